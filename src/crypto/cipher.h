@@ -1,0 +1,73 @@
+// The four cipher components: one implementation, differing only in the block
+// cipher and its sizes. CBC with the five paddings, hex in and out, key and IV
+// derived from a key password.
+#pragma once
+
+#include "crypto/component.h"
+
+#include <memory>
+
+namespace tessarn::crypto {
+
+enum TipcTCipherMode_ { cmCBC, cmECB, cmOFB, cmCFB, cmCTS, cm8OFB, cmGCM, cm8CFB };
+enum TipcTPaddingMode_ { pmPKCS7, pmZeros, pmNone, pmANSIX923, pmISO10126 };
+
+class TipcCipher : public TipcComponent {
+public:
+    ~TipcCipher() override;
+
+    int CipherMode() const noexcept { return m_cipherMode; }
+    void setCipherMode(int mode) { m_cipherMode = mode; }
+    int PaddingMode() const noexcept { return m_paddingMode; }
+    void setPaddingMode(int mode) { m_paddingMode = mode; }
+    bool UseHex() const noexcept { return m_useHex; }
+    void setUseHex(bool on) { m_useHex = on; }
+    Text InputMessage() const { return toText(m_input); }
+    void setInputMessage(const Text& text);
+    Text OutputMessage() const { return toText(m_output); }
+    Text KeyPassword() const { return toText(m_keyPassword); }
+    void setKeyPassword(const Text& text);
+    const Bytes& Key() const noexcept { return m_key; }
+    void setKey(Bytes key);
+    const Bytes& IV() const noexcept { return m_iv; }
+    void setIV(Bytes iv);
+    Text InputFile() const { return toText(m_inputFile); }
+    void setInputFile(const Text& path) { m_inputFile = toBytes(path); }
+    Text OutputFile() const { return toText(m_outputFile); }
+    void setOutputFile(const Text& path) { m_outputFile = toBytes(path); }
+    bool Overwrite() const noexcept { return m_overwrite; }
+    void setOverwrite(bool on) { m_overwrite = on; }
+
+    // Byte forms of the data properties.
+    const Bytes& inputMessageBytes() const noexcept { return m_input; }
+    void setInputMessageBytes(Bytes bytes);
+    const Bytes& outputMessageBytes() const noexcept { return m_output; }
+
+    void Encrypt();
+    void Decrypt();
+    void Reset();
+
+    std::size_t blockBytes() const noexcept { return m_blockBytes; }
+
+protected:
+    struct Spec;  // block cipher, sizes, filler generator of the class
+    TipcCipher(std::string className, bool& zeroMemoryFlag, const Spec& spec);
+
+private:
+    class Impl;
+    const Spec& m_spec;
+    std::size_t m_blockBytes;
+    int m_cipherMode = cmCBC;
+    int m_paddingMode = pmPKCS7;
+    bool m_useHex = false;
+    bool m_overwrite = false;
+    Bytes m_input, m_output, m_keyPassword, m_key, m_iv, m_inputFile, m_outputFile;
+    std::unique_ptr<Impl> m_impl;  // settings and pending state of an operation
+};
+
+class TipcAES : public TipcCipher { public: TipcAES(); };
+class TipcTwofish : public TipcCipher { public: TipcTwofish(); };
+class TipcBlowfish : public TipcCipher { public: TipcBlowfish(); };
+class TipcCAST : public TipcCipher { public: TipcCAST(); };
+
+}  // namespace tessarn::crypto

@@ -1,0 +1,211 @@
+#include "crypto/codepage.h"
+
+#include "crypto/eipccore.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace tessarn::crypto {
+namespace {
+
+// Windows-1252 0x80..0x9F. The five bytes that the code page leaves undefined
+// map to the C1 controls of the same value, as Windows itself converts them, so
+// that every byte survives a round trip through text.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+int cp1252Byte(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+    for (std::size_t i = 0; i < kCp1252High.size(); ++i)
+        if (kCp1252High[i] == c) return static_cast<int>(0x80 + i);
+    return -1;
+}
+
+std::size_t textEnd(const Text& text) {
+    const auto nul = text.find(u'\0');
+    return nul == Text::npos ? text.size() : nul;
+}
+
+std::string iconvName(int codePage) {
+    return codePage == kUtf8CodePage ? "UTF-8" : "CP" + std::to_string(codePage);
+}
+
+struct IconvCloser {
+    void operator()(iconv_t cd) const { iconv_close(cd); }
+};
+
+iconv_t openIconv(const std::string& to, const std::string& from) {
+    iconv_t cd = iconv_open(to.c_str(), from.c_str());
+    return cd;
+}
+
+bool iconvOpenable(int codePage) {
+    iconv_t cd = openIconv("UTF-16LE", iconvName(codePage));
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(cd);
+    return true;
+}
+
+// One character (one or two UTF-16 units) through iconv; false when the code
+// page cannot represent it.
+bool encodeOne(iconv_t cd, const char16_t* units, std::size_t count, Bytes& out) {
+    char in[4];
+    for (std::size_t i = 0; i < count; ++i) {
+        in[2 * i] = static_cast<char>(units[i] & 0xFF);
+        in[2 * i + 1] = static_cast<char>(units[i] >> 8);
+    }
+    char buffer[16];
+    char* inPtr = in;
+    std::size_t inLeft = count * 2;
+    char* outPtr = buffer;
+    std::size_t outLeft = sizeof buffer;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return false;
+    // Flush any shift state so that stateful code pages end cleanly.
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    out.insert(out.end(), reinterpret_cast<std::uint8_t*>(buffer),
+               reinterpret_cast<std::uint8_t*>(outPtr));
+    return true;
+}
+
+Bytes iconvEncode(const Text& text, std::size_t end, int codePage) {
+    std::unique_ptr<void, IconvCloser> cd(openIconv(iconvName(codePage), "UTF-16LE"));
+    Bytes out;
+    out.reserve(end);
+    for (std::size_t i = 0; i < end;) {
+        const bool pair = i + 1 < end && text[i] >= 0xD800 && text[i] < 0xDC00 &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+        const std::size_t count = pair ? 2 : 1;
+        if (!encodeOne(cd.get(), text.data() + i, count, out)) out.push_back('?');
+        i += count;
+    }
+    return out;
+}
+
+Text iconvDecode(const std::uint8_t* data, std::size_t size, int codePage) {
+    std::unique_ptr<void, IconvCloser> cd(openIconv("UTF-16LE", iconvName(codePage)));
+    Text out;
+    std::string buffer(size * 4 + 16, '\0');
+    char* in = reinterpret_cast<char*>(const_cast<std::uint8_t*>(data));
+    std::size_t inLeft = size;
+    while (inLeft > 0) {
+        char* outPtr = buffer.data();
+        std::size_t outLeft = buffer.size();
+        const auto r = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
+        for (const char* p = buffer.data(); p + 1 < outPtr; p += 2)
+            out.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
+                                                static_cast<unsigned char>(p[1]) << 8));
+        if (r == static_cast<std::size_t>(-1) && (errno == EILSEQ || errno == EINVAL)) {
+            // A byte that the code page does not decode becomes U+FFFD; every
+            // byte is still accounted for.
+            out.push_back(u'\uFFFD');
+            ++in;
+            --inLeft;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void checkCodePage(int codePage) {
+    if (codePage == kAnsiCodePage || codePage == 1252) return;
+    if (codePage > 0 && iconvOpenable(codePage)) return;
+    throw EIPCCore(kInvalidSettingValue,
+                   "Code page " + std::to_string(codePage) + " is not supported.");
+}
+
+Bytes textToBytes(const Text& text, int codePage) {
+    const std::size_t end = textEnd(text);
+    if (codePage != kAnsiCodePage && codePage != 1252) return iconvEncode(text, end, codePage);
+    Bytes out;
+    out.reserve(end);
+    for (std::size_t i = 0; i < end; ++i) {
+        const int b = cp1252Byte(text[i]);
+        out.push_back(b < 0 ? '?' : static_cast<std::uint8_t>(b));
+        // A surrogate pair is one character, hence one '?'.
+        if (b < 0 && text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < end &&
+            text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            ++i;
+    }
+    return out;
+}
+
+Text bytesToText(const std::uint8_t* data, std::size_t size, int codePage) {
+    if (codePage != kAnsiCodePage && codePage != 1252) return iconvDecode(data, size, codePage);
+    Text out(size, u'\0');
+    for (std::size_t i = 0; i < size; ++i)
+        out[i] = data[i] < 0x80 || data[i] >= 0xA0 ? data[i] : kCp1252High[data[i] - 0x80];
+    return out;
+}
+
+std::string utf16ToUtf8(const Text& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | c >> 6));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | c >> 12));
+            out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | c >> 18));
+            out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+Text utf8ToUtf16(const std::string& text) {
+    Text out;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = s[i];
+        const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        char32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
+        bool valid = extra >= 0 && i + extra < n;
+        for (int k = 1; valid && k <= extra; ++k) {
+            valid = (s[i + k] & 0xC0) == 0x80;
+            c = c << 6 | (s[i + k] & 0x3F);
+        }
+        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (valid && (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))) valid = false;
+        if (!valid) {
+            out.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+}  // namespace tessarn::crypto

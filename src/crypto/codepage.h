@@ -1,0 +1,30 @@
+// Conversion between window texts (UTF-16) and the bytes a component holds.
+#pragma once
+
+#include "crypto/secure.h"
+
+namespace tessarn::crypto {
+
+/// 0 is Windows-1252: this platform has no ANSI code page, and Windows-1252
+/// keeps texts, keys and cipher text interchangeable with Western Windows
+/// systems. 65001 is UTF-8; any other number names that Windows code page.
+inline constexpr int kAnsiCodePage = 0;
+inline constexpr int kUtf8CodePage = 65001;
+
+/// Throws EIPCCore(kInvalidSettingValue) when the code page cannot be used here.
+void checkCodePage(int codePage);
+
+/// Stops at the first U+0000; a character the code page lacks becomes '?'.
+Bytes textToBytes(const Text& text, int codePage = kAnsiCodePage);
+
+/// Keeps every byte, 0x00 included.
+Text bytesToText(const std::uint8_t* data, std::size_t size, int codePage = kAnsiCodePage);
+inline Text bytesToText(const Bytes& bytes, int codePage = kAnsiCodePage) {
+    return bytesToText(bytes.data(), bytes.size(), codePage);
+}
+
+/// UTF-8 <-> UTF-16 for the edges (terminal, exception messages, Qt strings).
+std::string utf16ToUtf8(const Text& text);
+Text utf8ToUtf16(const std::string& text);
+
+}  // namespace tessarn::crypto

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tessarn::crypto {
+
+/// The failure of a crypto component: a code and the message "code: description".
+class EIPCCore : public std::runtime_error {
+public:
+    EIPCCore(int code, const std::string& description)
+        : std::runtime_error(std::to_string(code) + ": " + description),
+          Code(code),
+          m_description(description) {}
+    const std::string& description() const noexcept { return m_description; }
+
+    int Code;
+
+private:
+    std::string m_description;
+};
+
+/// Raised when a component cannot be constructed ("Error initializing TipcX.").
+class EOutOfMemory : public std::runtime_error {
+public:
+    explicit EOutOfMemory(const std::string& className)
+        : std::runtime_error("Error initializing " + className + ".") {}
+};
+
+// Codes shared by every component.
+inline constexpr int kUnknownSetting = -1;
+inline constexpr int kOutOfMemory = 200;
+// Our own code for a Config value that its kind cannot take (an integer setting
+// given "abc", an unknown code page); the Parts name no code for it.
+inline constexpr int kInvalidSettingValue = -2;
+
+}  // namespace tessarn::crypto

@@ -1,0 +1,63 @@
+// TipcHash: digests and HMAC of a text, handed out as upper-case hex.
+#pragma once
+
+#include "crypto/component.h"
+
+#include <memory>
+
+namespace tessarn::crypto {
+
+enum TipcTHashAlgorithm_ {
+    haSHA1, haSHA224, haSHA256, haSHA384, haSHA512, haMD2, haMD4, haMD5, haRIPEMD160,
+    haMD5SHA1, haHMACMD5, haHMACSHA1, haHMACSHA224, haHMACSHA256, haHMACSHA384,
+    haHMACSHA512, haHMACRIPEMD160, haSHA3_224, haSHA3_256, haSHA3_384, haSHA3_512,
+    haSHA512_224, haSHA512_256
+};
+inline constexpr int kHashAlgorithmCount = 23;
+
+enum class HashEngineState { HashReady, HmacKeyPending, HmacKeyed, HmacDone, HashDone };
+
+class TipcHash : public TipcComponent {
+public:
+    TipcHash();
+    ~TipcHash() override;
+
+    int Algorithm() const noexcept { return m_algorithm; }
+    /// A number outside 0..22 fails with 101 "Unsupported algorithm".
+    void setAlgorithm(int algorithm);
+    bool EncodeHash() const noexcept { return m_encodeHash; }
+    void setEncodeHash(bool encode) { m_encodeHash = encode; }
+    Text InputMessage() const { return toText(m_inputMessage); }
+    void setInputMessage(const Text& text) { m_inputMessage = toBytes(text); }
+    Text InputFile() const { return toText(m_inputFile); }
+    void setInputFile(const Text& path) { m_inputFile = toBytes(path); }
+    Text Key() const { return toText(m_key); }
+    void setKey(const Text& key) { m_key = toBytes(key); }
+    /// Hex text when EncodeHash is set (the stored digest is replaced by it on the first read).
+    Text HashValue();
+
+    // Byte forms of the data properties.
+    const Bytes& inputMessageBytes() const noexcept { return m_inputMessage; }
+    void setInputMessageBytes(Bytes bytes) { m_inputMessage = std::move(bytes); }
+    void setKeyBytes(Bytes bytes) { m_key = std::move(bytes); }
+    const Bytes& hashValueBytes() const noexcept { return m_hashValue; }
+
+    void ComputeHash();
+    void Reset();
+    HashEngineState state() const noexcept { return m_state; }
+    /// Digest size in bytes of the current algorithm.
+    std::size_t digestBytes() const noexcept;
+
+private:
+    class Engine;
+    void feed(const std::uint8_t* data, std::size_t size);
+
+    int m_algorithm = haSHA256;
+    bool m_encodeHash = true;
+    std::int32_t m_sha3Version = 1;
+    Bytes m_inputMessage, m_inputFile, m_key, m_hashValue;
+    HashEngineState m_state = HashEngineState::HashReady;
+    std::unique_ptr<Engine> m_engine;
+};
+
+}  // namespace tessarn::crypto

@@ -1,0 +1,33 @@
+// The one PBKDF2-HMAC (RFC 8018) of the system. Every derivation goes through
+// here: the key pipeline, the profile keys and the cipher key passwords.
+#pragma once
+
+#include "crypto/operation.h"
+#include "crypto/secure.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tessarn::crypto {
+
+enum class Digest { SHA1, SHA224, SHA256, SHA384, SHA512, MD5, RIPEMD160 };
+
+std::size_t digestSize(Digest digest) noexcept;
+
+/// Derives out.size() bytes. iterations < 1 gives all-zero bytes. Reports to
+/// and honours the calling thread's OperationObserver (throws ECancelled).
+/// Blocks of a long key may be computed on separate threads; the result is
+/// always that of the sequential computation.
+void pbkdf2Hmac(Digest digest, const std::uint8_t* password, std::size_t passwordSize,
+                const std::uint8_t* salt, std::size_t saltSize, std::int64_t iterations,
+                std::uint8_t* out, std::size_t outSize);
+
+inline Bytes pbkdf2Hmac(Digest digest, const Bytes& password, const Bytes& salt,
+                        std::int64_t iterations, std::size_t outSize) {
+    Bytes out(outSize);
+    pbkdf2Hmac(digest, password.data(), password.size(), salt.data(), salt.size(), iterations,
+               out.data(), out.size());
+    return out;
+}
+
+}  // namespace tessarn::crypto

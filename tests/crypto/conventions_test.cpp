@@ -1,0 +1,199 @@
+// Text conversion, hex text, Config and errors shared by every component.
+#include "crypto/codepage.h"
+#include "crypto/component.h"
+#include "crypto/hex.h"
+
+#include <gtest/gtest.h>
+
+namespace tc = tessarn::crypto;
+using tc::Bytes;
+using tc::Text;
+
+namespace {
+
+Bytes bytesOf(std::initializer_list<int> v) {
+    Bytes b;
+    for (int x : v) b.push_back(static_cast<std::uint8_t>(x));
+    return b;
+}
+
+// A component with one setting of each kind, as the real ones declare them.
+class Probe : public tc::TipcComponent {
+public:
+    static inline bool s_zero = false;
+    Probe() : TipcComponent("TipcProbe", s_zero) {
+        addIntegerSetting("Rounds", m_rounds);
+        addBooleanSetting("Flag", m_flag);
+        addTextSetting("Salt", m_salt);
+    }
+    std::int32_t m_rounds = 7;
+    bool m_flag = false;
+    Bytes m_salt;
+};
+
+}  // namespace
+
+struct ToBytesCase {
+    const char* name;
+    Text text;
+    int codePage;
+    Bytes expected;
+};
+
+class TextToBytes : public testing::TestWithParam<ToBytesCase> {};
+
+TEST_P(TextToBytes, Converts) {
+    EXPECT_EQ(tc::textToBytes(GetParam().text, GetParam().codePage), GetParam().expected);
+}
+
+// Windows-1252 from the code page's published table; UTF-8 from RFC 3629.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextToBytes,
+    testing::Values(
+        ToBytesCase{"Umlauts1252", u"Gr\u00fc\u00dfe", 0, bytesOf({0x47, 0x72, 0xFC, 0xDF, 0x65})},
+        ToBytesCase{"OmegaIsQuestionMark", u"a\u03C9b", 0, bytesOf({'a', '?', 'b'})},
+        ToBytesCase{"EuroIs80", u"\u20AC\u0178", 0, bytesOf({0x80, 0x9F})},
+        ToBytesCase{"StopsAtNul", Text(u"ab\0cd", 5), 0, bytesOf({'a', 'b'})},
+        ToBytesCase{"SurrogatePairIsOneQuestionMark", u"x\U0001F600y", 0, bytesOf({'x', '?', 'y'})},
+        ToBytesCase{"Utf8", u"\u00fc\u20AC", 65001, bytesOf({0xC3, 0xBC, 0xE2, 0x82, 0xAC})},
+        ToBytesCase{"Utf8Astral", u"\U0001F600", 65001, bytesOf({0xF0, 0x9F, 0x98, 0x80})},
+        ToBytesCase{"Cp1251Cyrillic", u"\u0416", 1251, bytesOf({0xC6})},
+        ToBytesCase{"Cp1251LacksUmlaut", u"\u00fc", 1251, bytesOf({'?'})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BytesToText, KeepsEveryByteIncludingNul) {
+    EXPECT_EQ(tc::bytesToText(bytesOf({0x41, 0x00, 0x42})), Text(u"A\0B", 3));
+    EXPECT_EQ(tc::bytesToText(bytesOf({0x47, 0x72, 0xFC, 0xDF, 0x65})), u"Gr\u00fc\u00dfe");
+}
+
+TEST(BytesToText, EveryWindows1252ByteRoundTrips) {
+    Bytes all;
+    for (int i = 1; i < 256; ++i) all.push_back(static_cast<std::uint8_t>(i));
+    EXPECT_EQ(tc::textToBytes(tc::bytesToText(all)), all);
+}
+
+TEST(CodePage, UnknownCodePageIsRefused) {
+    EXPECT_THROW(tc::checkCodePage(12345), tc::EIPCCore);
+    EXPECT_NO_THROW(tc::checkCodePage(65001));
+    EXPECT_NO_THROW(tc::checkCodePage(0));
+}
+
+TEST(Utf8, RoundTripsAndReplacesInvalid) {
+    const Text t = u"Gr\u00fc\u00dfe \U0001F600";
+    EXPECT_EQ(tc::utf8ToUtf16(tc::utf16ToUtf8(t)), t);
+    EXPECT_EQ(tc::utf8ToUtf16("a\xFF"), u"a\uFFFD");
+}
+
+struct HexCase {
+    const char* name;
+    std::string text;
+    Bytes bytes;
+};
+
+class HexDecode : public testing::TestWithParam<HexCase> {};
+
+TEST_P(HexDecode, IsLenient) {
+    const auto& p = GetParam();
+    EXPECT_EQ(tc::hexDecode(reinterpret_cast<const std::uint8_t*>(p.text.data()), p.text.size()),
+              p.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HexDecode,
+    testing::Values(HexCase{"MixedCase", "0a1B", bytesOf({0x0A, 0x1B})},
+                    HexCase{"LoneLastCharacter", "ABC", bytesOf({0xAB, 0xFF})},
+                    HexCase{"NonHexPair", "0G", bytesOf({0xFF})},
+                    HexCase{"BlankShiftsPairs", " 41", bytesOf({0xFF, 0xFF})},
+                    HexCase{"LineBreakIsNotSkipped", "41\r\n42", bytesOf({0x41, 0xFF, 0x42})},
+                    HexCase{"Empty", "", Bytes{}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HexEncode, UpperCaseNoSeparators) {
+    EXPECT_EQ(tc::toStdString(tc::hexEncode(bytesOf({0x00, 0xAB, 0x0F}))), "00AB0F");
+    EXPECT_TRUE(tc::hexEncode(Bytes{}).empty());
+}
+
+TEST(EIPCCore, MessageIsCodeColonDescription) {
+    const tc::EIPCCore e(2004, "Invalid padding. This may be an indication that the key is incorrect.");
+    EXPECT_STREQ(e.what(), "2004: Invalid padding. This may be an indication that the key is incorrect.");
+    EXPECT_EQ(e.Code, 2004);
+    EXPECT_STREQ(tc::EOutOfMemory("TipcHash").what(), "Error initializing TipcHash.");
+}
+
+struct ConfigCase {
+    const char* name;
+    std::vector<std::u16string> calls;  // all but the last are sets
+    std::u16string result;              // of the last call
+};
+
+class ConfigRules : public testing::TestWithParam<ConfigCase> {};
+
+TEST_P(ConfigRules, Apply) {
+    Probe p;
+    Text last;
+    for (const auto& c : GetParam().calls) last = p.Config(c);
+    EXPECT_EQ(last, GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigRules,
+    testing::Values(
+        ConfigCase{"CodePageDefault", {u"codepage"}, u"0"},
+        ConfigCase{"CodePageSetInCapitals", {u"CODEPAGE=65001", u"CodePage"}, u"65001"},
+        ConfigCase{"SetReturnsEmpty", {u"Rounds=3"}, u""},
+        ConfigCase{"HexInteger", {u"Rounds=0x1F", u"Rounds"}, u"31"},
+        ConfigCase{"NegativeInteger", {u"Rounds=-5", u"rounds"}, u"-5"},
+        ConfigCase{"QuotesAndBlanksDropped", {u"Salt=  \"abc\"  ", u"Salt"}, u"abc"},
+        ConfigCase{"OpeningQuoteOnly", {u"Salt=\"abc", u"Salt"}, u"abc"},
+        ConfigCase{"EmptyValue", {u"Salt=x", u"Salt=", u"Salt"}, u""},
+        ConfigCase{"NoEscapes", {u"Salt=a\\nb", u"Salt"}, u"a\\nb"},
+        ConfigCase{"ValueAfterFirstEquals", {u"Salt=a=b", u"Salt"}, u"a=b"},
+        ConfigCase{"BooleanOnIsFalse", {u"Flag=1", u"Flag=on", u"Flag"}, u"0"},
+        ConfigCase{"BooleanYes", {u"Flag=YeS", u"Flag"}, u"1"},
+        ConfigCase{"BooleanTrue", {u"Flag=true", u"Flag"}, u"1"},
+        ConfigCase{"IndexIsNotName", {u"Rounds[0]=4", u"Rounds(1)"}, u"4"},
+        ConfigCase{"ZeroMemoryReportsWords", {u"ZeroMemory"}, u"False"},
+        ConfigCase{"CommonIntegers", {u"CharsetMode=2", u"LogDebugOption=3", u"CharsetMode"}, u"2"},
+        ConfigCase{"LogDebugFile", {u"LogDebugFile=/tmp/x", u"logdebugfile"}, u"/tmp/x"},
+        ConfigCase{"LastErrorSetIgnored", {u"LastError=zzz", u"LastError"}, u""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Config, UnknownNameFailsWithMinusOne) {
+    Probe p;
+    for (const Text& bad : {Text(u"Salt =x"), Text(u" Salt"), Text(u"Nope"), Text(u"")}) {
+        try {
+            p.Config(bad);
+            ADD_FAILURE() << "accepted";
+        } catch (const tc::EIPCCore& e) {
+            EXPECT_EQ(e.Code, -1);
+            EXPECT_STREQ(e.what(), "-1: Unknown config setting.");
+        }
+    }
+    EXPECT_EQ(p.Config(u"LastError"), u"Unknown config setting.");
+}
+
+TEST(Config, BadValuesAreRefusedAndKeepTheOldValue) {
+    Probe p;
+    EXPECT_THROW(p.Config(u"Rounds=abc"), tc::EIPCCore);
+    EXPECT_THROW(p.Config(u"Rounds=99999999999"), tc::EIPCCore);
+    EXPECT_THROW(p.Config(u"CodePage=4242"), tc::EIPCCore);
+    EXPECT_EQ(p.Config(u"Rounds"), u"7");
+    EXPECT_EQ(p.Config(u"CodePage"), u"0");
+}
+
+TEST(Config, ZeroMemoryIsSharedByTheClass) {
+    Probe a, b;
+    a.Config(u"ZeroMemory=yes");
+    EXPECT_EQ(b.Config(u"ZeroMemory"), u"True");
+    b.Config(u"ZeroMemory=0");
+    EXPECT_EQ(a.Config(u"ZeroMemory"), u"False");
+}
+
+TEST(Config, CodePageChangesConversion) {
+    Probe p;
+    p.Config(u"CodePage=65001");
+    EXPECT_EQ(p.toBytes(u"\u00fc"), bytesOf({0xC3, 0xBC}));
+    p.Config(u"Salt=\u00fc");
+    EXPECT_EQ(p.m_salt, bytesOf({0xC3, 0xBC}));
+    EXPECT_EQ(p.Config(u"Salt"), u"\u00fc");
+}
