@@ -33,6 +33,9 @@ struct ZeroizingAllocator {
 /// Byte string with explicit length; the storage of every component text property.
 using Bytes = std::vector<std::uint8_t, ZeroizingAllocator<std::uint8_t>>;
 
+/// 8-bit secret texts (derived key texts kept beside the window).
+using SecureString = std::basic_string<char, std::char_traits<char>, ZeroizingAllocator<char>>;
+
 /// Window texts are UTF-16, lengths counted in code units.
 using Text = std::u16string;
 

@@ -1,0 +1,39 @@
+#include "app/convert.h"
+
+#include "crypto/codepage.h"
+
+#include <climits>
+
+namespace tessarn::app {
+
+std::int32_t StrToInt(const Text& text) {
+    auto fail = [&text]() -> std::int32_t {
+        throw EConvertError("'" + crypto::utf16ToUtf8(text) + "' is not a valid integer value");
+    };
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+    if (i == text.size()) return fail();
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9') return fail();
+        value = value * 10 + (text[i] - u'0');
+        if (value > static_cast<long long>(INT32_MAX) + 1) return fail();
+    }
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return fail();
+    return static_cast<std::int32_t>(value);
+}
+
+Text IntToStr(long long value) { return widen(std::to_string(value)); }
+
+Text widen(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }
+
+std::string narrow(const Text& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+}  // namespace tessarn::app

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/window_state.h"
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace tessarn::app {
+
+/// The conversion error of a text that is no number.
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A signed 32-bit decimal with an optional sign and nothing else (no blanks,
+/// no hex); anything else, out-of-range values included, raises
+/// EConvertError "'<text>' is not a valid integer value".
+std::int32_t StrToInt(const Text& text);
+
+/// Decimal text of a number, as the length displays show it.
+Text IntToStr(long long value);
+
+/// ASCII <-> window text for the unit-level 8-bit texts (they hold ASCII only).
+Text widen(std::string_view ascii);
+std::string narrow(const Text& text);
+
+}  // namespace tessarn::app

@@ -1,0 +1,78 @@
+// What the handlers need from a front end: the nine operations. Every
+// operation acts at once and in the calling thread.
+#pragma once
+
+#include "app/window_state.h"
+
+#include <string>
+
+namespace tessarn::app {
+
+class EventSink;
+
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+
+    /// Where change events and click handlers go (the window's dispatch).
+    void attach(EventSink* sink) { m_sink = sink; }
+
+    // 1. Texts. A write of an edit field runs its change event when the text differs.
+    virtual Text text(Control c) const = 0;
+    virtual void setText(Control c, const Text& text) = 0;
+    // 2. Selected state. Selecting a radio button clears the others of its
+    //    container and runs its click handler only if its state changes.
+    virtual bool checked(Control c) const = 0;
+    virtual void setChecked(Control c, bool checked) = 0;
+    // 3. A programmatic click runs the handler even while the button is disabled.
+    virtual void click(Control c) = 0;
+    // 4. Enabled, visible, masking character, background colour.
+    virtual void setEnabled(Control c, bool enabled) = 0;
+    virtual void setVisible(Control c, bool visible) = 0;
+    virtual void setPasswordChar(Control c, char16_t ch) = 0;
+    virtual void setColour(Control c, Colour colour) = 0;
+    // 5. Repaint the status line at once.
+    virtual void repaintStatus() = 0;
+    // 6. A modal message box with an OK button; returns when it is closed.
+    virtual void showMessage(const Text& text) = 0;
+    // 7. Lines of the memo.
+    virtual Text memoLine(int index) const = 0;
+    virtual int memoLineCount() const = 0;
+    virtual void setMemoLine(int index, const Text& line) = 0;
+    virtual void appendMemoLine(const Text& line) = 0;
+    virtual void clearMemo() = 0;
+    /// Replace: the file is replaced as a whole (a temporary file, flushed and
+    /// renamed over the old one). OverwriteInPlace: the same file is written
+    /// over from its start and flushed, as a wipe pass needs.
+    enum class SaveMode { Replace, OverwriteInPlace };
+    virtual void saveMemoToFile(const std::string& path, SaveMode mode = SaveMode::Replace) = 0;
+    virtual void loadMemoFromFile(const std::string& path) = 0;
+    // 8. The file list.
+    virtual void refreshBuddyList() = 0;
+    /// Throws when nothing is selected (the list's index error).
+    virtual Text selectedBuddyItem() const = 0;
+    // 9. Hint display time.
+    virtual void setHintHidePause(int milliseconds) = 0;
+
+    /// Repaint one field at once (the name field during a load).
+    virtual void repaint(Control) {}
+
+protected:
+    EventSink* sink() const { return m_sink; }
+
+private:
+    EventSink* m_sink = nullptr;
+};
+
+enum class Event { Click, DblClick, Change };
+
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    /// Runs the handler of the event inside the caller: exceptions propagate.
+    virtual void dispatch(Control c, Event e) = 0;
+    /// A user's event: runs the handler and shows what it raises in a message box.
+    virtual void userEvent(Control c, Event e) = 0;
+};
+
+}  // namespace tessarn::app

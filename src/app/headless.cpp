@@ -1,0 +1,208 @@
+#include "app/headless.h"
+
+#include "app/fileio.h"
+#include "crypto/codepage.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <stdexcept>
+#include <system_error>
+
+namespace tessarn::app {
+namespace {
+
+/// The list's index error, as a list raises it for a missing selection.
+class EListError : public std::out_of_range {
+public:
+    explicit EListError(int index)
+        : std::out_of_range("List index out of bounds (" + std::to_string(index) + ")") {}
+};
+
+bool isHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
+Text lowerCase(const Text& t) {
+    Text out = t;
+    for (auto& c : out) c = static_cast<char16_t>(std::towlower(c));
+    return out;
+}
+
+}  // namespace
+
+HeadlessFrontEnd::HeadlessFrontEnd(WindowState state, std::filesystem::path workDir)
+    : m_state(std::move(state)), m_workDir(std::move(workDir)) {}
+
+Text HeadlessFrontEnd::text(Control c) const { return m_state[c].text; }
+
+void HeadlessFrontEnd::setText(Control c, const Text& text) {
+    Field& f = m_state[c];
+    if (f.text == text) return;
+    f.text = text;
+    if (f.kind == FieldKind::Edit && sink()) sink()->dispatch(c, Event::Change);
+}
+
+bool HeadlessFrontEnd::checked(Control c) const { return m_state[c].checked; }
+
+void HeadlessFrontEnd::setChecked(Control c, bool checked) {
+    Field& f = m_state[c];
+    if (!checked || f.kind != FieldKind::RadioButton) {
+        const bool changed = f.checked != checked;
+        f.checked = checked;
+        // A check box runs its click handler whenever its state changes.
+        if (changed && f.kind == FieldKind::CheckBox && sink()) sink()->dispatch(c, Event::Click);
+        return;
+    }
+    for (Field& other : m_state.fields)
+        if (other.kind == FieldKind::RadioButton && other.parent == f.parent && other.id != c)
+            other.checked = false;
+    if (f.checked) return;
+    f.checked = true;
+    if (sink()) sink()->dispatch(c, Event::Click);
+}
+
+void HeadlessFrontEnd::click(Control c) {
+    if (sink()) sink()->dispatch(c, Event::Click);
+}
+
+void HeadlessFrontEnd::setEnabled(Control c, bool enabled) { m_state[c].enabled = enabled; }
+void HeadlessFrontEnd::setVisible(Control c, bool visible) { m_state[c].visible = visible; }
+void HeadlessFrontEnd::setPasswordChar(Control c, char16_t ch) { m_state[c].passwordChar = ch; }
+void HeadlessFrontEnd::setColour(Control c, Colour colour) { m_state[c].colour = colour; }
+
+void HeadlessFrontEnd::repaintStatus() {
+    m_repaintedStatus.push_back(m_state[Control::Status].text);
+    if (onStatusRepaint) onStatusRepaint(m_state[Control::Status].text);
+}
+
+void HeadlessFrontEnd::showMessage(const Text& text) {
+    m_messages.push_back(text);
+    if (onMessage) onMessage(text);
+}
+
+std::vector<Text> HeadlessFrontEnd::memoLines() const {
+    std::vector<Text> lines;
+    const Text& t = m_state[Control::Message].text;
+    if (t.empty()) return lines;
+    std::size_t start = 0;
+    for (;;) {
+        const auto br = t.find(kLineBreak, start);
+        lines.push_back(t.substr(start, br == Text::npos ? Text::npos : br - start));
+        if (br == Text::npos) return lines;
+        start = br + kLineBreak.size();
+    }
+}
+
+void HeadlessFrontEnd::setMemoLines(const std::vector<Text>& lines) {
+    Text t;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) t += kLineBreak;
+        t += lines[i];
+    }
+    m_state[Control::Message].text = std::move(t);
+}
+
+Text HeadlessFrontEnd::memoLine(int index) const {
+    const auto lines = memoLines();
+    if (index < 0 || static_cast<std::size_t>(index) >= lines.size()) throw EListError(index);
+    return lines[static_cast<std::size_t>(index)];
+}
+
+int HeadlessFrontEnd::memoLineCount() const { return static_cast<int>(memoLines().size()); }
+
+void HeadlessFrontEnd::setMemoLine(int index, const Text& line) {
+    auto lines = memoLines();
+    if (index < 0 || static_cast<std::size_t>(index) >= lines.size()) throw EListError(index);
+    lines[static_cast<std::size_t>(index)] = line;
+    setMemoLines(lines);
+}
+
+void HeadlessFrontEnd::appendMemoLine(const Text& line) {
+    auto lines = memoLines();
+    lines.push_back(line);
+    setMemoLines(lines);
+}
+
+void HeadlessFrontEnd::clearMemo() { m_state[Control::Message].text.clear(); }
+
+void HeadlessFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
+    const auto bytes = encodeMemoText(m_state[Control::Message].text);
+    if (mode == SaveMode::Replace)
+        writeFileReplacing(m_workDir / path, bytes);
+    else
+        writeFileInPlace(m_workDir / path, bytes);
+}
+
+void HeadlessFrontEnd::loadMemoFromFile(const std::string& path) {
+    m_state[Control::Message].text = decodeFileText(readWholeFile(m_workDir / path));
+}
+
+void HeadlessFrontEnd::refreshBuddyList() {
+    std::vector<Text> items;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(m_workDir / "profiles", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (isHidden(name) || !it->is_regular_file(typeError)) continue;
+        if (name.size() <= 5 || name.compare(name.size() - 5, 5, ".bddy") != 0) continue;
+        items.push_back(crypto::utf8ToUtf16(name));
+    }
+    std::sort(items.begin(), items.end(), [](const Text& a, const Text& b) {
+        const Text la = lowerCase(a), lb = lowerCase(b);
+        return la != lb ? la < lb : a < b;
+    });
+    m_state.buddyItems = std::move(items);
+    m_state.buddySelected = -1;
+}
+
+Text HeadlessFrontEnd::selectedBuddyItem() const {
+    const int i = m_state.buddySelected;
+    if (i < 0 || static_cast<std::size_t>(i) >= m_state.buddyItems.size()) throw EListError(i);
+    return m_state.buddyItems[static_cast<std::size_t>(i)];
+}
+
+void HeadlessFrontEnd::setHintHidePause(int milliseconds) { m_state.hintHidePause = milliseconds; }
+
+void HeadlessFrontEnd::userType(Control c, const Text& text) {
+    Field& f = m_state[c];
+    Text typed;
+    for (char16_t ch : text)
+        if (!f.digitsOnly || (ch >= u'0' && ch <= u'9')) typed.push_back(ch);
+    if (f.maxLength > 0 && typed.size() > static_cast<std::size_t>(f.maxLength))
+        typed.resize(static_cast<std::size_t>(f.maxLength));
+    if (f.text == typed) return;
+    f.text = std::move(typed);
+    if (f.kind == FieldKind::Edit) runUserEvent(c, Event::Change);
+}
+
+void HeadlessFrontEnd::userClick(Control c) {
+    for (Control at = c;; at = m_state[at].parent) {
+        if (!m_state[at].enabled || !m_state[at].visible) return;
+        if (at == Control::Tessarn) break;
+    }
+    Field& f = m_state[c];
+    if (f.kind == FieldKind::RadioButton) {
+        if (f.checked) return;
+        for (Field& other : m_state.fields)
+            if (other.kind == FieldKind::RadioButton && other.parent == f.parent) other.checked = false;
+        f.checked = true;
+    } else if (f.kind == FieldKind::CheckBox) {
+        f.checked = !f.checked;
+    }
+    runUserEvent(c, Event::Click);
+}
+
+void HeadlessFrontEnd::userDoubleClick(Control c) { runUserEvent(c, Event::DblClick); }
+
+bool HeadlessFrontEnd::selectBuddyItem(const Text& item) {
+    const auto& items = m_state.buddyItems;
+    const auto it = std::find(items.begin(), items.end(), item);
+    if (it == items.end()) return false;
+    m_state.buddySelected = static_cast<int>(it - items.begin());
+    return true;
+}
+
+void HeadlessFrontEnd::runUserEvent(Control c, Event e) {
+    if (sink()) sink()->userEvent(c, e);
+}
+
+}  // namespace tessarn::app

@@ -1,0 +1,82 @@
+// A front end that holds the window state in memory. Tests and the command-line
+// tool drive the window through it; the Qt window renders the same record.
+#pragma once
+
+#include "app/frontend.h"
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace tessarn::app {
+
+class HeadlessFrontEnd : public FrontEnd {
+public:
+    /// workDir holds the "profiles" folder (the working directory of the window).
+    explicit HeadlessFrontEnd(WindowState state, std::filesystem::path workDir = ".");
+
+    Text text(Control c) const override;
+    void setText(Control c, const Text& text) override;
+    bool checked(Control c) const override;
+    void setChecked(Control c, bool checked) override;
+    void click(Control c) override;
+    void setEnabled(Control c, bool enabled) override;
+    void setVisible(Control c, bool visible) override;
+    void setPasswordChar(Control c, char16_t ch) override;
+    void setColour(Control c, Colour colour) override;
+    void repaintStatus() override;
+    void showMessage(const Text& text) override;
+    Text memoLine(int index) const override;
+    int memoLineCount() const override;
+    void setMemoLine(int index, const Text& line) override;
+    void appendMemoLine(const Text& line) override;
+    void clearMemo() override;
+    void saveMemoToFile(const std::string& path, SaveMode mode = SaveMode::Replace) override;
+    void loadMemoFromFile(const std::string& path) override;
+    void refreshBuddyList() override;
+    Text selectedBuddyItem() const override;
+    void setHintHidePause(int milliseconds) override;
+
+    // What a user does: these run the handlers as the window's events would.
+    /// Typing: the field takes the text (within its typing limits) and its change event runs.
+    void userType(Control c, const Text& text);
+    /// A click on a button, radio button, check box, picture or list item.
+    void userClick(Control c);
+    void userDoubleClick(Control c);
+    /// Selects a list item by text (the user's click on it); false when absent.
+    bool selectBuddyItem(const Text& item);
+
+    const WindowState& state() const { return m_state; }
+    WindowState& state() { return m_state; }
+    const std::filesystem::path& workDir() const { return m_workDir; }
+
+    /// Every message box shown, in order.
+    const std::vector<Text>& messages() const { return m_messages; }
+    void clearMessages() { m_messages.clear(); }
+    /// Status texts in the order they were repainted.
+    const std::vector<Text>& repaintedStatus() const { return m_repaintedStatus; }
+
+    /// Called for every message box (e.g. to print it); runs after it is recorded.
+    std::function<void(const Text&)> onMessage;
+    /// Called for every explicit repaint of the status line.
+    std::function<void(const Text&)> onStatusRepaint;
+
+    /// The whole memo text as a user event would leave it.
+    Text memoText() const { return m_state[Control::Message].text; }
+
+protected:
+    /// Every user event goes through here; the GUI overrides it to run the
+    /// handler on its worker.
+    virtual void runUserEvent(Control c, Event e);
+
+private:
+    std::vector<Text> memoLines() const;
+    void setMemoLines(const std::vector<Text>& lines);
+
+    WindowState m_state;
+    std::filesystem::path m_workDir;
+    std::vector<Text> m_messages;
+    std::vector<Text> m_repaintedStatus;
+};
+
+}  // namespace tessarn::app

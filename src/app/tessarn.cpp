@@ -1,0 +1,127 @@
+#include "app/tessarn.h"
+
+#include "app/convert.h"
+#include "app/shell.h"
+#include "crypto/codepage.h"
+#include "crypto/operation.h"
+
+namespace tessarn::app {
+namespace {
+
+using Handler = void (TTessarn::*)();
+
+struct EventEntry {
+    Control control;
+    Event event;
+    Handler handler;
+};
+
+// The event table: every control event of the window and its handler.
+const EventEntry kEventTable[] = {
+    {Control::I, Event::Change, &TTessarn::IChange},
+    {Control::K, Event::Change, &TTessarn::KChange},
+    {Control::CheckHidePWFields, Event::Click, &TTessarn::CheckHidePWFieldsClick},
+    {Control::Image1, Event::Click, &TTessarn::Image1Click},
+    {Control::Calc, Event::Click, &TTessarn::CalcClick},
+    {Control::Default, Event::Click, &TTessarn::DefaultClick},
+    {Control::LUKS, Event::Click, &TTessarn::LUKSClick},
+    {Control::VeraCrypt, Event::Click, &TTessarn::VeraCryptClick},
+    {Control::ezmode, Event::Click, &TTessarn::ezmodeClick},
+    {Control::Cipher, Event::Click, &TTessarn::CipherClick},
+    {Control::Plain, Event::Click, &TTessarn::PlainClick},
+    {Control::Algo1, Event::Click, &TTessarn::Algo1Click},
+    {Control::Algo2, Event::Click, &TTessarn::Algo2Click},
+    {Control::Algo3, Event::Click, &TTessarn::Algo3Click},
+    {Control::Algo4, Event::Click, &TTessarn::Algo4Click},
+    {Control::Algo5, Event::Click, &TTessarn::Algo5Click},
+    {Control::Algo6, Event::Click, &TTessarn::Algo6Click},
+    {Control::Algo7, Event::Click, &TTessarn::Algo7Click},
+    {Control::Message, Event::DblClick, &TTessarn::MessageDblClick},
+    {Control::AddBuddyBtn, Event::Click, &TTessarn::AddBuddyBtnClick},
+    {Control::DeleteBuddyBtn, Event::Click, &TTessarn::DeleteBuddyBtnClick},
+    {Control::BuddyList, Event::Click, &TTessarn::BuddyListClick},
+    {Control::BuddyList, Event::DblClick, &TTessarn::BuddyListDblClick},
+    {Control::BddyLstPw, Event::Click, &TTessarn::BddyLstPwClick},
+    {Control::Pin, Event::Change, &TTessarn::PinChange},
+};
+
+// The design-time salt of ipcPBKDF; every derivation sets its own salt, so
+// this text never enters a result.
+constexpr const char16_t* kPbkdfDesignSalt = u"Tessarn design-time salt #49; never used: 0x1F2E!";
+// The design-time seed of the wipe generator.
+constexpr const char16_t* kEzRandSeed = u"\"wipe$seed\"\u00e4\u00f6\u00fctessarn2026k7q9x3m8v4z1b";
+
+}  // namespace
+
+Text messageOf(const std::exception& e) { return crypto::utf8ToUtf16(e.what()); }
+
+TTessarn::TTessarn(FrontEnd& window, Unit1& unit) : m_window(window), m_unit(unit) {
+    createComponents();
+    m_window.attach(this);
+    m_window.refreshBuddyList();
+    FormCreate();
+}
+
+TTessarn::~TTessarn() { m_window.attach(nullptr); }
+
+void TTessarn::createComponents() {
+    ipcHash1.setAlgorithm(crypto::haHMACSHA512);
+    ipcHash2.setAlgorithm(crypto::haSHA3_256);
+    ipcHash3.setAlgorithm(crypto::haSHA3_384);
+    ipcPBKDF.setAlgorithm(crypto::pbHMACSHA512);
+    ipcPBKDF.setKeyLength(2096);
+    ipcPBKDF.setSalt(kPbkdfDesignSalt);
+    PBKDFBuddy.setAlgorithm(crypto::pbHMACSHA512);
+    for (crypto::TipcCipher* c : {static_cast<crypto::TipcCipher*>(&AES),
+                                  static_cast<crypto::TipcCipher*>(&Twofish),
+                                  static_cast<crypto::TipcCipher*>(&Blowfish),
+                                  static_cast<crypto::TipcCipher*>(&CAST)}) {
+        c->setPaddingMode(crypto::pmISO10126);
+        c->setUseHex(true);
+    }
+    ipcEzRand.setMin(9999);
+    ipcEzRand.setMax(999999999);
+    ipcEzRand.setRandBytesLength(65536);
+    ipcEzRand.setSeed(kEzRandSeed);
+}
+
+void TTessarn::dispatch(Control c, Event e) {
+    for (const EventEntry& entry : kEventTable)
+        if (entry.control == c && entry.event == e) return (this->*entry.handler)();
+}
+
+void TTessarn::userEvent(Control c, Event e) {
+    // The application's error display: the handler ends where it failed,
+    // nothing is rolled back, and the loop goes on.
+    try {
+        dispatch(c, e);
+    } catch (const std::exception& ex) {
+        m_window.showMessage(messageOf(ex));
+    } catch (...) {
+        m_window.showMessage(Text());
+    }
+}
+
+void TTessarn::FormCreate() { m_window.setHintHidePause(15000); }
+
+void TTessarn::IChange() {
+    m_window.setText(Control::PWLength, IntToStr(static_cast<long long>(m_window.text(Control::I).size())));
+}
+
+void TTessarn::KChange() {
+    m_window.setText(Control::PassphraseLength,
+                     IntToStr(static_cast<long long>(m_window.text(Control::K).size())));
+}
+
+void TTessarn::CheckHidePWFieldsClick() {
+    for (Control c : {Control::I, Control::K, Control::X1, Control::X2, Control::X3, Control::X4,
+                      Control::X5, Control::X6, Control::Iter, Control::BddyLstPw, Control::Pin})
+        m_window.setPasswordChar(c, u'*');
+    m_window.setEnabled(Control::CheckHidePWFields, false);
+    m_window.setVisible(Control::CheckHidePWFields, false);
+    m_window.setText(Control::Status, u"Sensitive data has been shadowed");
+}
+
+void TTessarn::Image1Click() { runShellCommand(kBannerCommand); }
+
+}  // namespace tessarn::app

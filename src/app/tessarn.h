@@ -1,0 +1,81 @@
+// TTessarn, the main window: the window state (through its front end), the
+// twelve crypto component instances, the unit-level values and the handlers.
+#pragma once
+
+#include "app/frontend.h"
+#include "app/unit1.h"
+#include "crypto/cipher.h"
+#include "crypto/ezrand.h"
+#include "crypto/hash.h"
+#include "crypto/pbkdf.h"
+
+#include <string>
+
+namespace tessarn::app {
+
+class TTessarn : public EventSink {
+public:
+    /// Creates the component instances with their design-time settings and runs FormCreate.
+    TTessarn(FrontEnd& window, Unit1& unit);
+    ~TTessarn() override;
+
+    void dispatch(Control c, Event e) override;
+    void userEvent(Control c, Event e) override;
+
+    FrontEnd& window() { return m_window; }
+    Unit1& unit() { return m_unit; }
+
+    // Shell
+    void FormCreate();
+    void IChange();
+    void KChange();
+    void CheckHidePWFieldsClick();
+    void Image1Click();
+    // Key generation
+    void CalcClick();
+    void DefaultClick();
+    void LUKSClick();
+    void VeraCryptClick();
+    void ezmodeClick();
+    // Message crypter
+    void CipherClick();
+    void PlainClick();
+    void Algo1Click();
+    void Algo2Click();
+    void Algo3Click();
+    void Algo4Click();
+    void Algo5Click();
+    void Algo6Click();
+    void Algo7Click();
+    void MessageDblClick();
+    // Contacts
+    void AddBuddyBtnClick();
+    void BuddyListClick();
+    void BuddyListDblClick();
+    void DeleteBuddyBtnClick();
+    void BddyLstPwClick();
+    void PinChange();
+
+    // The component instances of the window.
+    crypto::TipcHash Prehash1, Prehash2, ipcHash1, ipcHash2, ipcHash3;
+    crypto::TipcPBKDF ipcPBKDF, PBKDFBuddy;
+    crypto::TipcAES AES;
+    crypto::TipcTwofish Twofish;
+    crypto::TipcBlowfish Blowfish;
+    crypto::TipcCAST CAST;
+    crypto::TipcEzRand ipcEzRand;
+
+    /// The banner's shell command; the fixed text is "start amazon.url".
+    static constexpr const char* kBannerCommand = "start amazon.url";
+
+private:
+    void createComponents();
+
+    FrontEnd& m_window;
+    Unit1& m_unit;
+};
+
+/// Texts as a user sees them in message boxes: the exception's message.
+Text messageOf(const std::exception& e);
+
+}  // namespace tessarn::app

@@ -1,0 +1,58 @@
+#include "app/convert.h"
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace tessarn::app;
+
+struct IntCase {
+    const char16_t* text;
+    long long value;  // LLONG_MIN: conversion error
+};
+
+class StrToIntTable : public testing::TestWithParam<IntCase> {};
+
+TEST_P(StrToIntTable, ConvertsOrRaises) {
+    const auto& c = GetParam();
+    if (c.value == LLONG_MIN) {
+        try {
+            StrToInt(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "'" + tessarn::crypto::utf16ToUtf8(c.text) + "' is not a valid integer value");
+        }
+    } else {
+        EXPECT_EQ(StrToInt(c.text), c.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrToIntTable,
+    testing::Values(IntCase{u"0", 0}, IntCase{u"1337", 1337}, IntCase{u"+5", 5},
+                    IntCase{u"-12", -12}, IntCase{u"0007", 7}, IntCase{u"2147483647", 2147483647},
+                    IntCase{u"-2147483648", -2147483648LL}, IntCase{u"2147483648", LLONG_MIN},
+                    IntCase{u"-2147483649", LLONG_MIN}, IntCase{u"99999999999999999999", LLONG_MIN},
+                    IntCase{u"", LLONG_MIN}, IntCase{u"Pin", LLONG_MIN}, IntCase{u"-", LLONG_MIN},
+                    IntCase{u" 1", LLONG_MIN}, IntCase{u"1 ", LLONG_MIN}, IntCase{u"0x10", LLONG_MIN},
+                    IntCase{u"\u0661", LLONG_MIN}, IntCase{u"\u00e41", LLONG_MIN}));
+
+TEST(Settings, SampleTextsComeFromTheSettingsFile) {
+    const auto dir = std::filesystem::temp_directory_path() / ("tessarn-conf-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "tessarn.conf";
+    std::ofstream(file) << "# comment\nSamplePassword=Gr\xC3\xBC\xC3\x9F" "e12345\r\nSampleBuddyListPassword=x\n";
+    const auto s = loadSampleTexts(file);
+    EXPECT_EQ(s.password, u"Gr\u00fc\u00dfe12345");
+    EXPECT_EQ(s.passphrase, defaultSampleTexts().passphrase);
+    EXPECT_EQ(s.buddyListPassword, u"x");
+    std::filesystem::remove_all(dir);
+
+    const auto d = loadSampleTexts(dir / "missing.conf");
+    EXPECT_EQ(d.password.size(), 10u);
+    EXPECT_EQ(d.passphrase.size(), 19u);
+    EXPECT_EQ(d.buddyListPassword.size(), 23u);
+}

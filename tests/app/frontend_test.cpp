@@ -1,0 +1,210 @@
+// The headless front end: the nine operations, radio and click semantics, the
+// memo's lines and the file list.
+#include "app/fileio.h"
+#include "app/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+using namespace tessarn::app;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingSink : public EventSink {
+public:
+    void dispatch(Control c, Event e) override { events.emplace_back(c, e); }
+    void userEvent(Control c, Event e) override { dispatch(c, e); }
+    std::vector<std::pair<Control, Event>> events;
+};
+
+class FrontEndTest : public testing::Test {
+protected:
+    FrontEndTest() : fe(initialWindowState({u"pw", u"pp", u"bl"})) { fe.attach(&sink); }
+    HeadlessFrontEnd fe;
+    RecordingSink sink;
+};
+
+}  // namespace
+
+TEST_F(FrontEndTest, InitialStateHoldsTheDesignValues) {
+    const auto& s = fe.state();
+    EXPECT_EQ(s[Control::Iter].text, u"1337");
+    EXPECT_EQ(s[Control::Iter].maxLength, 7);
+    EXPECT_TRUE(s[Control::Iter].digitsOnly);
+    EXPECT_EQ(s[Control::Pin].text, u"Pin");
+    EXPECT_EQ(s[Control::Pin].maxLength, 4);
+    EXPECT_EQ(s[Control::X3].text, u" ");
+    EXPECT_EQ(s[Control::O].text, u"O");
+    EXPECT_FALSE(s[Control::Calc].enabled);
+    EXPECT_FALSE(s[Control::HashSalt1].visible);
+    EXPECT_FALSE(s[Control::HashSalt2].enabled);
+    EXPECT_EQ(s[Control::Message].text, u"Secret Message\r\n\r\n\r\n");
+    EXPECT_EQ(s[Control::I].cue, u"Enter your password here");
+    EXPECT_EQ(s[Control::VeraCrypt].parent, Control::Tessarn);
+    EXPECT_EQ(s[Control::Default].parent, Control::KeySetupGroupBox);
+    EXPECT_EQ(s[Control::Algo5].text, u"AES->TwoFish->CAST");
+    EXPECT_EQ(s[Control::Status].text, u"Status");
+    EXPECT_EQ(s[Control::BuddyNameEdit].text, u"Add BuddyName");
+    EXPECT_EQ(s[Control::I].text, u"pw");
+    EXPECT_EQ(fe.memoLineCount(), 4);
+    for (const Field& f : s.fields) EXPECT_EQ(f.name, controlName(f.id));
+}
+
+TEST_F(FrontEndTest, WriteRunsChangeEventOnlyWhenTextDiffers) {
+    fe.setText(Control::I, u"pw");
+    EXPECT_TRUE(sink.events.empty());
+    fe.setText(Control::I, u"new");
+    fe.setText(Control::Status, u"no event for labels");
+    ASSERT_EQ(sink.events.size(), 1u);
+    EXPECT_EQ(sink.events[0], std::make_pair(Control::I, Event::Change));
+}
+
+TEST_F(FrontEndTest, SelectingARadioClearsItsContainerAndRunsOnlyOnChange) {
+    fe.setChecked(Control::Default, true);
+    fe.setChecked(Control::Default, true);  // already selected: nothing runs
+    fe.setChecked(Control::LUKS, true);
+    EXPECT_FALSE(fe.checked(Control::Default));
+    EXPECT_TRUE(fe.checked(Control::LUKS));
+    // VeraCrypt sits on the window: selecting it leaves the group box alone.
+    fe.setChecked(Control::VeraCrypt, true);
+    EXPECT_TRUE(fe.checked(Control::LUKS));
+    fe.setChecked(Control::VeraCrypt, false);  // clearing runs nothing
+    const std::vector<std::pair<Control, Event>> expected = {{Control::Default, Event::Click},
+                                                             {Control::LUKS, Event::Click},
+                                                             {Control::VeraCrypt, Event::Click}};
+    EXPECT_EQ(sink.events, expected);
+}
+
+TEST_F(FrontEndTest, UserClickOnSelectedRadioRunsNothing) {
+    fe.userClick(Control::Algo3);
+    fe.userClick(Control::Algo3);
+    fe.userClick(Control::Algo4);
+    EXPECT_EQ(sink.events.size(), 2u);
+    EXPECT_FALSE(fe.checked(Control::Algo3));
+}
+
+TEST_F(FrontEndTest, ProgrammaticClickRunsDisabledButtonUserClickDoesNot) {
+    ASSERT_FALSE(fe.state()[Control::Calc].enabled);
+    fe.userClick(Control::Calc);
+    EXPECT_TRUE(sink.events.empty());
+    fe.click(Control::Calc);
+    ASSERT_EQ(sink.events.size(), 1u);
+    EXPECT_EQ(sink.events[0].first, Control::Calc);
+}
+
+TEST_F(FrontEndTest, TypingHonoursLimitsAndDigitsOnly) {
+    fe.userType(Control::Iter, u"12a34567890");
+    EXPECT_EQ(fe.text(Control::Iter), u"1234567");
+    fe.userType(Control::Pin, u"99999");
+    EXPECT_EQ(fe.text(Control::Pin), u"9999");
+    fe.userType(Control::I, std::u16string(200, u'x'));
+    EXPECT_EQ(fe.text(Control::I).size(), 128u);
+    // Programmatic writes are not bound by the typing limit.
+    fe.setText(Control::K, std::u16string(256, u'k'));
+    EXPECT_EQ(fe.text(Control::K).size(), 256u);
+}
+
+TEST_F(FrontEndTest, MemoLinesAreJoinedByCrLf) {
+    fe.clearMemo();
+    EXPECT_EQ(fe.memoLineCount(), 0);
+    fe.appendMemoLine(u"a");
+    fe.appendMemoLine(u"");
+    fe.appendMemoLine(u"c");
+    EXPECT_EQ(fe.memoText(), u"a\r\n\r\nc");
+    fe.setMemoLine(1, u"b");
+    EXPECT_EQ(fe.memoLine(1), u"b");
+    EXPECT_EQ(fe.memoLineCount(), 3);
+    EXPECT_THROW(fe.memoLine(3), std::out_of_range);
+}
+
+TEST_F(FrontEndTest, SelectedItemOfEmptyListIsAnIndexError) {
+    EXPECT_THROW(fe.selectedBuddyItem(), std::out_of_range);
+}
+
+class FileListTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tessarn-list-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "profiles");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void touch(const std::string& name) { std::ofstream(dir / "profiles" / name) << "00"; }
+    fs::path dir;
+};
+
+TEST_F(FileListTest, ListsBddyFilesCaseInsensitivelyWithoutHiddenOnes) {
+    for (const char* n : {"bob.bddy", "Alice.bddy", "carol.bddy", ".hidden.bddy", "notes.txt",
+                          "x.BDDY"})
+        touch(n);
+    fs::create_directories(dir / "profiles" / "folder.bddy");
+    HeadlessFrontEnd fe(initialWindowState({}), dir);
+    fe.refreshBuddyList();
+    const std::vector<Text> expected = {u"Alice.bddy", u"bob.bddy", u"carol.bddy"};
+    EXPECT_EQ(fe.state().buddyItems, expected);
+    EXPECT_TRUE(fe.selectBuddyItem(u"bob.bddy"));
+    EXPECT_EQ(fe.selectedBuddyItem(), u"bob.bddy");
+}
+
+TEST_F(FileListTest, MissingFolderGivesAnEmptyList) {
+    fs::remove_all(dir / "profiles");
+    HeadlessFrontEnd fe(initialWindowState({}), dir);
+    fe.refreshBuddyList();
+    EXPECT_TRUE(fe.state().buddyItems.empty());
+}
+
+TEST_F(FileListTest, MemoSavesAsWindows1252AndLoadsWithBomDetection) {
+    HeadlessFrontEnd fe(initialWindowState({}), dir);
+    fe.state()[Control::Message].text = u"Gr\u00fc\u00dfe\r\n\u03C9";
+    fe.saveMemoToFile("profiles/a.bddy");
+    EXPECT_EQ(tessarn::crypto::toStdString(readWholeFile(dir / "profiles/a.bddy")),
+              "Gr\xFC\xDF" "e\r\n?");
+    EXPECT_EQ(fs::status(dir / "profiles/a.bddy").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    struct Case {
+        std::string bytes;
+        Text text;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBFGr\xC3\xBC\n", u"Gr\u00fc\r\n"},
+        {std::string("\xFF\xFE" "a\0\n\0", 6), u"a\r\n"},
+        {std::string("\xFE\xFF\0a\0\r", 6), u"a\r\n"},
+        {"a\rb\nc\r\nd", u"a\r\nb\r\nc\r\nd"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "profiles/b.bddy", std::ios::binary) << c.bytes;
+        fe.loadMemoFromFile("profiles/b.bddy");
+        EXPECT_EQ(fe.memoText(), c.text);
+    }
+    EXPECT_THROW(fe.loadMemoFromFile("profiles/missing.bddy"), EFileError);
+}
+
+TEST_F(FileListTest, FailedReplaceLeavesTheOldFile) {
+    HeadlessFrontEnd fe(initialWindowState({}), dir);
+    fe.state()[Control::Message].text = u"OLD";
+    fe.saveMemoToFile("profiles/a.bddy");
+    fe.state()[Control::Message].text = u"NEW";
+    EXPECT_THROW(fe.saveMemoToFile("missing-folder/a.bddy"), EFileError);
+    fs::permissions(dir / "profiles", fs::perms::owner_read | fs::perms::owner_exec);
+    if (::geteuid() != 0) {  // root writes anyway
+        EXPECT_THROW(fe.saveMemoToFile("profiles/a.bddy"), EFileError);
+    }
+    fs::permissions(dir / "profiles", fs::perms::owner_all);
+    EXPECT_EQ(tessarn::crypto::toStdString(readWholeFile(dir / "profiles/a.bddy")), "OLD");
+    for (const auto& e : fs::directory_iterator(dir / "profiles"))
+        EXPECT_EQ(e.path().filename(), "a.bddy") << "temporary file left behind";
+}
+
+TEST_F(FileListTest, InPlaceWriteCoversTheWholeOldFile) {
+    std::ofstream(dir / "profiles/w.bddy") << std::string(10, 'S');
+    HeadlessFrontEnd fe(initialWindowState({}), dir);
+    fe.state()[Control::Message].text = Text(u"ab\0", 3);
+    fe.saveMemoToFile("profiles/w.bddy", FrontEnd::SaveMode::OverwriteInPlace);
+    EXPECT_EQ(tessarn::crypto::toStdString(readWholeFile(dir / "profiles/w.bddy")),
+              std::string("ab\0ab\0ab\0a", 10));
+}
