@@ -1,0 +1,216 @@
+// "Initialize Keys" and the key-style buttons.
+#include "app/convert.h"
+#include "app/tessarn.h"
+#include "crypto/operation.h"
+#include "keygen/keygen.h"
+
+#include <future>
+#include <thread>
+
+namespace tessarn::app {
+namespace {
+
+using keygen::kKeyStyles;
+
+constexpr const char16_t* kTooShort =
+    u"Warning:\nPassword AND Passphrase must be atleast 10 characters long.\nPlease choose a "
+    u"longer password.\nSTOPPING PROCESS NOW";
+
+struct KeyLengths {
+    std::int32_t salt;   // bits, steps 4 and 7
+    std::int32_t final;  // bits, step 14
+};
+
+// Read from the selected buttons at the time of the run; no style selected
+// computes as Paranoia.
+KeyLengths keyLengths(FrontEnd& w) {
+    const bool luksOrVeraCrypt = w.checked(Control::LUKS) || w.checked(Control::VeraCrypt);
+    KeyLengths l{luksOrVeraCrypt ? 128 : 256, luksOrVeraCrypt ? 256 : 512};
+    if (w.checked(Control::ezmode)) l.final = 128;
+    return l;
+}
+
+Text hashOf(crypto::TipcHash& h, const Text& message) {
+    h.setInputMessage(message);
+    h.ComputeHash();
+    return h.HashValue();
+}
+
+Text deriveKey(crypto::TipcPBKDF& kdf, std::int32_t iterations, const Text& password,
+               const Text& salt, std::int32_t bits) {
+    kdf.Config(u"EncodeKey=true");
+    kdf.setIterations(iterations);
+    kdf.setPassword(password);
+    kdf.setSalt(salt);
+    kdf.setKeyLength(bits);
+    kdf.CreateKey();
+    return kdf.Key();
+}
+
+// Steps 4 and 7 are independent of each other. With more than one core the
+// first salt is derived on a helper instance on another core while ipcPBKDF
+// derives the second, so ipcPBKDF ends exactly as after the two derivations
+// one after the other, and the salts are the same.
+struct Salts {
+    Text first, second;
+};
+
+Salts deriveSalts(TTessarn& t, std::int32_t n, const Text& p1, const Text& s1, const Text& p2,
+                  const Text& s2, std::int32_t bits) {
+    Salts s;
+    const bool parallel = std::thread::hardware_concurrency() > 1 && n >= 1000;
+    if (!parallel) {
+        s.first = deriveKey(t.ipcPBKDF, n, p1, s1, bits);
+        s.second = deriveKey(t.ipcPBKDF, n, p2, s2, bits);
+        return s;
+    }
+    crypto::OperationObserver* observer = crypto::currentObserver();
+    auto first = std::async(std::launch::async, [&, observer] {
+        crypto::ScopedObserver scope(observer);
+        crypto::TipcPBKDF helper;
+        helper.setAlgorithm(t.ipcPBKDF.Algorithm());
+        helper.setVersion(t.ipcPBKDF.Version());
+        return deriveKey(helper, n, p1, s1, bits);
+    });
+    std::exception_ptr secondFailure;
+    try {
+        s.second = deriveKey(t.ipcPBKDF, n, p2, s2, bits);
+    } catch (...) {
+        secondFailure = std::current_exception();
+    }
+    s.first = first.get();  // the first salt's failure is the one a sequential run meets
+    if (secondFailure) std::rethrow_exception(secondFailure);
+    return s;
+}
+
+// The in-loop passes report progress and notice a cancel request now and then.
+void loopCheckpoint(std::int32_t pass, std::int32_t passes) {
+    if ((pass & 1023) != 0) return;
+    if (crypto::OperationObserver* o = crypto::currentObserver()) {
+        o->progress(static_cast<std::uint64_t>(pass), static_cast<std::uint64_t>(passes));
+        crypto::checkCancelled(o);
+    }
+}
+
+// 33 x n in 32-bit arithmetic: a PIM typed into Iter (at most 9999999) never
+// wraps; a profile's stored text could hold any number, and then the count
+// wraps as a 32-bit product does.
+std::int32_t finalIterations(std::int32_t n) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) * 33u);
+}
+
+// SubKey2 and SubKey3 are ASCII hex texts beside the window.
+crypto::SecureString narrowKey(const Text& text) {
+    crypto::SecureString out(text.size(), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i] & 0x7F);
+    return out;
+}
+
+Text widenKey(const crypto::SecureString& key) { return Text(key.begin(), key.end()); }
+
+void selectKeyStyle(TTessarn& t, keygen::KeyStyle style) {
+    const keygen::KeyStyleInfo& info = kKeyStyles[static_cast<std::size_t>(style)];
+    FrontEnd& w = t.window();
+    for (const keygen::KeyStyleInfo& other : kKeyStyles)
+        if (other.button != info.button) w.setChecked(other.button, false);
+    w.setEnabled(Control::Calc, true);
+    const Control fields[6] = {Control::X1, Control::X2, Control::X3, Control::X4, Control::X5, Control::X6};
+    for (int i = 0; i < 6; ++i) w.setText(fields[i], Text(info.presets[i]));
+    t.unit().KeyStyleCode = crypto::SecureString(1, info.code);
+    w.setText(Control::Status, Text(info.status));
+}
+
+}  // namespace
+
+void TTessarn::CalcClick() {
+    FrontEnd& w = m_window;
+    const Text P = w.text(Control::I), Q = w.text(Control::K), N = w.text(Control::Iter);
+    // 1. Input check.
+    if (P.size() < 10 || Q.size() < 10) {
+        w.showMessage(kTooShort);
+        m_unit.KeysInitialized = false;
+        return;
+    }
+    // 2.
+    m_unit.KeysInitialized = true;
+    w.setText(Control::Status, u"Starting Calculations. Please wait until finished");
+    w.repaintStatus();
+    const KeyLengths lengths = keyLengths(w);
+    // 3. and 6. Pre-hashes.
+    const Text S1 = hashOf(Prehash1, P + N);
+    std::int32_t n = StrToInt(N);  // raises here, when n is first needed (step 4)
+    const Text S2 = hashOf(Prehash2, Q + N);
+    // 4. to 8. The salts and the length displays.
+    const Salts salts = deriveSalts(*this, n, P + N, S1, Q + N, S2, lengths.salt);
+    w.setText(Control::HashSalt1, salts.first);
+    w.setText(Control::PWLength, IntToStr(static_cast<long long>(salts.first.size() + P.size())));
+    w.setText(Control::HashSalt2, salts.second);
+    w.setText(Control::PassphraseLength, IntToStr(static_cast<long long>(salts.second.size() + Q.size())));
+    const Text hmacKey = Q + w.text(Control::HashSalt2);
+    // 9. First keyed hash.
+    ipcHash1.setKey(hmacKey);
+    Text O = hashOf(ipcHash1, P + w.text(Control::HashSalt1));
+    w.setText(Control::O, O);
+    // 10. First loop.
+    n = StrToInt(N);
+    try {
+        for (std::int32_t pass = 0; pass < n; ++pass) {
+            loopCheckpoint(pass, n);
+            O = hashOf(ipcHash1, O);  // keyed with Q + HashSalt2 since step 9
+        }
+    } catch (...) {
+        w.setText(Control::O, O);
+        throw;
+    }
+    // 11.
+    O = hashOf(ipcHash2, O);
+    w.setText(Control::O, O);
+    // 12. Second loop. Only the digest of the last pass's substituted text
+    // survives in SubKey2, so it is computed once, after the passes (or for the
+    // last completed pass when the loop is stopped).
+    std::array<Text, 6> x;
+    const Control fields[6] = {Control::X1, Control::X2, Control::X3, Control::X4, Control::X5, Control::X6};
+    for (int i = 0; i < 6; ++i) x[i] = w.text(fields[i]);
+    n = StrToInt(N);
+    std::int32_t completed = 0;
+    auto finishLoop = [&] {
+        w.setText(Control::O, O);
+        if (completed == 0) return;
+        const Text subKey = hashOf(ipcHash2, O);
+        m_unit.SubKey2 = narrowKey(subKey);
+        m_unit.SubKey3 = m_unit.SubKey2;
+    };
+    try {
+        for (; completed < n; ++completed) {
+            loopCheckpoint(completed, n);
+            O = hashOf(ipcHash2, O);
+            for (int i = 0; i < 6; ++i) O = keygen::replaceAll(O, keygen::kInLoopPatterns[i], x[i]);
+        }
+    } catch (...) {
+        finishLoop();
+        throw;
+    }
+    finishLoop();
+    // 13. Third digest.
+    const Text H3 = hashOf(ipcHash3, widenKey(m_unit.SubKey2) + N + w.text(Control::HashSalt1));
+    // 14. Final key.
+    n = StrToInt(N);
+    O = deriveKey(ipcPBKDF, finalIterations(n), O,
+                  widenKey(m_unit.SubKey3) + H3 + w.text(Control::HashSalt2),
+                  lengths.final);
+    w.setText(Control::O, O);
+    // 15. Shaping.
+    O = keygen::shapeKey(O, x);
+    w.setText(Control::O, O);
+    // 16. and 17.
+    w.setText(Control::KeysizeLength, IntToStr(static_cast<long long>(O.size())));
+    w.setText(Control::Status, u"Hashing Completed");
+    w.repaintStatus();
+}
+
+void TTessarn::DefaultClick() { selectKeyStyle(*this, keygen::KeyStyle::Paranoia); }
+void TTessarn::LUKSClick() { selectKeyStyle(*this, keygen::KeyStyle::LUKS); }
+void TTessarn::VeraCryptClick() { selectKeyStyle(*this, keygen::KeyStyle::VeraCrypt); }
+void TTessarn::ezmodeClick() { selectKeyStyle(*this, keygen::KeyStyle::EasyMode); }
+
+}  // namespace tessarn::app
