@@ -1,0 +1,190 @@
+// The contact list: add or update, select, load and wipe buddy profiles.
+#include "app/headless.h"
+#include "app/tessarn.h"
+#include "contacts/profile.h"
+#include "crypto/codepage.h"
+#include "crypto/operation.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+namespace tessarn::app {
+namespace {
+
+using contacts::checkBuddyName;
+using contacts::normaliseBuddyName;
+
+constexpr const char16_t* kShortPasswordWarning =
+    u"Warning:\nPassword AND Passphrase must be atleast 10 characters long.\n"
+    u"Please choose a longer password.\nSTOPPING PROCESS NOW";
+constexpr const char16_t* kShortBuddyListPassword =
+    u"Could not add buddy to your buddylist!\nReason: The BuddyList Password is too short ";
+constexpr const char16_t* kBuddyListUpdated = u"Your buddylist has been updated!";
+constexpr const char16_t* kBuddyLoaded = u"Buddy crypto settings loaded - ready for chatting!";
+constexpr const char16_t* kWiping = u"Securely Wiping Profile...";
+constexpr const char16_t* kTaskCompleted = u"Task completed";
+constexpr const char16_t* kPinTip = u"Tipp: the bigger the Pin, the more secure the encryption!";
+
+constexpr int kWipePasses = 250;
+constexpr std::chrono::milliseconds kWipePause{10};
+
+// The folder that holds "profiles": the working folder the front end resolves
+// the memo's file paths against.
+std::filesystem::path workingFolder(FrontEnd& window) {
+    if (auto* headless = dynamic_cast<HeadlessFrontEnd*>(&window)) return headless->workDir();
+    return ".";
+}
+
+// Profiles hold the key inputs of every contact: the folder is made readable
+// by the user only. An existing folder is left as it is. A folder that cannot
+// be made shows up as the write's own error right after.
+void ensureProfilesFolder(FrontEnd& window) {
+    const auto folder = workingFolder(window) / contacts::kProfilesFolder;
+    ::mkdir(folder.c_str(), 0700);
+}
+
+void refuseBuddyName(FrontEnd& window) {
+    window.showMessage(Text(contacts::kInvalidBuddyNameMessage));
+}
+
+Text keyStyleCodeText(const crypto::SecureString& code) {
+    return crypto::bytesToText(reinterpret_cast<const std::uint8_t*>(code.data()), code.size());
+}
+
+crypto::SecureString keyStyleCodeOf(const Text& line) {
+    const crypto::Bytes bytes = crypto::textToBytes(line);
+    return crypto::SecureString(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+void TTessarn::AddBuddyBtnClick() {
+    FrontEnd& w = m_window;
+    if (w.text(Control::I).size() < 10 || w.text(Control::K).size() < 10) {
+        w.showMessage(kShortPasswordWarning);
+        m_unit.KeysInitialized = false;
+        return;
+    }
+    if (!m_unit.KeysInitialized) return;
+    if (w.text(Control::BddyLstPw).size() <= 10) {
+        w.showMessage(kShortBuddyListPassword);
+        w.setColour(Control::BddyLstPw, Colour::Red);
+        m_unit.KeysInitialized = false;
+        return;
+    }
+    // The name is checked here, after the three refusals that keep their own
+    // order and effects and before "Initialize Keys": from that step on the
+    // window is overwritten (keys, memo, the profile keys in I and K), so a
+    // name refused any later would leave the user's state half replaced.
+    const Text name = normaliseBuddyName(w.text(Control::BuddyNameEdit));
+    if (!checkBuddyName(name)) return refuseBuddyName(w);
+
+    w.click(Control::Calc);
+    w.clearMemo();
+    w.setText(Control::Message,
+              contacts::profileRecord(w.text(Control::I), w.text(Control::K),
+                                      w.text(Control::Iter), keyStyleCodeText(m_unit.KeyStyleCode)));
+    try {
+        contacts::sealProfile(*this);
+    } catch (...) {
+        // The memo may still hold the plain record (password and passphrase).
+        w.clearMemo();
+        throw;
+    }
+    w.setText(Control::BuddyNameEdit, name);
+    ensureProfilesFolder(w);
+    // Written to a temporary file and renamed over the old profile, so a
+    // failed write leaves the old profile as it was.
+    w.saveMemoToFile(contacts::profilePath(name));
+    w.refreshBuddyList();
+    w.setText(Control::Status, kBuddyListUpdated);
+    w.clearMemo();
+}
+
+void TTessarn::BuddyListClick() {
+    m_window.setText(Control::BuddyNameEdit, normaliseBuddyName(m_window.selectedBuddyItem()));
+}
+
+void TTessarn::BuddyListDblClick() {
+    FrontEnd& w = m_window;
+    Text item;
+    try {
+        item = w.selectedBuddyItem();
+    } catch (...) {
+        w.clearMemo();  // the list's index error comes after the memo was cleared
+        throw;
+    }
+    // Items come from the folder listing, but a file name can hold anything
+    // the file system allows; only plain names are opened.
+    if (!checkBuddyName(item)) return refuseBuddyName(w);
+
+    w.clearMemo();
+    w.loadMemoFromFile(contacts::profileItemPath(item));
+    w.setText(Control::BuddyNameEdit, normaliseBuddyName(item));
+    w.repaint(Control::BuddyNameEdit);
+    contacts::openProfile(*this);
+    // All nine layers passed: the memo holds the plain record. Whatever
+    // happens now, it does not stay on screen.
+    try {
+        const auto record = contacts::readProfileRecord(w.text(Control::Message));
+        w.setText(Control::I, record[0]);
+        w.setText(Control::K, record[1]);
+        w.setText(Control::Iter, record[2]);
+        m_unit.KeyStyleCode = keyStyleCodeOf(record[3]);
+    } catch (...) {
+        w.clearMemo();
+        throw;
+    }
+    w.clearMemo();
+
+    const crypto::SecureString& code = m_unit.KeyStyleCode;
+    if (code == "0")
+        w.setChecked(Control::Default, true);
+    else if (code == "1")
+        w.setChecked(Control::LUKS, true);
+    else if (code == "2")
+        w.setChecked(Control::VeraCrypt, true);
+    else if (code == "3")
+        w.setChecked(Control::ezmode, true);
+    w.click(Control::Calc);
+    w.setText(Control::Status, kBuddyLoaded);
+}
+
+void TTessarn::DeleteBuddyBtnClick() {
+    FrontEnd& w = m_window;
+    // The wipe takes the name as typed; it must still name a file inside the
+    // profiles folder. Checked first, so a refusal changes nothing.
+    const Text name = w.text(Control::BuddyNameEdit);
+    if (!checkBuddyName(name)) return refuseBuddyName(w);
+    const std::string path = contacts::profilePath(name);
+
+    w.setText(Control::Status, kWiping);
+    w.repaintStatus();
+    ensureProfilesFolder(w);
+    crypto::OperationObserver* observer = crypto::currentObserver();
+    for (int pass = 1; pass <= kWipePasses; ++pass) {
+        crypto::checkCancelled(observer);
+        ipcEzRand.GetNextBytes();
+        w.setText(Control::Message, ipcEzRand.RandBytes());
+        // The same file, written over from its start and flushed: each pass
+        // really overwrites the old bytes on disk.
+        w.saveMemoToFile(path, FrontEnd::SaveMode::OverwriteInPlace);
+        std::this_thread::sleep_for(kWipePause);
+        if (observer) observer->progress(static_cast<std::uint64_t>(pass), kWipePasses);
+    }
+    w.clearMemo();
+    std::error_code ignored;
+    std::filesystem::remove(workingFolder(w) / path, ignored);
+    w.refreshBuddyList();
+    w.setText(Control::Status, kTaskCompleted);
+}
+
+void TTessarn::BddyLstPwClick() { m_window.setColour(Control::BddyLstPw, Colour::Window); }
+
+void TTessarn::PinChange() { m_window.setText(Control::Status, kPinTip); }
+
+}  // namespace tessarn::app
