@@ -3,6 +3,8 @@
 
 #include "crypto/component.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace tessarn::crypto {
@@ -43,19 +45,32 @@ public:
     const Bytes& hashValueBytes() const noexcept { return m_hashValue; }
 
     void ComputeHash();
+    /// Feeds one part of a message; the last part finishes the computation.
+    void HashBlock(const Text& block, bool isLast);
     void Reset();
     HashEngineState state() const noexcept { return m_state; }
     /// Digest size in bytes of the current algorithm.
     std::size_t digestBytes() const noexcept;
 
+    /// Bytes processed and percentage, after each block of ComputeHash.
+    std::function<void(std::uint64_t processed, int percent)> OnProgress;
+
+    // Codes of the input file; the other codes are those every component shares.
+    static constexpr int kUnsupportedAlgorithm = 101;
+    static constexpr int kCannotOpenFile = 2;
+    static constexpr int kCannotReadFile = 3;
+
 private:
     class Engine;
-    void feed(const std::uint8_t* data, std::size_t size);
+    void startEngine();
+    void feed(const std::uint8_t* data, std::size_t size, bool isLast);
 
     int m_algorithm = haSHA256;
     bool m_encodeHash = true;
     std::int32_t m_sha3Version = 1;
     Bytes m_inputMessage, m_inputFile, m_key, m_hashValue;
+    bool m_hashValueIsHex = false;  // HashValue was read as hex and replaced by that text
+    bool m_running = false;         // blocks of an unfinished computation are in the engine
     HashEngineState m_state = HashEngineState::HashReady;
     std::unique_ptr<Engine> m_engine;
 };

@@ -1,0 +1,251 @@
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include "crypto/hash.h"
+
+#include "crypto/detail/sha512_t.h"
+#include "crypto/hex.h"
+
+#include <cryptopp/hmac.h>
+#include <cryptopp/keccak.h>
+#include <cryptopp/md2.h>
+#include <cryptopp/md4.h>
+#include <cryptopp/md5.h>
+#include <cryptopp/ripemd.h>
+#include <cryptopp/sha.h>
+#include <cryptopp/sha3.h>
+
+#include <cstdio>
+#include <new>
+
+namespace tessarn::crypto {
+namespace {
+
+bool g_zeroMemory = false;  // ZeroMemory of the class, shared by every TipcHash
+
+// Input is streamed in blocks of this size, files of any size in bounded memory.
+constexpr std::size_t kBlockSize = 262144;
+
+bool isHmac(int a) noexcept { return a >= haHMACMD5 && a <= haHMACRIPEMD160; }
+
+std::unique_ptr<CryptoPP::HashTransformation> makeDigest(int a, std::int32_t sha3Version) {
+    using namespace CryptoPP;
+    const bool fips202 = sha3Version == 2;
+    switch (a) {
+        case haSHA1: return std::make_unique<SHA1>();
+        case haSHA224: return std::make_unique<SHA224>();
+        case haSHA256: return std::make_unique<SHA256>();
+        case haSHA384: return std::make_unique<SHA384>();
+        case haSHA512: return std::make_unique<SHA512>();
+        case haMD2: return std::make_unique<Weak::MD2>();
+        case haMD4: return std::make_unique<Weak::MD4>();
+        case haMD5: return std::make_unique<Weak::MD5>();
+        case haRIPEMD160: return std::make_unique<RIPEMD160>();
+        case haMD5SHA1: return std::make_unique<Weak::MD5>();  // and SHA-1 beside it
+        case haSHA3_224:
+            return fips202 ? std::unique_ptr<HashTransformation>(std::make_unique<SHA3_224>())
+                           : std::make_unique<Keccak_224>();
+        case haSHA3_256:
+            return fips202 ? std::unique_ptr<HashTransformation>(std::make_unique<SHA3_256>())
+                           : std::make_unique<Keccak_256>();
+        case haSHA3_384:
+            return fips202 ? std::unique_ptr<HashTransformation>(std::make_unique<SHA3_384>())
+                           : std::make_unique<Keccak_384>();
+        case haSHA3_512:
+            return fips202 ? std::unique_ptr<HashTransformation>(std::make_unique<SHA3_512>())
+                           : std::make_unique<Keccak_512>();
+        case haSHA512_224: return std::make_unique<detail::SHA512_224>();
+        case haSHA512_256: return std::make_unique<detail::SHA512_256>();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<CryptoPP::MessageAuthenticationCode> makeHmac(int a) {
+    using namespace CryptoPP;
+    switch (a) {
+        case haHMACMD5: return std::make_unique<HMAC<Weak::MD5>>();
+        case haHMACSHA1: return std::make_unique<HMAC<SHA1>>();
+        case haHMACSHA224: return std::make_unique<HMAC<SHA224>>();
+        case haHMACSHA256: return std::make_unique<HMAC<SHA256>>();
+        case haHMACSHA384: return std::make_unique<HMAC<SHA384>>();
+        case haHMACSHA512: return std::make_unique<HMAC<SHA512>>();
+        case haHMACRIPEMD160: return std::make_unique<HMAC<RIPEMD160>>();
+    }
+    return nullptr;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+};
+
+// Gives the storage back at once, wiped (clear() would keep the old bytes in place).
+void release(Bytes& bytes) { Bytes().swap(bytes); }
+
+}  // namespace
+
+// The live engine of one computation: a digest (two for haMD5SHA1) or an HMAC.
+class TipcHash::Engine {
+public:
+    std::unique_ptr<CryptoPP::HashTransformation> digest, second;
+    std::unique_ptr<CryptoPP::MessageAuthenticationCode> mac;
+
+    CryptoPP::HashTransformation& live() { return mac ? *mac : *digest; }
+};
+
+TipcHash::TipcHash() try : TipcComponent("TipcHash", g_zeroMemory) {
+    addSetting({"HashSize", SettingKind::QueryOnly,
+                [this] { return std::to_string(digestBytes() * 8); }, [](const std::string&) {}});
+    addIntegerSetting("SHA3Version", m_sha3Version);
+    startEngine();
+} catch (const std::bad_alloc&) {
+    throw EOutOfMemory("TipcHash");
+}
+
+TipcHash::~TipcHash() = default;
+
+void TipcHash::setAlgorithm(int algorithm) {
+    if (algorithm < 0 || algorithm >= kHashAlgorithmCount)
+        fail(kUnsupportedAlgorithm, "Unsupported algorithm");
+    m_algorithm = algorithm;
+    try {
+        startEngine();
+    } catch (const std::bad_alloc&) {
+        fail(kOutOfMemory, "Out of memory.");
+    }
+}
+
+std::size_t TipcHash::digestBytes() const noexcept {
+    static constexpr std::size_t kSizes[kHashAlgorithmCount] = {
+        20, 28, 32, 48, 64, 16, 16, 16, 20, 36, 16, 20, 28, 32, 48, 64, 20, 28, 32, 48, 64, 28, 32};
+    return kSizes[m_algorithm];
+}
+
+// A fresh engine for Algorithm in its starting state.
+void TipcHash::startEngine() {
+    auto engine = std::make_unique<Engine>();
+    if (isHmac(m_algorithm)) {
+        engine->mac = makeHmac(m_algorithm);
+        m_state = HashEngineState::HmacKeyPending;
+    } else {
+        engine->digest = makeDigest(m_algorithm, m_sha3Version);
+        if (m_algorithm == haMD5SHA1) engine->second = std::make_unique<CryptoPP::SHA1>();
+        m_state = HashEngineState::HashReady;
+    }
+    m_engine = std::move(engine);
+    m_running = false;
+}
+
+void TipcHash::feed(const std::uint8_t* data, std::size_t size, bool isLast) {
+    if (!m_running) {
+        // First block of a computation: a fresh engine (nothing is chained from the
+        // previous one, and a changed SHA3Version counts from here on).
+        startEngine();
+        if (m_state == HashEngineState::HmacKeyPending) {
+            // The Key of this moment: a Key written since the last computation counts now.
+            static const std::uint8_t kNoKey = 0;
+            m_engine->mac->SetKey(m_key.empty() ? &kNoKey : m_key.data(), m_key.size());
+            m_state = HashEngineState::HmacKeyed;
+        }
+        release(m_hashValue);
+        m_hashValueIsHex = false;
+        m_running = true;
+    }
+    if (size) {
+        m_engine->live().Update(data, size);
+        if (m_engine->second) m_engine->second->Update(data, size);
+    }
+    if (!isLast) return;
+
+    auto& live = m_engine->live();
+    Bytes digest(live.DigestSize() + (m_engine->second ? m_engine->second->DigestSize() : 0));
+    live.Final(digest.data());
+    if (m_engine->second) m_engine->second->Final(digest.data() + live.DigestSize());
+    m_hashValue = std::move(digest);
+    m_hashValueIsHex = false;
+    m_running = false;
+    m_state = m_state == HashEngineState::HmacKeyed ? HashEngineState::HmacDone
+                                                     : HashEngineState::HashDone;
+}
+
+void TipcHash::ComputeHash() {
+    release(m_hashValue);
+    m_hashValueIsHex = false;
+    try {
+        // Blocks left over from an unfinished HashBlock sequence are not part of this input.
+        m_running = false;
+        if (m_inputFile.empty()) {
+            const std::size_t total = m_inputMessage.size();
+            for (std::size_t off = 0; off < total; off += kBlockSize) {
+                const std::size_t n = std::min(kBlockSize, total - off);
+                feed(m_inputMessage.data() + off, n, false);
+                if (OnProgress) OnProgress(off + n, static_cast<int>((off + n) * 100 / total));
+            }
+            feed(nullptr, 0, true);
+            return;
+        }
+
+        const std::string path = utf16ToUtf8(bytesToText(m_inputFile, codePage()));
+        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+        if (!file) fail(kCannotOpenFile, "Cannot open input file.");
+        long long total = -1;
+        if (std::fseek(file.get(), 0, SEEK_END) == 0) total = std::ftell(file.get());
+        std::rewind(file.get());
+        Bytes block(kBlockSize);
+        std::uint64_t processed = 0;
+        for (;;) {
+            const std::size_t n = std::fread(block.data(), 1, block.size(), file.get());
+            if (n == 0) {
+                if (std::ferror(file.get())) {
+                    startEngine();
+                    fail(kCannotReadFile, "Cannot read input file.");
+                }
+                break;
+            }
+            feed(block.data(), n, false);
+            processed += n;
+            if (OnProgress)
+                OnProgress(processed, total > 0 ? static_cast<int>(processed * 100 / total) : 100);
+        }
+        feed(nullptr, 0, true);
+    } catch (const std::bad_alloc&) {
+        release(m_hashValue);
+        startEngine();
+        fail(kOutOfMemory, "Out of memory.");
+    }
+}
+
+void TipcHash::HashBlock(const Text& block, bool isLast) {
+    try {
+        const Bytes bytes = toBytes(block);
+        feed(bytes.data(), bytes.size(), isLast);
+    } catch (const std::bad_alloc&) {
+        release(m_hashValue);
+        startEngine();
+        fail(kOutOfMemory, "Out of memory.");
+    }
+}
+
+Text TipcHash::HashValue() {
+    if (m_encodeHash) {
+        // Only a raw digest is turned into hex, once; the text then stays as it is.
+        if (!m_hashValueIsHex && !m_hashValue.empty() && m_hashValue.size() == digestBytes()) {
+            m_hashValue = hexEncode(m_hashValue);
+            m_hashValueIsHex = true;
+        }
+    } else if (m_hashValueIsHex) {
+        m_hashValue = hexDecode(m_hashValue);
+        m_hashValueIsHex = false;
+    }
+    return toText(m_hashValue);
+}
+
+void TipcHash::Reset() {
+    m_algorithm = haSHA256;
+    m_encodeHash = true;
+    release(m_inputMessage);
+    release(m_inputFile);
+    release(m_key);
+    release(m_hashValue);
+    m_hashValueIsHex = false;
+    startEngine();
+}
+
+}  // namespace tessarn::crypto
