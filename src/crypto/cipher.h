@@ -47,7 +47,20 @@ public:
     void Decrypt();
     void Reset();
 
+    /// One part of a longer input; the part given with isFinal true ends the
+    /// operation. The parts together give what Encrypt or Decrypt gives for
+    /// their concatenation. Output follows UseHex like OutputMessage; with
+    /// UseHex, DecryptBlock keeps an odd last hex character for the next part.
+    Text EncryptBlock(const Text& part, bool isFinal);
+    Text DecryptBlock(const Text& part, bool isFinal);
+    Bytes encryptBlockBytes(const Bytes& part, bool isFinal);
+    Bytes decryptBlockBytes(const Bytes& part, bool isFinal);
+
     std::size_t blockBytes() const noexcept { return m_blockBytes; }
+
+    /// Our own code for an InputFile that cannot be read or an OutputFile that
+    /// cannot be written; no other code covers these.
+    static constexpr int kFileError = -3;
 
 protected:
     struct Spec;  // block cipher, sizes, filler generator of the class
@@ -55,6 +68,10 @@ protected:
 
 private:
     class Impl;
+    enum class Direction { Encrypting, Decrypting };
+    void run(Direction direction);
+    Bytes runPart(Direction direction, const Bytes& part, bool isFinal);
+
     const Spec& m_spec;
     std::size_t m_blockBytes;
     int m_cipherMode = cmCBC;
@@ -65,9 +82,36 @@ private:
     std::unique_ptr<Impl> m_impl;  // settings and pending state of an operation
 };
 
-class TipcAES : public TipcCipher { public: TipcAES(); };
-class TipcTwofish : public TipcCipher { public: TipcTwofish(); };
-class TipcBlowfish : public TipcCipher { public: TipcBlowfish(); };
-class TipcCAST : public TipcCipher { public: TipcCAST(); };
+class TipcAES : public TipcCipher {
+public:
+    TipcAES();
+
+private:
+    static const Spec s_spec;
+};
+
+class TipcTwofish : public TipcCipher {
+public:
+    TipcTwofish();
+
+private:
+    static const Spec s_spec;
+};
+
+class TipcBlowfish : public TipcCipher {
+public:
+    TipcBlowfish();
+
+private:
+    static const Spec s_spec;
+};
+
+class TipcCAST : public TipcCipher {
+public:
+    TipcCAST();
+
+private:
+    static const Spec s_spec;
+};
 
 }  // namespace tessarn::crypto
