@@ -1,0 +1,221 @@
+// The message crypter: Encrypt and Decrypt of the memo's whole text with the
+// seven choices, each three cipher layers in a fixed order.
+#include "app/tessarn.h"
+
+#include "crypto/codepage.h"
+
+#include <cryptopp/misc.h>
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace tessarn::app {
+namespace {
+
+using crypto::Text;
+using crypto::TipcCipher;
+
+enum class Instance { AES, Twofish, Blowfish, CAST };
+enum class KeyText { O, SubKey2, SubKey3 };
+enum class Direction { Encrypt, Decrypt };
+
+struct Layer {
+    Instance instance;
+    KeyText key;
+    const char16_t* algorithm;  // the value of KeyPasswordAlgorithm
+};
+
+struct Choice {
+    Control radio;
+    const char16_t* status;       // set by the radio button's click handler
+    std::array<Layer, 3> layers;  // in encryption order
+};
+
+constexpr const char16_t* kSha512 = u"HMAC-SHA512";
+constexpr const char16_t* kSha384 = u"HMAC-SHA384";
+constexpr const char16_t* kRipemd160 = u"HMAC-RIPEMD160";
+
+// Messages exchanged between users depend on every cell of this table: a
+// changed instance, key text or algorithm makes old cipher texts unreadable.
+// CAST and Twofish deliberately use a different algorithm inside the cascades
+// than alone.
+constexpr std::array<Choice, 7> kChoices = {{
+    {Control::Algo1,
+     u"You selected AES encryption!",
+     {{{Instance::AES, KeyText::O, kSha512},
+       {Instance::AES, KeyText::O, kSha512},
+       {Instance::AES, KeyText::O, kSha512}}}},
+    {Control::Algo2,
+     u"You selected Twofish encryption!",
+     {{{Instance::Twofish, KeyText::O, kSha512},
+       {Instance::Twofish, KeyText::O, kSha512},
+       {Instance::Twofish, KeyText::O, kSha512}}}},
+    {Control::Algo3,
+     u"You selected Blowfish encryption!",
+     {{{Instance::Blowfish, KeyText::O, kSha512},
+       {Instance::Blowfish, KeyText::O, kSha512},
+       {Instance::Blowfish, KeyText::O, kSha512}}}},
+    {Control::Algo4,
+     u"You selected CAST encryption!",
+     {{{Instance::CAST, KeyText::O, kSha512},
+       {Instance::CAST, KeyText::O, kSha512},
+       {Instance::CAST, KeyText::O, kSha512}}}},
+    {Control::Algo5,
+     u"You selected AES->Twofish->CAST cascade!",
+     {{{Instance::AES, KeyText::O, kSha512},
+       {Instance::Twofish, KeyText::SubKey2, kSha384},
+       {Instance::CAST, KeyText::SubKey3, kRipemd160}}}},
+    {Control::Algo6,
+     u"You selected CAST->AES->Blowfish encryption!",
+     {{{Instance::CAST, KeyText::O, kRipemd160},
+       {Instance::AES, KeyText::SubKey2, kSha512},
+       {Instance::Blowfish, KeyText::SubKey3, kSha512}}}},
+    {Control::Algo7,
+     u"You selected AES->Blowfish->Twofish encryption!",
+     {{{Instance::AES, KeyText::O, kSha512},
+       {Instance::Blowfish, KeyText::SubKey2, kSha512},
+       {Instance::Twofish, KeyText::SubKey3, kSha384}}}},
+}};
+
+/// A window text that may hold a key, a salt or a message: its storage is
+/// wiped when it goes out of scope, since std::u16string would not do so.
+class WipedText {
+public:
+    WipedText() = default;
+    explicit WipedText(Text text) : m_text(std::move(text)) {}
+    ~WipedText() {
+        CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(m_text.data()),
+                                   m_text.size() * sizeof(char16_t));
+    }
+    WipedText(const WipedText&) = delete;
+    WipedText& operator=(const WipedText&) = delete;
+
+    Text& operator*() { return m_text; }
+    Text* operator->() { return &m_text; }
+
+private:
+    Text m_text;
+};
+
+TipcCipher& instanceOf(TTessarn& app, Instance instance) {
+    switch (instance) {
+        case Instance::AES:
+            return app.AES;
+        case Instance::Twofish:
+            return app.Twofish;
+        case Instance::Blowfish:
+            return app.Blowfish;
+        case Instance::CAST:
+            break;
+    }
+    return app.CAST;
+}
+
+// The unit-level keys are 8-bit texts in the ANSI code page.
+Text widenSubKey(const crypto::SecureString& subKey) {
+    return crypto::bytesToText(reinterpret_cast<const std::uint8_t*>(subKey.data()), subKey.size(),
+                               crypto::kAnsiCodePage);
+}
+
+Text keyTextOf(TTessarn& app, KeyText key) {
+    switch (key) {
+        case KeyText::O:
+            return app.window().text(Control::O);
+        case KeyText::SubKey2:
+            return widenSubKey(app.unit().SubKey2);
+        case KeyText::SubKey3:
+            break;
+    }
+    return widenSubKey(app.unit().SubKey3);
+}
+
+// Every input of the instance is set anew, and every key text and the salt are
+// read at the moment the layer runs, so nothing carries over from an earlier
+// layer or press. The memo is written before the next layer starts: a layer
+// that fails leaves the output of the last completed one.
+void runLayer(TTessarn& app, const Layer& layer, Direction direction) {
+    FrontEnd& window = app.window();
+    TipcCipher& cipher = instanceOf(app, layer.instance);
+
+    cipher.Config(Text(u"KeyPasswordAlgorithm=") + layer.algorithm);
+    {
+        WipedText salt1(window.text(Control::HashSalt1));
+        WipedText salt2(window.text(Control::HashSalt2));
+        WipedText setting;
+        Text& argument = *setting;
+        argument.reserve(16 + salt1->size() + salt2->size());
+        argument += u"KeyPasswordSalt=";
+        argument += *salt1;
+        argument += *salt2;
+        cipher.Config(argument);
+    }
+    {
+        WipedText message(window.text(Control::Message));
+        cipher.setInputMessage(*message);
+    }
+    {
+        WipedText keyPassword(keyTextOf(app, layer.key));
+        cipher.setKeyPassword(*keyPassword);
+    }
+    if (direction == Direction::Encrypt)
+        cipher.Encrypt();
+    else
+        cipher.Decrypt();
+    WipedText output(cipher.OutputMessage());
+    window.setText(Control::Message, *output);
+}
+
+void selectChoice(TTessarn& app, const Choice& choice) {
+    app.window().setText(Control::Status, choice.status);
+    app.window().setEnabled(Control::MessageCrypterGroupBox, true);
+}
+
+}  // namespace
+
+void TTessarn::CipherClick() {
+    m_window.setText(Control::Status, u"Starting Textencryption. please wait...");
+    m_window.repaintStatus();
+    for (const Choice& choice : kChoices)
+        if (m_window.checked(choice.radio))
+            for (const Layer& layer : choice.layers) runLayer(*this, layer, Direction::Encrypt);
+    m_window.setText(Control::Status, u"Textencryption finished.");
+}
+
+void TTessarn::PlainClick() {
+    m_window.setText(Control::Status, u"Starting Textdeciphering. Please wait");
+    m_window.repaintStatus();
+    for (const Choice& choice : kChoices)
+        if (m_window.checked(choice.radio))
+            for (auto layer = choice.layers.rbegin(); layer != choice.layers.rend(); ++layer)
+                runLayer(*this, *layer, Direction::Decrypt);
+    m_window.setText(Control::Status, u"Deciphering finished.");
+}
+
+void TTessarn::Algo1Click() {
+    selectChoice(*this, kChoices[0]);
+}
+void TTessarn::Algo2Click() {
+    selectChoice(*this, kChoices[1]);
+}
+void TTessarn::Algo3Click() {
+    selectChoice(*this, kChoices[2]);
+}
+void TTessarn::Algo4Click() {
+    selectChoice(*this, kChoices[3]);
+}
+void TTessarn::Algo5Click() {
+    selectChoice(*this, kChoices[4]);
+}
+void TTessarn::Algo6Click() {
+    selectChoice(*this, kChoices[5]);
+}
+void TTessarn::Algo7Click() {
+    selectChoice(*this, kChoices[6]);
+}
+
+void TTessarn::MessageDblClick() {
+    m_window.setText(Control::Message, Text());
+}
+
+}  // namespace tessarn::app
