@@ -1,0 +1,430 @@
+// Encrypt and Decrypt as users meet them: round trips, the lengths of the
+// cipher text, the failures of pasted, cut or foreign cipher texts, the state
+// before "Initialize Keys", and the small handlers.
+#include "test_window.h"
+
+#include "crypto/cipher.h"
+#include "crypto/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <vector>
+
+using namespace crypter_test;
+namespace tc = tessarn::crypto;
+using tessarn::app::Event;
+
+namespace {
+
+const Text kInitialMemo = u"Secret Message\r\n\r\n\r\n";
+const Text kEncryptStartText = widenAscii(kEncryptStart);
+const Text kDecryptStartText = widenAscii(kDecryptStart);
+
+bool isUpperHex(const Text& t) {
+    return std::all_of(t.begin(), t.end(), [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
+    });
+}
+
+std::string firstMessage(const HeadlessFrontEnd& fe) {
+    return fe.messages().empty() ? std::string() : tc::utf16ToUtf8(fe.messages().front());
+}
+
+// The lengths a user sees for a plain text of 16 to 31 bytes; 0 where no
+// figure is stated.
+std::size_t statedLength(Control radio, std::size_t n) {
+    switch (radio) {
+        case Control::Algo1:
+        case Control::Algo2:
+            return 352;
+        case Control::Algo3:
+        case Control::Algo4:
+            return n <= 23 ? 240 : 304;
+        case Control::Algo5:
+            return 336;
+        case Control::Algo7:
+            return 320;
+        default:
+            return 0;
+    }
+}
+
+std::string nameOf(const ChoiceRow& row) {
+    return row.name;
+}
+
+}  // namespace
+
+// --- Round trips --------------------------------------------------------------
+
+struct PlainCase {
+    const char* name;
+    Text text;
+    Text back;  // what Decrypt gives: characters outside Windows-1252 became "?"
+};
+
+const PlainCase kPlainCases[] = {
+    {"Empty", u"", u""},
+    {"SixteenBytes", u"0123456789ABCDEF", u"0123456789ABCDEF"},
+    {"ThirtyOneBytes", u"Meet at Stra\u00dfe 7, Z\u00fcrich: 50\u20ac!!",
+     u"Meet at Stra\u00dfe 7, Z\u00fcrich: 50\u20ac!!"},
+    {"LinesAndForeignCharacters",
+     u"Gr\u00fc\u00dfe \u20ac\r\nline two \u03c9\u0416\U0001F600\r\n\r\nlone\rcr, lone\nlf\r\n",
+     u"Gr\u00fc\u00dfe \u20ac\r\nline two ???\r\n\r\nlone\rcr, lone\nlf\r\n"},
+};
+
+void PrintTo(const PlainCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RoundTrip : public testing::TestWithParam<std::tuple<ChoiceRow, PlainCase>> {};
+
+TEST_P(RoundTrip, EncryptThenDecryptGivesTheTextBack) {
+    const auto& [row, plain] = GetParam();
+    TestWindow<> w;
+    w.paste(plain.text);
+    w.choose(row);
+    ASSERT_EQ(w.status(), row.status);
+
+    w.encrypt();
+    ASSERT_EQ(firstMessage(w.fe), "");
+    EXPECT_EQ(w.status(), u"Textencryption finished.");
+    const Text cipherText = w.memo();
+    EXPECT_TRUE(isUpperHex(cipherText));
+    const std::size_t n = tc::textToBytes(plain.text).size();
+    EXPECT_EQ(cipherText.size(), cipherTextLength(row, n));
+    if (n >= 16 && n <= 31 && statedLength(row.radio, n) != 0) {
+        EXPECT_EQ(cipherText.size(), statedLength(row.radio, n));
+    }
+
+    w.decrypt();
+    ASSERT_EQ(firstMessage(w.fe), "");
+    EXPECT_EQ(w.memo(), plain.back);
+    EXPECT_EQ(w.status(), u"Deciphering finished.");
+    const std::vector<Text> repainted = {kEncryptStartText, kDecryptStartText};
+    EXPECT_EQ(w.fe.repaintedStatus(), repainted);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChoicesAndTexts, RoundTrip,
+                         testing::Combine(testing::ValuesIn(kChoiceRows),
+                                          testing::ValuesIn(kPlainCases)),
+                         [](const testing::TestParamInfo<RoundTrip::ParamType>& info) {
+                             return nameOf(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+TEST(RoundTripLong, TextWhoseLayersCrossTheComponentChunkSize) {
+    Text text;
+    for (int i = 0; text.size() < 100000; ++i)
+        text += u"line " + widenAscii(std::to_string(i)) + u" \u00e4\u00f6\u00fc\u20ac\r\n";
+    TestWindow<> w;
+    w.paste(text);
+    w.choose(kChoiceRows[4]);
+    w.encrypt();
+    ASSERT_EQ(firstMessage(w.fe), "");
+    EXPECT_EQ(w.memo().size(), cipherTextLength(kChoiceRows[4], tc::textToBytes(text).size()));
+    w.decrypt();
+    ASSERT_EQ(firstMessage(w.fe), "");
+    EXPECT_EQ(w.memo(), text);
+}
+
+// --- Cipher texts that do not decrypt ------------------------------------------
+
+struct AlteredCase {
+    const char* name;
+    std::function<std::string(std::string)> alter;
+    bool wholeBlocksLost;  // true: fails with 2003 in the first layer
+};
+
+const AlteredCase kAlteredCases[] = {
+    {"BlankInside", [](std::string s) { return s.insert(s.size() / 2, " "); }, true},
+    {"BlankAtEnd", [](std::string s) { return s + " "; }, true},
+    {"LineBreakInside", [](std::string s) { return s.insert(s.size() / 2, "\r\n"); }, true},
+    {"LineBreakAtEnd", [](std::string s) { return s + "\r\n"; }, true},
+    {"CutByOneByte", [](std::string s) { return s.substr(0, s.size() - 2); }, true},
+    {"CutByOneBlock", [](std::string s) { return s.substr(0, s.size() - 32); }, false},
+};
+
+void PrintTo(const AlteredCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AlteredCipherText : public testing::TestWithParam<AlteredCase> {};
+
+TEST_P(AlteredCipherText, DoesNotGiveTheMessage) {
+    const GoldenCase& golden = goldenOf(Control::Algo7);
+    const Text pasted = widenAscii(GetParam().alter(golden.hex));
+    TestWindow<> w;
+    w.paste(pasted);
+    w.choose(kChoiceRows[6]);
+    w.decrypt();
+    EXPECT_NE(w.memo(), kGoldenPlain);
+    if (GetParam().wholeBlocksLost) {
+        EXPECT_EQ(firstMessage(w.fe), "2003: Length must be a multiple of InputBlockSize.");
+        EXPECT_EQ(w.memo(), pasted);
+        EXPECT_EQ(w.status(), kDecryptStartText);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pastes, AlteredCipherText, testing::ValuesIn(kAlteredCases),
+                         [](const testing::TestParamInfo<AlteredCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct ForeignCase {
+    const char* name;
+    Control encryptedWith;
+    int decryptChoice;  // index into kChoiceRows
+    std::function<void(TestWindow<>&)> change;
+};
+
+const ForeignCase kForeignCases[] = {
+    {"ChoiceWithTheSameLastCipher", Control::Algo7, 1, [](TestWindow<>&) {}},
+    {"OtherCascade", Control::Algo7, 4, [](TestWindow<>&) {}},
+    {"KeyOneCharacterOff", Control::Algo1, 0,
+     [](TestWindow<>& w) { w.fe.state()[Control::O].text.back() = u'y'; }},
+    {"SaltOneDigitOff", Control::Algo3, 2,
+     [](TestWindow<>& w) { w.fe.state()[Control::HashSalt2].text[0] = u'E'; }},
+    {"ThirdLayerKeyOff", Control::Algo7, 6, [](TestWindow<>& w) { w.unit.SubKey3[5] = 'F'; }},
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ForeignCipherText : public testing::TestWithParam<ForeignCase> {};
+
+// Nothing checks the result beyond the padding: either a layer fails on its
+// padding or its input's length, or a wrong text comes out.
+TEST_P(ForeignCipherText, FailsOrGivesAnotherText) {
+    TestWindow<> w;
+    GetParam().change(w);
+    w.paste(widenAscii(goldenOf(GetParam().encryptedWith).hex));
+    w.choose(kChoiceRows[static_cast<std::size_t>(GetParam().decryptChoice)]);
+    w.decrypt();
+    EXPECT_NE(w.memo(), kGoldenPlain);
+    const std::string message = firstMessage(w.fe);
+    if (!message.empty()) {
+        EXPECT_TRUE(message.rfind("2003: ", 0) == 0 || message.rfind("2004: ", 0) == 0) << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mismatches, ForeignCipherText, testing::ValuesIn(kForeignCases),
+                         [](const testing::TestParamInfo<ForeignCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class EveryChoice : public testing::TestWithParam<ChoiceRow> {};
+
+TEST_P(EveryChoice, DecryptOfTheInitialMemoFailsInTheFirstLayer) {
+    TestWindow<> w;
+    ASSERT_EQ(w.memo(), kInitialMemo);
+    w.choose(GetParam());
+    w.decrypt();
+    EXPECT_EQ(firstMessage(w.fe), "2003: Length must be a multiple of InputBlockSize.");
+    EXPECT_EQ(w.memo(), kInitialMemo);
+    EXPECT_EQ(w.status(), kDecryptStartText);
+}
+
+TEST_P(EveryChoice, DecryptOfAnEmptyMemoFails) {
+    TestWindow<> w;
+    w.paste(u"");
+    w.choose(GetParam());
+    w.decrypt();
+    EXPECT_EQ(firstMessage(w.fe), "112: Input cannot be empty.");
+    EXPECT_EQ(w.memo(), u"");
+    EXPECT_EQ(w.status(), kDecryptStartText);
+}
+
+TEST_P(EveryChoice, ClickShowsTheStatusTextAndEnablesTheGroupBox) {
+    TestWindow<> w;
+    w.fe.setEnabled(Control::MessageCrypterGroupBox, false);
+    w.fe.setChecked(GetParam().radio, true);  // as the contact operations select a choice
+    EXPECT_EQ(w.status(), GetParam().status);
+    EXPECT_TRUE(w.fe.state()[Control::MessageCrypterGroupBox].enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, EveryChoice, testing::ValuesIn(kChoiceRows),
+                         [](const testing::TestParamInfo<ChoiceRow>& info) {
+                             return nameOf(info.param);
+                         });
+
+TEST(CrypterFailure, ComponentErrorsPropagateOutOfTheHandler) {
+    TestWindow<> w;
+    w.paste(u"");
+    w.fe.setChecked(Control::Algo1, true);
+    try {
+        w.app.dispatch(Control::Plain, Event::Click);
+        FAIL() << "no exception";
+    } catch (const tc::EIPCCore& e) {
+        EXPECT_EQ(e.Code, 112);
+        EXPECT_EQ(e.description(), "Input cannot be empty.");
+    }
+    EXPECT_TRUE(w.fe.messages().empty());
+    EXPECT_EQ(w.status(), kDecryptStartText);
+}
+
+// --- Before "Initialize Keys" ---------------------------------------------------
+
+class CascadeBeforeKeys : public testing::TestWithParam<ChoiceRow> {};
+
+// Layer 1 runs with the initial texts of O and the salts; layer 2 has an empty
+// key password and an instance that never had a key.
+TEST_P(CascadeBeforeKeys, EncryptStopsInLayerTwoWithLayerOneOutputInTheMemo) {
+    const ChoiceRow& row = GetParam();
+    TestWindow<> w(false);
+    w.choose(row);
+    w.encrypt();
+    EXPECT_EQ(firstMessage(w.fe), "102: No Key specified.");
+    EXPECT_EQ(w.status(), kEncryptStartText);
+    const Text layerOne = w.memo();
+    const std::size_t b = blockBytesOf(row.layers[0].instance);
+    EXPECT_EQ(layerOne.size(), 2 * (20 + b - 20 % b));
+
+    std::unique_ptr<tc::TipcCipher> first;
+    if (row.layers[0].instance == Instance::AES)
+        first = std::make_unique<tc::TipcAES>();
+    else
+        first = std::make_unique<tc::TipcCAST>();
+    first->setPaddingMode(tc::pmISO10126);
+    first->setUseHex(true);
+    first->Config(Text(u"KeyPasswordAlgorithm=") + row.layers[0].algorithm);
+    first->Config(u"KeyPasswordSalt=HashSalt1HashSalt2");
+    first->setInputMessage(layerOne);
+    first->setKeyPassword(u"O");
+    first->Decrypt();
+    EXPECT_EQ(first->OutputMessage(), kInitialMemo);
+}
+
+TEST_P(CascadeBeforeKeys, DecryptStopsInItsFirstLayer) {
+    TestWindow<> w(false);
+    w.choose(GetParam());
+    w.decrypt();
+    EXPECT_EQ(firstMessage(w.fe), "102: No Key specified.");
+    EXPECT_EQ(w.memo(), kInitialMemo);
+    EXPECT_EQ(w.status(), kDecryptStartText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cascades, CascadeBeforeKeys,
+                         testing::Values(kChoiceRows[4], kChoiceRows[5], kChoiceRows[6]),
+                         [](const testing::TestParamInfo<ChoiceRow>& info) {
+                             return nameOf(info.param);
+                         });
+
+TEST(BeforeKeys, SingleCipherRoundTripsWithTheInitialTexts) {
+    TestWindow<> w(false);
+    w.choose(kChoiceRows[3]);
+    w.encrypt();
+    ASSERT_EQ(firstMessage(w.fe), "");
+    EXPECT_EQ(w.memo().size(), cipherTextLength(kChoiceRows[3], 20));
+    w.decrypt();
+    ASSERT_EQ(firstMessage(w.fe), "");
+    EXPECT_EQ(w.memo(), kInitialMemo);
+}
+
+// An empty key password makes an instance reuse the key and IV it derived
+// last, so after Twofish and Blowfish were used alone, Algo7 works.
+TEST(BeforeKeys, CascadeReusesTheKeysOfEarlierSingleCipherUse) {
+    TestWindow<> w(false);
+    w.choose(kChoiceRows[1]);
+    w.encrypt();
+    w.choose(kChoiceRows[2]);
+    w.encrypt();
+    ASSERT_EQ(firstMessage(w.fe), "");
+    const tc::Bytes twofishKey = w.app.Twofish.Key();
+    w.paste(u"still readable");
+    w.choose(kChoiceRows[6]);
+    w.encrypt();
+    w.decrypt();
+    ASSERT_EQ(firstMessage(w.fe), "");
+    EXPECT_EQ(w.memo(), u"still readable");
+    EXPECT_EQ(w.app.Twofish.Key(), twofishKey);
+}
+
+// --- The handlers themselves --------------------------------------------------
+
+TEST(CrypterHandlers, WithoutAChoiceOnlyTheStatusChanges) {
+    TestWindow<> w;
+    w.encrypt();
+    EXPECT_EQ(w.memo(), kInitialMemo);
+    EXPECT_EQ(w.status(), u"Textencryption finished.");
+    w.decrypt();
+    EXPECT_EQ(w.memo(), kInitialMemo);
+    EXPECT_EQ(w.status(), u"Deciphering finished.");
+    const std::vector<Text> repainted = {kEncryptStartText, kDecryptStartText};
+    EXPECT_EQ(w.fe.repaintedStatus(), repainted);
+    EXPECT_TRUE(w.fe.messages().empty());
+}
+
+TEST(CrypterHandlers, DoubleClickEmptiesTheMemo) {
+    TestWindow<> w;
+    w.fe.userDoubleClick(Control::Message);
+    EXPECT_EQ(w.memo(), u"");
+    EXPECT_EQ(w.fe.memoLineCount(), 0);
+}
+
+namespace {
+
+// Records the reads of the layer inputs and every write, and lets a test act
+// between layers (a layer ends with the write of the memo).
+class RecordingFrontEnd : public HeadlessFrontEnd {
+public:
+    using HeadlessFrontEnd::HeadlessFrontEnd;
+    Text text(Control c) const override {
+        if (c == Control::O || c == Control::HashSalt1 || c == Control::HashSalt2 ||
+            c == Control::Message)
+            reads.push_back(c);
+        return HeadlessFrontEnd::text(c);
+    }
+    void setText(Control c, const Text& t) override {
+        writes.push_back(c);
+        HeadlessFrontEnd::setText(c, t);
+        if (afterWrite) afterWrite(c);
+    }
+    mutable std::vector<Control> reads;
+    std::vector<Control> writes;
+    std::function<void(Control)> afterWrite;
+};
+
+}  // namespace
+
+TEST(CrypterHandlers, EachLayerReadsItsKeyTextSaltAndInputWhenItRuns) {
+    TestWindow<RecordingFrontEnd> w;
+    w.choose(kChoiceRows[6]);
+    w.fe.reads.clear();
+    w.fe.writes.clear();
+    const Text otherSalt2 = u"00" + kHashSalt2.substr(2);
+    int memoWrites = 0;
+    w.fe.afterWrite = [&](Control c) {
+        if (c == Control::Message && ++memoWrites == 1) {
+            w.fe.state()[Control::HashSalt2].text = otherSalt2;
+            w.unit.SubKey3 = "00" + std::string(kSubKey).substr(2);
+        }
+    };
+    w.encrypt();
+    ASSERT_EQ(firstMessage(w.fe), "");
+
+    using C = Control;
+    const std::vector<Control> reads = {C::HashSalt1, C::HashSalt2, C::Message, C::O,
+                                        C::HashSalt1, C::HashSalt2, C::Message, C::HashSalt1,
+                                        C::HashSalt2, C::Message};
+    EXPECT_EQ(w.fe.reads, reads);
+    const std::vector<Control> writes = {C::Status, C::Message, C::Message, C::Message, C::Status};
+    EXPECT_EQ(w.fe.writes, writes);
+    EXPECT_EQ(w.app.AES.Config(u"KeyPasswordSalt"), kHashSalt1 + kHashSalt2);
+    EXPECT_EQ(w.app.Blowfish.Config(u"KeyPasswordSalt"), kHashSalt1 + otherSalt2);
+    EXPECT_EQ(w.app.Blowfish.KeyPassword(), widenAscii(kSubKey));
+    EXPECT_EQ(w.app.Twofish.KeyPassword(), u"00" + widenAscii(kSubKey).substr(2));
+
+    // Decrypt runs the rows backwards: the key text O is read last.
+    w.fe.afterWrite = nullptr;
+    w.fe.reads.clear();
+    w.decrypt();
+    const std::vector<Control> backwards = {C::HashSalt1, C::HashSalt2, C::Message,   C::HashSalt1,
+                                            C::HashSalt2, C::Message,   C::HashSalt1, C::HashSalt2,
+                                            C::Message,   C::O};
+    EXPECT_EQ(w.fe.reads, backwards);
+}
