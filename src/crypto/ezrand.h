@@ -3,11 +3,42 @@
 
 #include "crypto/component.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace tessarn::crypto {
 
 enum TipcTRandAlgorithm_ { raISAAC, raMSCryptoAPI, raPlatform, raSecurePlatform, raRC4Random };
+
+/// Bob Jenkins' ISAAC (1996): 256 words of state, randinit with the golden-ratio
+/// mix, isaac() producing 256 results per round.
+class IsaacGenerator {
+public:
+    static constexpr std::size_t kWords = 256;
+
+    /// The seed words take the place of randrsl before randinit(flag = true).
+    explicit IsaacGenerator(const std::uint32_t (&seed)[kWords]);
+    /// Up to the first 1024 bytes fill randrsl as 256 little-endian words,
+    /// zero-padded; the rest is ignored.
+    static IsaacGenerator fromBytes(const std::uint8_t* data, std::size_t size);
+    ~IsaacGenerator();
+    IsaacGenerator(const IsaacGenerator&) = default;
+    IsaacGenerator& operator=(const IsaacGenerator&) = default;
+
+    /// The results of each isaac() round in index order, a new round when they
+    /// run out. After seeding this is the order of the reference program's
+    /// printed test output.
+    std::uint32_t next();
+
+private:
+    void round();
+
+    std::uint32_t m_mem[kWords];
+    std::uint32_t m_results[kWords];
+    std::uint32_t m_a = 0, m_b = 0, m_c = 0;
+    std::size_t m_used = kWords;
+};
 
 class TipcEzRand : public TipcComponent {
 public:
@@ -34,7 +65,6 @@ public:
     void Reset();
 
 private:
-    class Isaac;
     void seedIfNeeded();
 
     int m_algorithm = raISAAC;
@@ -42,7 +72,7 @@ private:
     std::int32_t m_outputEncoding = 0;
     Bytes m_seed, m_randBytes;
     bool m_seeded = false;
-    std::unique_ptr<Isaac> m_isaac;
+    std::unique_ptr<IsaacGenerator> m_isaac;
 };
 
 }  // namespace tessarn::crypto
