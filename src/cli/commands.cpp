@@ -1,0 +1,482 @@
+#include "cli/commands.h"
+
+#include "app/convert.h"
+#include "app/headless.h"
+#include "app/settings.h"
+#include "app/tessarn.h"
+#include "cli/input.h"
+#include "cli/progress.h"
+#include "crypto/codepage.h"
+#include "crypto/operation.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+namespace tessarn::cli {
+namespace {
+
+using app::Control;
+using app::HeadlessFrontEnd;
+using crypto::SecureString;
+using crypto::Text;
+
+// The memo grows more than eightfold per Encrypt; beyond this a message is
+// not something to paste into a chat.
+constexpr std::size_t kMaxMessage = std::size_t(64) << 20;
+// The typing limit of the password and passphrase fields.
+constexpr std::size_t kKeyFieldLimit = 128;
+
+constexpr const char16_t* kHashingCompleted = u"Hashing Completed";
+constexpr const char16_t* kBuddyListUpdated = u"Your buddylist has been updated!";
+constexpr const char16_t* kBuddyLoaded = u"Buddy crypto settings loaded - ready for chatting!";
+constexpr const char16_t* kTaskCompleted = u"Task completed";
+constexpr const char16_t* kBuddySuffix = u".bddy";
+
+constexpr std::array<Control, 6> kSpecialFields = {Control::X1, Control::X2, Control::X3,
+                                                   Control::X4, Control::X5, Control::X6};
+constexpr std::array<Control, 7> kChoices = {Control::Algo1, Control::Algo2, Control::Algo3,
+                                             Control::Algo4, Control::Algo5, Control::Algo6,
+                                             Control::Algo7};
+
+Control styleButton(Style s) {
+    switch (s) {
+        case Style::Paranoia:
+            return Control::Default;
+        case Style::LUKS:
+            return Control::LUKS;
+        case Style::VeraCrypt:
+            return Control::VeraCrypt;
+        case Style::EasyMode:
+            return Control::ezmode;
+    }
+    return Control::Default;
+}
+
+const char* styleName(const SecureString& code) {
+    if (code == "0") return "paranoia";
+    if (code == "1") return "luks";
+    if (code == "2") return "veracrypt";
+    if (code == "3") return "easymode";
+    return nullptr;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool validUtf8(const char* s, std::size_t n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const int extra = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= n) return false;
+        char32_t c = b & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            c = c << 6 | (p[i + k] & 0x3F);
+        }
+        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
+// The window's texts are UTF-16; the conversion's scratch copy is wiped.
+Text textOf(const SecureString& utf8, const std::string& what) {
+    if (!validUtf8(utf8.data(), utf8.size())) throw Failure(what + " is not valid UTF-8");
+    std::string scratch(utf8.data(), utf8.size());
+    Text t = crypto::utf8ToUtf16(scratch);
+    wipeString(scratch);
+    return t;
+}
+
+void warn(const std::string& text) {
+    writeAll(STDERR_FILENO, "tessarn-cli: warning: " + text + "\n");
+}
+
+// The components see texts as Windows-1252 bytes that end at the first U+0000.
+void warnIfLossy(const Text& t, const std::string& what) {
+    crypto::Bytes bytes = crypto::textToBytes(t);
+    Text back = crypto::bytesToText(bytes);
+    const bool lossy = back != t;
+    wipeString(back);
+    if (lossy)
+        warn(what +
+             " holds characters that Windows-1252 lacks (or U+0000); the ciphers see '?' "
+             "in their place (or nothing after U+0000), as in the window");
+}
+
+// The progress line shares the terminal with standard output.
+ProgressLine* g_progress = nullptr;
+
+void writeOut(const std::string& s) {
+    if (g_progress) g_progress->clear();
+    if (!writeAll(STDOUT_FILENO, s))
+        throw Failure(std::string("cannot write to standard output: ") + std::strerror(errno));
+}
+
+std::string jsonString(const std::string& utf8) {
+    std::string out = "\"";
+    for (unsigned char c : utf8) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", c);
+            out += esc;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// Secrets as the window's texts, by kind; wiped when done.
+class SecretTexts {
+public:
+    SecretTexts(const std::vector<Secret>& kinds, std::vector<SecureString>& lines) {
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            m_texts[static_cast<std::size_t>(kinds[i])] =
+                textOf(lines[i], "the " + secretLabel(kinds[i]));
+            lines[i].clear();
+        }
+    }
+    ~SecretTexts() {
+        for (Text& t : m_texts) wipeString(t);
+    }
+    SecretTexts(const SecretTexts&) = delete;
+    SecretTexts& operator=(const SecretTexts&) = delete;
+    const Text& operator[](Secret s) const { return m_texts[static_cast<std::size_t>(s)]; }
+
+private:
+    std::array<Text, 10> m_texts;
+};
+
+// What the window refuses to take by typing is refused here, without quoting
+// the secret; the rest is for the handlers to judge.
+void checkSecrets(const std::vector<Secret>& kinds, const SecretTexts& s) {
+    for (Secret k : kinds) {
+        const Text& t = s[k];
+        const std::string label = secretLabel(k);
+        if ((k == Secret::Password || k == Secret::Passphrase) && t.size() > kKeyFieldLimit)
+            throw Failure("the " + label + " is longer than the " + std::to_string(kKeyFieldLimit) +
+                          " characters its field takes");
+        if (k == Secret::Pin) {
+            const bool digits =
+                std::all_of(t.begin(), t.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+            if (!digits || t.size() > 4) throw Failure("the PIN takes 1 to 4 digits");
+            continue;
+        }
+        warnIfLossy(t, "the " + label);
+    }
+}
+
+// Marks the span of a user's action for the signal handling.
+struct Working {
+    Working() { setWorking(true); }
+    ~Working() { setWorking(false); }
+};
+
+// The main window on the headless front end, as the window starts.
+class Window {
+public:
+    Window(const std::string& dir, ProgressLine& progress)
+        : m_fe(app::initialWindowState(app::defaultSampleTexts()), dir), m_tessarn(m_fe, m_unit) {
+        m_fe.onStatusRepaint = [&progress](const Text& t) { progress.setLabel(t); };
+    }
+    ~Window() {
+        m_fe.onStatusRepaint = nullptr;
+        // The fields held passwords, keys and the plain message.
+        for (app::Field& f : m_fe.state().fields) wipeString(f.text);
+    }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    HeadlessFrontEnd& fe() { return m_fe; }
+    app::Unit1& unit() { return m_unit; }
+    Text text(Control c) const { return m_fe.text(c); }
+
+    /// A user's action; the message boxes it shows end the command.
+    template <class Action>
+    void act(Action&& action) {
+        m_fe.clearMessages();
+        {
+            Working working;
+            action();
+        }
+        if (m_fe.messages().empty()) return;
+        std::string all;
+        for (const Text& m : m_fe.messages()) all += crypto::utf16ToUtf8(m) + "\n";
+        throw WindowFailure(all);
+    }
+
+    void click(Control c) {
+        act([&] { m_fe.userClick(c); });
+    }
+    void type(Control c, const Text& t) {
+        act([&] { m_fe.userType(c, t); });
+    }
+
+    bool hasBuddy(const std::string& name) const {
+        const Text item = crypto::utf8ToUtf16(name) + kBuddySuffix;
+        const auto& items = m_fe.state().buddyItems;
+        return std::find(items.begin(), items.end(), item) != items.end();
+    }
+
+    void expectStatus(const char16_t* status, const std::string& what) const {
+        if (m_fe.text(Control::Status) != status) throw Failure(what + " did not complete");
+    }
+
+private:
+    HeadlessFrontEnd m_fe;
+    app::Unit1 m_unit;
+    app::TTessarn m_tessarn;
+};
+
+// Key Setup: the style, the special characters when given, password,
+// passphrase and PIM, then "Initialize Keys".
+void initializeKeys(Window& w, const Options& o, const SecretTexts& s) {
+    w.click(styleButton(o.style));  // enables "Initialize Keys" and sets the presets
+    if (o.special) {
+        const Secret xs[] = {Secret::X1, Secret::X2, Secret::X3,
+                             Secret::X4, Secret::X5, Secret::X6};
+        for (std::size_t i = 0; i < kSpecialFields.size(); ++i) w.type(kSpecialFields[i], s[xs[i]]);
+    }
+    w.type(Control::I, s[Secret::Password]);
+    w.type(Control::K, s[Secret::Passphrase]);
+    w.type(Control::Iter, app::widen(o.pim));
+    w.click(Control::Calc);
+    w.expectStatus(kHashingCompleted, "\"Initialize Keys\"");
+}
+
+// A double click on the buddy's item in the contact list.
+void loadBuddy(Window& w, const std::string& name, const SecretTexts& s) {
+    w.type(Control::BddyLstPw, s[Secret::BuddyListPassword]);
+    w.type(Control::Pin, s[Secret::Pin]);
+    if (!w.fe().selectBuddyItem(crypto::utf8ToUtf16(name) + kBuddySuffix))
+        throw Failure("no buddy '" + name + "' in the contact list");
+    w.act([&] { w.fe().userDoubleClick(Control::BuddyList); });
+    w.expectStatus(kBuddyLoaded, "loading the buddy");
+}
+
+// Terminal text to the memo: lines joined by CR LF.
+void toMemoLineBreaks(SecureString& t) {
+    SecureString out;
+    out.reserve(t.size() + t.size() / 16);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) out += '\r';
+        out += t[i];
+    }
+    t.swap(out);
+}
+
+// The memo's text to terminal text.
+void toTerminalLineBreaks(std::string& t) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < t.size(); ++r) {
+        if (t[r] == '\r' && r + 1 < t.size() && t[r + 1] == '\n') continue;
+        t[w++] = t[r];
+    }
+    // Keep the dropped tail's bytes from lingering: they are overwritten.
+    std::fill(t.begin() + static_cast<std::ptrdiff_t>(w), t.end(), '\0');
+    t.resize(w);
+}
+
+void dropTrailingLineBreaks(SecureString& t) {
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+}
+
+void checkFolder(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0)
+        throw Failure("cannot use the folder '" + dir + "': " + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) throw Failure("'" + dir + "' is no folder");
+}
+
+void runKeygen(Window& w, const Options& o, const SecretTexts& s) {
+    initializeKeys(w, o, s);
+    std::string out;
+    if (!o.json) {
+        out = crypto::utf16ToUtf8(w.text(Control::O)) + "\n";
+    } else {
+        const app::Unit1& u = w.unit();
+        auto field = [&](const char* name, const Text& value) {
+            return std::string("  \"") + name + "\": " + jsonString(crypto::utf16ToUtf8(value));
+        };
+        auto number = [&](const char* name, Control c) {
+            // The length displays hold decimal numbers after a run.
+            return std::string("  \"") + name + "\": " + crypto::utf16ToUtf8(w.text(c));
+        };
+        out = "{\n" + field("O", w.text(Control::O)) + ",\n" +
+              field("HashSalt1", w.text(Control::HashSalt1)) + ",\n" +
+              field("HashSalt2", w.text(Control::HashSalt2)) + ",\n" +
+              "  \"SubKey2\": " + jsonString(std::string(u.SubKey2.data(), u.SubKey2.size())) +
+              ",\n" +
+              "  \"SubKey3\": " + jsonString(std::string(u.SubKey3.data(), u.SubKey3.size())) +
+              ",\n" + number("PWLength", Control::PWLength) + ",\n" +
+              number("PassphraseLength", Control::PassphraseLength) + ",\n" +
+              number("KeysizeLength", Control::KeysizeLength) + "\n}\n";
+    }
+    writeOut(out);
+    wipeString(out);
+}
+
+void runCrypt(Window& w, const Options& o, const SecretTexts& s, SecureString& message) {
+    const bool encrypt = o.command == Command::Encrypt;
+    if (encrypt) {
+        if (!o.raw) toMemoLineBreaks(message);
+    } else {
+        dropTrailingLineBreaks(message);
+    }
+    Text memo = textOf(message, encrypt ? "the message" : "the cipher text");
+    if (encrypt) warnIfLossy(memo, "the message");
+
+    if (o.buddy)
+        loadBuddy(w, *o.buddy, s);
+    else
+        initializeKeys(w, o, s);
+
+    w.click(kChoices[static_cast<std::size_t>(o.choice - 1)]);
+    w.type(Control::Message, memo);
+    wipeString(memo);
+    w.click(encrypt ? Control::Cipher : Control::Plain);
+
+    std::string out = crypto::utf16ToUtf8(w.text(Control::Message));
+    if (encrypt)
+        out += "\n";
+    else if (!o.raw)
+        toTerminalLineBreaks(out);
+    writeOut(out);
+    wipeString(out);
+}
+
+void runBuddyList(Window& w) {
+    std::string out;
+    const std::u16string_view suffix = kBuddySuffix;
+    for (const Text& item : w.fe().state().buddyItems) {
+        std::u16string_view name = item;
+        if (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix)
+            name.remove_suffix(suffix.size());
+        out += crypto::utf16ToUtf8(Text(name)) + "\n";
+    }
+    writeOut(out);
+}
+
+void runBuddyAdd(Window& w, const Options& o, const SecretTexts& s) {
+    initializeKeys(w, o, s);
+    w.type(Control::BuddyNameEdit, crypto::utf8ToUtf16(o.name));
+    w.type(Control::BddyLstPw, s[Secret::BuddyListPassword]);
+    w.type(Control::Pin, s[Secret::Pin]);
+    w.click(Control::AddBuddyBtn);
+    w.expectStatus(kBuddyListUpdated, "\"Add/Update Buddy\"");
+}
+
+void runBuddyShow(Window& w, const Options& o, const SecretTexts& s) {
+    loadBuddy(w, o.name, s);
+    const SecureString& code = w.unit().KeyStyleCode;
+    const std::string codeText(code.data(), code.size());
+    const char* style = styleName(code);
+    std::string password = crypto::utf16ToUtf8(w.text(Control::I));
+    std::string passphrase = crypto::utf16ToUtf8(w.text(Control::K));
+    const std::string pim = crypto::utf16ToUtf8(w.text(Control::Iter));
+    std::string out;
+    if (o.json) {
+        out =
+            "{\n  \"name\": " + jsonString(o.name) + ",\n  \"password\": " + jsonString(password) +
+            ",\n  \"passphrase\": " + jsonString(passphrase) + ",\n  \"pim\": " + jsonString(pim) +
+            ",\n  \"style\": " + (style ? jsonString(style) : std::string("null")) +
+            ",\n  \"styleCode\": " + jsonString(codeText) + "\n}\n";
+    } else {
+        out = "password: " + password + "\npassphrase: " + passphrase + "\npim: " + pim +
+              "\nstyle: " + (style ? std::string(style) : "code '" + codeText + "'") + "\n";
+    }
+    wipeString(password);
+    wipeString(passphrase);
+    writeOut(out);
+    wipeString(out);
+}
+
+void runBuddyWipe(Window& w, const Options& o) {
+    w.type(Control::BuddyNameEdit, crypto::utf8ToUtf16(o.name));
+    w.click(Control::DeleteBuddyBtn);
+    w.expectStatus(kTaskCompleted, "\"Wipe Buddy\"");
+}
+
+}  // namespace
+
+int run(const Options& o) {
+    const Command c = o.command;
+    const bool crypt = c == Command::Encrypt || c == Command::Decrypt;
+
+    // Everything that can be checked without a secret is checked before the
+    // first prompt.
+    checkFolder(o.dir);
+    std::optional<SecretsFile> secretsFile;
+    if (o.secretsFile) secretsFile.emplace(*o.secretsFile);
+    SecureString message;
+    if (crypt && o.messageFile) readFile(*o.messageFile, message, kMaxMessage);
+
+    ProgressLine progress(!o.quiet && isTerminal(STDERR_FILENO));
+    crypto::ScopedObserver observing(&progress);
+    struct Installed {
+        explicit Installed(ProgressLine& p) { g_progress = &p; }
+        ~Installed() { g_progress = nullptr; }
+    } installed(progress);
+    Window w(o.dir, progress);
+    const std::string* buddy = o.buddy                                                ? &*o.buddy
+                               : (c == Command::BuddyShow || c == Command::BuddyWipe) ? &o.name
+                                                                                      : nullptr;
+    if (buddy && !w.hasBuddy(*buddy))
+        throw Failure("no buddy '" + *buddy + "' in the contact list of '" + o.dir + "/profiles'");
+
+    InputStream standardInput(STDIN_FILENO, "standard input");
+    const std::vector<Secret> kinds = secretsOf(o);
+    const bool prompt = !secretsFile && isTerminal(STDIN_FILENO);
+    std::vector<SecureString> lines =
+        readSecrets(kinds, secretsFile ? secretsFile->stream() : standardInput, prompt);
+    const SecretTexts secrets(kinds, lines);
+    checkSecrets(kinds, secrets);
+    if (crypt && !o.messageFile) {
+        if (isTerminal(STDIN_FILENO))
+            writeAll(STDERR_FILENO, c == Command::Encrypt
+                                        ? "Message (end it with Ctrl-D at the start of a line):\n"
+                                        : "Cipher text (end it with Ctrl-D):\n");
+        standardInput.readRest(message, kMaxMessage);
+    }
+
+    switch (c) {
+        case Command::Keygen:
+            runKeygen(w, o, secrets);
+            break;
+        case Command::Encrypt:
+        case Command::Decrypt:
+            runCrypt(w, o, secrets, message);
+            break;
+        case Command::BuddyList:
+            runBuddyList(w);
+            break;
+        case Command::BuddyAdd:
+            runBuddyAdd(w, o, secrets);
+            break;
+        case Command::BuddyShow:
+            runBuddyShow(w, o, secrets);
+            break;
+        case Command::BuddyWipe:
+            runBuddyWipe(w, o);
+            break;
+        case Command::None:
+            break;
+    }
+    return kExitOk;
+}
+
+}  // namespace tessarn::cli

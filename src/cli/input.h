@@ -1,0 +1,97 @@
+// Input of tessarn-cli: secret lines from the terminal (without echo), from
+// standard input or from a secrets file; the message; the signal handling that
+// keeps the terminal usable whatever happens.
+#pragma once
+
+#include "cli/options.h"
+#include "crypto/secure.h"
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tessarn::cli {
+
+/// A failure of the tool's own (not a message of the window): printed with the
+/// program's name, exit status 1.
+class Failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Buffered reading of a file descriptor whose buffer is wiped when released.
+/// Reads from a terminal in canonical mode return one line at a time, so the
+/// buffer never holds more than the line being read.
+class InputStream {
+public:
+    InputStream(int fd, std::string name);
+    int fd() const { return m_fd; }
+    const std::string& name() const { return m_name; }
+
+    /// One line without its LF and without a CR before it; false at the end of
+    /// the input before any byte of a line.
+    bool readLine(crypto::SecureString& line);
+    /// The rest of the input; more than maxSize bytes is a Failure.
+    void readRest(crypto::SecureString& out, std::size_t maxSize);
+
+private:
+    bool fill();
+
+    int m_fd;
+    std::string m_name;
+    crypto::Bytes m_buffer;
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
+    bool m_eof = false;
+};
+
+/// Opens a secrets file and refuses it when group or others may read or write
+/// it. The stream owns the descriptor.
+class SecretsFile {
+public:
+    explicit SecretsFile(const std::string& path);
+    ~SecretsFile();
+    SecretsFile(const SecretsFile&) = delete;
+    SecretsFile& operator=(const SecretsFile&) = delete;
+    InputStream& stream() { return m_stream; }
+
+private:
+    int m_fd;
+    InputStream m_stream;
+};
+
+/// Reads a whole file (a message); more than maxSize bytes is a Failure.
+void readFile(const std::string& path, crypto::SecureString& out, std::size_t maxSize);
+
+/// Reads the wanted secrets in their order: with prompts and echo off when
+/// `prompt` is set (in is then a terminal), else one line each.
+std::vector<crypto::SecureString> readSecrets(const std::vector<Secret>& wanted, InputStream& in,
+                                              bool prompt);
+
+/// Signals restore the terminal's echo before the default action; the first
+/// SIGINT, SIGTERM or SIGHUP during long work asks the work to stop instead.
+void installSignalHandlers();
+/// Marks the span in which a signal becomes a cancel request.
+void setWorking(bool working) noexcept;
+bool cancelRequested() noexcept;
+
+/// Writes all bytes (retrying short writes); false on failure.
+bool writeAll(int fd, const char* data, std::size_t size) noexcept;
+inline bool writeAll(int fd, const std::string& s) noexcept {
+    return writeAll(fd, s.data(), s.size());
+}
+
+bool isTerminal(int fd) noexcept;
+
+/// Overwrites the whole storage of a string (size and spare capacity) with
+/// zeros and empties it.
+template <class S>
+void wipeString(S& s) noexcept {
+    s.resize(s.capacity());
+    CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(s.data()),
+                               s.size() * sizeof(typename S::value_type));
+    s.clear();
+}
+
+}  // namespace tessarn::cli

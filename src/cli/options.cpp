@@ -1,0 +1,546 @@
+#include "cli/options.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+
+namespace tessarn::cli {
+namespace {
+
+// Commands an option belongs to, as a bit set.
+constexpr unsigned bit(Command c) {
+    return 1u << static_cast<unsigned>(c);
+}
+constexpr unsigned kKeyCommands =
+    bit(Command::Keygen) | bit(Command::Encrypt) | bit(Command::Decrypt) | bit(Command::BuddyAdd);
+constexpr unsigned kCrypt = bit(Command::Encrypt) | bit(Command::Decrypt);
+constexpr unsigned kWithSecrets = kKeyCommands | bit(Command::BuddyShow);
+constexpr unsigned kWithWork = kWithSecrets | bit(Command::BuddyWipe);
+constexpr unsigned kAll = ~0u;
+
+enum class Opt {
+    Style,
+    Pim,
+    Special,
+    Json,
+    Raw,
+    Quiet,
+    Choice,
+    Buddy,
+    Dir,
+    Secrets,
+    Help,
+    Version
+};
+
+struct OptionSpec {
+    const char* name;
+    Opt id;
+    bool takesValue;
+    unsigned commands;
+};
+
+constexpr std::array<OptionSpec, 12> kOptions = {{
+    {"style", Opt::Style, true, kKeyCommands},
+    {"pim", Opt::Pim, true, kKeyCommands},
+    {"special", Opt::Special, false, kKeyCommands},
+    {"json", Opt::Json, false, bit(Command::Keygen) | bit(Command::BuddyShow)},
+    {"raw", Opt::Raw, false, kCrypt},
+    {"quiet", Opt::Quiet, false, kWithWork},
+    {"choice", Opt::Choice, true, kCrypt},
+    {"buddy", Opt::Buddy, true, kCrypt},
+    {"dir", Opt::Dir, true, kAll},
+    {"secrets", Opt::Secrets, true, kWithSecrets},
+    {"help", Opt::Help, false, kAll},
+    {"version", Opt::Version, false, kAll},
+}};
+
+// Names under which people try to hand over a secret. They get the hint on
+// where secrets go instead of "unknown option".
+constexpr std::array<const char*, 17> kSecretOptionNames = {"password",
+                                                            "passphrase",
+                                                            "pin",
+                                                            "pw",
+                                                            "pass",
+                                                            "key",
+                                                            "secret",
+                                                            "bddylstpw",
+                                                            "buddy-password",
+                                                            "list-password",
+                                                            "buddylist-password",
+                                                            "x1",
+                                                            "x2",
+                                                            "x3",
+                                                            "x4",
+                                                            "x5",
+                                                            "x6"};
+
+std::string hintFor(Command c) {
+    return c == Command::None ? "try 'tessarn-cli --help'"
+                              : "try 'tessarn-cli " + commandName(c) + " --help'";
+}
+
+[[noreturn]] void usage(const std::string& problem, Command c) {
+    throw UsageError(problem + "; " + hintFor(c), c);
+}
+
+bool allDigits(const std::string& s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+// A buddy name decides a path inside the profiles folder: a plain file name.
+bool plainName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char ch : name)
+        if (ch == '/' || ch == '\\' || ch < 0x20 || ch == 0x7F) return false;
+    return true;
+}
+
+Command commandOf(const std::string& word, const std::string* sub, Command soFar) {
+    if (word == "keygen") return Command::Keygen;
+    if (word == "encrypt") return Command::Encrypt;
+    if (word == "decrypt") return Command::Decrypt;
+    if (word == "buddy") {
+        if (!sub) return Command::None;
+        if (*sub == "list") return Command::BuddyList;
+        if (*sub == "add") return Command::BuddyAdd;
+        if (*sub == "show") return Command::BuddyShow;
+        if (*sub == "wipe") return Command::BuddyWipe;
+        usage("unknown buddy command '" + *sub + "' (list, add, show, wipe)", soFar);
+    }
+    usage("unknown command '" + word + "'", soFar);
+}
+
+struct Given {
+    Opt id;
+    std::string name;
+    std::string value;
+};
+
+}  // namespace
+
+std::string commandName(Command c) {
+    switch (c) {
+        case Command::Keygen:
+            return "keygen";
+        case Command::Encrypt:
+            return "encrypt";
+        case Command::Decrypt:
+            return "decrypt";
+        case Command::BuddyList:
+            return "buddy list";
+        case Command::BuddyAdd:
+            return "buddy add";
+        case Command::BuddyShow:
+            return "buddy show";
+        case Command::BuddyWipe:
+            return "buddy wipe";
+        case Command::None:
+            break;
+    }
+    return "";
+}
+
+Options parseArguments(const std::vector<std::string>& args) {
+    std::vector<std::string> words;
+    std::vector<Given> given;
+    bool help = false, version = false;
+    // The first problem is reported once the command is known, so that the
+    // hint can point at that command's help.
+    std::optional<std::string> problem;
+    auto note = [&](std::string p) {
+        if (!problem) problem = std::move(p);
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") {
+            words.insert(words.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                         args.end());
+            break;
+        }
+        if (a == "-h") {
+            help = true;
+            continue;
+        }
+        if (a.size() < 2 || a[0] != '-') {
+            words.push_back(a);  // "-" too: standard input
+            continue;
+        }
+        // Only the part before "=" is ever quoted back: the value may be a
+        // secret that someone typed by mistake.
+        const auto eq = a.find('=');
+        const std::string name = a.substr(0, eq);
+        if (a[1] != '-') {
+            note("unknown option '" + name + "'");
+            continue;
+        }
+        const std::string bare = name.substr(2);
+        const auto spec = std::find_if(kOptions.begin(), kOptions.end(),
+                                       [&](const OptionSpec& s) { return bare == s.name; });
+        if (spec == kOptions.end()) {
+            std::string lower = bare;
+            for (char& ch : lower)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            const bool secret =
+                std::find_if(kSecretOptionNames.begin(), kSecretOptionNames.end(),
+                             [&](const char* n) { return lower == n; }) != kSecretOptionNames.end();
+            note(secret ? "'" + name +
+                              "': secrets are never taken from the command line (they are read "
+                              "from the terminal, standard input or --secrets FILE)"
+                        : "unknown option '" + name + "'");
+            continue;
+        }
+        if (spec->id == Opt::Help) {
+            help = true;
+            continue;
+        }
+        if (spec->id == Opt::Version) {
+            version = true;
+            continue;
+        }
+        Given g{spec->id, name, {}};
+        if (spec->takesValue) {
+            if (eq != std::string::npos) {
+                g.value = a.substr(eq + 1);
+            } else {
+                if (i + 1 >= args.size()) {
+                    note("option '" + name + "' needs a value");
+                    continue;
+                }
+                g.value = args[++i];
+            }
+        } else if (eq != std::string::npos) {
+            note("option '" + name + "' takes no value");
+            continue;
+        }
+        given.push_back(std::move(g));
+    }
+
+    Options o;
+    std::size_t used = 0;
+    if (!words.empty()) {
+        const bool isBuddy = words[0] == "buddy";
+        if (help && isBuddy && words.size() < 2) {
+            o.help = true;  // "buddy --help": the program's help lists the buddy commands
+            return o;
+        }
+        try {
+            o.command = commandOf(words[0], words.size() > 1 ? &words[1] : nullptr, Command::None);
+        } catch (const UsageError&) {
+            if (help || version) {
+                o.help = help;
+                o.version = version;
+                return o;
+            }
+            throw;
+        }
+        if (o.command == Command::None)
+            usage("'buddy' needs a command (list, add, show, wipe)", Command::None);
+        used = isBuddy ? 2 : 1;
+    }
+    o.help = help;
+    o.version = version;
+    if (help || version) return o;
+    if (problem) usage(*problem, o.command);
+    if (o.command == Command::None) usage("missing command", Command::None);
+
+    const Command c = o.command;
+    std::vector<Opt> seen;
+    for (const Given& g : given) {
+        const auto spec = std::find_if(kOptions.begin(), kOptions.end(),
+                                       [&](const OptionSpec& s) { return s.id == g.id; });
+        if (!(spec->commands & bit(c)))
+            usage("option '" + g.name + "' does not apply to '" + commandName(c) + "'", c);
+        if (std::find(seen.begin(), seen.end(), g.id) != seen.end())
+            usage("option '" + g.name + "' given twice", c);
+        seen.push_back(g.id);
+        switch (g.id) {
+            case Opt::Style:
+                if (g.value == "paranoia")
+                    o.style = Style::Paranoia;
+                else if (g.value == "luks")
+                    o.style = Style::LUKS;
+                else if (g.value == "veracrypt")
+                    o.style = Style::VeraCrypt;
+                else if (g.value == "easymode")
+                    o.style = Style::EasyMode;
+                else
+                    usage("--style takes paranoia, luks, veracrypt or easymode", c);
+                o.styleGiven = true;
+                break;
+            case Opt::Pim:
+                // The PIM field takes at most seven typed digits.
+                if (!allDigits(g.value) || g.value.size() > 7)
+                    usage("--pim takes a number of 1 to 7 digits", c);
+                o.pim = g.value;
+                o.pimGiven = true;
+                break;
+            case Opt::Choice:
+                if (g.value.size() != 1 || g.value[0] < '1' || g.value[0] > '7')
+                    usage("--choice takes a number from 1 to 7", c);
+                o.choice = g.value[0] - '0';
+                break;
+            case Opt::Buddy:
+                if (!plainName(g.value)) usage("--buddy takes a plain buddy name", c);
+                o.buddy = g.value;
+                break;
+            case Opt::Dir:
+                if (g.value.empty()) usage("--dir takes a folder", c);
+                o.dir = g.value;
+                break;
+            case Opt::Secrets:
+                if (g.value.empty()) usage("--secrets takes a file", c);
+                o.secretsFile = g.value;
+                break;
+            case Opt::Special:
+                o.special = true;
+                break;
+            case Opt::Json:
+                o.json = true;
+                break;
+            case Opt::Raw:
+                o.raw = true;
+                break;
+            case Opt::Quiet:
+                o.quiet = true;
+                break;
+            case Opt::Help:
+            case Opt::Version:
+                break;
+        }
+    }
+
+    const std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(used),
+                                        words.end());
+    switch (c) {
+        case Command::Encrypt:
+        case Command::Decrypt:
+            if (o.choice == 0) usage("missing --choice 1..7", c);
+            if (o.buddy && (o.styleGiven || o.pimGiven || o.special))
+                usage("--buddy brings its own key inputs; drop --style, --pim and --special", c);
+            if (rest.size() > 1) usage("more than one message file", c);
+            if (!rest.empty() && rest[0] != "-") o.messageFile = rest[0];
+            if (!rest.empty() && rest[0].empty()) usage("empty file name", c);
+            break;
+        case Command::BuddyAdd:
+        case Command::BuddyShow:
+        case Command::BuddyWipe:
+            if (rest.empty()) usage("missing buddy NAME", c);
+            if (rest.size() > 1) usage("one buddy NAME only", c);
+            if (!plainName(rest[0]))
+                usage("a buddy NAME is a plain name without '/' or control characters", c);
+            o.name = rest[0];
+            break;
+        case Command::Keygen:
+        case Command::BuddyList:
+            if (!rest.empty()) usage("unexpected argument '" + rest[0] + "'", c);
+            break;
+        case Command::None:
+            break;
+    }
+    return o;
+}
+
+std::vector<Secret> secretsOf(const Options& o) {
+    std::vector<Secret> s;
+    const bool keyInputs =
+        o.command == Command::Keygen || o.command == Command::BuddyAdd ||
+        ((o.command == Command::Encrypt || o.command == Command::Decrypt) && !o.buddy);
+    if (keyInputs) {
+        s.push_back(Secret::Password);
+        s.push_back(Secret::Passphrase);
+        if (o.special)
+            for (Secret x :
+                 {Secret::X1, Secret::X2, Secret::X3, Secret::X4, Secret::X5, Secret::X6})
+                s.push_back(x);
+    }
+    const bool profile =
+        o.command == Command::BuddyAdd || o.command == Command::BuddyShow ||
+        ((o.command == Command::Encrypt || o.command == Command::Decrypt) && o.buddy);
+    if (profile) {
+        s.push_back(Secret::BuddyListPassword);
+        s.push_back(Secret::Pin);
+    }
+    return s;
+}
+
+std::string secretLabel(Secret s) {
+    switch (s) {
+        case Secret::Password:
+            return "password";
+        case Secret::Passphrase:
+            return "passphrase";
+        case Secret::X1:
+            return "special characters X1";
+        case Secret::X2:
+            return "special characters X2";
+        case Secret::X3:
+            return "special characters X3";
+        case Secret::X4:
+            return "special characters X4";
+        case Secret::X5:
+            return "special characters X5";
+        case Secret::X6:
+            return "special characters X6";
+        case Secret::BuddyListPassword:
+            return "buddy-list password";
+        case Secret::Pin:
+            return "PIN";
+    }
+    return "";
+}
+
+namespace {
+
+const char* const kSecretsText =
+    "Secrets are never taken from the command line. When standard input is a\n"
+    "terminal they are asked for without echo (prompts on standard error);\n"
+    "otherwise they are read from standard input, or from --secrets FILE, one\n"
+    "value per line (LF or CR LF), in this order:\n"
+    "  password                 keygen, buddy add, encrypt/decrypt without --buddy\n"
+    "  passphrase               (the same)\n"
+    "  X1, X2, ... X6           only with --special, one line each\n"
+    "  buddy-list password      buddy add, buddy show, encrypt/decrypt --buddy\n"
+    "  PIN                      (the same; 1 to 4 digits)\n"
+    "A secrets file must not be readable or writable by group or others\n"
+    "(chmod 600). When encrypt/decrypt read both the secrets and the message from\n"
+    "standard input, the secret lines come first and the message is the rest of\n"
+    "the input, until its end.\n";
+
+const char* const kKeyInputsText =
+    "Key inputs (as the Key Setup of the window):\n"
+    "  --style STYLE   paranoia (default), luks, veracrypt or easymode; sets the\n"
+    "                  six special-character fields to the style's presets\n"
+    "  --pim N         the PIM, 1 to 7 digits (default 1337, the window's)\n"
+    "  --special       read X1..X6 with the secrets instead of the presets\n";
+
+std::string commonText(Command c) {
+    std::string t =
+        "Common options:\n"
+        "  --dir DIR       the folder that holds 'profiles' (default: the current one)\n";
+    if (c == Command::None || (kWithSecrets & bit(c)))
+        t += "  --secrets FILE  read the secret lines from FILE\n";
+    if (c == Command::None || (kWithWork & bit(c)))
+        t += "  --quiet         no progress line on standard error\n";
+    t += "  --help          this help\n";
+    return t;
+}
+
+const char* const kExitText =
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  the operation failed: the window's message (a refusal, a component error\n"
+    "     such as \"2004: Invalid padding. ...\", a conversion error) or the\n"
+    "     tool's own reason on standard error; nothing is written half\n"
+    "  2  usage error: a one-line hint on standard error, before any prompt\n";
+
+const char* const kTextText =
+    "Texts are UTF-8. The message field holds lines joined by CR LF: encrypt turns\n"
+    "every LF of the input that has no CR before it into CR LF, decrypt turns every\n"
+    "CR LF of the result into LF, so encrypt | decrypt gives back an LF text\n"
+    "exactly. With --raw both keep the bytes as they are (use it on both sides\n"
+    "for texts with CR LF). The cipher text is upper-case hex; encrypt ends it\n"
+    "with one LF and decrypt ignores line breaks at the end of its input.\n"
+    "Characters that Windows-1252 lacks become '?' inside the ciphers, as in the\n"
+    "window; a warning on standard error says so.\n";
+
+std::string version() {
+    return std::string("tessarn-cli ") + TESSARN_VERSION + "\n";
+}
+
+}  // namespace
+
+std::string helpText(Command c) {
+    std::string t;
+    switch (c) {
+        case Command::None:
+            t = version() +
+                "The key generation, message crypter and contacts of the Tessarn window\n"
+                "from a terminal or a script, with the window's results.\n\n"
+                "Usage:\n"
+                "  tessarn-cli keygen [--style STYLE] [--pim N] [--special] [--json]\n"
+                "  tessarn-cli encrypt --choice 1..7 [KEY INPUTS | --buddy NAME] [--raw] [FILE]\n"
+                "  tessarn-cli decrypt --choice 1..7 [KEY INPUTS | --buddy NAME] [--raw] [FILE]\n"
+                "  tessarn-cli buddy list\n"
+                "  tessarn-cli buddy add NAME [KEY INPUTS]\n"
+                "  tessarn-cli buddy show NAME [--json]\n"
+                "  tessarn-cli buddy wipe NAME\n"
+                "  tessarn-cli COMMAND --help | --help | --version\n\n";
+            t += kKeyInputsText;
+            t += "\n";
+            t += commonText(c);
+            t += "  --version       the program's version\n\n";
+            t += kSecretsText;
+            t += "\n";
+            t += kExitText;
+            return t;
+        case Command::Keygen:
+            t = "Usage: tessarn-cli keygen [--style STYLE] [--pim N] [--special] [--json]\n\n"
+                "Runs \"Initialize Keys\" and prints the key (the window's field O) and a line\n"
+                "break. With --json it prints one JSON object with every output: O,\n"
+                "HashSalt1, HashSalt2, SubKey2, SubKey3 (texts) and PWLength,\n"
+                "PassphraseLength, KeysizeLength (numbers).\n"
+                "Secret lines: password, passphrase[, X1..X6 with --special].\n\n";
+            t += kKeyInputsText;
+            break;
+        case Command::Encrypt:
+        case Command::Decrypt:
+            t = "Usage: tessarn-cli " + commandName(c) +
+                " --choice 1..7 [KEY INPUTS | --buddy NAME] [--raw] [FILE]\n\n";
+            t += c == Command::Encrypt ? "Encrypts the message of FILE (or standard input) and "
+                                         "prints the cipher text.\n"
+                                       : "Decrypts the cipher text of FILE (or standard input) and "
+                                         "prints the message.\n";
+            t += "The key comes from the key inputs, or from the profile NAME loaded as a\n"
+                 "double click on the contact list loads it.\n"
+                 "  --choice N   1 AES, 2 TwoFish, 3 Blowfish, 4 CAST, 5 AES->TwoFish->CAST,\n"
+                 "               6 CAST->AES->Blowfish, 7 AES->Blowfish->Twofish\n"
+                 "  --buddy NAME load the profile NAME first (secret lines: buddy-list\n"
+                 "               password, PIN)\n"
+                 "  --raw        no line-break mapping of the plain text\n"
+                 "Secret lines without --buddy: password, passphrase[, X1..X6].\n\n";
+            t += kKeyInputsText;
+            t += "\n";
+            t += kTextText;
+            break;
+        case Command::BuddyList:
+            t = "Usage: tessarn-cli buddy list\n\n"
+                "Prints the name of every profile in DIR/profiles, one per line, in the\n"
+                "order of the window's contact list.\n";
+            break;
+        case Command::BuddyAdd:
+            t = "Usage: tessarn-cli buddy add NAME [KEY INPUTS]\n\n"
+                "Runs \"Initialize Keys\" with the key inputs, then \"Add/Update Buddy\": the\n"
+                "profile NAME holds the password, passphrase, PIM and style, sealed with the\n"
+                "buddy-list password (more than 10 characters) and the PIN. An existing\n"
+                "profile of that name is replaced as a whole; a failed add leaves it as it was.\n"
+                "Secret lines: password, passphrase[, X1..X6], buddy-list password, PIN.\n\n";
+            t += kKeyInputsText;
+            break;
+        case Command::BuddyShow:
+            t = "Usage: tessarn-cli buddy show NAME [--json]\n\n"
+                "Loads the profile NAME as a double click on the contact list does and\n"
+                "prints its password, passphrase, PIM and style to standard output (they\n"
+                "are secrets: this command is for explicit requests only).\n"
+                "Secret lines: buddy-list password, PIN.\n";
+            break;
+        case Command::BuddyWipe:
+            t = "Usage: tessarn-cli buddy wipe NAME\n\n"
+                "\"Wipe Buddy\": overwrites the profile NAME 250 times with random data,\n"
+                "then deletes it. No question is asked. A name without a profile is refused.\n";
+            break;
+    }
+    t += "\n";
+    t += commonText(c);
+    if (c != Command::BuddyList && c != Command::BuddyWipe) {
+        t += "\n";
+        t += kSecretsText;
+    }
+    t += "\n";
+    t += kExitText;
+    return t;
+}
+
+}  // namespace tessarn::cli

@@ -1,0 +1,73 @@
+// The command line of tessarn-cli: commands, options and their help texts.
+// Nothing secret is ever accepted here; secrets come from the terminal,
+// standard input or a secrets file (see secrets.h).
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tessarn::cli {
+
+enum class Command { None, Keygen, Encrypt, Decrypt, BuddyList, BuddyAdd, BuddyShow, BuddyWipe };
+
+enum class Style { Paranoia, LUKS, VeraCrypt, EasyMode };
+
+struct Options {
+    Command command = Command::None;
+    bool help = false;
+    bool version = false;
+
+    Style style = Style::Paranoia;
+    bool styleGiven = false;
+    std::string pim = "1337";  // the window's initial PIM
+    bool pimGiven = false;
+    bool special = false;  // the six special-character fields come with the secrets
+    bool json = false;
+    bool raw = false;  // plain text bytes as they are, no line-break mapping
+    bool quiet = false;
+    int choice = 0;                    // 1..7
+    std::optional<std::string> buddy;  // encrypt/decrypt: load this profile first
+    std::string dir = ".";             // the folder that holds "profiles"
+    std::optional<std::string> secretsFile;
+    std::optional<std::string> messageFile;  // encrypt/decrypt; "-" or none: standard input
+    std::string name;                        // buddy add/show/wipe
+};
+
+/// A command line that cannot run. what() is the one-line hint, without the
+/// program name; it never quotes the value of an option.
+class UsageError : public std::runtime_error {
+public:
+    UsageError(const std::string& hint, Command command)
+        : std::runtime_error(hint), m_command(command) {}
+    Command command() const { return m_command; }
+
+private:
+    Command m_command;
+};
+
+/// Throws UsageError. With --help or --version anywhere, returns as soon as
+/// the command (if any) is known, ignoring the other arguments.
+Options parseArguments(const std::vector<std::string>& args);
+
+/// The help text of a command (Command::None: the program's).
+std::string helpText(Command command);
+
+/// "keygen", "buddy add", ... as typed.
+std::string commandName(Command command);
+
+/// The secret inputs, in the one line order every command follows.
+enum class Secret { Password, Passphrase, X1, X2, X3, X4, X5, X6, BuddyListPassword, Pin };
+
+/// The secrets a command reads, in their line order.
+std::vector<Secret> secretsOf(const Options& options);
+
+/// "password", "passphrase", "special character field X1", ... (prompts, errors).
+std::string secretLabel(Secret secret);
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+}  // namespace tessarn::cli
