@@ -1,0 +1,94 @@
+// The program entry of the window.
+#include "app/headless.h"
+#include "app/settings.h"
+#include "app/tessarn.h"
+#include "app/unit1.h"
+#include "gui/artwork.h"
+#include "gui/qt_frontend.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+
+namespace {
+
+// Keys and passwords live in this process's memory: no core file may carry
+// them to disk, and no other process of the user may attach to read them.
+void keepSecretsInMemory() {
+    struct rlimit none = {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+void showError(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tessarn"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+// TESSARN_SCREENSHOT=FILE: once the window is on screen, write it as a PNG and
+// quit. Used to picture the window for the documentation.
+void scheduleScreenshot(QWidget* window) {
+    const QString file = qEnvironmentVariable("TESSARN_SCREENSHOT");
+    if (file.isEmpty()) return;
+    QTimer::singleShot(700, window, [window, file] {
+        const bool saved = window->grab().save(file, "PNG");
+        if (!saved) std::fprintf(stderr, "tessarn: could not write %s\n", qPrintable(file));
+        QApplication::exit(saved ? 0 : 1);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    keepSecretsInMemory();
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
+        std::fputs("tessarn: no display found (set DISPLAY or run under a desktop)\n", stderr);
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessarn"));
+    QApplication::setApplicationVersion(QStringLiteral(TESSARN_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("tessarn"));
+    QApplication::setWindowIcon(tessarn::gui::appIcon());
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+
+    int result = 0;
+    try {
+        const tessarn::app::SampleTexts samples = tessarn::app::loadSampleTexts();
+        tessarn::app::Unit1 unit;
+        tessarn::gui::QtFrontEnd window(tessarn::app::initialWindowState(samples),
+                                        std::filesystem::current_path());
+        tessarn::app::TTessarn tessarn(window, unit);  // runs FormCreate
+        window.showCentred();
+        scheduleScreenshot(window.window());
+        result = QApplication::exec();
+        window.stopWork();  // no handler may outlive the window's logic
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        showError(QString());
+    }
+    // Only a failed screenshot reports anything but success.
+    return qEnvironmentVariableIsSet("TESSARN_SCREENSHOT") ? result : 0;
+}

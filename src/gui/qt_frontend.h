@@ -1,0 +1,161 @@
+// The Qt window. The window state record of the headless front end stays the
+// truth: user edits go into the record (and run the change events), handlers
+// change only the record, and the whole record is pushed to the widgets when a
+// handler ends. Long handlers run on one worker thread while the window keeps
+// repainting; only the status line and a progress bar change during them.
+#pragma once
+
+#include "app/headless.h"
+#include "crypto/operation.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace tessarn::gui {
+
+class MainWindowWidget;
+class PasswordCharStyle;
+
+class QtFrontEnd : public app::HeadlessFrontEnd {
+public:
+    explicit QtFrontEnd(app::WindowState state, std::filesystem::path workDir = ".");
+    ~QtFrontEnd() override;
+
+    QtFrontEnd(const QtFrontEnd&) = delete;
+    QtFrontEnd& operator=(const QtFrontEnd&) = delete;
+
+    /// The top-level window (client area 1095 x 466, fixed size).
+    QWidget* window() const;
+    /// The widget that renders a field; nullptr for the window itself.
+    QWidget* widget(app::Control c) const;
+    QProgressBar* progressBar() const { return m_progress; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+    /// Pushes the record and shows the window centred on the screen.
+    void showCentred();
+    /// Renders the whole record into the widgets. Never called while a worker runs.
+    void pushToWidgets();
+
+    /// True while a long handler runs on the worker.
+    bool busy() const { return m_busy; }
+    /// Processes events until the worker has ended (or the timeout passed);
+    /// true when idle.
+    bool waitUntilIdle(int timeoutMs);
+    /// Asks the running handler to stop at its next check point.
+    void requestCancel();
+    /// Cancels and waits for a running handler; afterwards no message box is
+    /// shown any more. Call before the window's handlers are destroyed.
+    void stopWork();
+    /// Moves what the user typed into the memo into the record (the memo has
+    /// no change event, so this happens lazily before every user event).
+    void commitPendingEdits();
+
+    /// Presents a message box and returns when it is closed; always called on
+    /// the GUI thread. The default is a modal QMessageBox with an OK button.
+    using MessagePresenter = std::function<void(const QString& text)>;
+    void setMessagePresenter(MessagePresenter presenter) { m_presenter = std::move(presenter); }
+
+    /// Called on the GUI thread whenever the progress bar takes a new report.
+    std::function<void(std::uint64_t done, std::uint64_t total)> onProgress;
+
+    // Front-end operations that must reach the screen while a worker runs.
+    void repaintStatus() override;
+    void showMessage(const app::Text& text) override;
+
+    /// Which user events run on the worker.
+    static bool isLongEvent(app::Control c, app::Event e);
+
+protected:
+    void runUserEvent(app::Control c, app::Event e) override;
+
+private:
+    class Observer : public crypto::OperationObserver {
+    public:
+        explicit Observer(QtFrontEnd& owner) : m_owner(owner) {}
+        void progress(std::uint64_t done, std::uint64_t total) override;
+        bool cancelRequested() const override { return m_cancel.load(); }
+        void reset();
+        void cancel() { m_cancel.store(true); }
+        std::uint64_t done() const { return m_done.load(); }
+        std::uint64_t total() const { return m_total.load(); }
+        void delivered() { m_posted.store(false); }
+
+    private:
+        QtFrontEnd& m_owner;
+        std::atomic<bool> m_cancel{false};
+        std::atomic<bool> m_posted{false};
+        std::atomic<std::uint64_t> m_done{0}, m_total{0};
+    };
+
+    void buildWindow();
+    void buildKeySetup(QWidget* client);
+    void buildMessageCrypter(QWidget* client);
+    void buildContacts(QWidget* client);
+    void buildBusyPanel(QWidget* top);
+    void wireEvents();
+    void setTabOrder();
+    template <class W>
+    W* make(app::Control c, QWidget* parent, int x, int y, int w, int h);
+    QLabel* caption(const QString& text, QWidget* parent, int x, int y, int w, QWidget* buddy);
+
+    // User actions from the widgets; each ignores input while the worker runs.
+    bool acceptingInput() const { return !m_busy && !m_pushing; }
+    void userEdited(app::Control c, const QString& text);
+    void userClicked(app::Control c);
+    void userDoubleClicked(app::Control c);
+    void flushMemo();
+    void afterUserAction();
+
+    void startWorker(app::Control c, app::Event e);
+    void workerFinished();
+    void lock();
+    void unlock();
+    void applyProgress();
+    void present(const QString& text);
+    bool onGuiThread() const;
+
+    void pushField(const app::Field& f);
+    void pushList();
+
+    std::unique_ptr<PasswordCharStyle> m_passwordStyle;
+    std::unique_ptr<MainWindowWidget> m_window;
+    QWidget* m_client = nullptr;
+    QWidget* m_busyPanel = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_cancel = nullptr;
+    std::array<QWidget*, app::kControlCount> m_widgets{};
+
+    // What the widgets show, to push only what changed (and keep the cursor).
+    app::Text m_shownMemo;
+    bool m_memoDirty = false;
+    std::vector<app::Text> m_shownItems;
+    QString m_title;
+    int m_shownHintPause = -1;
+
+    bool m_pushing = false;
+    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_workerDone{false};
+    bool m_closePending = false;
+    bool m_destroying = false;
+    std::thread m_worker;
+    std::thread::id m_guiThread;
+    Observer m_observer{*this};
+    QPointer<QWidget> m_focusBeforeLock;
+    MessagePresenter m_presenter;
+};
+
+}  // namespace tessarn::gui
