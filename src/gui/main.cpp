@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -45,11 +46,23 @@ void showError(const QString& text) {
 void scheduleScreenshot(QWidget* window) {
     const QString file = qEnvironmentVariable("TESSARN_SCREENSHOT");
     if (file.isEmpty()) return;
-    QTimer::singleShot(700, window, [window, file] {
-        const bool saved = window->grab().save(file, "PNG");
+    auto* poll = new QTimer(window);
+    auto* waited = new int(0);
+    QObject::connect(poll, &QTimer::timeout, window, [window, file, poll, waited] {
+        const bool exposed = window->windowHandle() && window->windowHandle()->isExposed();
+        // A few ticks after the first exposure, so that every child has painted.
+        if (exposed) *waited += 1;
+        if (*waited < 3 && poll->property("ticks").toInt() < 200) {
+            poll->setProperty("ticks", poll->property("ticks").toInt() + 1);
+            return;
+        }
+        poll->stop();
+        delete waited;
+        const bool saved = exposed && window->grab().save(file, "PNG");
         if (!saved) std::fprintf(stderr, "tessarn: could not write %s\n", qPrintable(file));
         QApplication::exit(saved ? 0 : 1);
     });
+    poll->start(100);
 }
 
 }  // namespace
