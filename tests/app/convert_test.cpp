@@ -1,5 +1,6 @@
 #include "app/convert.h"
 #include "app/settings.h"
+#include "crypto/codepage.h"
 
 #include <gtest/gtest.h>
 
