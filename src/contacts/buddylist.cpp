@@ -86,8 +86,8 @@ void TTessarn::AddBuddyBtnClick() {
     w.click(Control::Calc);
     w.clearMemo();
     w.setText(Control::Message,
-              contacts::profileRecord(w.text(Control::I), w.text(Control::K),
-                                      w.text(Control::Iter), keyStyleCodeText(m_unit.KeyStyleCode)));
+              contacts::profileRecord(w.text(Control::I), w.text(Control::K), w.text(Control::Iter),
+                                      keyStyleCodeText(m_unit.KeyStyleCode)));
     try {
         contacts::sealProfile(*this);
     } catch (...) {
@@ -183,8 +183,12 @@ void TTessarn::DeleteBuddyBtnClick() {
     w.setText(Control::Status, kTaskCompleted);
 }
 
-void TTessarn::BddyLstPwClick() { m_window.setColour(Control::BddyLstPw, Colour::Window); }
+void TTessarn::BddyLstPwClick() {
+    m_window.setColour(Control::BddyLstPw, Colour::Window);
+}
 
-void TTessarn::PinChange() { m_window.setText(Control::Status, kPinTip); }
+void TTessarn::PinChange() {
+    m_window.setText(Control::Status, kPinTip);
+}
 
 }  // namespace tessarn::app

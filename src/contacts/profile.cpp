@@ -102,7 +102,8 @@ void setupProfileKeys(app::TTessarn& w) {
 
     window.setText(Control::I,
                    deriveProfileKey(w, iterations, window.text(Control::BddyLstPw), salt, 512));
-    window.setText(Control::K, deriveProfileKey(w, iterations, window.text(Control::I), salt, 1024));
+    window.setText(Control::K,
+                   deriveProfileKey(w, iterations, window.text(Control::I), salt, 1024));
     window.setText(Control::Iter, kProfilePim);
     // When Paranoia is already selected this runs nothing, and X1..X6 keep
     // the texts they hold; those then take part in the keys.

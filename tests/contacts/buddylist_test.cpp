@@ -1,0 +1,595 @@
+// The contact list on a temporary working folder: add, select, load, wipe, the
+// refusals and failures, and the states each path leaves.
+#include "app/fileio.h"
+#include "contacts/profile.h"
+#include "crypto/operation.h"
+#include "keygen/keygen.h"
+
+#include "contacts_fixture.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace contacts_test;
+namespace tc = tessarn::contacts;
+using tessarn::app::Colour;
+
+namespace {
+
+constexpr const char16_t* kTooShort =
+    u"Warning:\nPassword AND Passphrase must be atleast 10 characters long.\nPlease choose a "
+    u"longer password.\nSTOPPING PROCESS NOW";
+constexpr const char16_t* kBuddyListTooShort =
+    u"Could not add buddy to your buddylist!\nReason: The BuddyList Password is too short ";
+const Text kInvalidName(tc::kInvalidBuddyNameMessage);
+
+const Text kPassword = u"alice password";
+const Text kPassphrase = u"alice shared passphrase";
+
+// Ready to add: keys initialised on cheap inputs (PIM 1), PIN 1, a name.
+void prepare(Window& w, const Text& name, Control style = Control::Default,
+             const Text& password = kPassword) {
+    w.initializeKeys(password, kPassphrase, u"1", style);
+    w.fe.userType(Control::Pin, u"1");
+    w.fe.userType(Control::BuddyNameEdit, name);
+    w.fe.clearMessages();
+}
+
+mode_t modeOf(const fs::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+std::vector<std::string> entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Everything a refusal must leave alone.
+struct Snapshot {
+    explicit Snapshot(const Window& w) : fields(w.fe.state().fields), unit(w.unit) {}
+    void expectUnchanged(const Window& w) const {
+        for (const auto& f : w.fe.state().fields) {
+            const auto& old = fields[static_cast<std::size_t>(f.id)];
+            EXPECT_EQ(f.text, old.text) << f.name;
+            EXPECT_EQ(f.checked, old.checked) << f.name;
+            EXPECT_EQ(f.colour, old.colour) << f.name;
+        }
+        EXPECT_EQ(w.unit.KeysInitialized, unit.KeysInitialized);
+        EXPECT_EQ(w.unit.SubKey2, unit.SubKey2);
+        EXPECT_EQ(w.unit.KeyStyleCode, unit.KeyStyleCode);
+    }
+    std::array<tessarn::app::Field, tessarn::app::kControlCount> fields;
+    Unit1 unit;
+};
+
+class Recorder : public tessarn::crypto::OperationObserver {
+public:
+    void progress(std::uint64_t done, std::uint64_t total) override {
+        if (total == 250) passes.push_back(done);
+        if (onProgress) onProgress(done, total);
+    }
+    bool cancelRequested() const override { return cancelAfter && passes.size() >= cancelAfter; }
+    std::vector<std::uint64_t> passes;
+    std::size_t cancelAfter = 0;
+    std::function<void(std::uint64_t, std::uint64_t)> onProgress;
+};
+
+}  // namespace
+
+// ---- Add: refusals --------------------------------------------------------
+
+struct AddRefusalCase {
+    const char* name;
+    Text password, passphrase;
+    bool initialise;  // run "Initialize Keys" first
+    Text buddyListPassword;
+    Text message;  // empty: stops silently
+    bool keysInitializedAfter;
+};
+
+class AddRefusal : public testing::TestWithParam<AddRefusalCase> {};
+
+TEST_P(AddRefusal, ShowsItsTextAndChangesNothingElse) {
+    const auto& c = GetParam();
+    TempFolder dir;
+    Window w(dir.path());
+    if (c.initialise) prepare(w, u"alice");
+    w.fe.setText(Control::I, c.password);
+    w.fe.setText(Control::K, c.passphrase);
+    w.fe.setText(Control::BddyLstPw, c.buddyListPassword);
+    Snapshot before(w);
+
+    for (int click = 0; click < 2; ++click) w.fe.userClick(Control::AddBuddyBtn);
+
+    // The buddy-list refusal ends the keys' run, so the second click stops silently.
+    std::vector<Text> expected;
+    if (!c.message.empty()) expected.assign(c.message == kBuddyListTooShort ? 1 : 2, c.message);
+    EXPECT_EQ(w.fe.messages(), expected);
+    EXPECT_EQ(w.unit.KeysInitialized, c.keysInitializedAfter);
+    const bool red = c.message == kBuddyListTooShort;
+    EXPECT_EQ(w.fe.state()[Control::BddyLstPw].colour, red ? Colour::Red : Colour::Window);
+    // Nothing else moved, and nothing was written.
+    before.unit.KeysInitialized = c.keysInitializedAfter;
+    before.fields[static_cast<std::size_t>(Control::BddyLstPw)].colour =
+        w.fe.state()[Control::BddyLstPw].colour;
+    before.expectUnchanged(w);
+    EXPECT_FALSE(fs::exists(dir.path() / "profiles"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddRefusal,
+    testing::Values(AddRefusalCase{"PasswordOfNine", u"123456789", u"passphrase", true,
+                                   u"buddy list pw", kTooShort, false},
+                    AddRefusalCase{"PassphraseOfNine", u"1234567890", u"pass12345", true,
+                                   u"buddy list pw", kTooShort, false},
+                    AddRefusalCase{"ShortEvenBeforeInitialize", u"short", u"passphrase", false,
+                                   u"buddy list pw", kTooShort, false},
+                    AddRefusalCase{"NotInitialized", u"1234567890", u"passphrase", false,
+                                   u"buddy list pw", u"", false},
+                    AddRefusalCase{"BuddyListPasswordOfTen", u"1234567890", u"passphrase", true,
+                                   u"0123456789", kBuddyListTooShort, false},
+                    AddRefusalCase{"NotInitializedComesBeforeBuddyListCheck", u"1234567890",
+                                   u"passphrase", false, u"short", u"", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AddBuddy, ClickIntoTheRedFieldTurnsItBack) {
+    TempFolder dir;
+    Window w(dir.path());
+    prepare(w, u"alice");
+    w.fe.setText(Control::BddyLstPw, u"0123456789");
+    w.fe.userClick(Control::AddBuddyBtn);
+    ASSERT_EQ(w.fe.state()[Control::BddyLstPw].colour, Colour::Red);
+    w.fe.userClick(Control::BddyLstPw);
+    EXPECT_EQ(w.fe.state()[Control::BddyLstPw].colour, Colour::Window);
+    // A refusal ends the run of keys: add stops silently until Initialize Keys.
+    w.fe.setText(Control::BddyLstPw, u"01234567890");
+    w.fe.userClick(Control::AddBuddyBtn);
+    EXPECT_EQ(w.fe.messages().size(), 1u);
+    EXPECT_FALSE(fs::exists(dir.path() / "profiles"));
+}
+
+class AddInvalidName : public testing::TestWithParam<Text> {};
+
+TEST_P(AddInvalidName, IsRefusedBeforeAnythingChanges) {
+    TempFolder dir;
+    fs::create_directory(dir.path() / "profiles");
+    writeFile(dir.path() / "victim.bddy", "untouched");
+    Window w(dir.path());
+    prepare(w, GetParam());
+    w.fe.setText(Control::BuddyNameEdit, GetParam());  // typing would drop control characters
+    Snapshot before(w);
+
+    w.fe.userClick(Control::AddBuddyBtn);
+
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{kInvalidName});
+    before.expectUnchanged(w);  // the name field is not even normalised
+    EXPECT_TRUE(entries(dir.path() / "profiles").empty());
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"profiles", "victim.bddy"}));
+    EXPECT_EQ(readFile(dir.path() / "victim.bddy"), "untouched");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AddInvalidName,
+                         testing::Values(Text(u""), Text(u".bddy"), Text(u"."), Text(u".."),
+                                         Text(u"..bddy."), Text(u"../victim"), Text(u"..\\victim"),
+                                         Text(u"a/b"), Text(u"tab\there"), Text(u"line\r\nbreak"),
+                                         Text(u"del\u007f")));
+
+// ---- Add: success, update and failures --------------------------------------
+
+TEST(AddBuddy, WritesTheProfileAndLeavesTheProfileKeys) {
+    TempFolder dir;
+    Window w(dir.path());
+    prepare(w, u"alice.bddy");
+    const Text userKey = w[Control::O];
+
+    w.fe.userClick(Control::AddBuddyBtn);
+
+    EXPECT_TRUE(w.fe.messages().empty());
+    const fs::path file = dir.path() / "profiles" / "alice.bddy";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(modeOf(dir.path() / "profiles"), 0700u);
+    EXPECT_EQ(modeOf(file), 0600u);
+    const std::string bytes = readFile(file);
+    EXPECT_TRUE(isUpperHex(bytes));  // no BOM, no line break
+    EXPECT_EQ(bytes.size() % 2, 0u);
+    EXPECT_EQ(bytes.size(),
+              sealedLength(tc::profileRecord(kPassword, kPassphrase, u"1", u"0").size()));
+    EXPECT_EQ(entries(dir.path() / "profiles"), std::vector<std::string>{"alice.bddy"});
+
+    EXPECT_EQ(w[Control::BuddyNameEdit], u"alice");
+    EXPECT_EQ(w.fe.state().buddyItems, std::vector<Text>{u"alice.bddy"});
+    EXPECT_EQ(w[Control::Status], u"Your buddylist has been updated!");
+    EXPECT_EQ(w.fe.memoText(), u"");
+    EXPECT_TRUE(w.unit.KeysInitialized);
+    EXPECT_EQ(w[Control::I].size(), 128u);
+    EXPECT_EQ(w[Control::K].size(), 256u);
+    EXPECT_EQ(w[Control::Iter], u"3333");
+    EXPECT_TRUE(w.fe.checked(Control::Default));
+    EXPECT_TRUE(w.fe.checked(Control::Algo6));
+    EXPECT_FALSE(w.fe.checked(Control::Algo7));
+    EXPECT_NE(w[Control::O], userKey);
+
+    // Another run of the program loads it with the same buddy-list password and PIN.
+    Window other(dir.path());
+    other.fe.userType(Control::Pin, u"1");
+    ASSERT_TRUE(other.fe.selectBuddyItem(u"alice.bddy"));
+    other.fe.userDoubleClick(Control::BuddyList);
+    EXPECT_TRUE(other.fe.messages().empty());
+    EXPECT_EQ(other[Control::I], kPassword);
+    EXPECT_EQ(other[Control::K], kPassphrase);
+    EXPECT_EQ(other[Control::Iter], u"1");
+    EXPECT_EQ(other.unit.KeyStyleCode, "0");
+    EXPECT_EQ(other[Control::O], userKey);  // the keys the user had before adding
+    EXPECT_EQ(other[Control::BuddyNameEdit], u"alice");
+    EXPECT_TRUE(other.fe.checked(Control::Default));
+    EXPECT_TRUE(other.fe.checked(Control::Algo7));
+    EXPECT_EQ(other.fe.memoText(), u"");
+    EXPECT_EQ(other[Control::Status], u"Buddy crypto settings loaded - ready for chatting!");
+    const auto& paranoia = tessarn::keygen::kKeyStyles[0].presets;
+    EXPECT_EQ(other[Control::X1], Text(paranoia[0]));
+    EXPECT_EQ(other[Control::X6], Text(paranoia[5]));
+}
+
+TEST(AddBuddy, UpdateReplacesTheProfileOfTheNormalisedName) {
+    TempFolder dir;
+    Window w(dir.path());
+    prepare(w, u"bob.bddy");
+    w.fe.userClick(Control::AddBuddyBtn);
+    const std::string first = readFile(dir.path() / "profiles" / "bob.bddy");
+
+    prepare(w, u"b.bddyo.bddyb", Control::Default, u"second password");
+    w.fe.userClick(Control::AddBuddyBtn);
+    EXPECT_EQ(w[Control::BuddyNameEdit], u"bob");
+    EXPECT_EQ(w.fe.state().buddyItems, std::vector<Text>{u"bob.bddy"});
+    EXPECT_EQ(entries(dir.path() / "profiles"), std::vector<std::string>{"bob.bddy"});
+    EXPECT_NE(readFile(dir.path() / "profiles" / "bob.bddy"), first);
+
+    Window other(dir.path());
+    other.fe.userType(Control::Pin, u"1");
+    ASSERT_TRUE(other.fe.selectBuddyItem(u"bob.bddy"));
+    other.fe.userDoubleClick(Control::BuddyList);
+    EXPECT_EQ(other[Control::I], u"second password");
+}
+
+TEST(AddBuddy, LoadSelectsTheStoredStyleAndItsPresets) {
+    TempFolder dir;
+    Window w(dir.path());
+    prepare(w, u"carol", Control::LUKS);
+    w.fe.userClick(Control::AddBuddyBtn);
+    ASSERT_TRUE(w.fe.messages().empty());
+
+    w.fe.userClick(Control::ezmode);
+    w.fe.userClick(Control::BuddyList);  // nothing selected after the refresh
+    ASSERT_EQ(w.fe.messages().size(), 1u);
+    ASSERT_TRUE(w.fe.selectBuddyItem(u"carol.bddy"));
+    w.fe.userClick(Control::BuddyList);
+    EXPECT_EQ(w[Control::BuddyNameEdit], u"carol");
+    w.fe.userDoubleClick(Control::BuddyList);
+
+    EXPECT_EQ(w.fe.messages().size(), 1u);
+    EXPECT_EQ(w.unit.KeyStyleCode, "1");
+    EXPECT_TRUE(w.fe.checked(Control::LUKS));
+    EXPECT_FALSE(w.fe.checked(Control::Default));
+    const auto& luks = tessarn::keygen::kKeyStyles[1].presets;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w[static_cast<Control>(static_cast<int>(Control::X1) + i)], Text(luks[i]));
+    EXPECT_FALSE(w[Control::O].empty());
+    EXPECT_EQ(w[Control::HashSalt1].size(), 32u);  // LUKS lengths
+}
+
+struct AddFailureCase {
+    const char* name;
+    Text pin, iter;
+    std::string message;
+    bool calcRan;  // the add's "Initialize Keys" ran through
+};
+
+class AddFailure : public testing::TestWithParam<AddFailureCase> {};
+
+// A Pin that is no number fails inside sealing, after the plain record was put
+// into the memo: the memo is cleared so the record does not stay on screen.
+TEST_P(AddFailure, LeavesNoPlainRecordAndNoFile) {
+    const auto& c = GetParam();
+    TempFolder dir;
+    Window w(dir.path());
+    prepare(w, u"dave");
+    w.fe.setText(Control::Pin, c.pin);
+    w.fe.setText(Control::Iter, c.iter);
+    const Text memo = w.fe.memoText();
+
+    w.fe.userClick(Control::AddBuddyBtn);
+
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{tessarn::crypto::utf8ToUtf16(c.message)});
+    EXPECT_EQ(w.fe.memoText(), c.calcRan ? Text() : memo);
+    EXPECT_EQ(w[Control::I], kPassword);
+    EXPECT_EQ(w[Control::K], kPassphrase);
+    EXPECT_TRUE(w.unit.KeysInitialized);
+    EXPECT_EQ(w[Control::BuddyNameEdit], u"dave");
+    EXPECT_FALSE(fs::exists(dir.path() / "profiles"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AddFailure,
+                         testing::Values(AddFailureCase{"PinText", u"Pin", u"1",
+                                                        "'Pin' is not a valid integer value", true},
+                                         AddFailureCase{"PinEmpty", u"", u"1",
+                                                        "'' is not a valid integer value", true},
+                                         AddFailureCase{"IterEmpty", u"1", u"",
+                                                        "'' is not a valid integer value", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AddBuddy, FailedWriteLeavesTheOldProfileIntact) {
+    TempFolder dir;
+    Window w(dir.path());
+    prepare(w, u"erin");
+    w.fe.userClick(Control::AddBuddyBtn);
+    const fs::path file = dir.path() / "profiles" / "erin.bddy";
+    const std::string old = readFile(file);
+    ASSERT_FALSE(old.empty());
+
+    // Writing stops after 1000 bytes, as on a full disk.
+    prepare(w, u"erin", Control::Default, u"another password");
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    w.fe.userClick(Control::AddBuddyBtn);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_EQ(w.fe.messages().size(), 1u);
+    EXPECT_NE(utf8(w.fe.messages()[0]).find("Cannot write file"), std::string::npos);
+    EXPECT_EQ(readFile(file), old);
+    EXPECT_EQ(entries(dir.path() / "profiles"), std::vector<std::string>{"erin.bddy"});
+    // The window holds the profile keys and the memo the new cipher text.
+    EXPECT_EQ(w[Control::Iter], u"3333");
+    EXPECT_TRUE(isUpperHex(w.fe.memoText()));
+    EXPECT_NE(utf8(w.fe.memoText()), old);
+}
+
+// ---- Select and load ------------------------------------------------------
+
+TEST(BuddyList, ListsProfilesAlphabeticallyWithoutHiddenFiles) {
+    TempFolder dir;
+    fs::create_directory(dir.path() / "profiles");
+    for (const char* name : {"b.bddy", "A.bddy", ".hidden.bddy", "c.txt", "x.bddy.bddy"})
+        writeFile(dir.path() / "profiles" / name, "00");
+    fs::create_directory(dir.path() / "profiles" / "folder.bddy");
+    Window w(dir.path());
+    EXPECT_EQ(w.fe.state().buddyItems, (std::vector<Text>{u"A.bddy", u"b.bddy", u"x.bddy.bddy"}));
+
+    ASSERT_TRUE(w.fe.selectBuddyItem(u"x.bddy.bddy"));
+    w.fe.userClick(Control::BuddyList);
+    EXPECT_EQ(w[Control::BuddyNameEdit], u"x");
+    EXPECT_TRUE(w.fe.messages().empty());
+}
+
+TEST(BuddyList, SelectOrLoadWithoutSelectionIsTheListsIndexError) {
+    TempFolder dir;
+    Window w(dir.path());
+    const Text name = w[Control::BuddyNameEdit];
+    w.fe.userClick(Control::BuddyList);
+    EXPECT_EQ(w[Control::BuddyNameEdit], name);
+    EXPECT_EQ(w.fe.memoText(), u"Secret Message\r\n\r\n\r\n");
+    w.fe.userDoubleClick(Control::BuddyList);
+    EXPECT_EQ(w.fe.memoText(), u"");  // load clears the memo first
+    ASSERT_EQ(w.fe.messages().size(), 2u);
+    EXPECT_EQ(w.fe.messages()[0], u"List index out of bounds (-1)");
+    EXPECT_EQ(w.fe.messages()[1], u"List index out of bounds (-1)");
+}
+
+TEST(BuddyList, LoadOfAVanishedFileIsAFileError) {
+    TempFolder dir;
+    fs::create_directory(dir.path() / "profiles");
+    writeFile(dir.path() / "profiles" / "gone.bddy", "00");
+    Window w(dir.path());
+    fs::remove(dir.path() / "profiles" / "gone.bddy");
+    ASSERT_TRUE(w.fe.selectBuddyItem(u"gone.bddy"));
+    w.fe.userDoubleClick(Control::BuddyList);
+    ASSERT_EQ(w.fe.messages().size(), 1u);
+    EXPECT_NE(utf8(w.fe.messages()[0]).find("Cannot open file"), std::string::npos);
+    EXPECT_EQ(w.fe.memoText(), u"");
+    EXPECT_EQ(w[Control::BuddyNameEdit], u"Add BuddyName");
+}
+
+TEST(BuddyList, LoadRefusesListedNamesThatAreNoPlainNames) {
+    TempFolder dir;
+    fs::create_directory(dir.path() / "profiles");
+    for (const char* name : {"back\\slash.bddy", "line\nbreak.bddy"})
+        writeFile(dir.path() / "profiles" / name, "00");
+    Window w(dir.path());
+    ASSERT_EQ(w.fe.state().buddyItems.size(), 2u);
+    for (const Text& item : std::vector<Text>(w.fe.state().buddyItems)) {
+        ASSERT_TRUE(w.fe.selectBuddyItem(item));
+        Snapshot before(w);
+        w.fe.clearMessages();
+        w.fe.userDoubleClick(Control::BuddyList);
+        EXPECT_EQ(w.fe.messages(), std::vector<Text>{kInvalidName});
+        before.expectUnchanged(w);
+    }
+}
+
+TEST(BuddyList, LoadWithWrongPinOrPasswordLeavesTheProfileKeys) {
+    TempFolder dir;
+    Window w(dir.path());
+    prepare(w, u"frank");
+    w.fe.userClick(Control::AddBuddyBtn);
+    ASSERT_TRUE(fs::exists(dir.path() / "profiles" / "frank.bddy"));
+
+    struct Wrong {
+        Text pin, buddyListPassword;
+    };
+    for (const Wrong& wrong :
+         {Wrong{u"2", kSamples.buddyListPassword}, Wrong{u"1", u"a wrong buddy-list password"}}) {
+        Window other(dir.path());
+        other.fe.userType(Control::Pin, wrong.pin);
+        other.fe.setText(Control::BddyLstPw, wrong.buddyListPassword);
+        ASSERT_TRUE(other.fe.selectBuddyItem(u"frank.bddy"));
+        other.fe.userDoubleClick(Control::BuddyList);
+
+        ASSERT_EQ(other.fe.messages().size(), 1u);
+        EXPECT_EQ(utf8(other.fe.messages()[0]).rfind("20", 0), 0u)  // a cipher failure (2003/2004)
+            << utf8(other.fe.messages()[0]);
+        EXPECT_EQ(other[Control::I].size(), 128u);
+        EXPECT_TRUE(isUpperHex(other[Control::I]));
+        EXPECT_EQ(other[Control::Iter], u"3333");
+        EXPECT_TRUE(other.fe.checked(Control::Default));
+        EXPECT_EQ(other[Control::BuddyNameEdit], u"frank");
+        // The memo holds the output of the last layer that completed: cipher text.
+        EXPECT_FALSE(other.fe.memoText().empty());
+        EXPECT_EQ(other.fe.memoText().find(kPassword), Text::npos);
+        EXPECT_NE(other[Control::Status], u"Buddy crypto settings loaded - ready for chatting!");
+    }
+}
+
+TEST(BuddyList, RecordWithoutFourthLineLoadsWithEmptyStyleCode) {
+    TempFolder dir;
+    fs::create_directory(dir.path() / "profiles");
+    {
+        Window w(dir.path());
+        w.fe.setText(Control::Pin, u"1");
+        w.fe.setText(Control::Message, u"three line password\r\nthree line passphrase\r\n1");
+        tc::sealProfile(w.form);
+        w.fe.saveMemoToFile("profiles/three.bddy");
+    }
+    Window w(dir.path());
+    w.fe.userClick(Control::LUKS);
+    w.fe.userType(Control::Pin, u"1");
+    ASSERT_TRUE(w.fe.selectBuddyItem(u"three.bddy"));
+    w.fe.userDoubleClick(Control::BuddyList);
+    EXPECT_TRUE(w.fe.messages().empty());
+    EXPECT_EQ(w.unit.KeyStyleCode, "");
+    EXPECT_EQ(w[Control::I], u"three line password");
+    EXPECT_EQ(w[Control::Iter], u"1");
+    // No button matches: Paranoia stays selected from the opening.
+    EXPECT_TRUE(w.fe.checked(Control::Default));
+    EXPECT_FALSE(w.fe.checked(Control::LUKS));
+    EXPECT_EQ(w[Control::Status], u"Buddy crypto settings loaded - ready for chatting!");
+}
+
+// ---- Wipe -------------------------------------------------------------------
+
+TEST(WipeBuddy, OverwritesTheSameFileInPlaceThenDeletesIt) {
+    TempFolder dir;
+    fs::create_directory(dir.path() / "profiles");
+    const fs::path file = dir.path() / "profiles" / "gina.bddy";
+    const std::string old(70000, 'A');  // longer than one pass of 65,536 bytes
+    writeFile(file, old);
+    struct stat original {};
+    ::stat(file.c_str(), &original);
+    Window w(dir.path());
+    w.fe.setText(Control::BuddyNameEdit, u"gina");
+
+    Recorder recorder;
+    std::vector<std::uint8_t> firstPass, lastPass;
+    bool sameFile = true;
+    recorder.onProgress = [&](std::uint64_t pass, std::uint64_t total) {
+        if (total != 250) return;
+        struct stat st {};
+        ::stat(file.c_str(), &st);
+        sameFile = sameFile && st.st_ino == original.st_ino && st.st_size == 70000;
+        if (pass == 1 || pass == 250) {
+            const std::string now = readFile(file);
+            const auto memo = tessarn::app::encodeMemoText(w.fe.memoText());
+            ASSERT_EQ(memo.size(), 65536u);
+            // The pass's random bytes, repeated over the whole old length.
+            std::string expected(memo.begin(), memo.end());
+            expected += std::string(memo.begin(), memo.begin() + (70000 - 65536));
+            EXPECT_EQ(now, expected) << "pass " << pass;
+            (pass == 1 ? firstPass : lastPass).assign(memo.begin(), memo.end());
+        }
+    };
+    {
+        tessarn::crypto::ScopedObserver scope(&recorder);
+        w.fe.userClick(Control::DeleteBuddyBtn);
+    }
+
+    EXPECT_TRUE(w.fe.messages().empty());
+    EXPECT_TRUE(sameFile);
+    EXPECT_NE(firstPass, lastPass);
+    ASSERT_EQ(recorder.passes.size(), 250u);
+    for (std::size_t i = 0; i < 250; ++i) EXPECT_EQ(recorder.passes[i], i + 1);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(w.fe.state().buddyItems.empty());
+    EXPECT_EQ(w.fe.memoText(), u"");
+    EXPECT_EQ(w[Control::BuddyNameEdit], u"gina");
+    EXPECT_EQ(w[Control::Status], u"Task completed");
+    EXPECT_EQ(w.fe.repaintedStatus(), std::vector<Text>{u"Securely Wiping Profile..."});
+}
+
+TEST(WipeBuddy, TakesTheNameAsTypedAndLeavesNoFileBehind) {
+    TempFolder dir;
+    // No profiles folder yet: the wipe makes it, readable by the user only.
+    Window w(dir.path());
+    w.fe.setText(Control::BuddyNameEdit, u"hal.bddy");
+    w.fe.userClick(Control::DeleteBuddyBtn);
+    EXPECT_TRUE(w.fe.messages().empty());
+    EXPECT_EQ(modeOf(dir.path() / "profiles"), 0700u);
+    EXPECT_TRUE(entries(dir.path() / "profiles").empty());
+    EXPECT_EQ(w[Control::BuddyNameEdit], u"hal.bddy");
+    EXPECT_EQ(w[Control::Status], u"Task completed");
+}
+
+TEST(WipeBuddy, CancelStopsBetweenPasses) {
+    TempFolder dir;
+    fs::create_directory(dir.path() / "profiles");
+    const fs::path file = dir.path() / "profiles" / "ivy.bddy";
+    writeFile(file, "0123");
+    Window w(dir.path());
+    w.fe.setText(Control::BuddyNameEdit, u"ivy");
+    Recorder recorder;
+    recorder.cancelAfter = 3;
+    {
+        tessarn::crypto::ScopedObserver scope(&recorder);
+        w.fe.userClick(Control::DeleteBuddyBtn);
+    }
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{u"Operation cancelled."});
+    EXPECT_EQ(recorder.passes.size(), 3u);
+    // The file keeps the random text of the last pass.
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(fs::file_size(file), 65536u);
+    EXPECT_EQ(w[Control::Status], u"Securely Wiping Profile...");
+}
+
+class WipeInvalidName : public testing::TestWithParam<Text> {};
+
+TEST_P(WipeInvalidName, IsRefusedAndTouchesNothing) {
+    TempFolder dir;
+    writeFile(dir.path() / "victim.bddy", "untouched");
+    Window w(dir.path());
+    w.fe.setText(Control::BuddyNameEdit, GetParam());
+    Snapshot before(w);
+    w.fe.userClick(Control::DeleteBuddyBtn);
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{kInvalidName});
+    before.expectUnchanged(w);
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"victim.bddy"});
+    EXPECT_EQ(readFile(dir.path() / "victim.bddy"), "untouched");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, WipeInvalidName,
+                         testing::Values(Text(u""), Text(u"."), Text(u".."), Text(u"../victim"),
+                                         Text(u"..\\victim"), Text(u"/tmp/victim"),
+                                         Text(u"nul\nline")));
+
+TEST(PinChange, EveryChangeShowsTheTip) {
+    TempFolder dir;
+    Window w(dir.path());
+    w.fe.userType(Control::Pin, u"12");
+    EXPECT_EQ(w[Control::Status], u"Tipp: the bigger the Pin, the more secure the encryption!");
+    w.fe.setText(Control::Status, u"other");
+    w.fe.setText(Control::Pin, u"123");
+    EXPECT_EQ(w[Control::Status], u"Tipp: the bigger the Pin, the more secure the encryption!");
+}
