@@ -335,7 +335,8 @@ Options parseArguments(const std::vector<std::string>& args) {
             break;
         case Command::Keygen:
         case Command::BuddyList:
-            if (!rest.empty()) usage("unexpected argument '" + rest[0] + "'", c);
+            // Not quoted: a stray word may well be a password typed in the wrong place.
+            if (!rest.empty()) usage("'" + commandName(c) + "' takes no arguments", c);
             break;
         case Command::None:
             break;

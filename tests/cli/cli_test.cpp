@@ -1,0 +1,608 @@
+// tessarn-cli as scripts and people use it: the built program in a child
+// process, compared with a headless window in this process for the same inputs.
+#include "app/headless.h"
+#include "app/settings.h"
+#include "app/tessarn.h"
+#include "cli_runner.h"
+#include "crypto/codepage.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli_test::Result;
+using cli_test::runCli;
+using tessarn::app::Control;
+using tessarn::app::HeadlessFrontEnd;
+using tessarn::app::TTessarn;
+using tessarn::app::Unit1;
+using tessarn::crypto::Text;
+using tessarn::crypto::utf16ToUtf8;
+using tessarn::crypto::utf8ToUtf16;
+
+// Inputs with characters beyond ASCII, as people type them.
+const Text kPassword = u"p\u00e4ssw\u00f6rd-2026";
+const Text kPassphrase = u"the quick brown \u00df fox";
+const Text kBuddyListPassword = u"buddy list password 1";
+
+std::string utf8(const Text& t) {
+    return utf16ToUtf8(t);
+}
+
+// The main window on the headless front end, driven as a user drives it.
+struct Window {
+    explicit Window(const fs::path& dir = ".")
+        : fe(tessarn::app::initialWindowState(tessarn::app::defaultSampleTexts()), dir),
+          tessarn(fe, unit) {}
+
+    void initializeKeys(Control style, const Text& password, const Text& passphrase,
+                        const Text& pim, const std::array<Text, 6>* special = nullptr) {
+        fe.userClick(style);
+        if (special) {
+            const Control xs[] = {Control::X1, Control::X2, Control::X3,
+                                  Control::X4, Control::X5, Control::X6};
+            for (int i = 0; i < 6; ++i) fe.userType(xs[i], (*special)[static_cast<std::size_t>(i)]);
+        }
+        fe.userType(Control::I, password);
+        fe.userType(Control::K, passphrase);
+        fe.userType(Control::Iter, pim);
+        fe.userClick(Control::Calc);
+    }
+    void load(const Text& name, const Text& buddyListPassword, const Text& pin) {
+        fe.userType(Control::BddyLstPw, buddyListPassword);
+        fe.userType(Control::Pin, pin);
+        fe.selectBuddyItem(name + u".bddy");
+        fe.userDoubleClick(Control::BuddyList);
+    }
+    std::string lastMessage() const {
+        return fe.messages().empty() ? std::string() : utf8(fe.messages().back());
+    }
+
+    HeadlessFrontEnd fe;
+    Unit1 unit;
+    TTessarn tessarn;
+};
+
+// The value of a key of the flat JSON object that keygen and buddy show print.
+std::optional<std::string> jsonValue(const std::string& json, const std::string& key) {
+    const std::string tag = "\"" + key + "\": ";
+    auto at = json.find(tag);
+    if (at == std::string::npos) return std::nullopt;
+    at += tag.size();
+    if (json[at] != '"') return json.substr(at, json.find_first_of(",\n}", at) - at);
+    std::string v;
+    for (std::size_t i = at + 1; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') return v;
+        if (c != '\\') {
+            v += c;
+            continue;
+        }
+        const char e = json[++i];
+        if (e == 'u') {
+            v += static_cast<char>(std::stoi(json.substr(i + 1, 4), nullptr, 16));
+            i += 4;
+        } else {
+            v += e;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string lines(std::initializer_list<std::string> values) {
+    std::string s;
+    for (const auto& v : values) s += v + "\n";
+    return s;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "tessarn-cli-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+        m_path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    const fs::path& path() const { return m_path; }
+    std::string str() const { return m_path.string(); }
+
+private:
+    fs::path m_path;
+};
+
+std::string readFileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text, fs::perms mode) {
+    {
+        std::ofstream out(p, std::ios::binary);
+        out << text;
+    }
+    fs::permissions(p, mode);
+}
+
+// ---------------------------------------------------------------------------
+// Usage errors: exit 2, one line on standard error, nothing on standard
+// output, and never the value of what was typed.
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+class CliUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliUsage, ExitsTwoWithOneLineHint) {
+    const Result r = runCli(GetParam().args, lines({"hunter2 is my password", "passphrase12345"}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.rfind("tessarn-cli: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.back(), '\n');
+    EXPECT_EQ(r.err.find("hunter2"), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliUsage,
+    ::testing::Values(UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"frobnicate"}},
+                      UsageCase{"PasswordOption", {"keygen", "--password", "hunter2"}},
+                      UsageCase{"PasswordOptionWithValue", {"keygen", "--password=hunter2"}},
+                      UsageCase{"PinOption", {"buddy", "show", "alice", "--pin=hunter2"}},
+                      UsageCase{"SpecialCharacterOption", {"keygen", "--x1=hunter2"}},
+                      UsageCase{"SpecialTakesNoValue", {"keygen", "--special=hunter2"}},
+                      UsageCase{"UnknownOption", {"keygen", "--frobnicate"}},
+                      UsageCase{"MissingChoice", {"encrypt"}},
+                      UsageCase{"ChoiceOutOfRange", {"decrypt", "--choice", "8"}},
+                      UsageCase{"PimNotANumber", {"keygen", "--pim", "12a"}},
+                      UsageCase{"PimTooLong", {"keygen", "--pim", "12345678"}},
+                      UsageCase{"UnknownStyle", {"keygen", "--style", "fancy"}},
+                      UsageCase{"OptionOfAnotherCommand", {"keygen", "--choice", "1"}},
+                      UsageCase{"BuddyWithKeyInputs",
+                                {"encrypt", "--choice", "1", "--buddy", "bob", "--pim", "5"}},
+                      UsageCase{"OptionTwice", {"keygen", "--pim", "1", "--pim", "2"}},
+                      UsageCase{"BuddyWithoutCommand", {"buddy"}},
+                      UsageCase{"UnknownBuddyCommand", {"buddy", "rename", "bob"}},
+                      UsageCase{"AddWithoutName", {"buddy", "add"}},
+                      UsageCase{"NameWithPath", {"buddy", "add", "../bob"}},
+                      UsageCase{"ExtraArgument", {"keygen", "hunter2"}},
+                      UsageCase{"TwoMessageFiles", {"encrypt", "--choice", "1", "a", "b"}},
+                      UsageCase{"MissingValue", {"keygen", "--pim"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliUsageOnTerminal, SecretOnCommandLineIsRefusedBeforeAnyPrompt) {
+    const auto r = cli_test::runCliOnTerminal({"keygen", "--password", "hunter2"}, {});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.transcript.find("secrets are never taken from the command line"), std::string::npos)
+        << r.transcript;
+    EXPECT_EQ(r.transcript.find("Password:"), std::string::npos) << r.transcript;
+    EXPECT_EQ(r.transcript.find("hunter2"), std::string::npos) << r.transcript;
+}
+
+TEST(CliHelp, ProgramAndEveryCommandHaveHelpWithTheExitCodes) {
+    const std::vector<std::vector<std::string>> commands = {{},
+                                                            {"keygen"},
+                                                            {"encrypt"},
+                                                            {"decrypt"},
+                                                            {"buddy", "list"},
+                                                            {"buddy", "add"},
+                                                            {"buddy", "show"},
+                                                            {"buddy", "wipe"}};
+    for (auto args : commands) {
+        std::string name;
+        for (const auto& a : args) name += (name.empty() ? "" : " ") + a;
+        args.push_back("--help");
+        const Result r = runCli(args);
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_EQ(r.err, "") << name;
+        EXPECT_NE(r.out.find("Exit status:\n  0  done\n  1  the operation failed"),
+                  std::string::npos)
+            << name;
+        EXPECT_NE(r.out.find("  2  usage error"), std::string::npos) << name;
+        if (!name.empty()) {
+            EXPECT_EQ(r.out.rfind("Usage: tessarn-cli " + name, 0), 0u) << r.out;
+        }
+    }
+    const Result v = runCli({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, std::string("tessarn-cli ") + TESSARN_VERSION + "\n");
+}
+
+// ---------------------------------------------------------------------------
+// keygen gives the window's results for the same inputs.
+
+struct KeygenCase {
+    const char* name;
+    const char* style;
+    Control button;
+    const char* pim;
+    bool special;
+};
+
+class CliKeygen : public ::testing::TestWithParam<KeygenCase> {};
+
+TEST_P(CliKeygen, EqualsTheWindowsInitializeKeys) {
+    const KeygenCase& c = GetParam();
+    // Digits and letters A-F in the special characters take part in the shaping.
+    const std::array<Text, 6> special = {u"#", u"A1", u"\u00c4\u00e9", u"", u"x y", u"0F~"};
+    Window w;
+    w.initializeKeys(c.button, kPassword, kPassphrase, utf8ToUtf16(c.pim),
+                     c.special ? &special : nullptr);
+    ASSERT_TRUE(w.fe.messages().empty());
+
+    std::vector<std::string> args = {"keygen", "--style", c.style, "--pim", c.pim};
+    std::string input = lines({utf8(kPassword), utf8(kPassphrase)});
+    if (c.special) {
+        args.push_back("--special");
+        for (const Text& x : special) input += utf8(x) + "\n";
+    }
+    const Result plain = runCli(args, input);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(plain.out, utf8(w.fe.text(Control::O)) + "\n");
+
+    args.push_back("--json");
+    const Result json = runCli(args, input);
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(jsonValue(json.out, "O"), utf8(w.fe.text(Control::O)));
+    EXPECT_EQ(jsonValue(json.out, "HashSalt1"), utf8(w.fe.text(Control::HashSalt1)));
+    EXPECT_EQ(jsonValue(json.out, "HashSalt2"), utf8(w.fe.text(Control::HashSalt2)));
+    EXPECT_EQ(jsonValue(json.out, "SubKey2"),
+              std::string(w.unit.SubKey2.begin(), w.unit.SubKey2.end()));
+    EXPECT_EQ(jsonValue(json.out, "SubKey3"),
+              std::string(w.unit.SubKey3.begin(), w.unit.SubKey3.end()));
+    EXPECT_EQ(jsonValue(json.out, "PWLength"), utf8(w.fe.text(Control::PWLength)));
+    EXPECT_EQ(jsonValue(json.out, "PassphraseLength"), utf8(w.fe.text(Control::PassphraseLength)));
+    EXPECT_EQ(jsonValue(json.out, "KeysizeLength"), utf8(w.fe.text(Control::KeysizeLength)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, CliKeygen,
+    ::testing::Values(KeygenCase{"Paranoia", "paranoia", Control::Default, "2", false},
+                      KeygenCase{"LUKS", "luks", Control::LUKS, "1", false},
+                      KeygenCase{"VeraCrypt", "veracrypt", Control::VeraCrypt, "2", false},
+                      KeygenCase{"EasyMode", "easymode", Control::ezmode, "1", false},
+                      KeygenCase{"PimZero", "paranoia", Control::Default, "0", false},
+                      KeygenCase{"Special", "luks", Control::LUKS, "2", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliKeygenFailure, ShortPasswordShowsTheWindowsWarning) {
+    Window w;
+    w.initializeKeys(Control::Default, u"too short", kPassphrase, u"1");
+    ASSERT_EQ(w.fe.messages().size(), 1u);
+    const Result r = runCli({"keygen", "--pim", "1"}, lines({"too short", utf8(kPassphrase)}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, w.lastMessage() + "\n");
+}
+
+TEST(CliKeygenFailure, MissingSecretLineIsNamed) {
+    const Result r =
+        runCli({"keygen", "--special"}, lines({utf8(kPassword), utf8(kPassphrase), "#"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tessarn-cli: missing line 4 (special characters X2) in standard input\n");
+}
+
+// ---------------------------------------------------------------------------
+// encrypt | decrypt through pipes, for every choice.
+
+class CliRoundTrip : public ::testing::TestWithParam<int> {};
+
+TEST_P(CliRoundTrip, DecryptGivesBackTheMessageAndTheWindowReadsTheCipherText) {
+    const std::string choice = std::to_string(GetParam());
+    const std::string message =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e aus M\xC3\xBCnchen\nline two\n\n  indented\n";
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+
+    const Result enc = runCli({"encrypt", "--choice", choice, "--pim", "1"}, secrets + message);
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    EXPECT_EQ(enc.err, "");
+    ASSERT_GE(enc.out.size(), 2u);
+    EXPECT_EQ(enc.out.back(), '\n');
+    EXPECT_EQ(enc.out.find_first_not_of("0123456789ABCDEF"), enc.out.size() - 1);
+
+    // The window, in the same key state, reads it as the memo text of lines
+    // joined by CR LF.
+    Window w;
+    w.initializeKeys(Control::Default, kPassword, kPassphrase, u"1");
+    w.fe.userClick(static_cast<Control>(static_cast<int>(Control::Algo1) + GetParam() - 1));
+    w.fe.userType(Control::Message, utf8ToUtf16(enc.out.substr(0, enc.out.size() - 1)));
+    w.fe.userClick(Control::Plain);
+    ASSERT_TRUE(w.fe.messages().empty()) << w.lastMessage();
+    EXPECT_EQ(w.fe.text(Control::Message),
+              u"Gr\u00fc\u00dfe aus M\u00fcnchen\r\nline two\r\n\r\n  indented\r\n");
+
+    TempDir dir;
+    writeFile(dir.path() / "cipher.txt", enc.out, fs::perms::owner_read | fs::perms::owner_write);
+    const Result dec =
+        runCli({"decrypt", "--choice", choice, "--pim", "1", "cipher.txt"}, secrets, dir.str());
+    ASSERT_EQ(dec.status, 0) << dec.err;
+    EXPECT_EQ(dec.err, "");
+    EXPECT_EQ(dec.out, message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, CliRoundTrip, ::testing::Range(1, 8),
+                         [](const auto& info) { return "Algo" + std::to_string(info.param); });
+
+TEST(CliRaw, KeepsCarriageReturnsBothWays) {
+    const std::string message = "dos line\r\nunix line\nlone cr\r";
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const Result enc =
+        runCli({"encrypt", "--choice", "3", "--pim", "1", "--raw"}, secrets + message);
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    const Result dec =
+        runCli({"decrypt", "--choice", "3", "--pim", "1", "--raw"}, secrets + enc.out);
+    ASSERT_EQ(dec.status, 0) << dec.err;
+    EXPECT_EQ(dec.out, message);
+    const Result mapped = runCli({"decrypt", "--choice", "3", "--pim", "1"}, secrets + enc.out);
+    ASSERT_EQ(mapped.status, 0) << mapped.err;
+    EXPECT_EQ(mapped.out, "dos line\nunix line\nlone cr\r");
+}
+
+// ---------------------------------------------------------------------------
+// Cipher texts that do not decode: exit 1 with the window's message.
+
+struct UndecodableCase {
+    const char* name;
+    std::string cipherText;
+};
+
+class CliUndecodable : public ::testing::TestWithParam<UndecodableCase> {};
+
+TEST_P(CliUndecodable, ExitsOneWithTheWindowsMessage) {
+    const UndecodableCase& c = GetParam();
+    Window w;
+    w.initializeKeys(Control::Default, kPassword, kPassphrase, u"1");
+    w.fe.userClick(Control::Algo5);
+    w.fe.userType(Control::Message, utf8ToUtf16(c.cipherText));
+    w.fe.userClick(Control::Plain);
+    ASSERT_EQ(w.fe.messages().size(), 1u);
+
+    const Result r = runCli({"decrypt", "--choice", "5", "--pim", "1"},
+                            lines({utf8(kPassword), utf8(kPassphrase)}) + c.cipherText);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, w.lastMessage() + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliUndecodable,
+                         ::testing::Values(UndecodableCase{"NotWholeBlocks", "ABCDEF"},
+                                           UndecodableCase{"NotHex", "Secret Message"},
+                                           UndecodableCase{"Empty", ""},
+                                           // Whole blocks, but not made with these keys.
+                                           UndecodableCase{"WrongKey", std::string(64, 'A')}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Secrets files.
+
+struct ModeCase {
+    const char* name;
+    fs::perms mode;
+    bool accepted;
+};
+
+class CliSecretsFile : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(CliSecretsFile, OnlyTheOwnerMayAccessIt) {
+    using P = fs::perms;
+    const ModeCase& c = GetParam();
+    TempDir dir;
+    const fs::path file = dir.path() / "secrets";
+    writeFile(file, lines({utf8(kPassword), utf8(kPassphrase)}), c.mode);
+    const Result r = runCli({"keygen", "--pim", "1", "--secrets", file.string()}, "ignored\n");
+    fs::permissions(file, P::owner_read | P::owner_write);
+    if (c.accepted) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        const Result fromStdin =
+            runCli({"keygen", "--pim", "1"}, lines({utf8(kPassword), utf8(kPassphrase)}));
+        EXPECT_EQ(r.out, fromStdin.out);
+    } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("can be read or written by group or others"), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("chmod 600"), std::string::npos) << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CliSecretsFile,
+    ::testing::Values(
+        ModeCase{"Owner", fs::perms::owner_read | fs::perms::owner_write, true},
+        ModeCase{"OwnerReadOnly", fs::perms::owner_read, true},
+        ModeCase{"WorldReadable",
+                 fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read, false},
+        ModeCase{"GroupReadable", fs::perms::owner_read | fs::perms::group_read, false},
+        ModeCase{"GroupWritable", fs::perms::owner_read | fs::perms::group_write, false},
+        ModeCase{"OthersWritable", fs::perms::owner_read | fs::perms::others_write, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Profiles, exchanged between the program and the window.
+
+class CliProfiles : public ::testing::Test {
+protected:
+    std::string profileSecrets(const Text& pin = u"1") const {
+        return lines({utf8(kBuddyListPassword), utf8(pin)});
+    }
+    TempDir m_dir;
+};
+
+TEST_F(CliProfiles, AddedByTheProgramLoadsInTheWindowAndDecryptsItsMessages) {
+    const Result add =
+        runCli({"buddy", "add", "alice", "--style", "luks", "--pim", "2"},
+               lines({utf8(kPassword), utf8(kPassphrase)}) + profileSecrets(), m_dir.str());
+    ASSERT_EQ(add.status, 0) << add.err;
+    EXPECT_EQ(add.out, "");
+
+    Window w(m_dir.path());
+    w.load(u"alice", kBuddyListPassword, u"1");
+    ASSERT_TRUE(w.fe.messages().empty()) << w.lastMessage();
+    EXPECT_EQ(w.fe.text(Control::I), kPassword);
+    EXPECT_EQ(w.fe.text(Control::K), kPassphrase);
+    EXPECT_EQ(w.fe.text(Control::Iter), u"2");
+    EXPECT_EQ(w.unit.KeyStyleCode, "1");
+    EXPECT_TRUE(w.fe.checked(Control::LUKS));
+
+    // The loaded window writes; the program reads with --buddy.
+    w.fe.userType(Control::Message, u"meet at noon\r\nbring the key");
+    w.fe.userClick(Control::Cipher);
+    ASSERT_TRUE(w.fe.messages().empty()) << w.lastMessage();
+    const Result dec =
+        runCli({"decrypt", "--choice", "7", "--buddy", "alice"},
+               profileSecrets() + utf8(w.fe.text(Control::Message)) + "\n", m_dir.str());
+    ASSERT_EQ(dec.status, 0) << dec.err;
+    EXPECT_EQ(dec.out, "meet at noon\nbring the key");
+
+    const Result list = runCli({"buddy", "list"}, "", m_dir.str());
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "alice\n");
+}
+
+TEST_F(CliProfiles, AddedByTheWindowShowsInTheProgram) {
+    {
+        Window w(m_dir.path());
+        w.initializeKeys(Control::ezmode, kPassword, kPassphrase, u"3");
+        w.fe.userType(Control::BuddyNameEdit, u"bob");
+        w.fe.userType(Control::BddyLstPw, kBuddyListPassword);
+        w.fe.userType(Control::Pin, u"1");
+        w.fe.userClick(Control::AddBuddyBtn);
+        ASSERT_TRUE(w.fe.messages().empty()) << w.lastMessage();
+    }
+    const Result show = runCli({"buddy", "show", "bob"}, profileSecrets(), m_dir.str());
+    ASSERT_EQ(show.status, 0) << show.err;
+    EXPECT_EQ(show.out, "password: " + utf8(kPassword) + "\npassphrase: " + utf8(kPassphrase) +
+                            "\npim: 3\nstyle: easymode\n");
+    EXPECT_EQ(show.err, "");  // the secrets go to standard output only
+}
+
+TEST_F(CliProfiles, WrongPinExitsOneWithTheWindowsMessage) {
+    Window w(m_dir.path());
+    w.initializeKeys(Control::Default, kPassword, kPassphrase, u"1");
+    w.fe.userType(Control::BuddyNameEdit, u"carol");
+    w.fe.userType(Control::BddyLstPw, kBuddyListPassword);
+    w.fe.userType(Control::Pin, u"1");
+    w.fe.userClick(Control::AddBuddyBtn);
+    ASSERT_TRUE(w.fe.messages().empty()) << w.lastMessage();
+    w.load(u"carol", kBuddyListPassword, u"2");
+    ASSERT_EQ(w.fe.messages().size(), 1u);
+
+    const Result r = runCli({"buddy", "show", "carol"}, profileSecrets(u"2"), m_dir.str());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, w.lastMessage() + "\n");
+    EXPECT_EQ(r.err.rfind("2004: Invalid padding", 0), 0u) << r.err;
+}
+
+TEST_F(CliProfiles, FailedAddLeavesTheOldProfile) {
+    const std::string keys = lines({utf8(kPassword), utf8(kPassphrase)});
+    ASSERT_EQ(
+        runCli({"buddy", "add", "dave", "--pim", "1"}, keys + profileSecrets(), m_dir.str()).status,
+        0);
+    const fs::path file = m_dir.path() / "profiles" / "dave.bddy";
+    const std::string before = readFileText(file);
+    ASSERT_FALSE(before.empty());
+
+    // Refused by the window: a buddy-list password of 10 characters.
+    Window w(m_dir.path());
+    w.initializeKeys(Control::Default, kPassword, kPassphrase, u"1");
+    w.fe.userType(Control::BuddyNameEdit, u"dave");
+    w.fe.userType(Control::BddyLstPw, u"0123456789");
+    w.fe.userType(Control::Pin, u"1");
+    w.fe.userClick(Control::AddBuddyBtn);
+    ASSERT_EQ(w.fe.messages().size(), 1u);
+    const Result refused = runCli({"buddy", "add", "dave", "--pim", "1"},
+                                  keys + lines({"0123456789", "1"}), m_dir.str());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, w.lastMessage() + "\n");
+
+    // A PIN that is no number fails inside sealing, with the conversion error.
+    const Result noPin = runCli({"buddy", "add", "dave", "--pim", "1"},
+                                keys + lines({utf8(kBuddyListPassword), ""}), m_dir.str());
+    EXPECT_EQ(noPin.status, 1);
+    EXPECT_EQ(noPin.err, "'' is not a valid integer value\n");
+
+    // The PIN is a secret: what is wrong with it is said without quoting it.
+    const Result letters = runCli({"buddy", "add", "dave", "--pim", "1"},
+                                  keys + lines({utf8(kBuddyListPassword), "12x4"}), m_dir.str());
+    EXPECT_EQ(letters.status, 1);
+    EXPECT_EQ(letters.err, "tessarn-cli: the PIN takes 1 to 4 digits\n");
+
+    EXPECT_EQ(readFileText(file), before);
+}
+
+TEST_F(CliProfiles, UnknownBuddyIsRefusedBeforeAnyPrompt) {
+    const auto r =
+        cli_test::runCliOnTerminal({"buddy", "show", "nobody", "--dir", m_dir.str()}, {});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.transcript.find("no buddy 'nobody'"), std::string::npos) << r.transcript;
+    EXPECT_EQ(r.transcript.find("Buddy-list password:"), std::string::npos) << r.transcript;
+    EXPECT_EQ(r.transcript.find("PIN:"), std::string::npos) << r.transcript;
+}
+
+TEST_F(CliProfiles, WipeRemovesTheProfileAndRefusesAMissingOne) {
+    ASSERT_EQ(runCli({"buddy", "add", "erin", "--pim", "1"},
+                     lines({utf8(kPassword), utf8(kPassphrase)}) + profileSecrets(), m_dir.str())
+                  .status,
+              0);
+    ASSERT_EQ(runCli({"buddy", "list", "--dir", m_dir.str()}).out, "erin\n");
+    const Result wipe = runCli({"buddy", "wipe", "erin", "--dir", m_dir.str()});
+    EXPECT_EQ(wipe.status, 0) << wipe.err;
+    EXPECT_FALSE(fs::exists(m_dir.path() / "profiles" / "erin.bddy"));
+    EXPECT_EQ(runCli({"buddy", "list", "--dir", m_dir.str()}).out, "");
+
+    const Result missing = runCli({"buddy", "wipe", "erin", "--dir", m_dir.str()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no buddy 'erin'"), std::string::npos) << missing.err;
+}
+
+// ---------------------------------------------------------------------------
+// A person at a terminal.
+
+TEST(CliTerminal, SecretsAreAskedForWithoutEcho) {
+    Window w;
+    w.initializeKeys(Control::Default, kPassword, kPassphrase, u"1");
+    const auto r = cli_test::runCliOnTerminal(
+        {"keygen", "--pim", "1", "--quiet"},
+        {{"Password: ", utf8(kPassword) + "\n"}, {"Passphrase: ", utf8(kPassphrase) + "\n"}});
+    EXPECT_TRUE(r.allPromptsSeen) << r.transcript;
+    EXPECT_EQ(r.status, 0) << r.transcript;
+    EXPECT_EQ(r.transcript.find(utf8(kPassword)), std::string::npos) << r.transcript;
+    EXPECT_EQ(r.transcript.find(utf8(kPassphrase)), std::string::npos) << r.transcript;
+    EXPECT_NE(r.transcript.find(utf8(w.fe.text(Control::O)) + "\r\n"), std::string::npos)
+        << r.transcript;
+}
+
+TEST(CliTerminal, ProgressLineOnlyOnATerminalAndNotWithQuiet) {
+    const std::vector<std::pair<std::string, std::string>> steps = {
+        {"Password: ", utf8(kPassword) + "\n"}, {"Passphrase: ", utf8(kPassphrase) + "\n"}};
+    const auto shown = cli_test::runCliOnTerminal({"keygen", "--pim", "1"}, steps);
+    EXPECT_EQ(shown.status, 0) << shown.transcript;
+    EXPECT_NE(shown.transcript.find("\r\033[KStarting Calculations. Please wait until finished"),
+              std::string::npos)
+        << shown.transcript;
+    const auto quiet = cli_test::runCliOnTerminal({"keygen", "--pim", "1", "--quiet"}, steps);
+    EXPECT_EQ(quiet.status, 0) << quiet.transcript;
+    EXPECT_EQ(quiet.transcript.find("Starting Calculations"), std::string::npos)
+        << quiet.transcript;
+}
+
+}  // namespace
