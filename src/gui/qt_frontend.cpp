@@ -18,7 +18,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QThread>
 #include <QValidator>
 
 #include <algorithm>

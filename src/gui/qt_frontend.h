@@ -150,7 +150,7 @@ private:
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_workerDone{false};
     bool m_closePending = false;
-    bool m_destroying = false;
+    std::atomic<bool> m_destroying{false};
     std::thread m_worker;
     std::thread::id m_guiThread;
     Observer m_observer{*this};
