@@ -203,7 +203,8 @@ public:
 
     HeadlessFrontEnd& fe() { return m_fe; }
     app::Unit1& unit() { return m_unit; }
-    Text text(Control c) const { return m_fe.text(c); }
+    /// The field's own text, not a copy: nothing secret is left behind unwiped.
+    const Text& text(Control c) const { return m_fe.state()[c].text; }
 
     /// A user's action; the message boxes it shows end the command.
     template <class Action>
