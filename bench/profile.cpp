@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tc = tessarn::crypto;
 namespace ta = tessarn::app;
@@ -24,7 +25,7 @@ using ta::Control;
 
 namespace {
 
-constexpr int kRepetitions = 3;
+constexpr int kRepetitions = 5;
 const ta::SampleTexts kSamples{u"bench password", u"bench shared passphrase",
                                u"bench buddy-list password"};
 
@@ -137,6 +138,13 @@ int main(int argc, char** argv) {
             ->UseRealTime();
     }
 
+    // Repetitions of the two are interleaved, so that a burst of load on a
+    // shared machine falls on both rather than on one.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     BestTimeReporter reporter;
