@@ -22,7 +22,10 @@ bool runShellCommand(const std::string& command, std::chrono::milliseconds timeo
                                const_cast<char*>(command.c_str()), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // The interpreter's own output is not the window's: it goes nowhere.
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     const int rc = shell.find('/') == std::string::npos
                        ? posix_spawnp(&pid, shell.c_str(), &actions, nullptr, argv.data(), environ)

@@ -55,6 +55,16 @@ struct Salts {
     Text first, second;
 };
 
+class CancelOnly : public crypto::OperationObserver {
+public:
+    explicit CancelOnly(const crypto::OperationObserver* inner) : m_inner(inner) {}
+    void progress(std::uint64_t, std::uint64_t) override {}
+    bool cancelRequested() const override { return m_inner && m_inner->cancelRequested(); }
+
+private:
+    const crypto::OperationObserver* m_inner;
+};
+
 Salts deriveSalts(TTessarn& t, std::int32_t n, const Text& p1, const Text& s1, const Text& p2,
                   const Text& s2, std::int32_t bits) {
     Salts s;
@@ -64,9 +74,11 @@ Salts deriveSalts(TTessarn& t, std::int32_t n, const Text& p1, const Text& s1, c
         s.second = deriveKey(t.ipcPBKDF, n, p2, s2, bits);
         return s;
     }
-    crypto::OperationObserver* observer = crypto::currentObserver();
-    auto first = std::async(std::launch::async, [&, observer] {
-        crypto::ScopedObserver scope(observer);
+    // The helper thread only listens for a cancel request; progress comes from
+    // the second derivation alone, so the progress shown runs once from 0 to 100 %.
+    CancelOnly cancelOnly(crypto::currentObserver());
+    auto first = std::async(std::launch::async, [&] {
+        crypto::ScopedObserver scope(&cancelOnly);
         crypto::TipcPBKDF helper;
         helper.setAlgorithm(t.ipcPBKDF.Algorithm());
         helper.setVersion(t.ipcPBKDF.Version());
