@@ -11,6 +11,7 @@
 #include "crypto/pbkdf2core.h"
 
 #include "crypto/detail/pbkdf2core_threading.h"
+#include "crypto/detail/sha512_compress.h"
 
 #include <cryptopp/md5.h>
 #include <cryptopp/misc.h>
@@ -72,10 +73,26 @@ struct WipeOnExit {
     ~WipeOnExit() { CryptoPP::SecureWipeBuffer(array, N); }
 };
 
-// One digest seen through its compression function. The Crypto++ transforms
-// take the block as native words that already carry the digest's byte order
+// The library's compression function of a digest.
+template <class H>
+struct LibraryTransform {
+    using Fn = void (*)(typename H::HashWordType*, const typename H::HashWordType*);
+    static Fn get() noexcept { return &H::Transform; }
+    static void burn() noexcept {}
+};
+
+// SHA-384 and SHA-512 share the compression; ours is faster where it runs, and
+// leaves its schedule on the stack for the caller to burn.
+struct Sha512Transform {
+    using Fn = detail::Sha512Transform;
+    static Fn get() noexcept { return detail::sha512Transform(); }
+    static void burn() noexcept { detail::burnStack(); }
+};
+
+// One digest seen through its compression function. The transforms take the
+// block as native words that already carry the digest's byte order
 // (big-endian words for the SHA family, little-endian for MD5 and RIPEMD-160).
-template <class H, std::size_t StateWords>
+template <class H, std::size_t StateWords, class T = LibraryTransform<H>>
 struct Compression {
     using Hash = H;
     using Word = typename H::HashWordType;
@@ -86,6 +103,10 @@ struct Compression {
     static constexpr std::size_t kBlockWords = kBlockBytes / sizeof(Word);
     static constexpr std::size_t kDigestWords = kDigestBytes / sizeof(Word);
     static constexpr std::size_t kStateWords = StateWords;
+    static typename T::Fn transformFunction() noexcept { return T::get(); }
+    static void transform(Word* state, const Word* block) { T::get()(state, block); }
+    /// From the frame that made the compressions, once done with them.
+    static void burn() noexcept { T::burn(); }
     static_assert(kDigestBytes % sizeof(Word) == 0);
 
     static void loadBlock(Word* block, const std::uint8_t* bytes) noexcept {
@@ -104,7 +125,7 @@ struct Compression {
         WipeOnExit<std::uint8_t, 2 * kBlockBytes> wipeTail{tail};
         for (; size >= kBlockBytes; msg += kBlockBytes, size -= kBlockBytes) {
             loadBlock(block, msg);
-            H::Transform(state, block);
+            transform(state, block);
         }
         std::memset(tail, 0, sizeof tail);
         if (size) std::memcpy(tail, msg, size);
@@ -115,16 +136,17 @@ struct Compression {
         storeWord<std::uint64_t>(tail + padded - 8, bits, kBigEndian);
         for (std::size_t off = 0; off < padded; off += kBlockBytes) {
             loadBlock(block, tail + off);
-            H::Transform(state, block);
+            transform(state, block);
         }
+        burn();
     }
 };
 
 using Sha1C = Compression<CryptoPP::SHA1, 5>;
 using Sha224C = Compression<CryptoPP::SHA224, 8>;
 using Sha256C = Compression<CryptoPP::SHA256, 8>;
-using Sha384C = Compression<CryptoPP::SHA384, 8>;
-using Sha512C = Compression<CryptoPP::SHA512, 8>;
+using Sha384C = Compression<CryptoPP::SHA384, 8, Sha512Transform>;
+using Sha512C = Compression<CryptoPP::SHA512, 8, Sha512Transform>;
 using Md5C = Compression<CryptoPP::Weak::MD5, 4>;
 using Ripemd160C = Compression<CryptoPP::RIPEMD160, 5>;
 
@@ -192,8 +214,9 @@ public:
                 pad[i] = static_cast<std::uint8_t>(key[i] ^ mask);
             C::loadBlock(block, pad);
             initState(saved);
-            C::Hash::Transform(saved, block);
+            C::transform(saved, block);
         }
+        C::burn();
     }
     ~Prf() {
         CryptoPP::SecureWipeBuffer(m_inner, C::kBlockWords);
@@ -229,7 +252,8 @@ public:
         C::loadBlock(block, tail);
         std::memcpy(block, st, C::kDigestBytes);
         std::memcpy(st, m_outer, sizeof st);
-        C::Hash::Transform(st, block);
+        C::transform(st, block);
+        C::burn();
         std::memcpy(block, st, C::kDigestBytes);
         std::memcpy(acc, st, C::kDigestBytes);
 
@@ -263,17 +287,19 @@ private:
 
     // The hot loop: block holds U_j with its padding, acc the running xor.
     void iterate(Word* block, Word* acc, std::int64_t n) const {
-        alignas(16) Word st[C::kBlockWords];
+        alignas(64) Word st[C::kBlockWords];
+        WipeOnExit<Word, C::kBlockWords> wipeSt{st};
+        const auto transform = C::transformFunction();
         for (std::int64_t j = 0; j < n; ++j) {
             std::memcpy(st, m_inner, C::kStateWords * sizeof(Word));
-            C::Hash::Transform(st, block);
+            transform(st, block);
             std::memcpy(block, st, C::kDigestBytes);
             std::memcpy(st, m_outer, C::kStateWords * sizeof(Word));
-            C::Hash::Transform(st, block);
+            transform(st, block);
             std::memcpy(block, st, C::kDigestBytes);
             for (std::size_t i = 0; i < C::kDigestWords; ++i) acc[i] ^= st[i];
         }
-        CryptoPP::SecureWipeBuffer(st, C::kBlockWords);
+        C::burn();
     }
 
     // Sized like Crypto++'s own state arrays; only kStateWords are used.

@@ -3,6 +3,7 @@
 // PBKDF2 for every digest, the threaded blocks, zero iterations, progress and
 // cancellation.
 #include "crypto/detail/pbkdf2core_threading.h"
+#include "crypto/detail/sha512_compress.h"
 #include "crypto/hex.h"
 #include "crypto/pbkdf2core.h"
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -269,3 +271,26 @@ INSTANTIATE_TEST_SUITE_P(Threading, Pbkdf2Observer,
                                                     ? "Sequential"
                                                     : "Parallel");
                          });
+
+// The SHA-512 compression of the core against Crypto++'s on random states and
+// blocks, the edge words included (all zeros, all ones).
+TEST(Sha512Compression, VectorScheduleEqualsCryptoPpTransform) {
+    if (!tc::detail::sha512VectorScheduleAvailable()) GTEST_SKIP() << "no AVX-512VL here";
+    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        alignas(16) CryptoPP::word64 expected[8], actual[8], block[16];
+        for (auto& w : expected) w = round == 0 ? 0 : round == 1 ? ~0ull : next();
+        for (auto& w : block) w = round == 0 ? 0 : round == 1 ? ~0ull : next();
+        std::copy(expected, expected + 8, actual);
+        CryptoPP::SHA512::Transform(expected, block);
+        tc::detail::sha512TransformVectorSchedule(actual, block);
+        ASSERT_TRUE(std::equal(expected, expected + 8, actual)) << round;
+    }
+    EXPECT_EQ(tc::detail::sha512Transform(), &tc::detail::sha512TransformVectorSchedule);
+}
