@@ -3,3 +3,18 @@ if(TESSARN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
+
+if(TESSARN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "TESSARN_FUZZ needs clang and libFuzzer: configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  if(NOT TESSARN_BUILD_TESTS)
+    message(FATAL_ERROR "TESSARN_FUZZ builds its targets below tests/: keep TESSARN_BUILD_TESTS on")
+  endif()
+  # Coverage feedback and both sanitizers in every library of ours; the fuzzer's
+  # own main is linked into the fuzz targets alone. A report is a finding, so
+  # nothing recovers from one.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
