@@ -115,7 +115,9 @@ std::int32_t TipcComponent::parseInteger(const std::string& value, bool& ok) {
         base = 16;
         digits.erase(0, 2);
     }
-    if (digits.empty()) return 0;
+    // One sign only: from_chars would take a second "-" ("--5", "0x-5") itself,
+    // and negating its LLONG_MIN would overflow.
+    if (digits.empty() || digits[0] == '-') return 0;
     long long n = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n, base);
     if (ec != std::errc() || end != digits.data() + digits.size()) return 0;

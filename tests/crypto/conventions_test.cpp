@@ -177,6 +177,10 @@ TEST(Config, BadValuesAreRefusedAndKeepTheOldValue) {
     EXPECT_THROW(p.Config(u"Rounds=abc"), tc::EIPCCore);
     EXPECT_THROW(p.Config(u"Rounds=99999999999"), tc::EIPCCore);
     EXPECT_THROW(p.Config(u"CodePage=4242"), tc::EIPCCore);
+    // One sign only, also after the hex prefix.
+    for (const Text& twoSigns : {Text(u"Rounds=--5"), Text(u"Rounds=+-5"), Text(u"Rounds=0x-5"),
+                                 Text(u"Rounds=--9223372036854775808")})
+        EXPECT_THROW(p.Config(twoSigns), tc::EIPCCore);
     EXPECT_EQ(p.Config(u"Rounds"), u"7");
     EXPECT_EQ(p.Config(u"CodePage"), u"0");
 }
