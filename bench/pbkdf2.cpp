@@ -145,17 +145,22 @@ int main(int argc, char** argv) {
             timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/cryptopp", cryptoPp)->Arg(kShort), 3);
             timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/openssl", openSsl)->Arg(kShort), 3);
             benchmark::RegisterBenchmark("Sha512Compression/cryptopp", sha512Compression)
-                ->Iterations(20000)->UseRealTime();
+                ->Iterations(20000)
+                ->UseRealTime();
             benchmark::RegisterBenchmark("Sha512Compression/ours", ourSha512Compression)
-                ->Iterations(20000)->UseRealTime();
+                ->Iterations(20000)
+                ->UseRealTime();
         }
         timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/ours", ours)->Arg(kLong), 1);
         timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/cryptopp", cryptoPp)->Arg(kLong), 1);
         timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/openssl", openSsl)->Arg(kLong), 1);
-        timed(benchmark::RegisterBenchmark("Key1024/sequential", key1024, Pbkdf2Threading::Sequential)
-                  ->Arg(kThreaded), 2);
+        timed(
+            benchmark::RegisterBenchmark("Key1024/sequential", key1024, Pbkdf2Threading::Sequential)
+                ->Arg(kThreaded),
+            2);
         timed(benchmark::RegisterBenchmark("Key1024/threaded", key1024, Pbkdf2Threading::Parallel)
-                  ->Arg(kThreaded), 2);
+                  ->Arg(kThreaded),
+              2);
     }
 
     benchmark::Initialize(&argc, argv);
@@ -169,11 +174,12 @@ int main(int argc, char** argv) {
     };
     const double compression = reporter.best("Sha512Compression/cryptopp");
     const double ourCompression = reporter.best("Sha512Compression/ours");
-    std::printf("\nRatios (best of %d interleaved rounds each; %u hardware threads; SHA-512 "
-                "compression with the %s):\n",
-                kRounds, std::thread::hardware_concurrency(),
-                tc::detail::sha512VectorScheduleAvailable() ? "vector message schedule"
-                                                            : "Crypto++ transform");
+    std::printf(
+        "\nRatios (best of %d interleaved rounds each; %u hardware threads; SHA-512 "
+        "compression with the %s):\n",
+        kRounds, std::thread::hardware_concurrency(),
+        tc::detail::sha512VectorScheduleAvailable() ? "vector message schedule"
+                                                    : "Crypto++ transform");
     for (std::int64_t c : {kLong, kShort}) {
         const std::string at = " at " + std::to_string(c) + " iterations";
         printRatio("ours / OpenSSL" + at,

@@ -24,22 +24,34 @@ bool g_zeroMemory = false;  // ZeroMemory of the class, shared by every TipcHash
 // Input is streamed in blocks of this size, files of any size in bounded memory.
 constexpr std::size_t kBlockSize = 262144;
 
-bool isHmac(int a) noexcept { return a >= haHMACMD5 && a <= haHMACRIPEMD160; }
+bool isHmac(int a) noexcept {
+    return a >= haHMACMD5 && a <= haHMACRIPEMD160;
+}
 
 std::unique_ptr<CryptoPP::HashTransformation> makeDigest(int a, std::int32_t sha3Version) {
     using namespace CryptoPP;
     const bool fips202 = sha3Version == 2;
     switch (a) {
-        case haSHA1: return std::make_unique<SHA1>();
-        case haSHA224: return std::make_unique<SHA224>();
-        case haSHA256: return std::make_unique<SHA256>();
-        case haSHA384: return std::make_unique<SHA384>();
-        case haSHA512: return std::make_unique<SHA512>();
-        case haMD2: return std::make_unique<Weak::MD2>();
-        case haMD4: return std::make_unique<Weak::MD4>();
-        case haMD5: return std::make_unique<Weak::MD5>();
-        case haRIPEMD160: return std::make_unique<RIPEMD160>();
-        case haMD5SHA1: return std::make_unique<Weak::MD5>();  // and SHA-1 beside it
+        case haSHA1:
+            return std::make_unique<SHA1>();
+        case haSHA224:
+            return std::make_unique<SHA224>();
+        case haSHA256:
+            return std::make_unique<SHA256>();
+        case haSHA384:
+            return std::make_unique<SHA384>();
+        case haSHA512:
+            return std::make_unique<SHA512>();
+        case haMD2:
+            return std::make_unique<Weak::MD2>();
+        case haMD4:
+            return std::make_unique<Weak::MD4>();
+        case haMD5:
+            return std::make_unique<Weak::MD5>();
+        case haRIPEMD160:
+            return std::make_unique<RIPEMD160>();
+        case haMD5SHA1:
+            return std::make_unique<Weak::MD5>();  // and SHA-1 beside it
         case haSHA3_224:
             return fips202 ? std::unique_ptr<HashTransformation>(std::make_unique<SHA3_224>())
                            : std::make_unique<Keccak_224>();
@@ -52,8 +64,10 @@ std::unique_ptr<CryptoPP::HashTransformation> makeDigest(int a, std::int32_t sha
         case haSHA3_512:
             return fips202 ? std::unique_ptr<HashTransformation>(std::make_unique<SHA3_512>())
                            : std::make_unique<Keccak_512>();
-        case haSHA512_224: return std::make_unique<detail::SHA512_224>();
-        case haSHA512_256: return std::make_unique<detail::SHA512_256>();
+        case haSHA512_224:
+            return std::make_unique<detail::SHA512_224>();
+        case haSHA512_256:
+            return std::make_unique<detail::SHA512_256>();
     }
     return nullptr;
 }
@@ -61,13 +75,20 @@ std::unique_ptr<CryptoPP::HashTransformation> makeDigest(int a, std::int32_t sha
 std::unique_ptr<CryptoPP::MessageAuthenticationCode> makeHmac(int a) {
     using namespace CryptoPP;
     switch (a) {
-        case haHMACMD5: return std::make_unique<HMAC<Weak::MD5>>();
-        case haHMACSHA1: return std::make_unique<HMAC<SHA1>>();
-        case haHMACSHA224: return std::make_unique<HMAC<SHA224>>();
-        case haHMACSHA256: return std::make_unique<HMAC<SHA256>>();
-        case haHMACSHA384: return std::make_unique<HMAC<SHA384>>();
-        case haHMACSHA512: return std::make_unique<HMAC<SHA512>>();
-        case haHMACRIPEMD160: return std::make_unique<HMAC<RIPEMD160>>();
+        case haHMACMD5:
+            return std::make_unique<HMAC<Weak::MD5>>();
+        case haHMACSHA1:
+            return std::make_unique<HMAC<SHA1>>();
+        case haHMACSHA224:
+            return std::make_unique<HMAC<SHA224>>();
+        case haHMACSHA256:
+            return std::make_unique<HMAC<SHA256>>();
+        case haHMACSHA384:
+            return std::make_unique<HMAC<SHA384>>();
+        case haHMACSHA512:
+            return std::make_unique<HMAC<SHA512>>();
+        case haHMACRIPEMD160:
+            return std::make_unique<HMAC<RIPEMD160>>();
     }
     return nullptr;
 }
@@ -77,7 +98,9 @@ struct FileCloser {
 };
 
 // Gives the storage back at once, wiped (clear() would keep the old bytes in place).
-void release(Bytes& bytes) { Bytes().swap(bytes); }
+void release(Bytes& bytes) {
+    Bytes().swap(bytes);
+}
 
 }  // namespace
 
@@ -162,7 +185,7 @@ void TipcHash::feed(const std::uint8_t* data, std::size_t size, bool isLast) {
     m_hashValueIsHex = false;
     m_running = false;
     m_state = m_state == HashEngineState::HmacKeyed ? HashEngineState::HmacDone
-                                                     : HashEngineState::HashDone;
+                                                    : HashEngineState::HashDone;
 }
 
 void TipcHash::ComputeHash() {

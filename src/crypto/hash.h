@@ -10,10 +10,29 @@
 namespace tessarn::crypto {
 
 enum TipcTHashAlgorithm_ {
-    haSHA1, haSHA224, haSHA256, haSHA384, haSHA512, haMD2, haMD4, haMD5, haRIPEMD160,
-    haMD5SHA1, haHMACMD5, haHMACSHA1, haHMACSHA224, haHMACSHA256, haHMACSHA384,
-    haHMACSHA512, haHMACRIPEMD160, haSHA3_224, haSHA3_256, haSHA3_384, haSHA3_512,
-    haSHA512_224, haSHA512_256
+    haSHA1,
+    haSHA224,
+    haSHA256,
+    haSHA384,
+    haSHA512,
+    haMD2,
+    haMD4,
+    haMD5,
+    haRIPEMD160,
+    haMD5SHA1,
+    haHMACMD5,
+    haHMACSHA1,
+    haHMACSHA224,
+    haHMACSHA256,
+    haHMACSHA384,
+    haHMACSHA512,
+    haHMACRIPEMD160,
+    haSHA3_224,
+    haSHA3_256,
+    haSHA3_384,
+    haSHA3_512,
+    haSHA512_224,
+    haSHA512_256
 };
 inline constexpr int kHashAlgorithmCount = 23;
 

@@ -23,12 +23,14 @@ constexpr int kInvalidHash = 118;
 // A key may be at most this many digests long.
 constexpr std::size_t kMaxBlocks = 29;
 
-bool isPbkdf1Digest(int a) noexcept { return a == pbSHA1 || a == pbMD5 || a == pbMD2; }
+bool isPbkdf1Digest(int a) noexcept {
+    return a == pbSHA1 || a == pbMD5 || a == pbMD2;
+}
 
 // The HMAC digests of PBKDF2, in the order of the Algorithm values.
 bool pbkdf2Digest(int a, Digest& digest) noexcept {
-    static constexpr Digest kDigests[] = {Digest::SHA1,   Digest::SHA224, Digest::SHA256,
-                                          Digest::SHA384, Digest::SHA512, Digest::MD5,
+    static constexpr Digest kDigests[] = {Digest::SHA1,     Digest::SHA224, Digest::SHA256,
+                                          Digest::SHA384,   Digest::SHA512, Digest::MD5,
                                           Digest::RIPEMD160};
     if (a < pbHMACSHA1 || a > pbHMACRIPEMD160) return false;
     digest = kDigests[a];
@@ -37,9 +39,12 @@ bool pbkdf2Digest(int a, Digest& digest) noexcept {
 
 std::unique_ptr<CryptoPP::HashTransformation> pbkdf1Hash(int a) {
     switch (a) {
-        case pbSHA1: return std::make_unique<CryptoPP::SHA1>();
-        case pbMD5: return std::make_unique<CryptoPP::Weak::MD5>();
-        default: return std::make_unique<CryptoPP::Weak::MD2>();
+        case pbSHA1:
+            return std::make_unique<CryptoPP::SHA1>();
+        case pbMD5:
+            return std::make_unique<CryptoPP::Weak::MD5>();
+        default:
+            return std::make_unique<CryptoPP::Weak::MD2>();
     }
 }
 
@@ -51,12 +56,15 @@ void pbkdf1(int algorithm, const Bytes& password, const Bytes& salt, std::int32_
     hash->Update(password.data(), password.size());
     if (!salt.empty()) hash->Update(salt.data(), salt.size());
     hash->Final(t.data());
-    for (std::int32_t i = 1; i < iterations; ++i) hash->CalculateDigest(t.data(), t.data(), t.size());
+    for (std::int32_t i = 1; i < iterations; ++i)
+        hash->CalculateDigest(t.data(), t.data(), t.size());
     std::copy_n(t.begin(), key.size(), key.begin());
 }
 
 // Gives the storage back at once, wiped (clear() would keep the old bytes in place).
-void release(Bytes& bytes) { Bytes().swap(bytes); }
+void release(Bytes& bytes) {
+    Bytes().swap(bytes);
+}
 
 }  // namespace
 
@@ -66,7 +74,9 @@ TipcPBKDF::TipcPBKDF() try : TipcComponent("TipcPBKDF", g_zeroMemory) {
     throw EOutOfMemory("TipcPBKDF");
 }
 
-Text TipcPBKDF::Key() const { return toText(m_encodeKey ? hexEncode(m_key) : m_key); }
+Text TipcPBKDF::Key() const {
+    return toText(m_encodeKey ? hexEncode(m_key) : m_key);
+}
 
 void TipcPBKDF::CreateKey() {
     if (m_password.empty()) fail(kNoPassword, "No password specified.");

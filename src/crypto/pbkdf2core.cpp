@@ -132,7 +132,8 @@ struct Compression {
         tail[size] = 0x80;
         // SHA-384/512 have a 128-bit length field; its upper half is zero here.
         const std::size_t lengthField = kBlockBytes == 128 ? 16 : 8;
-        const std::size_t padded = size + 1 + lengthField <= kBlockBytes ? kBlockBytes : 2 * kBlockBytes;
+        const std::size_t padded =
+            size + 1 + lengthField <= kBlockBytes ? kBlockBytes : 2 * kBlockBytes;
         storeWord<std::uint64_t>(tail + padded - 8, bits, kBigEndian);
         for (std::size_t off = 0; off < padded; off += kBlockBytes) {
             loadBlock(block, tail + off);
@@ -156,7 +157,7 @@ struct Progress {
     OperationObserver* observer = nullptr;
     std::uint64_t total = 0;
     bool threaded = false;
-    std::uint64_t done = 0;                 // sequential count
+    std::uint64_t done = 0;                // sequential count
     std::atomic<std::uint64_t> shared{0};  // threaded count
     std::atomic<bool> stop{false};
     std::thread::id caller = std::this_thread::get_id();
@@ -247,8 +248,8 @@ public:
         // The fixed padded block of every further compression: digest, 0x80, zeros, length.
         alignas(16) std::uint8_t tail[C::kBlockBytes] = {};
         tail[C::kDigestBytes] = 0x80;
-        storeWord<std::uint64_t>(tail + C::kBlockBytes - 8,
-                                 (C::kBlockBytes + C::kDigestBytes) * 8, C::kBigEndian);
+        storeWord<std::uint64_t>(tail + C::kBlockBytes - 8, (C::kBlockBytes + C::kDigestBytes) * 8,
+                                 C::kBigEndian);
         C::loadBlock(block, tail);
         std::memcpy(block, st, C::kDigestBytes);
         std::memcpy(st, m_outer, sizeof st);
@@ -336,8 +337,8 @@ void derive(const std::uint8_t* password, std::size_t passwordSize, const std::u
             std::uint8_t* dst;
             std::size_t n;
             blockOut(b, dst, n);
-            prf.deriveBlock(static_cast<std::uint32_t>(b + 1), salt, saltSize, iterations, dst,
-                            n, report);
+            prf.deriveBlock(static_cast<std::uint32_t>(b + 1), salt, saltSize, iterations, dst, n,
+                            report);
         }
         return;
     }
@@ -357,8 +358,8 @@ void derive(const std::uint8_t* password, std::size_t passwordSize, const std::u
                 std::uint8_t* dst;
                 std::size_t n;
                 blockOut(b, dst, n);
-                prf.deriveBlock(static_cast<std::uint32_t>(b + 1), salt, saltSize, iterations,
-                                dst, n, report);
+                prf.deriveBlock(static_cast<std::uint32_t>(b + 1), salt, saltSize, iterations, dst,
+                                n, report);
             }
         } catch (const Progress::Stopped&) {
         } catch (...) {
@@ -438,13 +439,20 @@ void derive(const std::uint8_t* password, std::size_t passwordSize, const std::u
 
 std::size_t digestSize(Digest d) noexcept {
     switch (d) {
-        case Digest::SHA1: return Sha1C::kDigestBytes;
-        case Digest::SHA224: return Sha224C::kDigestBytes;
-        case Digest::SHA256: return Sha256C::kDigestBytes;
-        case Digest::SHA384: return Sha384C::kDigestBytes;
-        case Digest::SHA512: return Sha512C::kDigestBytes;
-        case Digest::MD5: return Md5C::kDigestBytes;
-        case Digest::RIPEMD160: return Ripemd160C::kDigestBytes;
+        case Digest::SHA1:
+            return Sha1C::kDigestBytes;
+        case Digest::SHA224:
+            return Sha224C::kDigestBytes;
+        case Digest::SHA256:
+            return Sha256C::kDigestBytes;
+        case Digest::SHA384:
+            return Sha384C::kDigestBytes;
+        case Digest::SHA512:
+            return Sha512C::kDigestBytes;
+        case Digest::MD5:
+            return Md5C::kDigestBytes;
+        case Digest::RIPEMD160:
+            return Ripemd160C::kDigestBytes;
     }
     return 0;
 }
@@ -458,13 +466,20 @@ void pbkdf2Hmac(Digest d, const std::uint8_t* pw, std::size_t pwn, const std::ui
         return;
     }
     switch (d) {
-        case Digest::SHA1: return derive<Sha1C>(pw, pwn, salt, sn, iterations, out, outn);
-        case Digest::SHA224: return derive<Sha224C>(pw, pwn, salt, sn, iterations, out, outn);
-        case Digest::SHA256: return derive<Sha256C>(pw, pwn, salt, sn, iterations, out, outn);
-        case Digest::SHA384: return derive<Sha384C>(pw, pwn, salt, sn, iterations, out, outn);
-        case Digest::SHA512: return derive<Sha512C>(pw, pwn, salt, sn, iterations, out, outn);
-        case Digest::MD5: return derive<Md5C>(pw, pwn, salt, sn, iterations, out, outn);
-        case Digest::RIPEMD160: return derive<Ripemd160C>(pw, pwn, salt, sn, iterations, out, outn);
+        case Digest::SHA1:
+            return derive<Sha1C>(pw, pwn, salt, sn, iterations, out, outn);
+        case Digest::SHA224:
+            return derive<Sha224C>(pw, pwn, salt, sn, iterations, out, outn);
+        case Digest::SHA256:
+            return derive<Sha256C>(pw, pwn, salt, sn, iterations, out, outn);
+        case Digest::SHA384:
+            return derive<Sha384C>(pw, pwn, salt, sn, iterations, out, outn);
+        case Digest::SHA512:
+            return derive<Sha512C>(pw, pwn, salt, sn, iterations, out, outn);
+        case Digest::MD5:
+            return derive<Md5C>(pw, pwn, salt, sn, iterations, out, outn);
+        case Digest::RIPEMD160:
+            return derive<Ripemd160C>(pw, pwn, salt, sn, iterations, out, outn);
     }
 }
 

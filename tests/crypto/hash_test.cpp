@@ -24,7 +24,9 @@ std::string repeat(const std::string& s, int n) {
     return r;
 }
 
-Bytes bytesOf(const std::string& s) { return tc::toBytes(s); }
+Bytes bytesOf(const std::string& s) {
+    return tc::toBytes(s);
+}
 
 std::string hashHex(int algorithm, const std::string& message, const std::string& key = {},
                     int sha3Version = 1) {
@@ -40,7 +42,8 @@ std::string hashHex(int algorithm, const std::string& message, const std::string
 const std::string kAbc = "abc";
 const std::string k448 = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
 const std::string k896 =
-    "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrs"
+    "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopq"
+    "rs"
     "mnopqrstnopqrstu";
 const std::string kAlnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 const std::string kDigits = repeat("1234567890", 8);
@@ -160,29 +163,28 @@ INSTANTIATE_TEST_SUITE_P(
 // SHA3-224/256/384/512 of the empty text for SHA3Version 2.
 INSTANTIATE_TEST_SUITE_P(
     KeccakAndSha3, HashKnownAnswer,
-    testing::Values(
-        DigestCase{"Keccak224Empty", tc::haSHA3_224, "", "", 1,
-                   "F71837502BA8E10837BDD8D365ADB85591895602FC552B48B7390ABD"},
-        DigestCase{"Keccak256Empty", tc::haSHA3_256, "", "", 1,
-                   "C5D2460186F7233C927E7DB2DCC703C0E500B653CA82273B7BFAD8045D85A470"},
-        DigestCase{"Keccak384Empty", tc::haSHA3_384, "", "", 1,
-                   "2C23146A63A29ACF99E73B88F8C24EAA7DC60AA771780CCC006AFBFA8FE2479B"
-                   "2DD2B21362337441AC12B515911957FF"},
-        DigestCase{"Keccak512Empty", tc::haSHA3_512, "", "", 1,
-                   "0EAB42DE4C3CEB9235FC91ACFFE746B29C29A8C366B7C60E4E67C466F36A4304"
-                   "C00FA9CAF9D87976BA469BCBE06713B435F091EF2769FB160CDAB33D3670680E"},
-        DigestCase{"Keccak256EmptyVersion0", tc::haSHA3_256, "", "", 0,
-                   "C5D2460186F7233C927E7DB2DCC703C0E500B653CA82273B7BFAD8045D85A470"},
-        DigestCase{"Sha3_224Empty", tc::haSHA3_224, "", "", 2,
-                   "6B4E03423667DBB73B6E15454F0EB1ABD4597F9A1B078E3F5B5A6BC7"},
-        DigestCase{"Sha3_256Empty", tc::haSHA3_256, "", "", 2,
-                   "A7FFC6F8BF1ED76651C14756A061D662F580FF4DE43B49FA82D80A4B80F8434A"},
-        DigestCase{"Sha3_384Empty", tc::haSHA3_384, "", "", 2,
-                   "0C63A75B845E4F7D01107D852E4C2485C51A50AAAA94FC61995E71BBEE983A2A"
-                   "C3713831264ADB47FB6BD1E058D5F004"},
-        DigestCase{"Sha3_512Empty", tc::haSHA3_512, "", "", 2,
-                   "A69F73CCA23A9AC5C8B567DC185A756E97C982164FE25859E0D1DCC1475C80A6"
-                   "15B2123AF1F5F94C11E3E9402C3AC558F500199D95B6D3E301758586281DCD26"}),
+    testing::Values(DigestCase{"Keccak224Empty", tc::haSHA3_224, "", "", 1,
+                               "F71837502BA8E10837BDD8D365ADB85591895602FC552B48B7390ABD"},
+                    DigestCase{"Keccak256Empty", tc::haSHA3_256, "", "", 1,
+                               "C5D2460186F7233C927E7DB2DCC703C0E500B653CA82273B7BFAD8045D85A470"},
+                    DigestCase{"Keccak384Empty", tc::haSHA3_384, "", "", 1,
+                               "2C23146A63A29ACF99E73B88F8C24EAA7DC60AA771780CCC006AFBFA8FE2479B"
+                               "2DD2B21362337441AC12B515911957FF"},
+                    DigestCase{"Keccak512Empty", tc::haSHA3_512, "", "", 1,
+                               "0EAB42DE4C3CEB9235FC91ACFFE746B29C29A8C366B7C60E4E67C466F36A4304"
+                               "C00FA9CAF9D87976BA469BCBE06713B435F091EF2769FB160CDAB33D3670680E"},
+                    DigestCase{"Keccak256EmptyVersion0", tc::haSHA3_256, "", "", 0,
+                               "C5D2460186F7233C927E7DB2DCC703C0E500B653CA82273B7BFAD8045D85A470"},
+                    DigestCase{"Sha3_224Empty", tc::haSHA3_224, "", "", 2,
+                               "6B4E03423667DBB73B6E15454F0EB1ABD4597F9A1B078E3F5B5A6BC7"},
+                    DigestCase{"Sha3_256Empty", tc::haSHA3_256, "", "", 2,
+                               "A7FFC6F8BF1ED76651C14756A061D662F580FF4DE43B49FA82D80A4B80F8434A"},
+                    DigestCase{"Sha3_384Empty", tc::haSHA3_384, "", "", 2,
+                               "0C63A75B845E4F7D01107D852E4C2485C51A50AAAA94FC61995E71BBEE983A2A"
+                               "C3713831264ADB47FB6BD1E058D5F004"},
+                    DigestCase{"Sha3_512Empty", tc::haSHA3_512, "", "", 2,
+                               "A69F73CCA23A9AC5C8B567DC185A756E97C982164FE25859E0D1DCC1475C80A6"
+                               "15B2123AF1F5F94C11E3E9402C3AC558F500199D95B6D3E301758586281DCD26"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // HMAC-SHA224..512: RFC 4231 test cases 1, 2 and 6 (6 has a 131-byte key, hashed first).
@@ -250,8 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(80, '\xaa'), 1, "AA4AE5E15272D00E95705637CE8A3B55ED402112"},
         DigestCase{"Ripemd160Case1", tc::haHMACRIPEMD160, "Hi There", std::string(20, '\x0b'), 1,
                    "24CB4BD67D20FC1A5D2ED7732DCC39377F0A5668"},
-        DigestCase{"Ripemd160Case2", tc::haHMACRIPEMD160, "what do ya want for nothing?", "Jefe",
-                   1, "DDA6C0213A485A9E24F4742064A7F033B43C4069"},
+        DigestCase{"Ripemd160Case2", tc::haHMACRIPEMD160, "what do ya want for nothing?", "Jefe", 1,
+                   "DDA6C0213A485A9E24F4742064A7F033B43C4069"},
         DigestCase{"Ripemd160Case6", tc::haHMACRIPEMD160,
                    "Test Using Larger Than Block-Size Key - Hash Key First",
                    std::string(80, '\xaa'), 1, "6466CA07AC5EAC29E1BD523E5ADA7605B791FD8B"}),
@@ -301,8 +303,7 @@ private:
             std::uint64_t c[5], b[25];
             for (int x = 0; x < 5; ++x) c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20];
             for (int x = 0; x < 5; ++x)
-                for (int y = 0; y < 5; ++y)
-                    a[x + 5 * y] ^= c[(x + 4) % 5] ^ rol(c[(x + 1) % 5], 1);
+                for (int y = 0; y < 5; ++y) a[x + 5 * y] ^= c[(x + 4) % 5] ^ rol(c[(x + 1) % 5], 1);
             // rho and pi
             int x = 1, y = 0;
             b[0] = a[0];
@@ -382,8 +383,9 @@ TEST(TipcHash, DefaultsAndSizes) {
 }
 
 TEST(TipcHash, SystemInstancesGiveHexOfTheExpectedLength) {
-    for (auto [algorithm, chars] : {std::pair{tc::haSHA256, 64}, std::pair{tc::haSHA3_256, 64},
-                                    std::pair{tc::haSHA3_384, 96}, std::pair{tc::haHMACSHA512, 128}}) {
+    for (auto [algorithm, chars] :
+         {std::pair{tc::haSHA256, 64}, std::pair{tc::haSHA3_256, 64}, std::pair{tc::haSHA3_384, 96},
+          std::pair{tc::haHMACSHA512, 128}}) {
         TipcHash h;
         h.setAlgorithm(algorithm);
         h.setInputMessage(u"Gr\u00fc\u00dfe");
@@ -481,7 +483,8 @@ TEST(TipcHash, LongHmacKeyEqualsItsDigestAndEmptyKeyWorks) {
     sha.setInputMessageBytes(bytesOf(longKey));
     sha.ComputeHash();
     const std::string digestKey = tc::toStdString(sha.hashValueBytes());
-    EXPECT_EQ(hashHex(tc::haHMACSHA512, "msg", longKey), hashHex(tc::haHMACSHA512, "msg", digestKey));
+    EXPECT_EQ(hashHex(tc::haHMACSHA512, "msg", longKey),
+              hashHex(tc::haHMACSHA512, "msg", digestKey));
     // The well-known HMAC of an empty message under an empty key.
     EXPECT_EQ(hashHex(tc::haHMACSHA256, "", ""),
               "B613679A0814D9EC772F95D778C35FC5FF1697C493715653C6C712144292C5AD");
@@ -529,7 +532,8 @@ TEST(TipcHash, InputFileIsStreamedAndEqualsTheMessage) {
     const auto path = std::filesystem::temp_directory_path() / "tessarn_hash_test_input.bin";
     {
         std::ofstream f(path, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+        f.write(reinterpret_cast<const char*>(content.data()),
+                static_cast<std::streamsize>(content.size()));
     }
     for (int a : {tc::haSHA256, tc::haHMACSHA512, tc::haSHA3_256, tc::haMD5SHA1}) {
         TipcHash fromFile, fromMessage;

@@ -133,70 +133,70 @@ TEST_P(PbkdfChecks, FailWithCodeAndTextAndKeepTheOldKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PbkdfChecks,
-    testing::Values(
-        CheckCase{"EmptyPassword", [](TipcPBKDF& k) { k.setPassword(u""); }, 116,
-                  "No password specified."},
-        CheckCase{"NulOnlyPassword", [](TipcPBKDF& k) { k.setPassword(Text(u"\0x", 2)); }, 116,
-                  "No password specified."},
-        CheckCase{"PasswordCheckedBeforeLength",
-                  [](TipcPBKDF& k) {
-                      k.setPassword(u"");
-                      k.setKeyLength(7);
-                  },
-                  116, "No password specified."},
-        CheckCase{"LengthZero", [](TipcPBKDF& k) { k.setKeyLength(0); }, 108,
-                  "Invalid key length, the value must be divisible by 8."},
-        CheckCase{"LengthSeven", [](TipcPBKDF& k) { k.setKeyLength(7); }, 108,
-                  "Invalid key length, the value must be divisible by 8."},
-        CheckCase{"LengthNegative", [](TipcPBKDF& k) { k.setKeyLength(-8); }, 108,
-                  "Invalid key length, the value must be divisible by 8."},
-        CheckCase{"Pbkdf1WithHmac",
-                  [](TipcPBKDF& k) {
-                      k.setVersion(tc::vPBKDF1);
-                      k.setAlgorithm(tc::pbHMACSHA256);
-                  },
-                  118, "Invalid hash algorithm for PBKDF1."},
-        CheckCase{"Pbkdf1Md5TooLong",
-                  [](TipcPBKDF& k) {
-                      k.setVersion(tc::vPBKDF1);
-                      k.setAlgorithm(tc::pbMD5);
-                      k.setKeyLength(136);
-                  },
-                  108, "Invalid key length, the maximum value is 128."},
-        CheckCase{"Pbkdf1Md2TooLong",
-                  [](TipcPBKDF& k) {
-                      k.setVersion(tc::vPBKDF1);
-                      k.setAlgorithm(tc::pbMD2);
-                      k.setKeyLength(136);
-                  },
-                  108, "Invalid key length, the maximum value is 128."},
-        CheckCase{"Pbkdf1Sha1TooLong",
-                  [](TipcPBKDF& k) {
-                      k.setVersion(tc::vPBKDF1);
-                      k.setAlgorithm(tc::pbSHA1);
-                      k.setKeyLength(168);
-                  },
-                  108, "Invalid key length, the maximum value is 160."},
-        CheckCase{"Pbkdf2WithSha1", [](TipcPBKDF& k) { k.setAlgorithm(tc::pbSHA1); }, 118,
-                  "Invalid hash algorithm for PBKDF2."},
-        CheckCase{"Pbkdf2WithMd5", [](TipcPBKDF& k) { k.setAlgorithm(tc::pbMD5); }, 118,
-                  "Invalid hash algorithm for PBKDF2."},
-        CheckCase{"Pbkdf2WithMd2", [](TipcPBKDF& k) { k.setAlgorithm(tc::pbMD2); }, 118,
-                  "Invalid hash algorithm for PBKDF2."},
-        CheckCase{"AlgorithmOutsideTable", [](TipcPBKDF& k) { k.setAlgorithm(10); }, 118,
-                  "Invalid hash algorithm for PBKDF2."},
-        CheckCase{"LongerThan29Sha512Digests",
-                  [](TipcPBKDF& k) {
-                      k.setAlgorithm(tc::pbHMACSHA512);
-                      k.setKeyLength(14856);
-                  },
-                  200, "Out of memory."},
-        CheckCase{"LongerThan29Md5Digests",
-                  [](TipcPBKDF& k) {
-                      k.setAlgorithm(tc::pbHMACMD5);
-                      k.setKeyLength(29 * 128 + 8);
-                  },
-                  200, "Out of memory."}),
+    testing::Values(CheckCase{"EmptyPassword", [](TipcPBKDF& k) { k.setPassword(u""); }, 116,
+                              "No password specified."},
+                    CheckCase{"NulOnlyPassword",
+                              [](TipcPBKDF& k) { k.setPassword(Text(u"\0x", 2)); }, 116,
+                              "No password specified."},
+                    CheckCase{"PasswordCheckedBeforeLength",
+                              [](TipcPBKDF& k) {
+                                  k.setPassword(u"");
+                                  k.setKeyLength(7);
+                              },
+                              116, "No password specified."},
+                    CheckCase{"LengthZero", [](TipcPBKDF& k) { k.setKeyLength(0); }, 108,
+                              "Invalid key length, the value must be divisible by 8."},
+                    CheckCase{"LengthSeven", [](TipcPBKDF& k) { k.setKeyLength(7); }, 108,
+                              "Invalid key length, the value must be divisible by 8."},
+                    CheckCase{"LengthNegative", [](TipcPBKDF& k) { k.setKeyLength(-8); }, 108,
+                              "Invalid key length, the value must be divisible by 8."},
+                    CheckCase{"Pbkdf1WithHmac",
+                              [](TipcPBKDF& k) {
+                                  k.setVersion(tc::vPBKDF1);
+                                  k.setAlgorithm(tc::pbHMACSHA256);
+                              },
+                              118, "Invalid hash algorithm for PBKDF1."},
+                    CheckCase{"Pbkdf1Md5TooLong",
+                              [](TipcPBKDF& k) {
+                                  k.setVersion(tc::vPBKDF1);
+                                  k.setAlgorithm(tc::pbMD5);
+                                  k.setKeyLength(136);
+                              },
+                              108, "Invalid key length, the maximum value is 128."},
+                    CheckCase{"Pbkdf1Md2TooLong",
+                              [](TipcPBKDF& k) {
+                                  k.setVersion(tc::vPBKDF1);
+                                  k.setAlgorithm(tc::pbMD2);
+                                  k.setKeyLength(136);
+                              },
+                              108, "Invalid key length, the maximum value is 128."},
+                    CheckCase{"Pbkdf1Sha1TooLong",
+                              [](TipcPBKDF& k) {
+                                  k.setVersion(tc::vPBKDF1);
+                                  k.setAlgorithm(tc::pbSHA1);
+                                  k.setKeyLength(168);
+                              },
+                              108, "Invalid key length, the maximum value is 160."},
+                    CheckCase{"Pbkdf2WithSha1", [](TipcPBKDF& k) { k.setAlgorithm(tc::pbSHA1); },
+                              118, "Invalid hash algorithm for PBKDF2."},
+                    CheckCase{"Pbkdf2WithMd5", [](TipcPBKDF& k) { k.setAlgorithm(tc::pbMD5); }, 118,
+                              "Invalid hash algorithm for PBKDF2."},
+                    CheckCase{"Pbkdf2WithMd2", [](TipcPBKDF& k) { k.setAlgorithm(tc::pbMD2); }, 118,
+                              "Invalid hash algorithm for PBKDF2."},
+                    CheckCase{"AlgorithmOutsideTable", [](TipcPBKDF& k) { k.setAlgorithm(10); },
+                              118, "Invalid hash algorithm for PBKDF2."},
+                    CheckCase{"LongerThan29Sha512Digests",
+                              [](TipcPBKDF& k) {
+                                  k.setAlgorithm(tc::pbHMACSHA512);
+                                  k.setKeyLength(14856);
+                              },
+                              200, "Out of memory."},
+                    CheckCase{"LongerThan29Md5Digests",
+                              [](TipcPBKDF& k) {
+                                  k.setAlgorithm(tc::pbHMACMD5);
+                                  k.setKeyLength(29 * 128 + 8);
+                              },
+                              200, "Out of memory."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TipcPBKDF, TwentyNineDigestsAreAllowed) {
@@ -216,7 +216,8 @@ TEST(TipcPBKDF, KeyLengthsTakeTheLeadingBytesOfTheBlocks) {
     const Text full = derive(k, tc::pbHMACSHA512, u"password", u"salt", 3, 1024);
     EXPECT_EQ(full.size(), 256u);
     for (int bits : {128, 256, 512})
-        EXPECT_EQ(derive(k, tc::pbHMACSHA512, u"password", u"salt", 3, bits), full.substr(0, bits / 4));
+        EXPECT_EQ(derive(k, tc::pbHMACSHA512, u"password", u"salt", 3, bits),
+                  full.substr(0, bits / 4));
 }
 
 TEST(TipcPBKDF, SaltTextIsNeverDecoded) {
@@ -273,10 +274,9 @@ namespace {
 template <class H>
 Bytes pbkdf1Reference(const std::string& pw, const std::string& salt, unsigned c, std::size_t n) {
     Bytes out(n);
-    CryptoPP::PKCS5_PBKDF1<H>().DeriveKey(out.data(), n, 0,
-                                          reinterpret_cast<const CryptoPP::byte*>(pw.data()),
-                                          pw.size(), reinterpret_cast<const CryptoPP::byte*>(salt.data()),
-                                          salt.size(), c);
+    CryptoPP::PKCS5_PBKDF1<H>().DeriveKey(
+        out.data(), n, 0, reinterpret_cast<const CryptoPP::byte*>(pw.data()), pw.size(),
+        reinterpret_cast<const CryptoPP::byte*>(salt.data()), salt.size(), c);
     return out;
 }
 
@@ -286,9 +286,9 @@ Bytes pbkdf1Reference(const std::string& pw, const std::string& salt, unsigned c
 // PKCS5_PBKDF1 serves as the independent reference.
 TEST(TipcPBKDF, Pbkdf1EqualsCryptoPp) {
     for (unsigned c : {1u, 2u, 1000u}) {
-        for (auto [algorithm, bits] : {std::pair{tc::pbSHA1, 160}, std::pair{tc::pbSHA1, 64},
-                                       std::pair{tc::pbMD5, 128}, std::pair{tc::pbMD2, 128},
-                                       std::pair{tc::pbMD2, 8}}) {
+        for (auto [algorithm, bits] :
+             {std::pair{tc::pbSHA1, 160}, std::pair{tc::pbSHA1, 64}, std::pair{tc::pbMD5, 128},
+              std::pair{tc::pbMD2, 128}, std::pair{tc::pbMD2, 8}}) {
             TipcPBKDF k;
             k.setVersion(tc::vPBKDF1);
             k.setAlgorithm(algorithm);
@@ -299,7 +299,8 @@ TEST(TipcPBKDF, Pbkdf1EqualsCryptoPp) {
             k.CreateKey();
             const std::size_t n = static_cast<std::size_t>(bits) / 8;
             const Bytes expected =
-                algorithm == tc::pbSHA1 ? pbkdf1Reference<CryptoPP::SHA1>("password", "saltsalt", c, n)
+                algorithm == tc::pbSHA1
+                    ? pbkdf1Reference<CryptoPP::SHA1>("password", "saltsalt", c, n)
                 : algorithm == tc::pbMD5
                     ? pbkdf1Reference<CryptoPP::Weak::MD5>("password", "saltsalt", c, n)
                     : pbkdf1Reference<CryptoPP::Weak::MD2>("password", "saltsalt", c, n);

@@ -35,7 +35,9 @@ alignas(64) constexpr std::uint64_t kRound[80] = {
     0x28db77f523047d84, 0x32caab7b40c72493, 0x3c9ebe0a15c9bebc, 0x431d67c49c100d4c,
     0x4cc5d4becb3e42b6, 0x597f299cfc657e2a, 0x5fcb6fab3ad6faec, 0x6c44198c4a475817};
 
-inline std::uint64_t rotr(std::uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
+inline std::uint64_t rotr(std::uint64_t x, int n) {
+    return (x >> n) | (x << (64 - n));
+}
 
 }  // namespace
 
@@ -45,12 +47,12 @@ inline std::uint64_t rotr(std::uint64_t x, int n) { return (x >> n) | (x << (64 
 // is the a ^ b of the round before: one operation less per round, and the
 // rounds are bound by the integer units.
 #define TESSARN_ROUND(a, b, c, d, e, f, g, h, i)                                     \
-    {                                                                                 \
+    {                                                                                \
         const std::uint64_t t1 = h + wk[i] + (g ^ (e & (f ^ g))) + TESSARN_BSIG1(e); \
-        d += t1;                                                                      \
-        const std::uint64_t ab = a ^ b;                                               \
-        h = t1 + TESSARN_BSIG0(a) + (b ^ (ab & bc));                                  \
-        bc = ab;                                                                      \
+        d += t1;                                                                     \
+        const std::uint64_t ab = a ^ b;                                              \
+        h = t1 + TESSARN_BSIG0(a) + (b ^ (ab & bc));                                 \
+        bc = ab;                                                                     \
     }
 
 // Scheduling before register allocation interleaves the independent chains of
@@ -69,8 +71,9 @@ sha512TransformVectorSchedule(CryptoPP::word64* state, const CryptoPP::word64* b
     __m128i x[8];
     for (int k = 0; k < 8; ++k) {
         x[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 2 * k));
-        _mm_store_si128(reinterpret_cast<__m128i*>(wk + 2 * k),
-                        _mm_add_epi64(x[k], _mm_load_si128(reinterpret_cast<const __m128i*>(kRound + 2 * k))));
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(wk + 2 * k),
+            _mm_add_epi64(x[k], _mm_load_si128(reinterpret_cast<const __m128i*>(kRound + 2 * k))));
     }
 #pragma GCC unroll 32
     for (int t = 16; t < 80; t += 2) {
@@ -83,8 +86,9 @@ sha512TransformVectorSchedule(CryptoPP::word64* state, const CryptoPP::word64* b
         const __m128i w = _mm_add_epi64(_mm_add_epi64(x[0], s0), _mm_add_epi64(w7, s1));
         for (int k = 0; k < 7; ++k) x[k] = x[k + 1];
         x[7] = w;
-        _mm_store_si128(reinterpret_cast<__m128i*>(wk + t),
-                        _mm_add_epi64(w, _mm_load_si128(reinterpret_cast<const __m128i*>(kRound + t))));
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(wk + t),
+            _mm_add_epi64(w, _mm_load_si128(reinterpret_cast<const __m128i*>(kRound + t))));
     }
 
     std::uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
@@ -128,7 +132,9 @@ bool sha512VectorScheduleAvailable() noexcept {
 void sha512TransformVectorSchedule(CryptoPP::word64* state, const CryptoPP::word64* block) {
     CryptoPP::SHA512::Transform(state, block);
 }
-bool sha512VectorScheduleAvailable() noexcept { return false; }
+bool sha512VectorScheduleAvailable() noexcept {
+    return false;
+}
 
 #endif
 

@@ -15,8 +15,9 @@ namespace tessarn::crypto::detail {
 
 /// SHA-512 with the initial values of one SHA-512/t (224 or 256).
 template <unsigned T>
-class SHA512WithIv : public CryptoPP::IteratedHashWithStaticTransform<
-                         CryptoPP::word64, CryptoPP::BigEndian, 128, 64, SHA512WithIv<T>, 64, true> {
+class SHA512WithIv
+    : public CryptoPP::IteratedHashWithStaticTransform<CryptoPP::word64, CryptoPP::BigEndian, 128,
+                                                       64, SHA512WithIv<T>, 64, true> {
 public:
     static void InitState(CryptoPP::word64* state);
     static void Transform(CryptoPP::word64* digest, const CryptoPP::word64* data) {
@@ -36,7 +37,9 @@ class SHA512Truncated : public CryptoPP::HashTransformation {
 public:
     static constexpr unsigned DIGESTSIZE = T / 8;
 
-    void Update(const CryptoPP::byte* input, size_t length) override { m_full.Update(input, length); }
+    void Update(const CryptoPP::byte* input, size_t length) override {
+        m_full.Update(input, length);
+    }
     unsigned int DigestSize() const override { return DIGESTSIZE; }
     unsigned int BlockSize() const override { return 128; }
     void Restart() override { m_full.Restart(); }
