@@ -325,7 +325,8 @@ void derive(const std::uint8_t* password, std::size_t passwordSize, const std::u
         n = std::min(C::kDigestBytes, outSize - b * C::kDigestBytes);
     };
 
-    const unsigned cores = std::thread::hardware_concurrency();
+    // Asked once: the answer comes from the file system on some systems.
+    static const unsigned cores = std::thread::hardware_concurrency();
     const auto policy = detail::g_threading.load();
     const bool parallel =
         blocks > 1 && (policy == detail::Pbkdf2Threading::Parallel ||
