@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     // Rounds of every benchmark in turn rather than repetitions in a row, so that a
     // noisy spell of the shared machine does not fall on one contender only; the
     // short ones run in several small samples per round, and the best sample counts.
-    constexpr int kRounds = 5, kSamples = 6;
+    constexpr int kRounds = 6, kSamples = 6;
     auto timed = [](benchmark::internal::Benchmark* b, benchmark::IterationCount n) {
         b->Iterations(n)->Unit(benchmark::kMillisecond)->UseRealTime();
     };
