@@ -18,6 +18,13 @@ namespace {
     throw EFileError(std::string(what) + " \"" + path.string() + "\". " + std::strerror(error));
 }
 
+// Profiles are regular files; a folder, pipe or device in their place is
+// refused rather than opened (a pipe would wait for its other end).
+[[noreturn]] void notRegularFile(const char* what, const std::filesystem::path& path, mode_t mode) {
+    if (S_ISDIR(mode)) fileFailure(what, path, EISDIR);
+    throw EFileError(std::string(what) + " \"" + path.string() + "\". Not a regular file");
+}
+
 class Fd {
 public:
     explicit Fd(int fd) : m_fd(fd) {}
@@ -114,10 +121,14 @@ void writeFileReplacing(const std::filesystem::path& path, const crypto::Bytes& 
 }
 
 void writeFileInPlace(const std::filesystem::path& path, const crypto::Bytes& bytes) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                 0600));
+    // ENXIO: a pipe without a reader, which a blocking open would wait for.
+    if (fd.get() < 0 && errno == ENXIO) notRegularFile("Cannot create file", path, S_IFIFO);
     if (fd.get() < 0) fileFailure("Cannot create file", path, errno);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) fileFailure("Cannot write file", path, errno);
+    if (!S_ISREG(st.st_mode)) notRegularFile("Cannot write file", path, st.st_mode);
     const auto oldSize = static_cast<std::size_t>(st.st_size);
     std::size_t written = 0;
     bool ok = writeAll(fd.get(), bytes.data(), bytes.size());
@@ -131,11 +142,13 @@ void writeFileInPlace(const std::filesystem::path& path, const crypto::Bytes& by
 }
 
 crypto::Bytes readWholeFile(const std::filesystem::path& path, std::uintmax_t maxSize) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking: a named pipe put where a listed file was would otherwise
+    // wait for a writer; only regular files pass the check below.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) fileFailure("Cannot open file", path, errno);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) fileFailure("Cannot open file", path, errno);
-    if (!S_ISREG(st.st_mode)) fileFailure("Cannot open file", path, EISDIR);
+    if (!S_ISREG(st.st_mode)) notRegularFile("Cannot open file", path, st.st_mode);
     if (static_cast<std::uintmax_t>(st.st_size) > maxSize) fileFailure("Cannot read file", path, EFBIG);
     crypto::Bytes out;
     std::uint8_t buffer[65536];
