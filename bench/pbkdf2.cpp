@@ -131,7 +131,7 @@ void printRatio(const std::string& what, double ratio, double target) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    constexpr std::int64_t kLong = 1000000, kShort = 10000, kThreaded = 200000;
+    constexpr std::int64_t kLong = 1000000, kShort = 10000, kThreaded = 50000;
     // Rounds of every benchmark in turn rather than repetitions in a row, so that a
     // noisy spell of the shared machine does not fall on one contender only; the
     // short ones run in several small samples per round, and the best sample counts.
@@ -150,17 +150,18 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark("Sha512Compression/ours", ourSha512Compression)
                 ->Iterations(20000)
                 ->UseRealTime();
+            timed(benchmark::RegisterBenchmark("Key1024/sequential", key1024,
+                                               Pbkdf2Threading::Sequential)
+                      ->Arg(kThreaded),
+                  1);
+            timed(
+                benchmark::RegisterBenchmark("Key1024/threaded", key1024, Pbkdf2Threading::Parallel)
+                    ->Arg(kThreaded),
+                1);
         }
         timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/ours", ours)->Arg(kLong), 1);
         timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/cryptopp", cryptoPp)->Arg(kLong), 1);
         timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/openssl", openSsl)->Arg(kLong), 1);
-        timed(
-            benchmark::RegisterBenchmark("Key1024/sequential", key1024, Pbkdf2Threading::Sequential)
-                ->Arg(kThreaded),
-            2);
-        timed(benchmark::RegisterBenchmark("Key1024/threaded", key1024, Pbkdf2Threading::Parallel)
-                  ->Arg(kThreaded),
-              2);
     }
 
     benchmark::Initialize(&argc, argv);
