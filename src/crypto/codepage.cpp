@@ -125,24 +125,32 @@ void checkCodePage(int codePage) {
 Bytes textToBytes(const Text& text, int codePage) {
     const std::size_t end = textEnd(text);
     if (codePage != kAnsiCodePage && codePage != 1252) return iconvEncode(text, end, codePage);
-    Bytes out;
-    out.reserve(end);
+    Bytes out(end);
+    std::size_t n = 0;
     for (std::size_t i = 0; i < end; ++i) {
-        const int b = cp1252Byte(text[i]);
-        out.push_back(b < 0 ? '?' : static_cast<std::uint8_t>(b));
+        const char16_t c = text[i];
+        if (c < 0x80) {  // the common case: hex texts and ASCII
+            out[n++] = static_cast<std::uint8_t>(c);
+            continue;
+        }
+        const int b = cp1252Byte(c);
+        out[n++] = b < 0 ? '?' : static_cast<std::uint8_t>(b);
         // A surrogate pair is one character, hence one '?'.
-        if (b < 0 && text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < end &&
-            text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+        if (b < 0 && c >= 0xD800 && c < 0xDC00 && i + 1 < end && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000)
             ++i;
     }
+    out.resize(n);
     return out;
 }
 
 Text bytesToText(const std::uint8_t* data, std::size_t size, int codePage) {
     if (codePage != kAnsiCodePage && codePage != 1252) return iconvDecode(data, size, codePage);
     Text out(size, u'\0');
-    for (std::size_t i = 0; i < size; ++i)
-        out[i] = data[i] < 0x80 || data[i] >= 0xA0 ? data[i] : kCp1252High[data[i] - 0x80];
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint8_t b = data[i];
+        out[i] = b < 0x80 || b >= 0xA0 ? b : kCp1252High[b - 0x80];
+    }
     return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include "crypto/detail/sha512_t.h"
 #include "crypto/hex.h"
+#include "crypto/pbkdf2core.h"
 
 #include <cryptopp/hmac.h>
 #include <cryptopp/keccak.h>
@@ -153,14 +154,70 @@ void TipcHash::startEngine() {
         m_state = HashEngineState::HashReady;
     }
     m_engine = std::move(engine);
+    m_engineAlgorithm = m_algorithm;
+    m_engineSha3Version = m_sha3Version;
     m_running = false;
+}
+
+// The engine of the next computation: the one built for Algorithm, restarted,
+// or a fresh one when Algorithm or SHA3Version changed. Restarting gives the
+// same starting state as a new engine without building it again.
+void TipcHash::restartEngine() {
+    if (!m_engine || m_engineAlgorithm != m_algorithm || m_engineSha3Version != m_sha3Version)
+        return startEngine();
+    if (m_engine->mac) {
+        m_state = HashEngineState::HmacKeyPending;
+    } else {
+        m_engine->digest->Restart();
+        if (m_engine->second) m_engine->second->Restart();
+        m_state = HashEngineState::HashReady;
+    }
+    m_running = false;
+}
+
+namespace {
+
+bool keyedDigestOf(int algorithm, Digest& digest) {
+    switch (algorithm) {
+        case haHMACMD5: digest = Digest::MD5; return true;
+        case haHMACSHA1: digest = Digest::SHA1; return true;
+        case haHMACSHA224: digest = Digest::SHA224; return true;
+        case haHMACSHA256: digest = Digest::SHA256; return true;
+        case haHMACSHA384: digest = Digest::SHA384; return true;
+        case haHMACSHA512: digest = Digest::SHA512; return true;
+        case haHMACRIPEMD160: digest = Digest::RIPEMD160; return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// An HMAC of an InputMessage that fits one block, through the HMAC keyed once
+// for the current Key; the same states and result as feeding the engine.
+bool TipcHash::computeKeyedHmac() {
+    Digest digest{};
+    if (!keyedDigestOf(m_algorithm, digest) || m_inputMessage.size() > kBlockSize) return false;
+    if (!m_keyedHmac || m_keyedAlgorithm != m_algorithm || m_keyedFor != m_key) {
+        m_keyedHmac = std::make_unique<KeyedHmac>(digest, m_key.data(), m_key.size());
+        m_keyedAlgorithm = m_algorithm;
+        m_keyedFor = m_key;
+    }
+    m_state = HashEngineState::HmacKeyed;
+    Bytes value(m_keyedHmac->size());
+    m_keyedHmac->compute(m_inputMessage.data(), m_inputMessage.size(), value.data());
+    if (OnProgress && !m_inputMessage.empty()) OnProgress(m_inputMessage.size(), 100);
+    m_hashValue = std::move(value);
+    m_hashValueIsHex = false;
+    m_running = false;
+    m_state = HashEngineState::HmacDone;
+    return true;
 }
 
 void TipcHash::feed(const std::uint8_t* data, std::size_t size, bool isLast) {
     if (!m_running) {
-        // First block of a computation: a fresh engine (nothing is chained from the
-        // previous one, and a changed SHA3Version counts from here on).
-        startEngine();
+        // First block of a computation: the engine in its starting state (nothing
+        // is chained from the previous one, and a changed SHA3Version counts from here on).
+        restartEngine();
         if (m_state == HashEngineState::HmacKeyPending) {
             // The Key of this moment: a Key written since the last computation counts now.
             static const std::uint8_t kNoKey = 0;
@@ -194,6 +251,7 @@ void TipcHash::ComputeHash() {
     try {
         // Blocks left over from an unfinished HashBlock sequence are not part of this input.
         m_running = false;
+        if (m_inputFile.empty() && isHmac(m_algorithm) && computeKeyedHmac()) return;
         if (m_inputFile.empty()) {
             const std::size_t total = m_inputMessage.size();
             for (std::size_t off = 0; off < total; off += kBlockSize) {

@@ -38,6 +38,8 @@ inline constexpr int kHashAlgorithmCount = 23;
 
 enum class HashEngineState { HashReady, HmacKeyPending, HmacKeyed, HmacDone, HashDone };
 
+class KeyedHmac;
+
 class TipcHash : public TipcComponent {
 public:
     TipcHash();
@@ -82,7 +84,9 @@ public:
 private:
     class Engine;
     void startEngine();
+    void restartEngine();
     void feed(const std::uint8_t* data, std::size_t size, bool isLast);
+    bool computeKeyedHmac();
 
     int m_algorithm = haSHA256;
     bool m_encodeHash = true;
@@ -92,6 +96,13 @@ private:
     bool m_running = false;         // blocks of an unfinished computation are in the engine
     HashEngineState m_state = HashEngineState::HashReady;
     std::unique_ptr<Engine> m_engine;
+    int m_engineAlgorithm = -1;           // what m_engine was built for
+    std::int32_t m_engineSha3Version = 0;
+    // The HMAC keyed with the bytes in m_keyedFor: many computations under one
+    // key (the key pipeline's loop) load the key once.
+    std::unique_ptr<KeyedHmac> m_keyedHmac;
+    int m_keyedAlgorithm = -1;
+    Bytes m_keyedFor;
 };
 
 }  // namespace tessarn::crypto

@@ -280,6 +280,22 @@ public:
         std::memcpy(out, bytes, outSize);
     }
 
+    /// HMAC of one message under this key into out (the digest size).
+    void mac(const std::uint8_t* msg, std::size_t size, std::uint8_t* out) const {
+        alignas(16) Word st[C::kBlockWords];
+        alignas(16) std::uint8_t inner[C::kDigestBytes];
+        WipeOnExit<Word, C::kBlockWords> wipeSt{st};
+        WipeOnExit<std::uint8_t, C::kDigestBytes> wipeInner{inner};
+        std::memcpy(st, m_inner, sizeof st);
+        C::finish(st, msg, size, C::kBlockBytes);
+        for (std::size_t i = 0; i < C::kDigestWords; ++i)
+            storeWord(inner + i * sizeof(Word), st[i], C::kBigEndian);
+        std::memcpy(st, m_outer, sizeof st);
+        C::finish(st, inner, C::kDigestBytes, C::kBlockBytes);
+        for (std::size_t i = 0; i < C::kDigestWords; ++i)
+            storeWord(out + i * sizeof(Word), st[i], C::kBigEndian);
+    }
+
 private:
     static void initState(Word* state) {
         std::memset(state, 0, C::kBlockWords * sizeof(Word));
@@ -437,6 +453,46 @@ void derive(const std::uint8_t* password, std::size_t passwordSize, const std::u
 }
 
 }  // namespace
+
+struct KeyedHmac::Impl {
+    virtual ~Impl() = default;
+    virtual void mac(const std::uint8_t* msg, std::size_t size, std::uint8_t* out) const = 0;
+};
+
+namespace {
+
+template <class C>
+struct KeyedPrf final : KeyedHmac::Impl {
+    KeyedPrf(const std::uint8_t* key, std::size_t size) : prf(key, size) {}
+    void mac(const std::uint8_t* msg, std::size_t size, std::uint8_t* out) const override {
+        prf.mac(msg, size, out);
+    }
+    Prf<C> prf;
+};
+
+std::unique_ptr<KeyedHmac::Impl> makeKeyedPrf(Digest d, const std::uint8_t* key, std::size_t n) {
+    switch (d) {
+        case Digest::SHA1: return std::make_unique<KeyedPrf<Sha1C>>(key, n);
+        case Digest::SHA224: return std::make_unique<KeyedPrf<Sha224C>>(key, n);
+        case Digest::SHA256: return std::make_unique<KeyedPrf<Sha256C>>(key, n);
+        case Digest::SHA384: return std::make_unique<KeyedPrf<Sha384C>>(key, n);
+        case Digest::SHA512: return std::make_unique<KeyedPrf<Sha512C>>(key, n);
+        case Digest::MD5: return std::make_unique<KeyedPrf<Md5C>>(key, n);
+        case Digest::RIPEMD160: return std::make_unique<KeyedPrf<Ripemd160C>>(key, n);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+KeyedHmac::KeyedHmac(Digest digest, const std::uint8_t* key, std::size_t keySize)
+    : m_digest(digest), m_impl(makeKeyedPrf(digest, key, keySize)) {}
+
+KeyedHmac::~KeyedHmac() = default;
+
+void KeyedHmac::compute(const std::uint8_t* message, std::size_t size, std::uint8_t* out) const {
+    m_impl->mac(message, size, out);
+}
 
 std::size_t digestSize(Digest d) noexcept {
     switch (d) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace tessarn::crypto {
 
@@ -21,6 +22,26 @@ std::size_t digestSize(Digest digest) noexcept;
 void pbkdf2Hmac(Digest digest, const std::uint8_t* password, std::size_t passwordSize,
                 const std::uint8_t* salt, std::size_t saltSize, std::int64_t iterations,
                 std::uint8_t* out, std::size_t outSize);
+
+/// HMAC (RFC 2104) keyed once for many messages under the same key, on the
+/// compression functions of the PBKDF2 core.
+class KeyedHmac {
+public:
+    KeyedHmac(Digest digest, const std::uint8_t* key, std::size_t keySize);
+    ~KeyedHmac();
+    KeyedHmac(const KeyedHmac&) = delete;
+    KeyedHmac& operator=(const KeyedHmac&) = delete;
+
+    std::size_t size() const noexcept { return digestSize(m_digest); }
+    /// Writes size() bytes to out.
+    void compute(const std::uint8_t* message, std::size_t messageSize, std::uint8_t* out) const;
+
+    struct Impl;
+
+private:
+    Digest m_digest;
+    std::unique_ptr<Impl> m_impl;
+};
 
 inline Bytes pbkdf2Hmac(Digest digest, const Bytes& password, const Bytes& salt,
                         std::int64_t iterations, std::size_t outSize) {

@@ -1,9 +1,13 @@
 // "Initialize Keys" and the key-style buttons.
 #include "app/convert.h"
 #include "app/tessarn.h"
+#include "crypto/codepage.h"
+#include "crypto/hex.h"
 #include "crypto/operation.h"
 #include "keygen/keygen.h"
 
+#include <algorithm>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -120,6 +124,104 @@ crypto::SecureString narrowKey(const Text& text) {
 
 Text widenKey(const crypto::SecureString& key) { return Text(key.begin(), key.end()); }
 
+// The passes of steps 10 and 12 run on the running value as bytes, through
+// the byte forms of ipcHash1 and ipcHash2: the texts there are ASCII hex, or
+// hex with special-character texts inserted that convert to bytes and back
+// unchanged, so each pass hashes exactly the bytes its text would give.
+crypto::Bytes hexDigestOf(crypto::TipcHash& h, crypto::Bytes message) {
+    h.setInputMessageBytes(std::move(message));
+    h.ComputeHash();
+    return crypto::hexEncode(h.hashValueBytes());
+}
+
+void replaceAllIn(crypto::Bytes& text, std::u16string_view pattern, const crypto::Bytes& replacement) {
+    const std::string needle(pattern.begin(), pattern.end());  // the patterns are ASCII
+    auto find = [&](std::size_t from) -> std::size_t {
+        const void* hit = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+        return hit ? static_cast<const std::uint8_t*>(hit) - text.data() : text.size();
+    };
+    std::size_t at = find(0);
+    if (at == text.size()) return;
+    crypto::Bytes out;
+    out.reserve(text.size() + replacement.size() * 2);
+    std::size_t from = 0;
+    do {
+        out.insert(out.end(), text.begin() + from, text.begin() + at);
+        out.insert(out.end(), replacement.begin(), replacement.end());
+        from = at + needle.size();
+        at = find(from);
+    } while (at != text.size());
+    out.insert(out.end(), text.begin() + from, text.end());
+    text.swap(out);
+}
+
+bool convertsExactly(const Text& text) {
+    return crypto::bytesToText(crypto::textToBytes(text)) == text;
+}
+
+std::array<Text, 6> specialCharacters(FrontEnd& w) {
+    return {w.text(Control::X1), w.text(Control::X2), w.text(Control::X3),
+            w.text(Control::X4), w.text(Control::X5), w.text(Control::X6)};
+}
+
+// Step 10: n keyed hashes of the running value; when stopped, O shows the
+// value of the last completed pass.
+Text firstLoop(TTessarn& t, const Text& start, std::int32_t n) {
+    crypto::Bytes running = crypto::textToBytes(start);
+    try {
+        for (std::int32_t pass = 0; pass < n; ++pass) {
+            loopCheckpoint(pass, n);
+            running = hexDigestOf(t.ipcHash1, std::move(running));
+        }
+    } catch (...) {
+        t.window().setText(Control::O, crypto::bytesToText(running));
+        throw;
+    }
+    const Text O = crypto::bytesToText(running);
+    t.window().setText(Control::O, O);
+    return O;
+}
+
+// Step 12: n passes of a digest and the in-loop substitutions. Only the digest
+// of the last pass's substituted text survives in SubKey2 (and SubKey3), so it
+// is computed once, after the passes (or for the last completed pass when the
+// loop is stopped). Special-character texts that do not convert to bytes and
+// back unchanged (a character outside the code page, a U+0000) take the same
+// passes on the text itself.
+Text secondLoop(TTessarn& t, const Text& start, const std::array<Text, 6>& x, std::int32_t n) {
+    const bool onBytes = std::all_of(x.begin(), x.end(), convertsExactly);
+    std::array<crypto::Bytes, 6> xb;
+    for (int i = 0; i < 6; ++i) xb[i] = crypto::textToBytes(x[i]);
+    crypto::Bytes running = crypto::textToBytes(start);
+    Text O = start;
+    std::int32_t completed = 0;
+    auto finish = [&] {
+        if (onBytes) O = crypto::bytesToText(running);
+        t.window().setText(Control::O, O);
+        if (completed == 0) return;
+        const Text subKey = hashOf(t.ipcHash2, O);
+        t.unit().SubKey2 = narrowKey(subKey);
+        t.unit().SubKey3 = t.unit().SubKey2;
+    };
+    try {
+        for (; completed < n; ++completed) {
+            loopCheckpoint(completed, n);
+            if (onBytes) {
+                running = hexDigestOf(t.ipcHash2, std::move(running));
+                for (int i = 0; i < 6; ++i) replaceAllIn(running, keygen::kInLoopPatterns[i], xb[i]);
+            } else {
+                O = hashOf(t.ipcHash2, O);
+                for (int i = 0; i < 6; ++i) keygen::replaceAllIn(O, keygen::kInLoopPatterns[i], x[i]);
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return O;
+}
+
 void selectKeyStyle(TTessarn& t, keygen::KeyStyle style) {
     const keygen::KeyStyleInfo& info = kKeyStyles[static_cast<std::size_t>(style)];
     FrontEnd& w = t.window();
@@ -158,51 +260,18 @@ void TTessarn::CalcClick() {
     w.setText(Control::PWLength, IntToStr(static_cast<long long>(salts.first.size() + P.size())));
     w.setText(Control::HashSalt2, salts.second);
     w.setText(Control::PassphraseLength, IntToStr(static_cast<long long>(salts.second.size() + Q.size())));
-    const Text hmacKey = Q + w.text(Control::HashSalt2);
-    // 9. First keyed hash.
-    ipcHash1.setKey(hmacKey);
+    // 9. First keyed hash; ipcHash1 keeps the key Q + HashSalt2 for step 10.
+    ipcHash1.setKey(Q + w.text(Control::HashSalt2));
     Text O = hashOf(ipcHash1, P + w.text(Control::HashSalt1));
     w.setText(Control::O, O);
     // 10. First loop.
-    n = StrToInt(N);
-    try {
-        for (std::int32_t pass = 0; pass < n; ++pass) {
-            loopCheckpoint(pass, n);
-            O = hashOf(ipcHash1, O);  // keyed with Q + HashSalt2 since step 9
-        }
-    } catch (...) {
-        w.setText(Control::O, O);
-        throw;
-    }
+    O = firstLoop(*this, O, StrToInt(N));
     // 11.
     O = hashOf(ipcHash2, O);
     w.setText(Control::O, O);
-    // 12. Second loop. Only the digest of the last pass's substituted text
-    // survives in SubKey2, so it is computed once, after the passes (or for the
-    // last completed pass when the loop is stopped).
-    std::array<Text, 6> x;
-    const Control fields[6] = {Control::X1, Control::X2, Control::X3, Control::X4, Control::X5, Control::X6};
-    for (int i = 0; i < 6; ++i) x[i] = w.text(fields[i]);
-    n = StrToInt(N);
-    std::int32_t completed = 0;
-    auto finishLoop = [&] {
-        w.setText(Control::O, O);
-        if (completed == 0) return;
-        const Text subKey = hashOf(ipcHash2, O);
-        m_unit.SubKey2 = narrowKey(subKey);
-        m_unit.SubKey3 = m_unit.SubKey2;
-    };
-    try {
-        for (; completed < n; ++completed) {
-            loopCheckpoint(completed, n);
-            O = hashOf(ipcHash2, O);
-            for (int i = 0; i < 6; ++i) O = keygen::replaceAll(O, keygen::kInLoopPatterns[i], x[i]);
-        }
-    } catch (...) {
-        finishLoop();
-        throw;
-    }
-    finishLoop();
+    // 12. Second loop.
+    const std::array<Text, 6> x = specialCharacters(w);
+    O = secondLoop(*this, O, x, StrToInt(N));
     // 13. Third digest.
     const Text H3 = hashOf(ipcHash3, widenKey(m_unit.SubKey2) + N + w.text(Control::HashSalt1));
     // 14. Final key.

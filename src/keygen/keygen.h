@@ -14,6 +14,8 @@ using app::Text;
 /// continues behind each replaced occurrence, so occurrences do not overlap and
 /// inserted text is not scanned again by the same replacement.
 Text replaceAll(const Text& text, std::u16string_view pattern, std::u16string_view replacement);
+/// The same on the text in place; leaves it untouched when the pattern does not occur.
+void replaceAllIn(Text& text, std::u16string_view pattern, std::u16string_view replacement);
 
 struct Substitution {
     std::u16string_view pattern;

@@ -194,6 +194,8 @@ TEST_P(CalcAgainstReference, AllOutputsMatch) {
         w.keyInputs(u"Gr\u00fc\u00dfe-Password", u"a passphrase \u03C9 here", pim);
         w.fe.setText(Control::X2, u"F0A9");
         w.fe.setText(Control::X5, u"");
+        // A character outside the code page enters the digests as "?".
+        w.fe.setText(Control::X6, u"\u03C9E");
         w.fe.userClick(Control::Calc);
         ASSERT_TRUE(w.fe.messages().empty());
         const Expected e = reference(w[Control::I], w[Control::K], pim[0] - u'0', specialFields(w),
