@@ -47,6 +47,10 @@ public:
     enum class SaveMode { Replace, OverwriteInPlace };
     virtual void saveMemoToFile(const std::string& path, SaveMode mode = SaveMode::Replace) = 0;
     virtual void loadMemoFromFile(const std::string& path) = 0;
+    /// Files beside the memo's: a folder readable by the user only (left as it
+    /// is when it exists), and deleting a file (the result is not reported).
+    virtual void createPrivateFolder(const std::string& path) = 0;
+    virtual void deleteFile(const std::string& path) = 0;
     // 8. The file list.
     virtual void refreshBuddyList() = 0;
     /// Throws when nothing is selected (the list's index error).

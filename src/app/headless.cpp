@@ -3,6 +3,8 @@
 #include "app/fileio.h"
 #include "crypto/codepage.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cwctype>
 #include <stdexcept>
@@ -133,6 +135,15 @@ void HeadlessFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
 
 void HeadlessFrontEnd::loadMemoFromFile(const std::string& path) {
     m_state[Control::Message].text = decodeFileText(readWholeFile(m_workDir / path));
+}
+
+void HeadlessFrontEnd::createPrivateFolder(const std::string& path) {
+    ::mkdir((m_workDir / path).c_str(), 0700);
+}
+
+void HeadlessFrontEnd::deleteFile(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(m_workDir / path, ignored);
 }
 
 void HeadlessFrontEnd::refreshBuddyList() {

@@ -33,6 +33,8 @@ public:
     void clearMemo() override;
     void saveMemoToFile(const std::string& path, SaveMode mode = SaveMode::Replace) override;
     void loadMemoFromFile(const std::string& path) override;
+    void createPrivateFolder(const std::string& path) override;
+    void deleteFile(const std::string& path) override;
     void refreshBuddyList() override;
     Text selectedBuddyItem() const override;
     void setHintHidePause(int milliseconds) override;

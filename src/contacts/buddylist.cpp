@@ -1,15 +1,10 @@
 // The contact list: add or update, select, load and wipe buddy profiles.
-#include "app/headless.h"
 #include "app/tessarn.h"
 #include "contacts/profile.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
-#include <filesystem>
-#include <system_error>
 #include <thread>
 
 namespace tessarn::app {
@@ -32,20 +27,10 @@ constexpr const char16_t* kPinTip = u"Tipp: the bigger the Pin, the more secure 
 constexpr int kWipePasses = 250;
 constexpr std::chrono::milliseconds kWipePause{10};
 
-// The folder that holds "profiles": the working folder the front end resolves
-// the memo's file paths against.
-std::filesystem::path workingFolder(FrontEnd& window) {
-    if (auto* headless = dynamic_cast<HeadlessFrontEnd*>(&window)) return headless->workDir();
-    return ".";
-}
-
 // Profiles hold the key inputs of every contact: the folder is made readable
-// by the user only. An existing folder is left as it is. A folder that cannot
-// be made shows up as the write's own error right after.
-void ensureProfilesFolder(FrontEnd& window) {
-    const auto folder = workingFolder(window) / contacts::kProfilesFolder;
-    ::mkdir(folder.c_str(), 0700);
-}
+// by the user only. A folder that cannot be made shows up as the write's own
+// error right after.
+void ensureProfilesFolder(FrontEnd& window) { window.createPrivateFolder(contacts::kProfilesFolder); }
 
 void refuseBuddyName(FrontEnd& window) {
     window.showMessage(Text(contacts::kInvalidBuddyNameMessage));
@@ -177,8 +162,7 @@ void TTessarn::DeleteBuddyBtnClick() {
         if (observer) observer->progress(static_cast<std::uint64_t>(pass), kWipePasses);
     }
     w.clearMemo();
-    std::error_code ignored;
-    std::filesystem::remove(workingFolder(w) / path, ignored);
+    w.deleteFile(path);
     w.refreshBuddyList();
     w.setText(Control::Status, kTaskCompleted);
 }
