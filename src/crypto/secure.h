@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,33 @@ using Bytes = std::vector<std::uint8_t, ZeroizingAllocator<std::uint8_t>>;
 /// 8-bit secret texts (derived key texts kept beside the window).
 using SecureString = std::basic_string<char, std::char_traits<char>, ZeroizingAllocator<char>>;
 
-/// Window texts are UTF-16, lengths counted in code units.
-using Text = std::u16string;
+/// Window texts are UTF-16, lengths counted in code units. They hold the
+/// passwords, keys, salts and plain messages of the window, so their storage is
+/// wiped like that of Bytes. (A text short enough for the string's inline
+/// buffer, at most 7 units, lives inside the string object and is not.)
+using Text = std::basic_string<char16_t, std::char_traits<char16_t>, ZeroizingAllocator<char16_t>>;
+
+/// How test failures show a Text (the test framework finds it by argument-
+/// dependent lookup): u"..." with \x escapes outside printable ASCII.
+inline void PrintTo(const Text& text, std::ostream* os) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    *os << "u\"";
+    for (char16_t c : text) {
+        if (c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\') {
+            *os << static_cast<char>(c);
+            continue;
+        }
+        *os << "\\x";
+        bool leading = true;
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            const int digit = (c >> shift) & 0xF;
+            if (leading && digit == 0 && shift > 0) continue;
+            leading = false;
+            *os << kDigits[digit];
+        }
+    }
+    *os << '"';
+}
 
 inline Bytes toBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 inline std::string toStdString(const Bytes& b) { return std::string(b.begin(), b.end()); }

@@ -34,10 +34,10 @@ using app::Text;
 namespace {
 
 QString toQ(const Text& t) {
-    return QString::fromStdU16String(t);
+    return QString(reinterpret_cast<const QChar*>(t.data()), static_cast<qsizetype>(t.size()));
 }
 Text toText(const QString& s) {
-    return s.toStdU16String();
+    return Text(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
 }
 
 // The record joins memo lines with CR LF; the text widget works with LF.

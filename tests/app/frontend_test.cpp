@@ -101,10 +101,10 @@ TEST_F(FrontEndTest, TypingHonoursLimitsAndDigitsOnly) {
     EXPECT_EQ(fe.text(Control::Iter), u"1234567");
     fe.userType(Control::Pin, u"99999");
     EXPECT_EQ(fe.text(Control::Pin), u"9999");
-    fe.userType(Control::I, std::u16string(200, u'x'));
+    fe.userType(Control::I, Text(200, u'x'));
     EXPECT_EQ(fe.text(Control::I).size(), 128u);
     // Programmatic writes are not bound by the typing limit.
-    fe.setText(Control::K, std::u16string(256, u'k'));
+    fe.setText(Control::K, Text(256, u'k'));
     EXPECT_EQ(fe.text(Control::K).size(), 256u);
 }
 

@@ -122,8 +122,8 @@ TEST(EIPCCore, MessageIsCodeColonDescription) {
 
 struct ConfigCase {
     const char* name;
-    std::vector<std::u16string> calls;  // all but the last are sets
-    std::u16string result;              // of the last call
+    std::vector<Text> calls;  // all but the last are sets
+    Text result;              // of the last call
 };
 
 class ConfigRules : public testing::TestWithParam<ConfigCase> {};
