@@ -15,6 +15,9 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b) {
            });
 }
 
+SecureString secure(const Bytes& b) { return SecureString(b.begin(), b.end()); }
+Bytes bytesOf(const SecureString& s) { return Bytes(s.begin(), s.end()); }
+
 // An index in brackets or parentheses after the name is not part of it.
 std::string stripIndex(const std::string& name) {
     if (name.size() < 2) return name;
@@ -25,18 +28,16 @@ std::string stripIndex(const std::string& name) {
     return pos == std::string::npos || pos == 0 ? name : name.substr(0, pos);
 }
 
-std::string trimBlanks(const std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const auto last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
-
-// One double quote at each end is dropped, each independently of the other.
-std::string dropQuotes(std::string s) {
-    if (!s.empty() && s.front() == '"') s.erase(0, 1);
-    if (!s.empty() && s.back() == '"') s.pop_back();
-    return s;
+// Leading and trailing blanks go, then one double quote at each end, each
+// independently of the other.
+SecureString settingValue(const SecureString& s) {
+    auto first = s.find_first_not_of(' ');
+    if (first == SecureString::npos) return {};
+    auto last = s.find_last_not_of(' ');
+    if (s[first] == '"') ++first;
+    if (first <= last && s[last] == '"') --last;
+    if (first > last + 1) return {};
+    return s.substr(first, last + 1 - first);
 }
 
 }  // namespace
@@ -71,9 +72,9 @@ void TipcComponent::addCommonSettings() {
                                     m_codePage = n;
                                 }});
     integer("CharsetMode", m_charsetMode);
-    m_commonSettings.push_back({"LogDebugFile", SettingKind::Text,
-                                [this] { return toStdString(m_logDebugFile); },
-                                [this](const std::string& v) { m_logDebugFile = crypto::toBytes(v); }});
+    m_commonSettings.push_back({"LogDebugFile", SettingKind::Text, nullptr, nullptr,
+                                [this] { return secure(m_logDebugFile); },
+                                [this](const SecureString& v) { m_logDebugFile = bytesOf(v); }});
     integer("LogDebugOption", m_logDebugOption);
     m_commonSettings.push_back({"LastError", SettingKind::QueryOnly, [this] { return m_lastError; },
                                 [](const std::string&) {}});
@@ -98,8 +99,8 @@ void TipcComponent::addBooleanSetting(const std::string& name, bool& target) {
 }
 
 void TipcComponent::addTextSetting(const std::string& name, Bytes& target) {
-    addSetting({name, SettingKind::Text, [&target] { return toStdString(target); },
-                [&target](const std::string& v) { target = crypto::toBytes(v); }});
+    addSetting({name, SettingKind::Text, nullptr, nullptr, [&target] { return secure(target); },
+                [&target](const SecureString& v) { target = bytesOf(v); }});
 }
 
 std::int32_t TipcComponent::parseInteger(const std::string& value, bool& ok) {
@@ -146,25 +147,39 @@ const TipcComponent::Setting* TipcComponent::findSetting(const std::string& name
     throw EIPCCore(code, description);
 }
 
-std::string TipcComponent::runConfig(const std::string& argument) {
+// The argument and the value can carry a secret (a salt), so they stay in
+// wiped storage; names and the values of number and flag settings do not.
+SecureString TipcComponent::runConfig(const SecureString& argument) {
     const auto eq = argument.find('=');
-    const std::string name = stripIndex(argument.substr(0, eq));
+    const auto nameEnd = eq == SecureString::npos ? argument.end() : argument.begin() + eq;
+    const std::string name = stripIndex(std::string(argument.begin(), nameEnd));
     const Setting* setting = findSetting(name);
-    const bool isSet = eq != std::string::npos;
+    const bool isSet = eq != SecureString::npos;
     // A query-only setting cannot take a value, but LastError accepts and ignores one.
     if (!setting || (isSet && setting->kind == SettingKind::QueryOnly && setting->name != "LastError"))
         fail(kUnknownSetting, "Unknown config setting.");
-    if (!isSet) return setting->get();
-    setting->set(dropQuotes(trimBlanks(argument.substr(eq + 1))));
+    if (!isSet) {
+        if (setting->getText) return setting->getText();
+        const std::string value = setting->get();
+        return SecureString(value.begin(), value.end());
+    }
+    const SecureString value = settingValue(argument.substr(eq + 1));
+    if (setting->setText)
+        setting->setText(value);
+    else
+        setting->set(std::string(value.begin(), value.end()));
     return {};
 }
 
-std::string TipcComponent::configBytes(const std::string& argument) { return runConfig(argument); }
+std::string TipcComponent::configBytes(const std::string& argument) {
+    const SecureString result = runConfig(SecureString(argument.begin(), argument.end()));
+    return std::string(result.begin(), result.end());
+}
 
 Text TipcComponent::Config(const Text& argument) {
     const Bytes arg = toBytes(argument);
-    const std::string result = runConfig(toStdString(arg));
-    return toText(crypto::toBytes(result));
+    const SecureString result = runConfig(secure(arg));
+    return toText(bytesOf(result));
 }
 
 }  // namespace tessarn::crypto

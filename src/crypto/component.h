@@ -42,6 +42,10 @@ protected:
         SettingKind kind;
         std::function<std::string()> get;            // value as Config reports it
         std::function<void(const std::string&)> set; // raw value text after trimming
+        // Text settings can hold secrets (a salt): when given, these take and
+        // give the value in wiped storage instead of get and set.
+        std::function<SecureString()> getText = nullptr;
+        std::function<void(const SecureString&)> setText = nullptr;
     };
     /// Component settings are looked up before the common ones.
     void addSetting(Setting setting) { m_settings.push_back(std::move(setting)); }
@@ -59,7 +63,7 @@ public:
 
 private:
     const Setting* findSetting(const std::string& name) const;
-    std::string runConfig(const std::string& argument);
+    SecureString runConfig(const SecureString& argument);
     void addCommonSettings();
 
     std::string m_className;
