@@ -67,12 +67,17 @@ bool encodeOne(iconv_t cd, const char16_t* units, std::size_t count, Bytes& out)
     char* outPtr = buffer;
     std::size_t outLeft = sizeof buffer;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return false;
-    // Flush any shift state so that stateful code pages end cleanly.
-    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-    out.insert(out.end(), reinterpret_cast<std::uint8_t*>(buffer),
-               reinterpret_cast<std::uint8_t*>(outPtr));
-    return true;
+    bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+    if (ok) {
+        // Flush any shift state so that stateful code pages end cleanly.
+        iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+        out.insert(out.end(), reinterpret_cast<std::uint8_t*>(buffer),
+                   reinterpret_cast<std::uint8_t*>(outPtr));
+    }
+    // The character may belong to a password.
+    CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(in), sizeof in);
+    CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(buffer), sizeof buffer);
+    return ok;
 }
 
 Bytes iconvEncode(const Text& text, std::size_t end, int codePage) {
@@ -92,14 +97,14 @@ Bytes iconvEncode(const Text& text, std::size_t end, int codePage) {
 Text iconvDecode(const std::uint8_t* data, std::size_t size, int codePage) {
     std::unique_ptr<void, IconvCloser> cd(openIconv("UTF-16LE", iconvName(codePage)));
     Text out;
-    std::string buffer(size * 4 + 16, '\0');
+    Bytes buffer(size * 4 + 16);  // wiped when released, like the text it holds
     char* in = reinterpret_cast<char*>(const_cast<std::uint8_t*>(data));
     std::size_t inLeft = size;
     while (inLeft > 0) {
-        char* outPtr = buffer.data();
+        char* outPtr = reinterpret_cast<char*>(buffer.data());
         std::size_t outLeft = buffer.size();
         const auto r = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
-        for (const char* p = buffer.data(); p + 1 < outPtr; p += 2)
+        for (const char* p = reinterpret_cast<const char*>(buffer.data()); p + 1 < outPtr; p += 2)
             out.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
                                                 static_cast<unsigned char>(p[1]) << 8));
         if (r == static_cast<std::size_t>(-1) && (errno == EILSEQ || errno == EINVAL)) {
@@ -156,6 +161,9 @@ Text bytesToText(const std::uint8_t* data, std::size_t size, int codePage) {
 
 std::string utf16ToUtf8(const Text& text) {
     std::string out;
+    // At most three bytes a unit (four for a pair of two): the string never
+    // grows, so no copy of a secret text is left behind in a freed buffer.
+    out.reserve(text.size() * 3);
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
