@@ -117,14 +117,24 @@ void warnIfLossy(const Text& t, const std::string& what) {
 // The progress line shares the terminal with standard output.
 ProgressLine* g_progress = nullptr;
 
-void writeOut(const std::string& s) {
+void writeOut(const char* data, std::size_t size) {
     if (g_progress) g_progress->clear();
-    if (!writeAll(STDOUT_FILENO, s))
+    if (!writeAll(STDOUT_FILENO, data, size))
         throw Failure(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
+void writeOut(const std::string& s) { writeOut(s.data(), s.size()); }
+void writeOut(const SecureString& s) { writeOut(s.data(), s.size()); }
 
-std::string jsonString(const std::string& utf8) {
-    std::string out = "\"";
+// Output that can hold a secret is built in wiped strings, temporaries included.
+SecureString utf8Of(const Text& t) {
+    std::string scratch = crypto::utf16ToUtf8(t);
+    SecureString out(scratch.begin(), scratch.end());
+    wipeString(scratch);
+    return out;
+}
+
+SecureString jsonString(std::string_view utf8) {
+    SecureString out = "\"";
     for (unsigned char c : utf8) {
         if (c == '"' || c == '\\') {
             out += '\\';
@@ -137,7 +147,8 @@ std::string jsonString(const std::string& utf8) {
             out += static_cast<char>(c);
         }
     }
-    return out + "\"";
+    out += '"';
+    return out;
 }
 
 // Secrets as the window's texts, by kind; wiped when done.
@@ -281,7 +292,7 @@ void toMemoLineBreaks(SecureString& t) {
 }
 
 // The memo's text to terminal text.
-void toTerminalLineBreaks(std::string& t) {
+void toTerminalLineBreaks(SecureString& t) {
     std::size_t w = 0;
     for (std::size_t r = 0; r < t.size(); ++r) {
         if (t[r] == '\r' && r + 1 < t.size() && t[r + 1] == '\n') continue;
@@ -305,24 +316,24 @@ void checkFolder(const std::string& dir) {
 
 void runKeygen(Window& w, const Options& o, const SecretTexts& s) {
     initializeKeys(w, o, s);
-    std::string out;
+    SecureString out;
     if (!o.json) {
-        out = crypto::utf16ToUtf8(w.text(Control::O)) + "\n";
+        out = utf8Of(w.text(Control::O)) + "\n";
     } else {
         const app::Unit1& u = w.unit();
         auto field = [&](const char* name, const Text& value) {
-            return std::string("  \"") + name + "\": " + jsonString(crypto::utf16ToUtf8(value));
+            return SecureString("  \"") + name + "\": " + jsonString(utf8Of(value));
         };
         auto number = [&](const char* name, Control c) {
             // The length displays hold decimal numbers after a run.
-            return std::string("  \"") + name + "\": " + crypto::utf16ToUtf8(w.text(c));
+            return SecureString("  \"") + name + "\": " + utf8Of(w.text(c));
         };
         out = "{\n" + field("O", w.text(Control::O)) + ",\n" +
               field("HashSalt1", w.text(Control::HashSalt1)) + ",\n" +
               field("HashSalt2", w.text(Control::HashSalt2)) + ",\n" +
-              "  \"SubKey2\": " + jsonString(std::string(u.SubKey2.data(), u.SubKey2.size())) +
+              "  \"SubKey2\": " + jsonString(std::string_view(u.SubKey2.data(), u.SubKey2.size())) +
               ",\n" +
-              "  \"SubKey3\": " + jsonString(std::string(u.SubKey3.data(), u.SubKey3.size())) +
+              "  \"SubKey3\": " + jsonString(std::string_view(u.SubKey3.data(), u.SubKey3.size())) +
               ",\n" + number("PWLength", Control::PWLength) + ",\n" +
               number("PassphraseLength", Control::PassphraseLength) + ",\n" +
               number("KeysizeLength", Control::KeysizeLength) + "\n}\n";
@@ -351,7 +362,7 @@ void runCrypt(Window& w, const Options& o, const SecretTexts& s, SecureString& m
     wipeString(memo);
     w.click(encrypt ? Control::Cipher : Control::Plain);
 
-    std::string out = crypto::utf16ToUtf8(w.text(Control::Message));
+    SecureString out = utf8Of(w.text(Control::Message));
     if (encrypt)
         out += "\n";
     else if (!o.raw)
@@ -384,24 +395,23 @@ void runBuddyAdd(Window& w, const Options& o, const SecretTexts& s) {
 void runBuddyShow(Window& w, const Options& o, const SecretTexts& s) {
     loadBuddy(w, o.name, s);
     const SecureString& code = w.unit().KeyStyleCode;
-    const std::string codeText(code.data(), code.size());
+    const std::string_view codeText(code.data(), code.size());
     const char* style = styleName(code);
-    std::string password = crypto::utf16ToUtf8(w.text(Control::I));
-    std::string passphrase = crypto::utf16ToUtf8(w.text(Control::K));
-    const std::string pim = crypto::utf16ToUtf8(w.text(Control::Iter));
-    std::string out;
+    const SecureString password = utf8Of(w.text(Control::I));
+    const SecureString passphrase = utf8Of(w.text(Control::K));
+    const SecureString pim = utf8Of(w.text(Control::Iter));
+    SecureString out;
     if (o.json) {
         out =
             "{\n  \"name\": " + jsonString(o.name) + ",\n  \"password\": " + jsonString(password) +
             ",\n  \"passphrase\": " + jsonString(passphrase) + ",\n  \"pim\": " + jsonString(pim) +
-            ",\n  \"style\": " + (style ? jsonString(style) : std::string("null")) +
+            ",\n  \"style\": " + (style ? jsonString(style) : SecureString("null")) +
             ",\n  \"styleCode\": " + jsonString(codeText) + "\n}\n";
     } else {
         out = "password: " + password + "\npassphrase: " + passphrase + "\npim: " + pim +
-              "\nstyle: " + (style ? std::string(style) : "code '" + codeText + "'") + "\n";
+              "\nstyle: " + (style ? SecureString(style) : "code '" + SecureString(codeText) + "'") +
+              "\n";
     }
-    wipeString(password);
-    wipeString(passphrase);
     writeOut(out);
     wipeString(out);
 }
