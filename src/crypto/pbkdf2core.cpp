@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -49,28 +50,31 @@ constexpr std::int64_t kParallelThreshold = 20000;
 constexpr std::int64_t kCheckpointInterval = 4096;
 
 template <class W>
+W byteSwap(W w) noexcept {
+    if constexpr (sizeof(W) == 8) return __builtin_bswap64(w);
+    else return __builtin_bswap32(w);
+}
+
+template <class W>
 W loadWord(const std::uint8_t* p, bool bigEndian) noexcept {
-    W w = 0;
-    for (std::size_t i = 0; i < sizeof(W); ++i) {
-        const std::size_t shift = bigEndian ? 8 * (sizeof(W) - 1 - i) : 8 * i;
-        w |= static_cast<W>(p[i]) << shift;
-    }
-    return w;
+    W w;
+    std::memcpy(&w, p, sizeof w);
+    // Compiles to one load and at most one byte swap.
+    return bigEndian == (std::endian::native == std::endian::big) ? w : byteSwap(w);
 }
 
 template <class W>
 void storeWord(std::uint8_t* p, W w, bool bigEndian) noexcept {
-    for (std::size_t i = 0; i < sizeof(W); ++i) {
-        const std::size_t shift = bigEndian ? 8 * (sizeof(W) - 1 - i) : 8 * i;
-        p[i] = static_cast<std::uint8_t>(w >> shift);
-    }
+    if (bigEndian != (std::endian::native == std::endian::big)) w = byteSwap(w);
+    std::memcpy(p, &w, sizeof w);
 }
 
 // Wipes a local array when its scope ends, also when it ends by an exception.
 template <class T, std::size_t N>
 struct WipeOnExit {
     T (&array)[N];
-    ~WipeOnExit() { CryptoPP::SecureWipeBuffer(array, N); }
+    // explicit_bzero is not dropped as a dead store and wipes a word at a time.
+    ~WipeOnExit() { ::explicit_bzero(array, sizeof array); }
 };
 
 // The library's compression function of a digest.
@@ -117,7 +121,7 @@ struct Compression {
     // Hashes the rest of a message whose first prefixBytes are already in state,
     // padding included; the digest words are left at the start of state.
     static void finish(Word* state, const std::uint8_t* msg, std::size_t size,
-                       std::uint64_t prefixBytes) {
+                       std::uint64_t prefixBytes, bool burnAfter = true) {
         const std::uint64_t bits = (prefixBytes + size) * 8;
         alignas(16) Word block[kBlockWords];
         alignas(16) std::uint8_t tail[2 * kBlockBytes];
@@ -139,7 +143,7 @@ struct Compression {
             loadBlock(block, tail + off);
             transform(state, block);
         }
-        burn();
+        if (burnAfter) burn();
     }
 };
 
@@ -287,11 +291,11 @@ public:
         WipeOnExit<Word, C::kBlockWords> wipeSt{st};
         WipeOnExit<std::uint8_t, C::kDigestBytes> wipeInner{inner};
         std::memcpy(st, m_inner, sizeof st);
-        C::finish(st, msg, size, C::kBlockBytes);
+        C::finish(st, msg, size, C::kBlockBytes, false);
         for (std::size_t i = 0; i < C::kDigestWords; ++i)
             storeWord(inner + i * sizeof(Word), st[i], C::kBigEndian);
         std::memcpy(st, m_outer, sizeof st);
-        C::finish(st, inner, C::kDigestBytes, C::kBlockBytes);
+        C::finish(st, inner, C::kDigestBytes, C::kBlockBytes);  // burns for both
         for (std::size_t i = 0; i < C::kDigestWords; ++i)
             storeWord(out + i * sizeof(Word), st[i], C::kBigEndian);
     }
