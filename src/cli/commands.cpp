@@ -122,8 +122,12 @@ void writeOut(const char* data, std::size_t size) {
     if (!writeAll(STDOUT_FILENO, data, size))
         throw Failure(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
-void writeOut(const std::string& s) { writeOut(s.data(), s.size()); }
-void writeOut(const SecureString& s) { writeOut(s.data(), s.size()); }
+void writeOut(const std::string& s) {
+    writeOut(s.data(), s.size());
+}
+void writeOut(const SecureString& s) {
+    writeOut(s.data(), s.size());
+}
 
 // Output that can hold a secret is built in wiped strings, temporaries included.
 SecureString utf8Of(const Text& t) {
@@ -408,9 +412,10 @@ void runBuddyShow(Window& w, const Options& o, const SecretTexts& s) {
             ",\n  \"style\": " + (style ? jsonString(style) : SecureString("null")) +
             ",\n  \"styleCode\": " + jsonString(codeText) + "\n}\n";
     } else {
-        out = "password: " + password + "\npassphrase: " + passphrase + "\npim: " + pim +
-              "\nstyle: " + (style ? SecureString(style) : "code '" + SecureString(codeText) + "'") +
-              "\n";
+        out =
+            "password: " + password + "\npassphrase: " + passphrase + "\npim: " + pim +
+            "\nstyle: " + (style ? SecureString(style) : "code '" + SecureString(codeText) + "'") +
+            "\n";
     }
     writeOut(out);
     wipeString(out);

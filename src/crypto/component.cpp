@@ -15,8 +15,12 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b) {
            });
 }
 
-SecureString secure(const Bytes& b) { return SecureString(b.begin(), b.end()); }
-Bytes bytesOf(const SecureString& s) { return Bytes(s.begin(), s.end()); }
+SecureString secure(const Bytes& b) {
+    return SecureString(b.begin(), b.end());
+}
+Bytes bytesOf(const SecureString& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 // An index in brackets or parentheses after the name is not part of it.
 std::string stripIndex(const std::string& name) {

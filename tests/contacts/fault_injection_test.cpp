@@ -57,7 +57,8 @@ std::string addErin(const fs::path& workDir) {
 std::vector<std::string> entries(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -68,7 +69,9 @@ std::string joined(const std::vector<Text>& messages) {
     return out;
 }
 
-bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+bool contains(const std::string& s, const std::string& part) {
+    return s.find(part) != std::string::npos;
+}
 
 struct ChildResult {
     bool finished = false;  // exited by itself (no signal, no alarm)
@@ -104,7 +107,8 @@ ChildResult inChild(const std::function<std::string()>& body, unsigned timeoutSe
     ::close(fds[1]);
     ChildResult result;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) result.report.append(buffer, n);
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        result.report.append(buffer, n);
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -161,7 +165,8 @@ TEST_P(WriteSizeLimit, LeavesTheOldProfileByteForByte) {
     TempFolder dir;
     const std::string old = addErin(dir.path());
     ASSERT_FALSE(old.empty());
-    const std::size_t record = tessarn::contacts::profileRecord(kNewPassword, kPassphrase, u"1", u"0").size();
+    const std::size_t record =
+        tessarn::contacts::profileRecord(kNewPassword, kPassphrase, u"1", u"0").size();
     const long long newSize = static_cast<long long>(sealedLength(record));
     ASSERT_NE(static_cast<std::size_t>(newSize), old.size());
     const long long limit = c.limit < 0 ? newSize + c.limit + 1 : c.limit;
@@ -247,7 +252,8 @@ TEST_P(ProfilesFolderFault, GivesAClearErrorAndTouchesNothing) {
     prepare(w, u"erin", kOldPassword);
     w.fe.userClick(Control::AddBuddyBtn);
     ASSERT_EQ(w.fe.messages().size(), 1u);
-    EXPECT_TRUE(contains(utf8(w.fe.messages()[0]), "Cannot create file")) << utf8(w.fe.messages()[0]);
+    EXPECT_TRUE(contains(utf8(w.fe.messages()[0]), "Cannot create file"))
+        << utf8(w.fe.messages()[0]);
     EXPECT_TRUE(contains(utf8(w.fe.messages()[0]), error)) << utf8(w.fe.messages()[0]);
 
     w.fe.clearMessages();
@@ -258,7 +264,8 @@ TEST_P(ProfilesFolderFault, GivesAClearErrorAndTouchesNothing) {
     w.fe.setText(Control::BuddyNameEdit, u"erin");
     w.fe.userClick(Control::DeleteBuddyBtn);
     ASSERT_EQ(w.fe.messages().size(), 1u);
-    EXPECT_TRUE(contains(utf8(w.fe.messages()[0]), "Cannot create file")) << utf8(w.fe.messages()[0]);
+    EXPECT_TRUE(contains(utf8(w.fe.messages()[0]), "Cannot create file"))
+        << utf8(w.fe.messages()[0]);
 
     EXPECT_EQ(fs::symlink_status(profiles).type(), before);
     if (before == fs::file_type::regular) {
@@ -288,7 +295,8 @@ TEST(ProfilesFolderFault, ProfilePathThatIsAFolderIsAFileErrorAndLeavesNoTempora
     prepare(w, u"erin", kOldPassword);
     w.fe.userClick(Control::AddBuddyBtn);
     ASSERT_EQ(w.fe.messages().size(), 1u);
-    EXPECT_TRUE(contains(utf8(w.fe.messages()[0]), std::strerror(EISDIR))) << utf8(w.fe.messages()[0]);
+    EXPECT_TRUE(contains(utf8(w.fe.messages()[0]), std::strerror(EISDIR)))
+        << utf8(w.fe.messages()[0]);
     EXPECT_EQ(entries(dir.path() / "profiles"), std::vector<std::string>{"erin.bddy"});
     EXPECT_TRUE(fs::is_empty(dir.path() / "profiles" / "erin.bddy"));
 }
@@ -319,7 +327,8 @@ TEST_P(PermissionFault, GivesTheSystemsErrorAndKeepsTheProfile) {
     ::chmod(probe.c_str(), 0);
 
     const ChildResult child = inChild([&] {
-        if (!dropFileCapabilities() || !permissionsEnforced(probe)) return std::string(kNotEnforced);
+        if (!dropFileCapabilities() || !permissionsEnforced(probe))
+            return std::string(kNotEnforced);
         std::unique_ptr<Window> w;
         if (c.listBeforeLocking) w = std::make_unique<Window>(dir.path());
         if (::chmod(locked.c_str(), c.mode) != 0) return std::string("chmod failed");
@@ -346,15 +355,14 @@ TEST_P(PermissionFault, GivesTheSystemsErrorAndKeepsTheProfile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, PermissionFault,
-    testing::Values(
-        PermissionCase{"ReadOnlyFolderRefusesTheUpdate", "profiles", 0500, false,
-                       Control::AddBuddyBtn, "Cannot create file"},
-        PermissionCase{"UnreadableFolderRefusesTheLoad", "profiles", 0, true, Control::BuddyList,
-                       "Cannot open file"},
-        PermissionCase{"UnreadableFolderRefusesTheUpdate", "profiles", 0, true,
-                       Control::AddBuddyBtn, "Cannot create file"},
-        PermissionCase{"UnreadableProfileRefusesTheLoad", "profiles/erin.bddy", 0, false,
-                       Control::BuddyList, "Cannot open file"}),
+    testing::Values(PermissionCase{"ReadOnlyFolderRefusesTheUpdate", "profiles", 0500, false,
+                                   Control::AddBuddyBtn, "Cannot create file"},
+                    PermissionCase{"UnreadableFolderRefusesTheLoad", "profiles", 0, true,
+                                   Control::BuddyList, "Cannot open file"},
+                    PermissionCase{"UnreadableFolderRefusesTheUpdate", "profiles", 0, true,
+                                   Control::AddBuddyBtn, "Cannot create file"},
+                    PermissionCase{"UnreadableProfileRefusesTheLoad", "profiles/erin.bddy", 0,
+                                   false, Control::BuddyList, "Cannot open file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Files that no sealing made ---------------------------------------------------
@@ -376,23 +384,27 @@ TEST_P(BadProfileFile, IsRefusedWithTheSystemsErrorInBoundedTimeAndMemory) {
     fs::create_directory(dir.path() / "profiles");
     c.make(dir.path() / "profiles" / "bad.bddy");
 
-    const ChildResult child = inChild([&] {
-        Window w(dir.path());
-        const Text password = w[Control::I];
-        w.fe.userType(Control::Pin, u"0");
-        if (!w.fe.selectBuddyItem(u"bad.bddy")) return std::string("bad.bddy not listed");
-        const long peakBefore = peakResidentKiB();
-        const auto start = std::chrono::steady_clock::now();
-        w.fe.userDoubleClick(Control::BuddyList);
-        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const long grownMiB = (peakResidentKiB() - peakBefore) / 1024;
-        std::string report = joined(w.fe.messages());
-        if (seconds > 60) report += "took " + std::to_string(seconds) + " s\n";
-        if (grownMiB > 48) report += "peak memory grew by " + std::to_string(grownMiB) + " MiB\n";
-        if (w[Control::Status] == u"Buddy crypto settings loaded - ready for chatting!")
-            report += "loaded\n";
-        return report;
-    }, 180);
+    const ChildResult child = inChild(
+        [&] {
+            Window w(dir.path());
+            const Text password = w[Control::I];
+            w.fe.userType(Control::Pin, u"0");
+            if (!w.fe.selectBuddyItem(u"bad.bddy")) return std::string("bad.bddy not listed");
+            const long peakBefore = peakResidentKiB();
+            const auto start = std::chrono::steady_clock::now();
+            w.fe.userDoubleClick(Control::BuddyList);
+            const auto seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const long grownMiB = (peakResidentKiB() - peakBefore) / 1024;
+            std::string report = joined(w.fe.messages());
+            if (seconds > 60) report += "took " + std::to_string(seconds) + " s\n";
+            if (grownMiB > 48)
+                report += "peak memory grew by " + std::to_string(grownMiB) + " MiB\n";
+            if (w[Control::Status] == u"Buddy crypto settings loaded - ready for chatting!")
+                report += "loaded\n";
+            return report;
+        },
+        180);
 
     ASSERT_TRUE(child.finished) << child.report;
     EXPECT_EQ(child.report.rfind(c.message, 0), 0u) << child.report;
@@ -402,19 +414,22 @@ TEST_P(BadProfileFile, IsRefusedWithTheSystemsErrorInBoundedTimeAndMemory) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BadProfileFile,
     testing::Values(
-        BadFileCase{"Empty", [](const fs::path& f) { writeFile(f, ""); }, "112: Input cannot be empty."},
+        BadFileCase{"Empty", [](const fs::path& f) { writeFile(f, ""); },
+                    "112: Input cannot be empty."},
         // 33 hex characters give 17 bytes, no whole number of blocks.
         BadFileCase{"OddLength", [](const fs::path& f) { writeFile(f, std::string(33, 'A')); },
                     "2003: Length must be a multiple of InputBlockSize."},
         BadFileCase{"NotHex", [](const fs::path& f) { writeFile(f, "Secret Message"); },
                     "2003: Length must be a multiple of InputBlockSize."},
         // A component's text ends at the first U+0000: nothing, or 17 hex characters, is left.
-        BadFileCase{"NulFirst",
-                    [](const fs::path& f) { writeFile(f, std::string(1, '\0') + std::string(64, 'A')); },
-                    "112: Input cannot be empty."},
+        BadFileCase{
+            "NulFirst",
+            [](const fs::path& f) { writeFile(f, std::string(1, '\0') + std::string(64, 'A')); },
+            "112: Input cannot be empty."},
         BadFileCase{"NulAfterSeventeenCharacters",
                     [](const fs::path& f) {
-                        writeFile(f, std::string(17, 'B') + std::string(3, '\0') + std::string(46, 'C'));
+                        writeFile(
+                            f, std::string(17, 'B') + std::string(3, '\0') + std::string(46, 'C'));
                     },
                     "2003: Length must be a multiple of InputBlockSize."},
         // Far above the size cap: refused before a byte is read (sparse, so it costs no disk).
@@ -433,14 +448,16 @@ TEST(BadProfileFile, PipeInPlaceOfTheListedFileIsRefusedWithoutWaiting) {
     fs::create_directory(dir.path() / "profiles");
     const fs::path file = dir.path() / "profiles" / "pipe.bddy";
     writeFile(file, "00");
-    const ChildResult child = inChild([&] {
-        Window w(dir.path());
-        if (!w.fe.selectBuddyItem(u"pipe.bddy")) return std::string("pipe.bddy not listed");
-        fs::remove(file);
-        if (::mkfifo(file.c_str(), 0600) != 0) return std::string("mkfifo failed");
-        w.fe.userDoubleClick(Control::BuddyList);
-        return joined(w.fe.messages());
-    }, 20);
+    const ChildResult child = inChild(
+        [&] {
+            Window w(dir.path());
+            if (!w.fe.selectBuddyItem(u"pipe.bddy")) return std::string("pipe.bddy not listed");
+            fs::remove(file);
+            if (::mkfifo(file.c_str(), 0600) != 0) return std::string("mkfifo failed");
+            w.fe.userDoubleClick(Control::BuddyList);
+            return joined(w.fe.messages());
+        },
+        20);
     ASSERT_TRUE(child.finished) << child.report;
     EXPECT_EQ(child.report.rfind("Cannot open file", 0), 0u) << child.report;
     EXPECT_TRUE(contains(child.report, "Not a regular file")) << child.report;
@@ -453,12 +470,14 @@ TEST(BadProfileFile, PipeInPlaceOfTheWipedFileIsRefusedWithoutWaiting) {
     fs::create_directory(dir.path() / "profiles");
     const fs::path file = dir.path() / "profiles" / "pipe.bddy";
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-    const ChildResult child = inChild([&] {
-        Window w(dir.path());
-        w.fe.setText(Control::BuddyNameEdit, u"pipe");
-        w.fe.userClick(Control::DeleteBuddyBtn);
-        return joined(w.fe.messages());
-    }, 20);
+    const ChildResult child = inChild(
+        [&] {
+            Window w(dir.path());
+            w.fe.setText(Control::BuddyNameEdit, u"pipe");
+            w.fe.userClick(Control::DeleteBuddyBtn);
+            return joined(w.fe.messages());
+        },
+        20);
     ASSERT_TRUE(child.finished) << child.report;
     EXPECT_EQ(child.report.rfind("Cannot create file", 0), 0u) << child.report;
     EXPECT_TRUE(contains(child.report, "Not a regular file")) << child.report;

@@ -11,8 +11,8 @@
 namespace {
 
 using namespace tessarn;
-using tessarn::fuzz::Input;
 using crypto::Text;
+using tessarn::fuzz::Input;
 
 // Left to right, non-overlapping, what is left of the text is not scanned again
 // from before the cut.

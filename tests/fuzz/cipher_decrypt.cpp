@@ -123,10 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The input as a plain text: encrypting and decrypting gives it back, for
     // every padding that can tell its own bytes from the message.
     const std::size_t blockBytes = whole->blockBytes();
-    const bool recoverable =
-        o.padding == pmPKCS7 || o.padding == pmANSIX923 || o.padding == pmISO10126 ||
-        (o.padding == pmNone && input.size() % blockBytes == 0) ||
-        (o.padding == pmZeros && (input.empty() || input.back() != 0));
+    const bool recoverable = o.padding == pmPKCS7 || o.padding == pmANSIX923 ||
+                             o.padding == pmISO10126 ||
+                             (o.padding == pmNone && input.size() % blockBytes == 0) ||
+                             (o.padding == pmZeros && (input.empty() || input.back() != 0));
     if (recoverable) {
         auto trip = configured(o);
         trip->setInputMessageBytes(input);

@@ -12,8 +12,8 @@
 namespace {
 
 using namespace tessarn;
-using tessarn::fuzz::Input;
 using crypto::Text;
+using tessarn::fuzz::Input;
 
 // The rule written out plainly, on a wide accumulator that cannot overflow.
 std::optional<std::int32_t> reference(const Text& t) {
