@@ -8,6 +8,8 @@
 #include "crypto/detail/sha512_compress.h"
 #include "crypto/pbkdf2core.h"
 
+#include "best_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cryptopp/pwdbased.h>
 #include <cryptopp/sha.h>
@@ -97,32 +99,6 @@ void ourSha512Compression(benchmark::State& state) {
     }
 }
 
-// The console output as usual, and the best seconds per iteration of each
-// benchmark over all its interleaved rounds.
-class BestTimeReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            const std::string key = run.run_name.function_name +
-                                    (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            auto [it, inserted] = m_best.try_emplace(key, seconds);
-            if (!inserted && seconds < it->second) it->second = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double best(const std::string& name) const {
-        const auto it = m_best.find(name);
-        return it == m_best.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_best;
-};
-
 void printRatio(const std::string& what, double ratio, double target) {
     std::printf("  %-58s %6.3f  (target <= %.2f: %s)\n", what.c_str(), ratio, target,
                 ratio <= target ? "met" : "MISSED");
@@ -166,7 +142,7 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    BestTimeReporter reporter;
+    BestTimeReporter reporter(BestTimeReporter::Key::FunctionAndArgs);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

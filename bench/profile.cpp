@@ -10,6 +10,8 @@
 #include "crypto/codepage.h"
 #include "crypto/pbkdf2core.h"
 
+#include "best_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -94,29 +96,6 @@ void pbkdf2Alone(benchmark::State& state) {
         }
     }
 }
-
-// The console output as usual, and the best seconds per iteration of each benchmark.
-class BestTimeReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            auto [it, inserted] = m_best.try_emplace(run.run_name.str(), seconds);
-            if (!inserted && seconds < it->second) it->second = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double best(const std::string& name) const {
-        const auto it = m_best.find(name);
-        return it == m_best.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_best;
-};
 
 }  // namespace
 
