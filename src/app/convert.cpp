@@ -29,11 +29,4 @@ Text IntToStr(long long value) { return widen(std::to_string(value)); }
 
 Text widen(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }
 
-std::string narrow(const Text& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char16_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return out;
-}
-
 }  // namespace tessarn::app

@@ -21,8 +21,7 @@ std::int32_t StrToInt(const Text& text);
 /// Decimal text of a number, as the length displays show it.
 Text IntToStr(long long value);
 
-/// ASCII <-> window text for the unit-level 8-bit texts (they hold ASCII only).
+/// An ASCII text as a window text.
 Text widen(std::string_view ascii);
-std::string narrow(const Text& text);
 
 }  // namespace tessarn::app

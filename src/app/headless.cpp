@@ -42,6 +42,16 @@ void HeadlessFrontEnd::setText(Control c, const Text& text) {
     if (f.kind == FieldKind::Edit && sink()) sink()->dispatch(c, Event::Change);
 }
 
+bool HeadlessFrontEnd::selectRadio(Control c) {
+    Field& f = m_state[c];
+    for (Field& other : m_state.fields)
+        if (other.kind == FieldKind::RadioButton && other.parent == f.parent && other.id != c)
+            other.checked = false;
+    const bool changed = !f.checked;
+    f.checked = true;
+    return changed;
+}
+
 bool HeadlessFrontEnd::checked(Control c) const { return m_state[c].checked; }
 
 void HeadlessFrontEnd::setChecked(Control c, bool checked) {
@@ -53,12 +63,7 @@ void HeadlessFrontEnd::setChecked(Control c, bool checked) {
         if (changed && f.kind == FieldKind::CheckBox && sink()) sink()->dispatch(c, Event::Click);
         return;
     }
-    for (Field& other : m_state.fields)
-        if (other.kind == FieldKind::RadioButton && other.parent == f.parent && other.id != c)
-            other.checked = false;
-    if (f.checked) return;
-    f.checked = true;
-    if (sink()) sink()->dispatch(c, Event::Click);
+    if (selectRadio(c) && sink()) sink()->dispatch(c, Event::Click);
 }
 
 void HeadlessFrontEnd::click(Control c) {
@@ -192,10 +197,7 @@ void HeadlessFrontEnd::userClick(Control c) {
     }
     Field& f = m_state[c];
     if (f.kind == FieldKind::RadioButton) {
-        if (f.checked) return;
-        for (Field& other : m_state.fields)
-            if (other.kind == FieldKind::RadioButton && other.parent == f.parent) other.checked = false;
-        f.checked = true;
+        if (!selectRadio(c)) return;
     } else if (f.kind == FieldKind::CheckBox) {
         f.checked = !f.checked;
     }

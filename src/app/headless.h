@@ -72,6 +72,9 @@ protected:
     virtual void runUserEvent(Control c, Event e);
 
 private:
+    /// Selects a radio button and clears the others of its container; true
+    /// when its own state changed.
+    bool selectRadio(Control c);
     std::vector<Text> memoLines() const;
     void setMemoLines(const std::vector<Text>& lines);
 

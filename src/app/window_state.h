@@ -29,6 +29,10 @@ enum class Control {
 };
 inline constexpr std::size_t kControlCount = static_cast<std::size_t>(Control::Count_);
 
+/// The six special-character fields X1 .. X6, in order.
+inline constexpr std::array<Control, 6> kSpecialCharacterFields = {
+    Control::X1, Control::X2, Control::X3, Control::X4, Control::X5, Control::X6};
+
 enum class FieldKind {
     Window, GroupBox, Edit, Memo, Label, Button, RadioButton, CheckBox, Picture, FileList
 };

@@ -6,6 +6,7 @@
 #include "app/tessarn.h"
 #include "cli/input.h"
 #include "cli/progress.h"
+#include "contacts/profile.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
@@ -36,10 +37,7 @@ constexpr const char16_t* kHashingCompleted = u"Hashing Completed";
 constexpr const char16_t* kBuddyListUpdated = u"Your buddylist has been updated!";
 constexpr const char16_t* kBuddyLoaded = u"Buddy crypto settings loaded - ready for chatting!";
 constexpr const char16_t* kTaskCompleted = u"Task completed";
-constexpr const char16_t* kBuddySuffix = u".bddy";
 
-constexpr std::array<Control, 6> kSpecialFields = {Control::X1, Control::X2, Control::X3,
-                                                   Control::X4, Control::X5, Control::X6};
 constexpr std::array<Control, 7> kChoices = {Control::Algo1, Control::Algo2, Control::Algo3,
                                              Control::Algo4, Control::Algo5, Control::Algo6,
                                              Control::Algo7};
@@ -243,7 +241,7 @@ public:
     }
 
     bool hasBuddy(const std::string& name) const {
-        const Text item = crypto::utf8ToUtf16(name) + kBuddySuffix;
+        const Text item = crypto::utf8ToUtf16(name) + Text(contacts::kProfileSuffix);
         const auto& items = m_fe.state().buddyItems;
         return std::find(items.begin(), items.end(), item) != items.end();
     }
@@ -265,7 +263,8 @@ void initializeKeys(Window& w, const Options& o, const SecretTexts& s) {
     if (o.special) {
         const Secret xs[] = {Secret::X1, Secret::X2, Secret::X3,
                              Secret::X4, Secret::X5, Secret::X6};
-        for (std::size_t i = 0; i < kSpecialFields.size(); ++i) w.type(kSpecialFields[i], s[xs[i]]);
+        for (std::size_t i = 0; i < app::kSpecialCharacterFields.size(); ++i)
+            w.type(app::kSpecialCharacterFields[i], s[xs[i]]);
     }
     w.type(Control::I, s[Secret::Password]);
     w.type(Control::K, s[Secret::Passphrase]);
@@ -278,7 +277,7 @@ void initializeKeys(Window& w, const Options& o, const SecretTexts& s) {
 void loadBuddy(Window& w, const std::string& name, const SecretTexts& s) {
     w.type(Control::BddyLstPw, s[Secret::BuddyListPassword]);
     w.type(Control::Pin, s[Secret::Pin]);
-    if (!w.fe().selectBuddyItem(crypto::utf8ToUtf16(name) + kBuddySuffix))
+    if (!w.fe().selectBuddyItem(crypto::utf8ToUtf16(name) + Text(contacts::kProfileSuffix)))
         throw Failure("no buddy '" + name + "' in the contact list");
     w.act([&] { w.fe().userDoubleClick(Control::BuddyList); });
     w.expectStatus(kBuddyLoaded, "loading the buddy");
@@ -377,7 +376,7 @@ void runCrypt(Window& w, const Options& o, const SecretTexts& s, SecureString& m
 
 void runBuddyList(Window& w) {
     std::string out;
-    const std::u16string_view suffix = kBuddySuffix;
+    const std::u16string_view suffix = contacts::kProfileSuffix;
     for (const Text& item : w.fe().state().buddyItems) {
         std::u16string_view name = item;
         if (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix)

@@ -3,6 +3,7 @@
 #include "contacts/profile.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
+#include "keygen/keygen.h"
 
 #include <chrono>
 #include <thread>
@@ -13,9 +14,6 @@ namespace {
 using contacts::checkBuddyName;
 using contacts::normaliseBuddyName;
 
-constexpr const char16_t* kShortPasswordWarning =
-    u"Warning:\nPassword AND Passphrase must be atleast 10 characters long.\n"
-    u"Please choose a longer password.\nSTOPPING PROCESS NOW";
 constexpr const char16_t* kShortBuddyListPassword =
     u"Could not add buddy to your buddylist!\nReason: The BuddyList Password is too short ";
 constexpr const char16_t* kBuddyListUpdated = u"Your buddylist has been updated!";
@@ -36,24 +34,12 @@ void refuseBuddyName(FrontEnd& window) {
     window.showMessage(Text(contacts::kInvalidBuddyNameMessage));
 }
 
-Text keyStyleCodeText(const crypto::SecureString& code) {
-    return crypto::bytesToText(reinterpret_cast<const std::uint8_t*>(code.data()), code.size());
-}
-
-crypto::SecureString keyStyleCodeOf(const Text& line) {
-    const crypto::Bytes bytes = crypto::textToBytes(line);
-    return crypto::SecureString(bytes.begin(), bytes.end());
-}
-
 }  // namespace
 
 void TTessarn::AddBuddyBtnClick() {
     FrontEnd& w = m_window;
-    if (w.text(Control::I).size() < 10 || w.text(Control::K).size() < 10) {
-        w.showMessage(kShortPasswordWarning);
-        m_unit.KeysInitialized = false;
-        return;
-    }
+    // The same check, with the same text, as "Initialize Keys" opens with.
+    if (!keygen::keyInputsLongEnough(*this)) return;
     if (!m_unit.KeysInitialized) return;
     if (w.text(Control::BddyLstPw).size() <= 10) {
         w.showMessage(kShortBuddyListPassword);
@@ -72,7 +58,7 @@ void TTessarn::AddBuddyBtnClick() {
     w.clearMemo();
     w.setText(Control::Message,
               contacts::profileRecord(w.text(Control::I), w.text(Control::K), w.text(Control::Iter),
-                                      keyStyleCodeText(m_unit.KeyStyleCode)));
+                                      unitText(m_unit.KeyStyleCode)));
     try {
         contacts::sealProfile(*this);
     } catch (...) {
@@ -119,7 +105,7 @@ void TTessarn::BuddyListDblClick() {
         w.setText(Control::I, record[0]);
         w.setText(Control::K, record[1]);
         w.setText(Control::Iter, record[2]);
-        m_unit.KeyStyleCode = keyStyleCodeOf(record[3]);
+        m_unit.KeyStyleCode = unitValue(record[3]);
     } catch (...) {
         w.clearMemo();
         throw;

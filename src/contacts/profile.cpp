@@ -9,8 +9,6 @@ namespace {
 
 using app::Control;
 
-constexpr std::u16string_view kProfileSuffix = u".bddy";
-
 // The profile's own PIM for "Initialize Keys"; fixed, so that a profile opens
 // whatever PIM the user works with.
 constexpr const char16_t* kProfilePim = u"3333";

@@ -48,6 +48,8 @@ inline constexpr std::u16string_view kInvalidBuddyNameMessage =
     u"Invalid buddy name: use a plain name without path characters.";
 
 inline constexpr const char* kProfilesFolder = "profiles";
+/// The extension of every profile file.
+inline constexpr std::u16string_view kProfileSuffix = u".bddy";
 
 /// "profiles/" + name + ".bddy" in the file system's encoding (UTF-8).
 std::string profilePath(const Text& name);

@@ -112,22 +112,16 @@ TipcCipher& instanceOf(TTessarn& app, Instance instance) {
     return app.CAST;
 }
 
-// The unit-level keys are 8-bit texts in the ANSI code page.
-Text widenSubKey(const crypto::SecureString& subKey) {
-    return crypto::bytesToText(reinterpret_cast<const std::uint8_t*>(subKey.data()), subKey.size(),
-                               crypto::kAnsiCodePage);
-}
-
 Text keyTextOf(TTessarn& app, KeyText key) {
     switch (key) {
         case KeyText::O:
             return app.window().text(Control::O);
         case KeyText::SubKey2:
-            return widenSubKey(app.unit().SubKey2);
+            return unitText(app.unit().SubKey2);
         case KeyText::SubKey3:
             break;
     }
-    return widenSubKey(app.unit().SubKey3);
+    return unitText(app.unit().SubKey3);
 }
 
 // Every input of the instance is set anew, and every key text and the salt are

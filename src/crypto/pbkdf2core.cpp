@@ -474,23 +474,35 @@ struct KeyedPrf final : KeyedHmac::Impl {
     Prf<C> prf;
 };
 
-std::unique_ptr<KeyedHmac::Impl> makeKeyedPrf(Digest d, const std::uint8_t* key, std::size_t n) {
+// The one mapping from a digest to its compression: calls f with a value of
+// the compression's type.
+template <class F>
+decltype(auto) withCompression(Digest d, F&& f) {
     switch (d) {
-        case Digest::SHA1: return std::make_unique<KeyedPrf<Sha1C>>(key, n);
-        case Digest::SHA224: return std::make_unique<KeyedPrf<Sha224C>>(key, n);
-        case Digest::SHA256: return std::make_unique<KeyedPrf<Sha256C>>(key, n);
-        case Digest::SHA384: return std::make_unique<KeyedPrf<Sha384C>>(key, n);
-        case Digest::SHA512: return std::make_unique<KeyedPrf<Sha512C>>(key, n);
-        case Digest::MD5: return std::make_unique<KeyedPrf<Md5C>>(key, n);
-        case Digest::RIPEMD160: return std::make_unique<KeyedPrf<Ripemd160C>>(key, n);
+        case Digest::SHA1:
+            return f(Sha1C{});
+        case Digest::SHA224:
+            return f(Sha224C{});
+        case Digest::SHA256:
+            return f(Sha256C{});
+        case Digest::SHA384:
+            return f(Sha384C{});
+        case Digest::SHA512:
+            return f(Sha512C{});
+        case Digest::MD5:
+            return f(Md5C{});
+        case Digest::RIPEMD160:
+            break;
     }
-    return nullptr;
+    return f(Ripemd160C{});
 }
 
 }  // namespace
 
 KeyedHmac::KeyedHmac(Digest digest, const std::uint8_t* key, std::size_t keySize)
-    : m_digest(digest), m_impl(makeKeyedPrf(digest, key, keySize)) {}
+    : m_digest(digest), m_impl(withCompression(digest, [&](auto c) -> std::unique_ptr<Impl> {
+          return std::make_unique<KeyedPrf<decltype(c)>>(key, keySize);
+      })) {}
 
 KeyedHmac::~KeyedHmac() = default;
 
@@ -499,23 +511,7 @@ void KeyedHmac::compute(const std::uint8_t* message, std::size_t size, std::uint
 }
 
 std::size_t digestSize(Digest d) noexcept {
-    switch (d) {
-        case Digest::SHA1:
-            return Sha1C::kDigestBytes;
-        case Digest::SHA224:
-            return Sha224C::kDigestBytes;
-        case Digest::SHA256:
-            return Sha256C::kDigestBytes;
-        case Digest::SHA384:
-            return Sha384C::kDigestBytes;
-        case Digest::SHA512:
-            return Sha512C::kDigestBytes;
-        case Digest::MD5:
-            return Md5C::kDigestBytes;
-        case Digest::RIPEMD160:
-            return Ripemd160C::kDigestBytes;
-    }
-    return 0;
+    return withCompression(d, [](auto c) { return decltype(c)::kDigestBytes; });
 }
 
 void pbkdf2Hmac(Digest d, const std::uint8_t* pw, std::size_t pwn, const std::uint8_t* salt,
@@ -526,22 +522,8 @@ void pbkdf2Hmac(Digest d, const std::uint8_t* pw, std::size_t pwn, const std::ui
         std::fill(out, out + outn, 0);
         return;
     }
-    switch (d) {
-        case Digest::SHA1:
-            return derive<Sha1C>(pw, pwn, salt, sn, iterations, out, outn);
-        case Digest::SHA224:
-            return derive<Sha224C>(pw, pwn, salt, sn, iterations, out, outn);
-        case Digest::SHA256:
-            return derive<Sha256C>(pw, pwn, salt, sn, iterations, out, outn);
-        case Digest::SHA384:
-            return derive<Sha384C>(pw, pwn, salt, sn, iterations, out, outn);
-        case Digest::SHA512:
-            return derive<Sha512C>(pw, pwn, salt, sn, iterations, out, outn);
-        case Digest::MD5:
-            return derive<Md5C>(pw, pwn, salt, sn, iterations, out, outn);
-        case Digest::RIPEMD160:
-            return derive<Ripemd160C>(pw, pwn, salt, sn, iterations, out, outn);
-    }
+    withCompression(d,
+                    [&](auto c) { derive<decltype(c)>(pw, pwn, salt, sn, iterations, out, outn); });
 }
 
 }  // namespace tessarn::crypto

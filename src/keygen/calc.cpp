@@ -7,7 +7,6 @@
 #include "keygen/keygen.h"
 
 #include <algorithm>
-#include <cstring>
 #include <future>
 #include <thread>
 
@@ -15,10 +14,6 @@ namespace tessarn::app {
 namespace {
 
 using keygen::kKeyStyles;
-
-constexpr const char16_t* kTooShort =
-    u"Warning:\nPassword AND Passphrase must be atleast 10 characters long.\nPlease choose a "
-    u"longer password.\nSTOPPING PROCESS NOW";
 
 struct KeyLengths {
     std::int32_t salt;   // bits, steps 4 and 7
@@ -115,15 +110,6 @@ std::int32_t finalIterations(std::int32_t n) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) * 33u);
 }
 
-// SubKey2 and SubKey3 are ASCII hex texts beside the window.
-crypto::SecureString narrowKey(const Text& text) {
-    crypto::SecureString out(text.size(), '\0');
-    for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i] & 0x7F);
-    return out;
-}
-
-Text widenKey(const crypto::SecureString& key) { return Text(key.begin(), key.end()); }
-
 // The passes of steps 10 and 12 run on the running value as bytes, through
 // the byte forms of ipcHash1 and ipcHash2: the texts there are ASCII hex, or
 // hex with special-character texts inserted that convert to bytes and back
@@ -134,34 +120,14 @@ crypto::Bytes hexDigestOf(crypto::TipcHash& h, crypto::Bytes message) {
     return crypto::hexEncode(h.hashValueBytes());
 }
 
-void replaceAllIn(crypto::Bytes& text, std::u16string_view pattern, const crypto::Bytes& replacement) {
-    const std::string needle(pattern.begin(), pattern.end());  // the patterns are ASCII
-    auto find = [&](std::size_t from) -> std::size_t {
-        const void* hit = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
-        return hit ? static_cast<const std::uint8_t*>(hit) - text.data() : text.size();
-    };
-    std::size_t at = find(0);
-    if (at == text.size()) return;
-    crypto::Bytes out;
-    out.reserve(text.size() + replacement.size() * 2);
-    std::size_t from = 0;
-    do {
-        out.insert(out.end(), text.begin() + from, text.begin() + at);
-        out.insert(out.end(), replacement.begin(), replacement.end());
-        from = at + needle.size();
-        at = find(from);
-    } while (at != text.size());
-    out.insert(out.end(), text.begin() + from, text.end());
-    text.swap(out);
-}
-
 bool convertsExactly(const Text& text) {
     return crypto::bytesToText(crypto::textToBytes(text)) == text;
 }
 
 std::array<Text, 6> specialCharacters(FrontEnd& w) {
-    return {w.text(Control::X1), w.text(Control::X2), w.text(Control::X3),
-            w.text(Control::X4), w.text(Control::X5), w.text(Control::X6)};
+    std::array<Text, 6> x;
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = w.text(kSpecialCharacterFields[i]);
+    return x;
 }
 
 // Step 10: n keyed hashes of the running value; when stopped, O shows the
@@ -200,7 +166,7 @@ Text secondLoop(TTessarn& t, const Text& start, const std::array<Text, 6>& x, st
         t.window().setText(Control::O, O);
         if (completed == 0) return;
         const Text subKey = hashOf(t.ipcHash2, O);
-        t.unit().SubKey2 = narrowKey(subKey);
+        t.unit().SubKey2 = unitValue(subKey);
         t.unit().SubKey3 = t.unit().SubKey2;
     };
     try {
@@ -208,7 +174,8 @@ Text secondLoop(TTessarn& t, const Text& start, const std::array<Text, 6>& x, st
             loopCheckpoint(completed, n);
             if (onBytes) {
                 running = hexDigestOf(t.ipcHash2, std::move(running));
-                for (int i = 0; i < 6; ++i) replaceAllIn(running, keygen::kInLoopPatterns[i], xb[i]);
+                for (int i = 0; i < 6; ++i)
+                    keygen::replaceAllIn(running, keygen::kInLoopPatterns[i], xb[i]);
             } else {
                 O = hashOf(t.ipcHash2, O);
                 for (int i = 0; i < 6; ++i) keygen::replaceAllIn(O, keygen::kInLoopPatterns[i], x[i]);
@@ -228,8 +195,8 @@ void selectKeyStyle(TTessarn& t, keygen::KeyStyle style) {
     for (const keygen::KeyStyleInfo& other : kKeyStyles)
         if (other.button != info.button) w.setChecked(other.button, false);
     w.setEnabled(Control::Calc, true);
-    const Control fields[6] = {Control::X1, Control::X2, Control::X3, Control::X4, Control::X5, Control::X6};
-    for (int i = 0; i < 6; ++i) w.setText(fields[i], Text(info.presets[i]));
+    for (std::size_t i = 0; i < 6; ++i)
+        w.setText(kSpecialCharacterFields[i], Text(info.presets[i]));
     t.unit().KeyStyleCode = crypto::SecureString(1, info.code);
     w.setText(Control::Status, Text(info.status));
 }
@@ -240,11 +207,7 @@ void TTessarn::CalcClick() {
     FrontEnd& w = m_window;
     const Text P = w.text(Control::I), Q = w.text(Control::K), N = w.text(Control::Iter);
     // 1. Input check.
-    if (P.size() < 10 || Q.size() < 10) {
-        w.showMessage(kTooShort);
-        m_unit.KeysInitialized = false;
-        return;
-    }
+    if (!keygen::keyInputsLongEnough(*this)) return;
     // 2.
     m_unit.KeysInitialized = true;
     w.setText(Control::Status, u"Starting Calculations. Please wait until finished");
@@ -273,12 +236,11 @@ void TTessarn::CalcClick() {
     const std::array<Text, 6> x = specialCharacters(w);
     O = secondLoop(*this, O, x, StrToInt(N));
     // 13. Third digest.
-    const Text H3 = hashOf(ipcHash3, widenKey(m_unit.SubKey2) + N + w.text(Control::HashSalt1));
+    const Text H3 = hashOf(ipcHash3, unitText(m_unit.SubKey2) + N + w.text(Control::HashSalt1));
     // 14. Final key.
     n = StrToInt(N);
     O = deriveKey(ipcPBKDF, finalIterations(n), O,
-                  widenKey(m_unit.SubKey3) + H3 + w.text(Control::HashSalt2),
-                  lengths.final);
+                  unitText(m_unit.SubKey3) + H3 + w.text(Control::HashSalt2), lengths.final);
     w.setText(Control::O, O);
     // 15. Shaping.
     O = keygen::shapeKey(O, x);
@@ -288,6 +250,24 @@ void TTessarn::CalcClick() {
     w.setText(Control::Status, u"Hashing Completed");
     w.repaintStatus();
 }
+
+}  // namespace tessarn::app
+
+namespace tessarn::keygen {
+
+bool keyInputsLongEnough(app::TTessarn& t) {
+    app::FrontEnd& w = t.window();
+    if (w.text(app::Control::I).size() >= 10 && w.text(app::Control::K).size() >= 10) return true;
+    w.showMessage(
+        u"Warning:\nPassword AND Passphrase must be atleast 10 characters long.\nPlease choose a "
+        u"longer password.\nSTOPPING PROCESS NOW");
+    t.unit().KeysInitialized = false;
+    return false;
+}
+
+}  // namespace tessarn::keygen
+
+namespace tessarn::app {
 
 void TTessarn::DefaultClick() { selectKeyStyle(*this, keygen::KeyStyle::Paranoia); }
 void TTessarn::LUKSClick() { selectKeyStyle(*this, keygen::KeyStyle::LUKS); }

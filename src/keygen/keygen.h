@@ -3,8 +3,14 @@
 
 #include "app/window_state.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
+
+namespace tessarn::app {
+class TTessarn;
+}
 
 namespace tessarn::keygen {
 
@@ -14,8 +20,37 @@ using app::Text;
 /// continues behind each replaced occurrence, so occurrences do not overlap and
 /// inserted text is not scanned again by the same replacement.
 Text replaceAll(const Text& text, std::u16string_view pattern, std::u16string_view replacement);
-/// The same on the text in place; leaves it untouched when the pattern does not occur.
-void replaceAllIn(Text& text, std::u16string_view pattern, std::u16string_view replacement);
+/// The same in place, on a window text or on the bytes of one (the patterns
+/// are ASCII, so they match the same places in both); leaves the buffer
+/// untouched when the pattern does not occur.
+template <class Buffer, class Replacement>
+void replaceAllIn(Buffer& text, std::u16string_view pattern, const Replacement& replacement) {
+    if (pattern.empty()) return;
+    using Unit = typename Buffer::value_type;
+    const Unit first = static_cast<Unit>(pattern[0]);
+    // The first unit by a plain scan, then the rest: the patterns are short.
+    auto find = [&](auto from) {
+        const auto last = text.end();
+        for (;; ++from) {
+            from = std::find(from, last, first);
+            if (last - from < static_cast<std::ptrdiff_t>(pattern.size())) return last;
+            if (std::equal(pattern.begin() + 1, pattern.end(), from + 1)) return from;
+        }
+    };
+    auto at = find(text.begin());
+    if (at == text.end()) return;  // most passes: nothing to rebuild
+    Buffer out;
+    out.reserve(text.size() + std::size(replacement) * 2);
+    auto from = text.begin();
+    do {
+        out.insert(out.end(), from, at);
+        out.insert(out.end(), std::begin(replacement), std::end(replacement));
+        from = at + static_cast<std::ptrdiff_t>(pattern.size());
+        at = find(from);
+    } while (at != text.end());
+    out.insert(out.end(), from, text.end());
+    text.swap(out);
+}
 
 struct Substitution {
     std::u16string_view pattern;
@@ -40,6 +75,11 @@ struct KeyStyleInfo {
     std::array<std::u16string_view, 6> presets;  // X1 .. X6
 };
 extern const std::array<KeyStyleInfo, 4> kKeyStyles;
+
+/// The check that opens "Initialize Keys" and "Add/Update Buddy": a password or
+/// passphrase shorter than 10 UTF-16 units shows the warning, clears
+/// KeysInitialized and returns false.
+bool keyInputsLongEnough(app::TTessarn& window);
 
 /// The shaping chain of the final key, with the special-character texts X1..X6.
 Text shapeKey(Text key, const std::array<Text, 6>& specialCharacters);

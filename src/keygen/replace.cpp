@@ -2,24 +2,6 @@
 
 namespace tessarn::keygen {
 
-void replaceAllIn(Text& text, std::u16string_view pattern, std::u16string_view replacement) {
-    if (pattern.empty()) return;
-    const std::u16string_view view(text);
-    std::size_t at = view.find(pattern);
-    if (at == std::u16string_view::npos) return;  // most passes: nothing to rebuild
-    Text out;
-    out.reserve(text.size() + replacement.size() * 2);
-    std::size_t from = 0;
-    do {
-        out.append(view.substr(from, at - from));
-        out.append(replacement);
-        from = at + pattern.size();
-        at = view.find(pattern, from);
-    } while (at != std::u16string_view::npos);
-    out.append(view.substr(from));
-    text.swap(out);
-}
-
 Text replaceAll(const Text& text, std::u16string_view pattern, std::u16string_view replacement) {
     Text out = text;
     replaceAllIn(out, pattern, replacement);

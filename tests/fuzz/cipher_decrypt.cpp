@@ -7,6 +7,7 @@
 // text encrypted and decrypted again must come back unchanged.
 #include "crypto/cipher.h"
 #include "crypto/eipccore.h"
+#include "fuzz_ciphers.h"
 #include "fuzz_input.h"
 
 #include <memory>
@@ -16,6 +17,7 @@ namespace {
 
 using namespace tessarn::crypto;
 using tessarn::fuzz::Input;
+using tessarn::fuzz::makeCipher;
 
 // The algorithm texts of the window's layers and the other spellings the
 // acceptance check admits, plus the three digest constructions.
@@ -29,19 +31,6 @@ struct Options {
     bool includeIv, keyPassword;
     const char16_t* algorithm;
 };
-
-std::unique_ptr<TipcCipher> makeCipher(int cls) {
-    switch (cls) {
-        case 0:
-            return std::make_unique<TipcAES>();
-        case 1:
-            return std::make_unique<TipcTwofish>();
-        case 2:
-            return std::make_unique<TipcBlowfish>();
-        default:
-            return std::make_unique<TipcCAST>();
-    }
-}
 
 std::unique_ptr<TipcCipher> configured(const Options& o) {
     auto c = makeCipher(o.cls);

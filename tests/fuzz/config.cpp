@@ -8,6 +8,7 @@
 #include "crypto/ezrand.h"
 #include "crypto/hash.h"
 #include "crypto/pbkdf.h"
+#include "fuzz_ciphers.h"
 #include "fuzz_input.h"
 
 #include <memory>
@@ -16,19 +17,17 @@ namespace {
 
 using namespace tessarn::crypto;
 using tessarn::fuzz::Input;
+using tessarn::fuzz::makeCipher;
 
 constexpr std::size_t kMaxCalls = 32;
 
 std::unique_ptr<TipcComponent> makeComponent(int cls) {
     switch (cls) {
         case 0:
-            return std::make_unique<TipcAES>();
         case 1:
-            return std::make_unique<TipcTwofish>();
         case 2:
-            return std::make_unique<TipcBlowfish>();
         case 3:
-            return std::make_unique<TipcCAST>();
+            return makeCipher(cls);
         case 4:
             return std::make_unique<TipcHash>();
         case 5:
