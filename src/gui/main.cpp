@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -65,10 +66,32 @@ void scheduleScreenshot(QWidget* window) {
     poll->start(100);
 }
 
+// --version and --help answer without a display, so that scripts and package
+// checks can ask an installed window program what it is.
+bool answeredCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--version") {
+            std::fputs("tessarn " TESSARN_VERSION "\n", stdout);
+            return true;
+        }
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(
+                "Usage: tessarn [--version | --help]\n"
+                "The Tessarn window: derive keys, encrypt private text messages and keep\n"
+                "encrypted contact profiles. Qt's own options are accepted too.\n",
+                stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     keepSecretsInMemory();
+    if (answeredCommandLine(argc, argv)) return 0;
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
         std::fputs("tessarn: no display found (set DISPLAY or run under a desktop)\n", stderr);
         return 1;
