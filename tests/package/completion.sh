@@ -61,7 +61,7 @@ expect "tessarn-cli keygen --pim " ""
 got=$(cd "$work/here" && COMP_WORDS=(tessarn-cli --dir "$work/other dir" buddy show "") &&
       COMP_CWORD=5 && COMPREPLY=() && _tessarn_cli && echo "${COMPREPLY[*]}")
 [[ $got == carol ]] || { echo "FAIL: --dir with a blank offers '$got', expected 'carol'"; status=1; }
-got=$(cd "$work/here" && COMP_WORDS=(tessarn-cli decrypt --dir = "$work/other dir" --buddy "") &&
+got=$(cd "$work/here" && COMP_WORDS=(tessarn-cli decrypt --dir "=" "$work/other dir" --buddy "") &&
       COMP_CWORD=6 && COMPREPLY=() && _tessarn_cli && echo "${COMPREPLY[*]}")
 [[ $got == carol ]] || { echo "FAIL: --dir=DIR --buddy offers '$got', expected 'carol'"; status=1; }
 
