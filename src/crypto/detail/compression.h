@@ -1,0 +1,139 @@
+// The digests of the PBKDF2 core seen through their compression functions, and
+// the one mapping from a Digest to its compression.
+#pragma once
+
+#ifndef CRYPTOPP_ENABLE_NAMESPACE_WEAK
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#endif
+
+#include "crypto/detail/sha512_compress.h"
+#include "crypto/detail/wipe_on_exit.h"
+#include "crypto/detail/word_order.h"
+#include "crypto/pbkdf2core.h"
+
+#include <cryptopp/md5.h>
+#include <cryptopp/ripemd.h>
+#include <cryptopp/sha.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace tessarn::crypto::detail {
+
+// The library's compression function of a digest.
+template <class H>
+struct LibraryTransform {
+    using Fn = void (*)(typename H::HashWordType*, const typename H::HashWordType*);
+    static Fn get() noexcept { return &H::Transform; }
+    static void burn() noexcept {}
+};
+
+// SHA-384 and SHA-512 share the compression; ours is faster where it runs, and
+// leaves its schedule on the stack for the caller to burn.
+struct Sha512CoreTransform {
+    using Fn = Sha512Transform;
+    static Fn get() noexcept { return sha512Transform(); }
+    static void burn() noexcept { burnStack(); }
+};
+
+// One digest seen through its compression function. The transforms take the
+// block as native words that already carry the digest's byte order
+// (big-endian words for the SHA family, little-endian for MD5 and RIPEMD-160).
+template <class H, std::size_t StateWords, class T = LibraryTransform<H>>
+struct Compression {
+    using Hash = H;
+    using Word = typename H::HashWordType;
+    static constexpr bool kBigEndian =
+        std::is_same_v<typename H::ByteOrderClass, CryptoPP::BigEndian>;
+    static constexpr std::size_t kBlockBytes = H::BLOCKSIZE;
+    static constexpr std::size_t kDigestBytes = H::DIGESTSIZE;
+    static constexpr std::size_t kBlockWords = kBlockBytes / sizeof(Word);
+    static constexpr std::size_t kDigestWords = kDigestBytes / sizeof(Word);
+    static constexpr std::size_t kStateWords = StateWords;
+    static typename T::Fn transformFunction() noexcept { return T::get(); }
+    static void transform(Word* state, const Word* block) { T::get()(state, block); }
+    /// From the frame that made the compressions, once done with them.
+    static void burn() noexcept { T::burn(); }
+    static_assert(kDigestBytes % sizeof(Word) == 0);
+
+    /// A state sized like the library's own state arrays, of which only
+    /// kStateWords are used, set to the digest's initial value.
+    static void initState(Word* state) {
+        std::memset(state, 0, kBlockWords * sizeof(Word));
+        Hash::InitState(state);
+    }
+
+    static void loadBlock(Word* block, const std::uint8_t* bytes) noexcept {
+        for (std::size_t i = 0; i < kBlockWords; ++i)
+            block[i] = loadWord<Word>(bytes + i * sizeof(Word), kBigEndian);
+    }
+
+    /// The digest words at the start of state as the digest's bytes.
+    static void storeDigest(std::uint8_t* bytes, const Word* state) noexcept {
+        for (std::size_t i = 0; i < kDigestWords; ++i)
+            storeWord(bytes + i * sizeof(Word), state[i], kBigEndian);
+    }
+
+    // Hashes the rest of a message whose first prefixBytes are already in state,
+    // padding included; the digest words are left at the start of state.
+    static void finish(Word* state, const std::uint8_t* msg, std::size_t size,
+                       std::uint64_t prefixBytes, bool burnAfter = true) {
+        const std::uint64_t bits = (prefixBytes + size) * 8;
+        alignas(16) Word block[kBlockWords];
+        alignas(16) std::uint8_t tail[2 * kBlockBytes];
+        WipeOnExit<Word, kBlockWords> wipeBlock{block};
+        WipeOnExit<std::uint8_t, 2 * kBlockBytes> wipeTail{tail};
+        for (; size >= kBlockBytes; msg += kBlockBytes, size -= kBlockBytes) {
+            loadBlock(block, msg);
+            transform(state, block);
+        }
+        std::memset(tail, 0, sizeof tail);
+        if (size) std::memcpy(tail, msg, size);
+        tail[size] = 0x80;
+        // SHA-384/512 have a 128-bit length field; its upper half is zero here.
+        const std::size_t lengthField = kBlockBytes == 128 ? 16 : 8;
+        const std::size_t padded =
+            size + 1 + lengthField <= kBlockBytes ? kBlockBytes : 2 * kBlockBytes;
+        storeWord<std::uint64_t>(tail + padded - 8, bits, kBigEndian);
+        for (std::size_t off = 0; off < padded; off += kBlockBytes) {
+            loadBlock(block, tail + off);
+            transform(state, block);
+        }
+        if (burnAfter) burn();
+    }
+};
+
+using Sha1C = Compression<CryptoPP::SHA1, 5>;
+using Sha224C = Compression<CryptoPP::SHA224, 8>;
+using Sha256C = Compression<CryptoPP::SHA256, 8>;
+using Sha384C = Compression<CryptoPP::SHA384, 8, Sha512CoreTransform>;
+using Sha512C = Compression<CryptoPP::SHA512, 8, Sha512CoreTransform>;
+using Md5C = Compression<CryptoPP::Weak::MD5, 4>;
+using Ripemd160C = Compression<CryptoPP::RIPEMD160, 5>;
+
+// The one mapping from a digest to its compression: calls f with a value of
+// the compression's type.
+template <class F>
+decltype(auto) withCompression(Digest d, F&& f) {
+    switch (d) {
+        case Digest::SHA1:
+            return f(Sha1C{});
+        case Digest::SHA224:
+            return f(Sha224C{});
+        case Digest::SHA256:
+            return f(Sha256C{});
+        case Digest::SHA384:
+            return f(Sha384C{});
+        case Digest::SHA512:
+            return f(Sha512C{});
+        case Digest::MD5:
+            return f(Md5C{});
+        case Digest::RIPEMD160:
+            break;
+    }
+    return f(Ripemd160C{});
+}
+
+}  // namespace tessarn::crypto::detail
