@@ -1,0 +1,75 @@
+// The scheduler of the PBKDF2 core's output blocks: every block once, under
+// every policy, and a block's failure reaches the caller.
+#include "crypto/detail/pbkdf2_schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace td = tessarn::crypto::detail;
+using td::Pbkdf2Threading;
+
+namespace {
+
+class PolicyScope {
+public:
+    explicit PolicyScope(Pbkdf2Threading p) : m_previous(td::setPbkdf2Threading(p)) {}
+    ~PolicyScope() { td::setPbkdf2Threading(m_previous); }
+    PolicyScope(const PolicyScope&) = delete;
+    PolicyScope& operator=(const PolicyScope&) = delete;
+
+private:
+    Pbkdf2Threading m_previous;
+};
+
+class Pbkdf2Schedule : public testing::TestWithParam<Pbkdf2Threading> {};
+
+}  // namespace
+
+TEST_P(Pbkdf2Schedule, RunsEveryBlockExactlyOnce) {
+    const PolicyScope policy(GetParam());
+    for (const std::size_t blocks : {std::size_t{1}, std::size_t{2}, std::size_t{37}}) {
+        SCOPED_TRACE(blocks);
+        const auto runs = std::make_unique<std::atomic<int>[]>(blocks);
+        const auto work = [&](std::size_t b) { ++runs[b]; };
+        td::Progress progress;
+        td::scheduleBlocks(blocks, 1, progress, td::BlockWork(work));
+        for (std::size_t b = 0; b < blocks; ++b) EXPECT_EQ(runs[b].load(), 1) << "block " << b;
+    }
+}
+
+TEST_P(Pbkdf2Schedule, AFailingBlockIsThrownToTheCaller) {
+    const PolicyScope policy(GetParam());
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{5}, std::size_t{15}}) {
+        SCOPED_TRACE(failing);
+        const auto work = [&](std::size_t b) {
+            if (b == failing) throw std::runtime_error("block " + std::to_string(b));
+        };
+        td::Progress progress;
+        try {
+            td::scheduleBlocks(16, 1, progress, td::BlockWork(work));
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "block " + std::to_string(failing));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Policies, Pbkdf2Schedule,
+                         testing::Values(Pbkdf2Threading::Sequential, Pbkdf2Threading::Parallel,
+                                         Pbkdf2Threading::Automatic),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Pbkdf2Threading::Sequential:
+                                     return std::string("Sequential");
+                                 case Pbkdf2Threading::Parallel:
+                                     return std::string("Parallel");
+                                 case Pbkdf2Threading::Automatic:
+                                     break;
+                             }
+                             return std::string("Automatic");
+                         });
