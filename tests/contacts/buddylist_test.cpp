@@ -164,7 +164,7 @@ class AddInvalidName : public testing::TestWithParam<Text> {};
 
 TEST_P(AddInvalidName, IsRefusedBeforeAnythingChanges) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     writeFile(dir.path() / "victim.bddy", "untouched");
     Window w(dir.path());
     prepare(w, GetParam());
@@ -364,7 +364,7 @@ TEST(AddBuddy, FailedWriteLeavesTheOldProfileIntact) {
 
 TEST(BuddyList, ListsProfilesAlphabeticallyWithoutHiddenFiles) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     for (const char* name : {"b.bddy", "A.bddy", ".hidden.bddy", "c.txt", "x.bddy.bddy"})
         writeFile(dir.path() / "profiles" / name, "00");
     fs::create_directory(dir.path() / "profiles" / "folder.bddy");
@@ -393,7 +393,7 @@ TEST(BuddyList, SelectOrLoadWithoutSelectionIsTheListsIndexError) {
 
 TEST(BuddyList, LoadOfAVanishedFileIsAFileError) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     writeFile(dir.path() / "profiles" / "gone.bddy", "00");
     Window w(dir.path());
     fs::remove(dir.path() / "profiles" / "gone.bddy");
@@ -407,7 +407,7 @@ TEST(BuddyList, LoadOfAVanishedFileIsAFileError) {
 
 TEST(BuddyList, LoadRefusesListedNamesThatAreNoPlainNames) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     for (const char* name : {"back\\slash.bddy", "line\nbreak.bddy"})
         writeFile(dir.path() / "profiles" / name, "00");
     Window w(dir.path());
@@ -457,7 +457,7 @@ TEST(BuddyList, LoadWithWrongPinOrPasswordLeavesTheProfileKeys) {
 
 TEST(BuddyList, RecordWithoutFourthLineLoadsWithEmptyStyleCode) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     {
         Window w(dir.path());
         w.fe.setText(Control::Pin, u"1");
@@ -484,7 +484,7 @@ TEST(BuddyList, RecordWithoutFourthLineLoadsWithEmptyStyleCode) {
 
 TEST(WipeBuddy, OverwritesTheSameFileInPlaceThenDeletesIt) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     const fs::path file = dir.path() / "profiles" / "gina.bddy";
     const std::string old(70000, 'A');  // longer than one pass of 65,536 bytes
     writeFile(file, old);
@@ -545,7 +545,7 @@ TEST(WipeBuddy, TakesTheNameAsTypedAndLeavesNoFileBehind) {
 
 TEST(WipeBuddy, CancelStopsBetweenPasses) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     const fs::path file = dir.path() / "profiles" / "ivy.bddy";
     writeFile(file, "0123");
     Window w(dir.path());

@@ -204,9 +204,10 @@ INSTANTIATE_TEST_SUITE_P(Limits, WriteSizeLimit,
                                          SizeLimitCase{"ExactlyTheFile", -1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A wipe pass that cannot be written ends the wipe with the write error before
-// the file is deleted: the list still shows the profile, so the user sees it stayed.
-TEST(WipeSizeLimit, EndsWithTheWriteErrorAndKeepsTheFileListed) {
+// A wipe pass that cannot be written leaves the file partly overwritten: it is
+// deleted all the same, and then the write error shows. The list no longer
+// holds it.
+TEST(WipeSizeLimit, DeletesThePartlyOverwrittenFileThenShowsTheWriteError) {
     TempFolder dir;
     ASSERT_FALSE(addErin(dir.path()).empty());
     const ChildResult child = inChild([&] {
@@ -220,9 +221,10 @@ TEST(WipeSizeLimit, EndsWithTheWriteErrorAndKeepsTheFileListed) {
                std::to_string(w.fe.state().buddyItems.size());
     });
     ASSERT_TRUE(child.finished) << child.report;
-    EXPECT_TRUE(contains(child.report, "Cannot write file")) << child.report;
-    EXPECT_TRUE(contains(child.report, "Securely Wiping Profile...\n1")) << child.report;
-    EXPECT_EQ(entries(dir.path() / "profiles"), std::vector<std::string>{"erin.bddy"});
+    EXPECT_EQ(child.report.rfind("Cannot write file", 0), 0u) << child.report;
+    EXPECT_TRUE(contains(child.report, std::strerror(EFBIG))) << child.report;
+    EXPECT_TRUE(contains(child.report, "Securely Wiping Profile...\n0")) << child.report;
+    EXPECT_TRUE(entries(dir.path() / "profiles").empty());
 }
 
 // ---- A profiles folder that is no folder ----------------------------------------
@@ -290,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
 // An add whose profile path is taken by a folder cannot rename over it.
 TEST(ProfilesFolderFault, ProfilePathThatIsAFolderIsAFileErrorAndLeavesNoTemporaryFile) {
     TempFolder dir;
-    fs::create_directories(dir.path() / "profiles" / "erin.bddy");
+    fs::create_directory(makeProfilesFolder(dir.path()) / "erin.bddy");
     Window w(dir.path());
     prepare(w, u"erin", kOldPassword);
     w.fe.userClick(Control::AddBuddyBtn);
@@ -381,7 +383,7 @@ class BadProfileFile : public testing::TestWithParam<BadFileCase> {};
 TEST_P(BadProfileFile, IsRefusedWithTheSystemsErrorInBoundedTimeAndMemory) {
     const auto& c = GetParam();
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     c.make(dir.path() / "profiles" / "bad.bddy");
 
     const ChildResult child = inChild(
@@ -445,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
 // not wait for a writer that never comes.
 TEST(BadProfileFile, PipeInPlaceOfTheListedFileIsRefusedWithoutWaiting) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     const fs::path file = dir.path() / "profiles" / "pipe.bddy";
     writeFile(file, "00");
     const ChildResult child = inChild(
@@ -464,21 +466,23 @@ TEST(BadProfileFile, PipeInPlaceOfTheListedFileIsRefusedWithoutWaiting) {
 }
 
 // The same for a wipe: its passes write over the file in place, and a pipe
-// there would wait for a reader.
-TEST(BadProfileFile, PipeInPlaceOfTheWipedFileIsRefusedWithoutWaiting) {
+// there would wait for a reader. A pipe is no file to overwrite: its name is
+// deleted, and the message says that nothing was overwritten.
+TEST(BadProfileFile, PipeInPlaceOfTheWipedFileLosesOnlyItsNameWithoutWaiting) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
-    const fs::path file = dir.path() / "profiles" / "pipe.bddy";
+    const fs::path file = makeProfilesFolder(dir.path()) / "pipe.bddy";
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     const ChildResult child = inChild(
         [&] {
             Window w(dir.path());
             w.fe.setText(Control::BuddyNameEdit, u"pipe");
             w.fe.userClick(Control::DeleteBuddyBtn);
-            return joined(w.fe.messages());
+            return joined(w.fe.messages()) + utf8(w[Control::Status]);
         },
         20);
     ASSERT_TRUE(child.finished) << child.report;
-    EXPECT_EQ(child.report.rfind("Cannot create file", 0), 0u) << child.report;
-    EXPECT_TRUE(contains(child.report, "Not a regular file")) << child.report;
+    EXPECT_EQ(child.report,
+              "The profile file was not overwritten: it has other links or is no regular file.\n"
+              "Only its name was deleted.\nTask completed");
+    EXPECT_TRUE(entries(dir.path() / "profiles").empty());
 }

@@ -41,13 +41,14 @@ const QString kTooShort = QStringLiteral(
     "Please choose a longer password.\nSTOPPING PROCESS NOW");
 const QString kStarting = QStringLiteral("Starting Calculations. Please wait until finished");
 
-/// A fresh working folder with an empty "profiles" folder, removed afterwards.
+/// A fresh working folder with an empty private "profiles" folder, removed afterwards.
 class TempWorkDir {
 public:
     TempWorkDir() {
         std::random_device rd;
         m_path = fs::temp_directory_path() / ("tessarn-gui-" + std::to_string(rd()));
         fs::create_directories(m_path / "profiles");
+        fs::permissions(m_path / "profiles", fs::perms::owner_all);
     }
     ~TempWorkDir() {
         std::error_code ec;
