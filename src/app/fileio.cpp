@@ -12,7 +12,6 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <mutex>
 #include <random>
 #include <string>
 
@@ -106,15 +105,12 @@ void removeIfAbandoned(int dir, const char* name) {
 
 // Past a file-size limit the kernel sends SIGXFSZ, which ends the process by
 // default, before write() can report EFBIG. Ignored, the limit becomes an
-// ordinary write error (and a handler the program installed stays).
+// ordinary write error; a handler the program installed stays.
 void ignoreFileSizeSignal() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction old {};
-        if (::sigaction(SIGXFSZ, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) &&
-            old.sa_handler == SIG_DFL)
-            std::signal(SIGXFSZ, SIG_IGN);
-    });
+    struct sigaction old {};
+    if (::sigaction(SIGXFSZ, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) &&
+        old.sa_handler == SIG_DFL)
+        std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -485,4 +486,77 @@ TEST(BadProfileFile, PipeInPlaceOfTheWipedFileLosesOnlyItsNameWithoutWaiting) {
               "The profile file was not overwritten: it has other links or is no regular file.\n"
               "Only its name was deleted.\nTask completed");
     EXPECT_TRUE(entries(dir.path() / "profiles").empty());
+}
+
+// ---- Cut short without the test's help ----------------------------------------
+
+// Past a file-size limit the kernel sends SIGXFSZ, whose default ends the
+// process with nothing shown and the temporary file left behind. The save
+// must turn it into its ordinary write error by itself.
+TEST(WriteSizeLimit, WithTheSignalsDefaultStillGivesTheWriteError) {
+    TempFolder dir;
+    const std::string old = addErin(dir.path());
+    const ChildResult child = inChild([&] {
+        Window w(dir.path());
+        prepare(w, u"erin", kNewPassword);
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit small{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return std::string("setrlimit failed");
+        w.fe.userClick(Control::AddBuddyBtn);
+        return joined(w.fe.messages());
+    });
+    ASSERT_TRUE(child.finished) << child.report;
+    EXPECT_EQ(child.report.rfind("Cannot write file", 0), 0u) << child.report;
+    EXPECT_TRUE(contains(child.report, std::strerror(EFBIG))) << child.report;
+    EXPECT_EQ(readFile(dir.path() / "profiles" / "erin.bddy"), old);
+    EXPECT_EQ(entries(dir.path() / "profiles"), std::vector<std::string>{"erin.bddy"});
+}
+
+// ---- Temporary files that a killed save left behind --------------------------------
+
+struct StaleFiles {
+    explicit StaleFiles(const fs::path& profiles) : folder(profiles) {
+        for (const char* name : {".erin.bddy.123.tmp", ".erin.bddy.18446744073709551615.tmp"})
+            writeFile(folder / name, "stale");
+        // Not of erin's saves: another name, no number, a number too long.
+        for (const char* name :
+             {".bob.bddy.1.tmp", ".erin.bddy.x.tmp", ".erin.bddy.123456789012345678901.tmp"})
+            writeFile(folder / name, "other");
+        // A save that is still running holds its file locked.
+        writeFile(folder / ".erin.bddy.77.tmp", "running");
+        held = ::open((folder / ".erin.bddy.77.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+        ::flock(held, LOCK_EX);
+    }
+    ~StaleFiles() { ::close(held); }
+    std::vector<std::string> expectedAfter(bool withProfile) const {
+        std::vector<std::string> names = {".bob.bddy.1.tmp", ".erin.bddy.123456789012345678901.tmp",
+                                          ".erin.bddy.77.tmp", ".erin.bddy.x.tmp"};
+        if (withProfile) names.push_back("erin.bddy");
+        return names;
+    }
+    fs::path folder;
+    int held = -1;
+};
+
+TEST(StaleTemporaryFiles, GoAtTheNextSaveOfTheirName) {
+    TempFolder dir;
+    const fs::path profiles = makeProfilesFolder(dir.path());
+    StaleFiles stale(profiles);
+    Window w(dir.path());
+    prepare(w, u"erin", kOldPassword);
+    w.fe.userClick(Control::AddBuddyBtn);
+    EXPECT_TRUE(w.fe.messages().empty());
+    EXPECT_EQ(entries(profiles), stale.expectedAfter(true));
+}
+
+TEST(StaleTemporaryFiles, GoAtTheWipeOfTheirName) {
+    TempFolder dir;
+    ASSERT_FALSE(addErin(dir.path()).empty());
+    const fs::path profiles = dir.path() / "profiles";
+    StaleFiles stale(profiles);
+    Window w(dir.path());
+    w.fe.setText(Control::BuddyNameEdit, u"erin");
+    w.fe.userClick(Control::DeleteBuddyBtn);
+    EXPECT_TRUE(w.fe.messages().empty());
+    EXPECT_EQ(entries(profiles), stale.expectedAfter(false));
 }
