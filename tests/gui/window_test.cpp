@@ -435,6 +435,25 @@ TEST_F(WindowTest, AddThenLoadABuddy) {
               QStringLiteral("Buddy crypto settings loaded - ready for chatting!"));
 }
 
+// The warning reaches the window as a message box through the front end's
+// message operation, once, at the first profile operation.
+TEST_F(WindowTest, ProfilesFolderOthersCanReadIsWarnedAboutOnce) {
+    fs::permissions(work.path() / "profiles", fs::perms::group_read, fs::perm_options::add);
+    initializeKeys(QStringLiteral("2"));
+    retype(Control::Pin, QStringLiteral("1"));
+    retype(Control::BuddyNameEdit, QStringLiteral("bob"));
+    click(Control::AddBuddyBtn);
+    waitIdle();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Other users can read the profiles folder.\n"
+                                                   "Make it private, for instance with: chmod "
+                                                   "700 profiles")});
+    EXPECT_EQ(shown(Control::Status), QStringLiteral("Your buddylist has been updated!"));
+    messages.clear();
+    clickItem(QStringLiteral("bob.bddy"), true);
+    waitIdle();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
 TEST_F(WindowTest, EnterOnTheListLoadsTheSelectedBuddy) {
     initializeKeys(QStringLiteral("2"));
     retype(Control::Pin, QStringLiteral("1"));
