@@ -90,17 +90,17 @@ bool isTemporaryOf(const std::string& name, const std::string& prefix) {
 
 // A temporary file whose save is still running is locked by it; one that
 // nobody locks was left by a save that died (the lock ends with its process).
-void removeIfAbandoned(int dir, const char* name) {
+bool removeIfAbandoned(int dir, const char* name) {
     Fd fd(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat held {
-    }, now{};
-    if (fd.get() < 0 || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) return;
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+    struct stat held {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) return false;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
     // Still the same file under that name (not renamed away meanwhile).
+    struct stat now {};
     if (::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != held.st_ino ||
         now.st_dev != held.st_dev)
-        return;
-    ::unlinkat(dir, name, 0);
+        return false;
+    return ::unlinkat(dir, name, 0) == 0;
 }
 
 // Past a file-size limit the kernel sends SIGXFSZ, which ends the process by
@@ -228,11 +228,9 @@ void removeStaleTemporaries(const std::filesystem::path& path) {
     if (!dir) return;
     const std::string prefix = temporaryPrefix(path);
     bool removed = false;
-    while (const dirent* e = ::readdir(dir)) {
-        if (!isTemporaryOf(e->d_name, prefix)) continue;
-        removeIfAbandoned(::dirfd(dir), e->d_name);
-        removed = true;
-    }
+    while (const dirent* e = ::readdir(dir))
+        if (isTemporaryOf(e->d_name, prefix) && removeIfAbandoned(::dirfd(dir), e->d_name))
+            removed = true;
     ::closedir(dir);
     if (removed) syncFolder(folder);
 }
