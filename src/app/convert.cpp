@@ -7,9 +7,14 @@
 namespace tessarn::app {
 
 std::int32_t StrToInt(const Text& text) {
-    auto fail = [&text]() -> std::int32_t {
+    std::int32_t value = 0;
+    if (!TryStrToInt(text, value))
         throw EConvertError("'" + crypto::utf16ToUtf8(text) + "' is not a valid integer value");
-    };
+    return value;
+}
+
+bool TryStrToInt(const Text& text, std::int32_t& result) {
+    auto fail = [] { return false; };
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
@@ -22,7 +27,8 @@ std::int32_t StrToInt(const Text& text) {
     }
     if (negative) value = -value;
     if (value < INT32_MIN || value > INT32_MAX) return fail();
-    return static_cast<std::int32_t>(value);
+    result = static_cast<std::int32_t>(value);
+    return true;
 }
 
 Text IntToStr(long long value) { return widen(std::to_string(value)); }

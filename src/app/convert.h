@@ -17,6 +17,9 @@ public:
 /// no hex); anything else, out-of-range values included, raises
 /// EConvertError "'<text>' is not a valid integer value".
 std::int32_t StrToInt(const Text& text);
+/// The same rule without the error: false (and result untouched) for a text
+/// that StrToInt refuses.
+bool TryStrToInt(const Text& text, std::int32_t& result);
 
 /// Decimal text of a number, as the length displays show it.
 Text IntToStr(long long value);

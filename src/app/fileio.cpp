@@ -2,11 +2,15 @@
 
 #include "crypto/codepage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <random>
 #include <string>
@@ -23,6 +27,10 @@ namespace {
 [[noreturn]] void notRegularFile(const char* what, const std::filesystem::path& path, mode_t mode) {
     if (S_ISDIR(mode)) fileFailure(what, path, EISDIR);
     throw EFileError(std::string(what) + " \"" + path.string() + "\". Not a regular file");
+}
+
+[[noreturn]] void notOverwritable(const std::filesystem::path& path, const char* reason) {
+    throw ENotOverwritable("Cannot write file \"" + path.string() + "\". " + reason);
 }
 
 class Fd {
@@ -54,9 +62,55 @@ void syncFolder(const std::filesystem::path& folder) {
     if (dir.get() >= 0) ::fsync(dir.get());
 }
 
+// ".NAME.<n>.tmp" beside NAME, n a random 64-bit number in decimal.
+constexpr std::size_t kMostTemporaryDigits = 20;
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+std::string temporaryPrefix(const std::filesystem::path& path) {
+    return "." + path.filename().string() + ".";
+}
+
 std::filesystem::path temporaryName(const std::filesystem::path& path) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
-    return path.parent_path() / ("." + path.filename().string() + "." + std::to_string(rng()) + ".tmp");
+    return path.parent_path() /
+           (temporaryPrefix(path) + std::to_string(rng()) + std::string(kTemporarySuffix));
+}
+
+bool isTemporaryOf(const std::string& name, const std::string& prefix) {
+    if (name.size() <= prefix.size() + kTemporarySuffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - kTemporarySuffix.size(), std::string::npos, kTemporarySuffix) !=
+            0)
+        return false;
+    const std::size_t digits = name.size() - prefix.size() - kTemporarySuffix.size();
+    if (digits > kMostTemporaryDigits) return false;
+    for (std::size_t i = prefix.size(); i < prefix.size() + digits; ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
+// A temporary file whose save is still running is locked by it; one that
+// nobody locks was left by a save that died (the lock ends with its process).
+bool removeIfAbandoned(int dir, const char* name) {
+    Fd fd(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat held {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) return false;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
+    // Still the same file under that name (not renamed away meanwhile).
+    struct stat now {};
+    if (::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != held.st_ino ||
+        now.st_dev != held.st_dev)
+        return false;
+    return ::unlinkat(dir, name, 0) == 0;
+}
+
+// Past a file-size limit the kernel sends SIGXFSZ, which ends the process by
+// default, before write() can report EFBIG. Ignored, the limit becomes an
+// ordinary write error; a handler the program installed stays.
+void ignoreFileSizeSignal() {
+    struct sigaction old {};
+    if (::sigaction(SIGXFSZ, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) &&
+        old.sa_handler == SIG_DFL)
+        std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace
@@ -104,33 +158,53 @@ Text decodeFileText(const crypto::Bytes& bytes) {
 }
 
 void writeFileReplacing(const std::filesystem::path& path, const crypto::Bytes& bytes) {
+    ignoreFileSizeSignal();
+    removeStaleTemporaries(path);
     const auto tmp = temporaryName(path);
     Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (fd.get() < 0) fileFailure("Cannot create file", path, errno);
-    if (!writeAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0) {
-        const int error = errno ? errno : EIO;
+    auto fail = [&](const char* what, int error) {
         ::unlink(tmp.c_str());
-        fileFailure("Cannot write file", path, error);
-    }
-    if (::close(fd.release()) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(tmp.c_str());
-        fileFailure("Cannot create file", path, error);
-    }
+        syncFolder(path.parent_path());
+        fileFailure(what, path, error);
+    };
+    // Held until the rename is done: a later save leaves this file alone.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) fail("Cannot create file", errno);
+    errno = 0;
+    if (!writeAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0)
+        fail("Cannot write file", errno ? errno : EIO);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) fail("Cannot create file", errno);
     syncFolder(path.parent_path());
 }
 
+std::size_t longestReplaceableName(std::size_t nameMax) {
+    // "." + name + "." + digits + ".tmp"
+    const std::size_t overhead = 2 + kMostTemporaryDigits + kTemporarySuffix.size();
+    return nameMax > overhead ? nameMax - overhead : 0;
+}
+
 void writeFileInPlace(const std::filesystem::path& path, const crypto::Bytes& bytes) {
+    ignoreFileSizeSignal();
     Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
                  0600));
     // ENXIO: a pipe without a reader, which a blocking open would wait for.
-    if (fd.get() < 0 && errno == ENXIO) notRegularFile("Cannot create file", path, S_IFIFO);
+    if (fd.get() < 0 && errno == ENXIO) notOverwritable(path, "Not a regular file");
+    if (fd.get() < 0 && errno == ELOOP) {
+        // The name itself is a link (rather than a loop further up the path).
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            notOverwritable(path, "It is a symbolic link");
+        errno = ELOOP;
+    }
     if (fd.get() < 0) fileFailure("Cannot create file", path, errno);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) fileFailure("Cannot write file", path, errno);
-    if (!S_ISREG(st.st_mode)) notRegularFile("Cannot write file", path, st.st_mode);
+    if (S_ISDIR(st.st_mode)) fileFailure("Cannot write file", path, EISDIR);
+    if (!S_ISREG(st.st_mode)) notOverwritable(path, "Not a regular file");
+    if (st.st_nlink != 1) notOverwritable(path, "It has more than one link");
     const auto oldSize = static_cast<std::size_t>(st.st_size);
     std::size_t written = 0;
+    errno = 0;
     bool ok = writeAll(fd.get(), bytes.data(), bytes.size());
     written = bytes.size();
     while (ok && !bytes.empty() && written < oldSize) {
@@ -139,6 +213,47 @@ void writeFileInPlace(const std::filesystem::path& path, const crypto::Bytes& by
         written += n;
     }
     if (!ok || ::fsync(fd.get()) != 0) fileFailure("Cannot write file", path, errno ? errno : EIO);
+}
+
+bool deleteFileName(const std::filesystem::path& path) {
+    const bool deleted = ::unlink(path.c_str()) == 0;
+    removeStaleTemporaries(path);
+    syncFolder(path.parent_path());
+    return deleted;
+}
+
+void removeStaleTemporaries(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.parent_path();
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    const std::string prefix = temporaryPrefix(path);
+    bool removed = false;
+    while (const dirent* e = ::readdir(dir))
+        if (isTemporaryOf(e->d_name, prefix) && removeIfAbandoned(::dirfd(dir), e->d_name))
+            removed = true;
+    ::closedir(dir);
+    if (removed) syncFolder(folder);
+}
+
+std::size_t fileNameLimit(const std::filesystem::path& folder) {
+    std::filesystem::path at = folder.empty() ? "." : folder;
+    for (;;) {
+        errno = 0;
+        const long limit = ::pathconf(at.c_str(), _PC_NAME_MAX);
+        if (limit > 0) return static_cast<std::size_t>(limit);
+        if (errno != ENOENT) break;
+        std::filesystem::path up = at.parent_path();
+        if (up.empty()) up = ".";
+        if (up == at) break;
+        at = up;
+    }
+    return NAME_MAX;
+}
+
+bool readableByOthers(const std::filesystem::path& folder) {
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
 }
 
 crypto::Bytes readWholeFile(const std::filesystem::path& path, std::uintmax_t maxSize) {

@@ -4,6 +4,7 @@
 
 #include "app/window_state.h"
 
+#include <cstddef>
 #include <string>
 
 namespace tessarn::app {
@@ -35,6 +36,9 @@ public:
     virtual void repaintStatus() = 0;
     // 6. A modal message box with an OK button; returns when it is closed.
     virtual void showMessage(const Text& text) = 0;
+    /// A warning that does not stop the operation; a message box unless the
+    /// front end has a better place for it.
+    virtual void showWarning(const Text& text) { showMessage(text); }
     // 7. Lines of the memo.
     virtual Text memoLine(int index) const = 0;
     virtual int memoLineCount() const = 0;
@@ -48,9 +52,16 @@ public:
     virtual void saveMemoToFile(const std::string& path, SaveMode mode = SaveMode::Replace) = 0;
     virtual void loadMemoFromFile(const std::string& path) = 0;
     /// Files beside the memo's: a folder readable by the user only (left as it
-    /// is when it exists), and deleting a file (the result is not reported).
+    /// is when it exists), and deleting a file: its name only, never a
+    /// folder, with what interrupted saves of it left behind (the result is
+    /// not reported).
     virtual void createPrivateFolder(const std::string& path) = 0;
     virtual void deleteFile(const std::string& path) = 0;
+    /// What the contact list checks of its folder before it writes: the
+    /// longest file name (bytes) the folder takes, and whether group or
+    /// others may read it (a link to the folder is followed).
+    virtual std::size_t fileNameLimit(const std::string& folder) const = 0;
+    virtual bool readableByOthers(const std::string& folder) const = 0;
     // 8. The file list.
     virtual void refreshBuddyList() = 0;
     /// Throws when nothing is selected (the list's index error).

@@ -85,6 +85,13 @@ void HeadlessFrontEnd::showMessage(const Text& text) {
     if (onMessage) onMessage(text);
 }
 
+void HeadlessFrontEnd::showWarning(const Text& text) {
+    if (onWarning)
+        onWarning(text);
+    else
+        showMessage(text);
+}
+
 std::vector<Text> HeadlessFrontEnd::memoLines() const {
     std::vector<Text> lines;
     const Text& t = m_state[Control::Message].text;
@@ -147,8 +154,15 @@ void HeadlessFrontEnd::createPrivateFolder(const std::string& path) {
 }
 
 void HeadlessFrontEnd::deleteFile(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::remove(m_workDir / path, ignored);
+    deleteFileName(m_workDir / path);
+}
+
+std::size_t HeadlessFrontEnd::fileNameLimit(const std::string& folder) const {
+    return app::fileNameLimit(m_workDir / folder);
+}
+
+bool HeadlessFrontEnd::readableByOthers(const std::string& folder) const {
+    return app::readableByOthers(m_workDir / folder);
 }
 
 void HeadlessFrontEnd::refreshBuddyList() {
@@ -158,7 +172,10 @@ void HeadlessFrontEnd::refreshBuddyList() {
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code typeError;
-        if (isHidden(name) || !it->is_regular_file(typeError)) continue;
+        // A name that is no UTF-8 has no exact text: the item would name
+        // another path than the file's, so it is left out like a hidden one.
+        if (isHidden(name) || !crypto::isValidUtf8(name) || !it->is_regular_file(typeError))
+            continue;
         if (name.size() <= 5 || name.compare(name.size() - 5, 5, ".bddy") != 0) continue;
         items.push_back(crypto::utf8ToUtf16(name));
     }

@@ -26,6 +26,7 @@ public:
     void setColour(Control c, Colour colour) override;
     void repaintStatus() override;
     void showMessage(const Text& text) override;
+    void showWarning(const Text& text) override;
     Text memoLine(int index) const override;
     int memoLineCount() const override;
     void setMemoLine(int index, const Text& line) override;
@@ -35,6 +36,8 @@ public:
     void loadMemoFromFile(const std::string& path) override;
     void createPrivateFolder(const std::string& path) override;
     void deleteFile(const std::string& path) override;
+    std::size_t fileNameLimit(const std::string& folder) const override;
+    bool readableByOthers(const std::string& folder) const override;
     void refreshBuddyList() override;
     Text selectedBuddyItem() const override;
     void setHintHidePause(int milliseconds) override;
@@ -60,6 +63,8 @@ public:
 
     /// Called for every message box (e.g. to print it); runs after it is recorded.
     std::function<void(const Text&)> onMessage;
+    /// Takes the warnings instead of a message box when set.
+    std::function<void(const Text&)> onWarning;
     /// Called for every explicit repaint of the status line.
     std::function<void(const Text&)> onStatusRepaint;
 

@@ -55,6 +55,9 @@ public:
     void DeleteBuddyBtnClick();
     void BddyLstPwClick();
     void PinChange();
+    /// Warns, once per run, when group or others may read the profiles
+    /// folder; every profile operation calls it before it reads or writes there.
+    void noticeProfilesFolder();
 
     // The component instances of the window.
     crypto::TipcHash Prehash1, Prehash2, ipcHash1, ipcHash2, ipcHash3;
@@ -73,6 +76,7 @@ private:
 
     FrontEnd& m_window;
     Unit1& m_unit;
+    bool m_profilesFolderWarned = false;
 };
 
 /// Texts as a user sees them in message boxes: the exception's message.

@@ -205,6 +205,8 @@ public:
     Window(const std::string& dir, ProgressLine& progress)
         : m_fe(app::initialWindowState(app::defaultSampleTexts()), dir), m_tessarn(m_fe, m_unit) {
         m_fe.onStatusRepaint = [&progress](const Text& t) { progress.setLabel(t); };
+        // A warning does not end the command: it goes to standard error.
+        m_fe.onWarning = [](const Text& t) { warn(crypto::utf16ToUtf8(t)); };
     }
     ~Window() {
         m_fe.onStatusRepaint = nullptr;
@@ -216,6 +218,7 @@ public:
 
     HeadlessFrontEnd& fe() { return m_fe; }
     app::Unit1& unit() { return m_unit; }
+    app::TTessarn& form() { return m_tessarn; }
     /// The field's own text, not a copy: nothing secret is left behind unwiped.
     const Text& text(Control c) const { return m_fe.state()[c].text; }
 
@@ -375,6 +378,7 @@ void runCrypt(Window& w, const Options& o, const SecretTexts& s, SecureString& m
 }
 
 void runBuddyList(Window& w) {
+    w.form().noticeProfilesFolder();
     std::string out;
     const std::u16string_view suffix = contacts::kProfileSuffix;
     for (const Text& item : w.fe().state().buddyItems) {

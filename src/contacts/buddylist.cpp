@@ -1,4 +1,6 @@
 // The contact list: add or update, select, load and wipe buddy profiles.
+#include "app/convert.h"
+#include "app/fileio.h"
 #include "app/tessarn.h"
 #include "contacts/profile.h"
 #include "crypto/codepage.h"
@@ -6,6 +8,7 @@
 #include "keygen/keygen.h"
 
 #include <chrono>
+#include <exception>
 #include <thread>
 
 namespace tessarn::app {
@@ -21,6 +24,9 @@ constexpr const char16_t* kBuddyLoaded = u"Buddy crypto settings loaded - ready 
 constexpr const char16_t* kWiping = u"Securely Wiping Profile...";
 constexpr const char16_t* kTaskCompleted = u"Task completed";
 constexpr const char16_t* kPinTip = u"Tipp: the bigger the Pin, the more secure the encryption!";
+constexpr const char16_t* kNameOnlyDeleted =
+    u"The profile file was not overwritten: it has other links or is no regular file.\n"
+    u"Only its name was deleted.";
 
 constexpr int kWipePasses = 250;
 constexpr std::chrono::milliseconds kWipePause{10};
@@ -34,6 +40,35 @@ void refuseBuddyName(FrontEnd& window) {
     window.showMessage(Text(contacts::kInvalidBuddyNameMessage));
 }
 
+// A Pin that is no number passes here: sealing meets it as the conversion
+// error, as before.
+bool pinIterates(FrontEnd& window) {
+    std::int32_t pin = 0;
+    return !TryStrToInt(window.text(Control::Pin), pin) || contacts::pinIterates(pin);
+}
+
+// The wipe's passes over the file; false when the file may not be written
+// over (a link, or a file with other links), so only its name can go.
+bool overwritePasses(TTessarn& t, const std::string& path) {
+    FrontEnd& w = t.window();
+    crypto::OperationObserver* observer = crypto::currentObserver();
+    for (int pass = 1; pass <= kWipePasses; ++pass) {
+        crypto::checkCancelled(observer);
+        t.ipcEzRand.GetNextBytes();
+        w.setText(Control::Message, t.ipcEzRand.RandBytes());
+        // The same file, written over from its start and flushed: each pass
+        // really overwrites the old bytes on disk.
+        try {
+            w.saveMemoToFile(path, FrontEnd::SaveMode::OverwriteInPlace);
+        } catch (const ENotOverwritable&) {
+            return false;
+        }
+        std::this_thread::sleep_for(kWipePause);
+        if (observer) observer->progress(static_cast<std::uint64_t>(pass), kWipePasses);
+    }
+    return true;
+}
+
 }  // namespace
 
 void TTessarn::AddBuddyBtnClick() {
@@ -41,20 +76,31 @@ void TTessarn::AddBuddyBtnClick() {
     // The same check, with the same text, as "Initialize Keys" opens with.
     if (!keygen::keyInputsLongEnough(*this)) return;
     if (!m_unit.KeysInitialized) return;
-    if (w.text(Control::BddyLstPw).size() <= 10) {
+    // Only what reaches the derivation counts (a text ends at a U+0000).
+    if (crypto::componentTextLength(w.text(Control::BddyLstPw)) <= 10) {
         w.showMessage(kShortBuddyListPassword);
         w.setColour(Control::BddyLstPw, Colour::Red);
         m_unit.KeysInitialized = false;
         return;
     }
-    // The name is checked here, after the three refusals that keep their own
+    if (!pinIterates(w)) {
+        w.showMessage(Text(contacts::kPinTooSmallMessage));
+        w.setColour(Control::Pin, Colour::Red);
+        m_unit.KeysInitialized = false;
+        return;
+    }
+    // The name is checked here, after the refusals that keep their own
     // order and effects and before "Initialize Keys": from that step on the
     // window is overwritten (keys, memo, the profile keys in I and K), so a
     // name refused any later would leave the user's state half replaced.
     const Text name = normaliseBuddyName(w.text(Control::BuddyNameEdit));
-    if (!checkBuddyName(name)) return refuseBuddyName(w);
+    const auto fault =
+        contacts::newProfileNameFault(name, w.fileNameLimit(contacts::kProfilesFolder));
+    if (fault != contacts::NewNameFault::None)
+        return w.showMessage(Text(contacts::newNameFaultMessage(fault)));
 
     w.click(Control::Calc);
+    if (!m_unit.KeysInitialized) return;  // refused (the PIM) before it changed anything
     w.clearMemo();
     w.setText(Control::Message,
               contacts::profileRecord(w.text(Control::I), w.text(Control::K), w.text(Control::Iter),
@@ -68,6 +114,7 @@ void TTessarn::AddBuddyBtnClick() {
     }
     w.setText(Control::BuddyNameEdit, name);
     ensureProfilesFolder(w);
+    noticeProfilesFolder();
     // Written to a temporary file and renamed over the old profile, so a
     // failed write leaves the old profile as it was.
     w.saveMemoToFile(contacts::profilePath(name));
@@ -94,6 +141,7 @@ void TTessarn::BuddyListDblClick() {
     if (!checkBuddyName(item)) return refuseBuddyName(w);
 
     w.clearMemo();
+    noticeProfilesFolder();
     w.loadMemoFromFile(contacts::profileItemPath(item));
     w.setText(Control::BuddyNameEdit, normaliseBuddyName(item));
     w.repaint(Control::BuddyNameEdit);
@@ -122,6 +170,7 @@ void TTessarn::BuddyListDblClick() {
     else if (code == "3")
         w.setChecked(Control::ezmode, true);
     w.click(Control::Calc);
+    if (!m_unit.KeysInitialized) return;  // the stored PIM was refused
     w.setText(Control::Status, kBuddyLoaded);
 }
 
@@ -136,21 +185,31 @@ void TTessarn::DeleteBuddyBtnClick() {
     w.setText(Control::Status, kWiping);
     w.repaintStatus();
     ensureProfilesFolder(w);
-    crypto::OperationObserver* observer = crypto::currentObserver();
-    for (int pass = 1; pass <= kWipePasses; ++pass) {
-        crypto::checkCancelled(observer);
-        ipcEzRand.GetNextBytes();
-        w.setText(Control::Message, ipcEzRand.RandBytes());
-        // The same file, written over from its start and flushed: each pass
-        // really overwrites the old bytes on disk.
-        w.saveMemoToFile(path, FrontEnd::SaveMode::OverwriteInPlace);
-        std::this_thread::sleep_for(kWipePause);
-        if (observer) observer->progress(static_cast<std::uint64_t>(pass), kWipePasses);
+    noticeProfilesFolder();
+    bool overwritten = true;
+    std::exception_ptr failure;
+    try {
+        overwritten = overwritePasses(*this, path);
+    } catch (const crypto::ECancelled&) {
+        throw;  // the user's stop, not a failed pass
+    } catch (...) {
+        // A pass that failed (a full disk) leaves the file partly
+        // overwritten: it is deleted all the same, then the failure shows.
+        failure = std::current_exception();
     }
     w.clearMemo();
     w.deleteFile(path);
     w.refreshBuddyList();
+    if (failure) std::rethrow_exception(failure);
+    // Writing through a link would destroy another file's data.
+    if (!overwritten) w.showMessage(kNameOnlyDeleted);
     w.setText(Control::Status, kTaskCompleted);
+}
+
+void TTessarn::noticeProfilesFolder() {
+    if (m_profilesFolderWarned || !m_window.readableByOthers(contacts::kProfilesFolder)) return;
+    m_profilesFolderWarned = true;
+    m_window.showWarning(Text(contacts::kOpenProfilesFolderMessage));
 }
 
 void TTessarn::BddyLstPwClick() {
@@ -158,6 +217,8 @@ void TTessarn::BddyLstPwClick() {
 }
 
 void TTessarn::PinChange() {
+    // A new PIN clears the mark of a refused one.
+    m_window.setColour(Control::Pin, Colour::Window);
     m_window.setText(Control::Status, kPinTip);
 }
 

@@ -1,6 +1,7 @@
 #include "contacts/profile.h"
 
 #include "app/convert.h"
+#include "app/fileio.h"
 #include "app/tessarn.h"
 #include "crypto/codepage.h"
 
@@ -37,6 +38,12 @@ Text profileSalt(std::int32_t pin) {
 std::int32_t profileIterations(std::int32_t pin) {
     return static_cast<std::int32_t>(333u * static_cast<std::uint32_t>(pin));
 }
+
+bool pinIterates(std::int32_t pin) {
+    return profileIterations(pin) >= 1;
+}
+
+EWeakPin::EWeakPin() : std::runtime_error(crypto::utf16ToUtf8(Text(kPinTooSmallMessage))) {}
 
 Text profileRecord(const Text& password, const Text& passphrase, const Text& pim,
                    const Text& keyStyleCode) {
@@ -81,6 +88,30 @@ bool checkBuddyName(const Text& name) {
     return true;
 }
 
+NewNameFault newProfileNameFault(const Text& name, std::size_t fileNameLimit) {
+    if (!checkBuddyName(name)) return NewNameFault::NotPlain;
+    if (name[0] == u'.') return NewNameFault::Hidden;
+    Text file = name;
+    file.append(kProfileSuffix);
+    if (crypto::utf16ToUtf8(file).size() > app::longestReplaceableName(fileNameLimit))
+        return NewNameFault::TooLong;
+    return NewNameFault::None;
+}
+
+std::u16string_view newNameFaultMessage(NewNameFault fault) {
+    switch (fault) {
+        case NewNameFault::NotPlain:
+            return kInvalidBuddyNameMessage;
+        case NewNameFault::Hidden:
+            return kHiddenBuddyNameMessage;
+        case NewNameFault::TooLong:
+            return kLongBuddyNameMessage;
+        case NewNameFault::None:
+            break;
+    }
+    return {};
+}
+
 std::string profilePath(const Text& name) {
     Text item = name;
     item.append(kProfileSuffix);
@@ -111,6 +142,8 @@ void setupProfileKeys(app::TTessarn& w) {
 
 void sealProfile(app::TTessarn& w) {
     app::FrontEnd& window = w.window();
+    std::int32_t pin = 0;
+    if (app::TryStrToInt(window.text(Control::Pin), pin) && !pinIterates(pin)) throw EWeakPin();
     setupProfileKeys(w);
     window.setChecked(Control::Algo7, true);
     window.click(Control::Cipher);

@@ -6,7 +6,9 @@
 #include "crypto/secure.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,21 @@ Text profileSalt(std::int32_t pin);
 
 /// 333 * P, wrapped the same way.
 std::int32_t profileIterations(std::int32_t pin);
+
+/// False for a PIN under which the profile keys run no iteration (333 x P
+/// below 1): they would then not depend on the buddy-list password. New
+/// profiles are refused such a PIN; a stored file sealed with one still opens.
+bool pinIterates(std::int32_t pin);
+
+/// The message box text of a refused PIN (the field is marked as well).
+inline constexpr std::u16string_view kPinTooSmallMessage =
+    u"Could not add buddy to your buddylist!\nReason: The Pin must be a number from 1 upwards";
+
+/// Raised by sealing under a PIN that runs no iteration.
+class EWeakPin : public std::runtime_error {
+public:
+    EWeakPin();
+};
 
 /// The four lines joined by CR LF, no line break after the last.
 Text profileRecord(const Text& password, const Text& passphrase, const Text& pim,
@@ -47,7 +64,28 @@ bool checkBuddyName(const Text& name);
 inline constexpr std::u16string_view kInvalidBuddyNameMessage =
     u"Invalid buddy name: use a plain name without path characters.";
 
+/// Why the name of a new profile is refused, checked in this order.
+enum class NewNameFault {
+    None,
+    NotPlain,  // checkBuddyName refuses it
+    Hidden,    // starts with ".": its file would never be listed
+    TooLong,   // its file, or the temporary file of its save, exceeds the folder's limit
+};
+/// fileNameLimit: the longest file name (bytes) of the profiles folder.
+NewNameFault newProfileNameFault(const Text& name, std::size_t fileNameLimit);
+/// The message box text of each fault (empty for None).
+std::u16string_view newNameFaultMessage(NewNameFault fault);
+
+inline constexpr std::u16string_view kHiddenBuddyNameMessage =
+    u"Invalid buddy name: a name must not start with a dot.";
+inline constexpr std::u16string_view kLongBuddyNameMessage =
+    u"Invalid buddy name: the name is too long for the file system.";
+
 inline constexpr const char* kProfilesFolder = "profiles";
+/// Shown once per run when group or others may read the profiles folder.
+inline constexpr std::u16string_view kOpenProfilesFolderMessage =
+    u"Other users can read the profiles folder.\n"
+    u"Make it private, for instance with: chmod 700 profiles";
 /// The extension of every profile file.
 inline constexpr std::u16string_view kProfileSuffix = u".bddy";
 
@@ -64,6 +102,7 @@ std::string profileItemPath(const Text& item);
 /// and runs "Initialize Keys".
 void setupProfileKeys(app::TTessarn& window);
 /// Profile key setup, then the memo (the plain record) through nine layers.
+/// A PIN that runs no iteration raises EWeakPin before anything changes.
 void sealProfile(app::TTessarn& window);
 /// Profile key setup, then the memo (the file's text) back through nine layers.
 void openProfile(app::TTessarn& window);

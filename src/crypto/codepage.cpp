@@ -127,6 +127,10 @@ void checkCodePage(int codePage) {
                    "Code page " + std::to_string(codePage) + " is not supported.");
 }
 
+std::size_t componentTextLength(const Text& text) {
+    return textEnd(text);
+}
+
 Bytes textToBytes(const Text& text, int codePage) {
     const std::size_t end = textEnd(text);
     if (codePage != kAnsiCodePage && codePage != 1252) return iconvEncode(text, end, codePage);
@@ -190,6 +194,10 @@ std::string utf16ToUtf8(const Text& text) {
         }
     }
     return out;
+}
+
+bool isValidUtf8(const std::string& text) {
+    return utf16ToUtf8(utf8ToUtf16(text)) == text;
 }
 
 Text utf8ToUtf16(const std::string& text) {

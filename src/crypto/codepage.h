@@ -14,6 +14,10 @@ inline constexpr int kUtf8CodePage = 65001;
 /// Throws EIPCCore(kInvalidSettingValue) when the code page cannot be used here.
 void checkCodePage(int codePage);
 
+/// The UTF-16 units of a text that a component takes in: those before the
+/// first U+0000. Length checks on secrets count these, not the whole text.
+std::size_t componentTextLength(const Text& text);
+
 /// Stops at the first U+0000; a character the code page lacks becomes '?'.
 Bytes textToBytes(const Text& text, int codePage = kAnsiCodePage);
 
@@ -26,5 +30,8 @@ inline Text bytesToText(const Bytes& bytes, int codePage = kAnsiCodePage) {
 /// UTF-8 <-> UTF-16 for the edges (terminal, exception messages, Qt strings).
 std::string utf16ToUtf8(const Text& text);
 Text utf8ToUtf16(const std::string& text);
+/// Strict UTF-8 (no overlong forms, surrogates or values above U+10FFFF):
+/// exactly the texts that utf8ToUtf16 takes without a U+FFFD replacement.
+bool isValidUtf8(const std::string& text);
 
 }  // namespace tessarn::crypto

@@ -207,7 +207,7 @@ void TTessarn::CalcClick() {
     FrontEnd& w = m_window;
     const Text P = w.text(Control::I), Q = w.text(Control::K), N = w.text(Control::Iter);
     // 1. Input check.
-    if (!keygen::keyInputsLongEnough(*this)) return;
+    if (!keygen::keyInputsLongEnough(*this) || !keygen::pimIterates(*this)) return;
     // 2.
     m_unit.KeysInitialized = true;
     w.setText(Control::Status, u"Starting Calculations. Please wait until finished");
@@ -257,10 +257,22 @@ namespace tessarn::keygen {
 
 bool keyInputsLongEnough(app::TTessarn& t) {
     app::FrontEnd& w = t.window();
-    if (w.text(app::Control::I).size() >= 10 && w.text(app::Control::K).size() >= 10) return true;
+    if (crypto::componentTextLength(w.text(app::Control::I)) >= 10 &&
+        crypto::componentTextLength(w.text(app::Control::K)) >= 10)
+        return true;
     w.showMessage(
         u"Warning:\nPassword AND Passphrase must be atleast 10 characters long.\nPlease choose a "
         u"longer password.\nSTOPPING PROCESS NOW");
+    t.unit().KeysInitialized = false;
+    return false;
+}
+
+bool pimIterates(app::TTessarn& t) {
+    app::FrontEnd& w = t.window();
+    std::int32_t n = 0;
+    if (!app::TryStrToInt(w.text(app::Control::Iter), n)) return true;
+    if (n >= 1 && app::finalIterations(n) >= 1) return true;
+    w.showMessage(Text(kPimTooSmallMessage));
     t.unit().KeysInitialized = false;
     return false;
 }

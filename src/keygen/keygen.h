@@ -78,8 +78,19 @@ extern const std::array<KeyStyleInfo, 4> kKeyStyles;
 
 /// The check that opens "Initialize Keys" and "Add/Update Buddy": a password or
 /// passphrase shorter than 10 UTF-16 units shows the warning, clears
-/// KeysInitialized and returns false.
+/// KeysInitialized and returns false. Only the units before a U+0000 count:
+/// the rest never reaches a derivation.
 bool keyInputsLongEnough(app::TTessarn& window);
+
+/// The check after it: a PIM under which a derivation of "Initialize Keys"
+/// would run no iteration (below 1, or 33 x PIM wrapping below 1) leaves the
+/// key independent of the password. It shows kPimTooSmallMessage, clears
+/// KeysInitialized and returns false. A PIM that is no number passes here and
+/// fails with the conversion error where the run first needs it.
+bool pimIterates(app::TTessarn& window);
+
+inline constexpr std::u16string_view kPimTooSmallMessage =
+    u"Warning:\nThe PIM must be a number from 1 upwards.\nSTOPPING PROCESS NOW";
 
 /// The shaping chain of the final key, with the special-character texts X1..X6.
 Text shapeKey(Text key, const std::array<Text, 6>& specialCharacters);

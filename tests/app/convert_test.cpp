@@ -29,6 +29,11 @@ TEST_P(StrToIntTable, ConvertsOrRaises) {
     } else {
         EXPECT_EQ(StrToInt(c.text), c.value);
     }
+    // The check without the error follows the same rule and leaves a refused
+    // text's result alone.
+    std::int32_t value = 99;
+    EXPECT_EQ(TryStrToInt(c.text, value), c.value != LLONG_MIN);
+    EXPECT_EQ(value, c.value == LLONG_MIN ? 99 : c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -208,3 +208,57 @@ TEST_F(FileListTest, InPlaceWriteCoversTheWholeOldFile) {
     EXPECT_EQ(tessarn::crypto::toStdString(readWholeFile(dir / "profiles/w.bddy")),
               std::string("ab\0ab\0ab\0a", 10));
 }
+
+// Bytes written through a second name would land in another file's data.
+TEST_F(FileListTest, InPlaceWriteRefusesLinksBeforeWritingAByte) {
+    std::ofstream(dir / "other") << "other data";
+    fs::create_hard_link(dir / "other", dir / "profiles/hard.bddy");
+    fs::create_symlink(dir / "other", dir / "profiles/soft.bddy");
+    fs::create_symlink(dir / "nowhere", dir / "profiles/dangling.bddy");
+    HeadlessFrontEnd fe(initialWindowState({}), dir);
+    fe.state()[Control::Message].text = u"RANDOM";
+    for (const char* name : {"profiles/hard.bddy", "profiles/soft.bddy", "profiles/dangling.bddy"})
+        EXPECT_THROW(fe.saveMemoToFile(name, FrontEnd::SaveMode::OverwriteInPlace),
+                     ENotOverwritable)
+            << name;
+    EXPECT_EQ(tessarn::crypto::toStdString(readWholeFile(dir / "other")), "other data");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+TEST_F(FileListTest, DeleteTakesTheNameOnlyAndNeverAFolder) {
+    std::ofstream(dir / "other") << "other data";
+    fs::create_symlink(dir / "other", dir / "profiles/soft.bddy");
+    fs::create_directory(dir / "profiles/folder.bddy");
+    HeadlessFrontEnd fe(initialWindowState({}), dir);
+    fe.deleteFile("profiles/soft.bddy");
+    fe.deleteFile("profiles/folder.bddy");
+    EXPECT_FALSE(fs::is_symlink(dir / "profiles/soft.bddy"));
+    EXPECT_TRUE(fs::exists(dir / "other"));
+    EXPECT_TRUE(fs::is_directory(dir / "profiles/folder.bddy"));
+}
+
+TEST_F(FileListTest, NameLimitOfAFolderNotMadeYetIsThatOfTheFolderAbove) {
+    HeadlessFrontEnd fe(initialWindowState({}), dir);
+    const std::size_t limit = fe.fileNameLimit("profiles");
+    EXPECT_GE(limit, 14u);  // the smallest that POSIX allows
+    EXPECT_EQ(fe.fileNameLimit("missing/deeper"), limit);
+    // "." + name + "." + up to 20 digits + ".tmp"
+    EXPECT_EQ(longestReplaceableName(255), 229u);
+    EXPECT_EQ(longestReplaceableName(20), 0u);
+}
+
+TEST_F(FileListTest, FolderThatGroupOrOthersMayReadIsNoticed) {
+    HeadlessFrontEnd fe(initialWindowState({}), dir);
+    struct Case {
+        fs::perms perms;
+        bool open;
+    };
+    for (const Case c : {Case{fs::perms::owner_all, false},
+                         Case{fs::perms::owner_all | fs::perms::group_read, true},
+                         Case{fs::perms::owner_all | fs::perms::others_read, true},
+                         Case{fs::perms::owner_all | fs::perms::others_exec, false}}) {
+        fs::permissions(dir / "profiles", c.perms);
+        EXPECT_EQ(fe.readableByOthers("profiles"), c.open) << static_cast<int>(c.perms);
+    }
+    EXPECT_FALSE(fe.readableByOthers("missing"));
+}

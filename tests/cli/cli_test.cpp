@@ -277,7 +277,6 @@ INSTANTIATE_TEST_SUITE_P(
                       KeygenCase{"LUKS", "luks", Control::LUKS, "1", false},
                       KeygenCase{"VeraCrypt", "veracrypt", Control::VeraCrypt, "2", false},
                       KeygenCase{"EasyMode", "easymode", Control::ezmode, "1", false},
-                      KeygenCase{"PimZero", "paranoia", Control::Default, "0", false},
                       KeygenCase{"Special", "luks", Control::LUKS, "2", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -289,6 +288,19 @@ TEST(CliKeygenFailure, ShortPasswordShowsTheWindowsWarning) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, w.lastMessage() + "\n");
+}
+
+// The window refuses a PIM under which no iteration runs; so does the program.
+TEST(CliKeygenFailure, PimZeroShowsTheWindowsWarning) {
+    Window w;
+    w.initializeKeys(Control::Default, kPassword, kPassphrase, u"0");
+    ASSERT_EQ(w.fe.messages().size(), 1u);
+    const Result r =
+        runCli({"keygen", "--pim", "0000"}, lines({utf8(kPassword), utf8(kPassphrase)}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, w.lastMessage() + "\n");
+    EXPECT_EQ(r.err, "Warning:\nThe PIM must be a number from 1 upwards.\nSTOPPING PROCESS NOW\n");
 }
 
 TEST(CliKeygenFailure, MissingSecretLineIsNamed) {
@@ -510,6 +522,42 @@ TEST_F(CliProfiles, WrongPinExitsOneWithTheWindowsMessage) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, w.lastMessage() + "\n");
     EXPECT_EQ(r.err.rfind("2004: Invalid padding", 0), 0u) << r.err;
+}
+
+TEST_F(CliProfiles, PinZeroIsRefusedAndNothingIsWritten) {
+    const Result r =
+        runCli({"buddy", "add", "erin", "--pim", "1"},
+               lines({utf8(kPassword), utf8(kPassphrase)}) + profileSecrets(u"0"), m_dir.str());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "Could not add buddy to your buddylist!\nReason: The Pin must be a number from 1 "
+              "upwards\n");
+    EXPECT_FALSE(fs::exists(m_dir.path() / "profiles" / "erin.bddy"));
+}
+
+// A profiles folder that others may read is used, with one warning on
+// standard error; the command still succeeds.
+TEST_F(CliProfiles, FolderOthersCanReadWarnsOnceOnStandardError) {
+    fs::create_directory(m_dir.path() / "profiles");
+    fs::permissions(m_dir.path() / "profiles", fs::perms::owner_all | fs::perms::group_read |
+                                                   fs::perms::group_exec | fs::perms::others_read |
+                                                   fs::perms::others_exec);
+    const std::string warning =
+        "tessarn-cli: warning: Other users can read the profiles folder.\nMake it private, for "
+        "instance with: chmod 700 profiles\n";
+    const Result add =
+        runCli({"buddy", "add", "frank", "--pim", "1"},
+               lines({utf8(kPassword), utf8(kPassphrase)}) + profileSecrets(), m_dir.str());
+    EXPECT_EQ(add.status, 0) << add.err;
+    EXPECT_EQ(add.err, warning);
+    const Result list = runCli({"buddy", "list"}, "", m_dir.str());
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "frank\n");
+    EXPECT_EQ(list.err, warning);
+
+    fs::permissions(m_dir.path() / "profiles", fs::perms::owner_all);
+    const Result quiet = runCli({"buddy", "list"}, "", m_dir.str());
+    EXPECT_EQ(quiet.err, "");
 }
 
 TEST_F(CliProfiles, FailedAddLeavesTheOldProfile) {

@@ -164,7 +164,7 @@ class AddInvalidName : public testing::TestWithParam<Text> {};
 
 TEST_P(AddInvalidName, IsRefusedBeforeAnythingChanges) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     writeFile(dir.path() / "victim.bddy", "untouched");
     Window w(dir.path());
     prepare(w, GetParam());
@@ -364,7 +364,7 @@ TEST(AddBuddy, FailedWriteLeavesTheOldProfileIntact) {
 
 TEST(BuddyList, ListsProfilesAlphabeticallyWithoutHiddenFiles) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     for (const char* name : {"b.bddy", "A.bddy", ".hidden.bddy", "c.txt", "x.bddy.bddy"})
         writeFile(dir.path() / "profiles" / name, "00");
     fs::create_directory(dir.path() / "profiles" / "folder.bddy");
@@ -393,7 +393,7 @@ TEST(BuddyList, SelectOrLoadWithoutSelectionIsTheListsIndexError) {
 
 TEST(BuddyList, LoadOfAVanishedFileIsAFileError) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     writeFile(dir.path() / "profiles" / "gone.bddy", "00");
     Window w(dir.path());
     fs::remove(dir.path() / "profiles" / "gone.bddy");
@@ -407,7 +407,7 @@ TEST(BuddyList, LoadOfAVanishedFileIsAFileError) {
 
 TEST(BuddyList, LoadRefusesListedNamesThatAreNoPlainNames) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     for (const char* name : {"back\\slash.bddy", "line\nbreak.bddy"})
         writeFile(dir.path() / "profiles" / name, "00");
     Window w(dir.path());
@@ -457,7 +457,7 @@ TEST(BuddyList, LoadWithWrongPinOrPasswordLeavesTheProfileKeys) {
 
 TEST(BuddyList, RecordWithoutFourthLineLoadsWithEmptyStyleCode) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     {
         Window w(dir.path());
         w.fe.setText(Control::Pin, u"1");
@@ -484,7 +484,7 @@ TEST(BuddyList, RecordWithoutFourthLineLoadsWithEmptyStyleCode) {
 
 TEST(WipeBuddy, OverwritesTheSameFileInPlaceThenDeletesIt) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     const fs::path file = dir.path() / "profiles" / "gina.bddy";
     const std::string old(70000, 'A');  // longer than one pass of 65,536 bytes
     writeFile(file, old);
@@ -545,7 +545,7 @@ TEST(WipeBuddy, TakesTheNameAsTypedAndLeavesNoFileBehind) {
 
 TEST(WipeBuddy, CancelStopsBetweenPasses) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     const fs::path file = dir.path() / "profiles" / "ivy.bddy";
     writeFile(file, "0123");
     Window w(dir.path());
@@ -592,4 +592,245 @@ TEST(PinChange, EveryChangeShowsTheTip) {
     w.fe.setText(Control::Status, u"other");
     w.fe.setText(Control::Pin, u"123");
     EXPECT_EQ(w[Control::Status], u"Tipp: the bigger the Pin, the more secure the encryption!");
+}
+
+// ---- Keys that must depend on the secrets -------------------------------------
+
+// A PIN under which the profile keys run no iteration: refused like a short
+// buddy-list password, before anything is derived or written; a new PIN
+// clears the mark.
+class AddWeakPin : public testing::TestWithParam<const char16_t*> {};
+
+TEST_P(AddWeakPin, IsRefusedBeforeAnythingIsDerivedOrWritten) {
+    TempFolder dir;
+    Window w(dir.path());
+    prepare(w, u"alice");
+    w.fe.setText(Control::Pin, GetParam());
+    Snapshot before(w);
+
+    w.fe.userClick(Control::AddBuddyBtn);
+
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tc::kPinTooSmallMessage)});
+    EXPECT_EQ(w.fe.state()[Control::Pin].colour, Colour::Red);
+    EXPECT_FALSE(w.unit.KeysInitialized);
+    before.unit.KeysInitialized = false;
+    before.fields[static_cast<std::size_t>(Control::Pin)].colour = Colour::Red;
+    before.expectUnchanged(w);
+    EXPECT_FALSE(fs::exists(dir.path() / "profiles"));
+
+    w.fe.userType(Control::Pin, u"7");
+    EXPECT_EQ(w.fe.state()[Control::Pin].colour, Colour::Window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pins, AddWeakPin, testing::Values(u"0", u"0000", u"-1", u"6448938"));
+
+TEST(AddWeakPin, ComesAfterTheBuddyListPasswordCheck) {
+    TempFolder dir;
+    Window w(dir.path());
+    prepare(w, u"alice");
+    w.fe.setText(Control::Pin, u"0");
+    w.fe.setText(Control::BddyLstPw, u"0123456789");
+    w.fe.userClick(Control::AddBuddyBtn);
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{kBuddyListTooShort});
+    EXPECT_EQ(w.fe.state()[Control::Pin].colour, Colour::Window);
+}
+
+// Only the units before a U+0000 reach the profile keys.
+TEST(AddBuddy, BuddyListPasswordCountsOnlyWhatEntersTheDerivation) {
+    TempFolder dir;
+    Window w(dir.path());
+    prepare(w, u"alice");
+    w.fe.setText(Control::BddyLstPw, Text(u"short\0and a long tail", 21));
+    w.fe.userClick(Control::AddBuddyBtn);
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{kBuddyListTooShort});
+    EXPECT_FALSE(fs::exists(dir.path() / "profiles"));
+}
+
+// The user's own PIM is refused by the "Initialize Keys" run of the add: the
+// add stops there, before sealing.
+TEST(AddBuddy, StopsWhenItsInitializeKeysRefusesThePim) {
+    TempFolder dir;
+    Window w(dir.path());
+    prepare(w, u"alice");
+    w.fe.userType(Control::Iter, u"0");
+    w.fe.userClick(Control::AddBuddyBtn);
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tessarn::keygen::kPimTooSmallMessage)});
+    EXPECT_FALSE(w.unit.KeysInitialized);
+    EXPECT_EQ(w[Control::I], kPassword);
+    EXPECT_EQ(w[Control::Iter], u"0");
+    EXPECT_FALSE(fs::exists(dir.path() / "profiles"));
+}
+
+// A profile may store a PIM that no run may use (written by hand, or by an
+// older version): the load opens it, then its "Initialize Keys" refuses.
+TEST(BuddyList, LoadOfAStoredPimZeroStopsAtInitializeKeys) {
+    TempFolder dir;
+    {
+        Window w(dir.path());
+        w.fe.setText(Control::Message, tc::profileRecord(kPassword, kPassphrase, u"0", u"1"));
+        w.fe.setText(Control::Pin, u"1");
+        tc::sealProfile(w.form);
+        makeProfilesFolder(dir.path());
+        w.fe.saveMemoToFile("profiles/zero.bddy");
+    }
+    Window w(dir.path());
+    w.fe.userType(Control::Pin, u"1");
+    ASSERT_TRUE(w.fe.selectBuddyItem(u"zero.bddy"));
+    w.fe.userDoubleClick(Control::BuddyList);
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tessarn::keygen::kPimTooSmallMessage)});
+    EXPECT_FALSE(w.unit.KeysInitialized);
+    EXPECT_EQ(w[Control::Iter], u"0");
+    EXPECT_NE(w[Control::Status], u"Buddy crypto settings loaded - ready for chatting!");
+    EXPECT_EQ(w.fe.memoText(), u"");
+}
+
+// ---- Names of new profiles ----------------------------------------------------
+
+struct NewNameCase {
+    const char* name;
+    Text typed;
+    Text message;
+};
+
+class AddRefusedName : public testing::TestWithParam<NewNameCase> {};
+
+// A name whose file would be hidden (never listed, so never loaded or wiped)
+// or too long for the folder is refused after normalisation, before any
+// derivation; nothing is written.
+TEST_P(AddRefusedName, IsRefusedBeforeAnyDerivation) {
+    const auto& c = GetParam();
+    TempFolder dir;
+    makeProfilesFolder(dir.path());
+    Window w(dir.path());
+    prepare(w, c.typed);
+    Snapshot before(w);
+    w.fe.userClick(Control::AddBuddyBtn);
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{c.message});
+    before.expectUnchanged(w);
+    EXPECT_TRUE(entries(dir.path() / "profiles").empty());
+}
+
+const std::size_t kNameLimit = tessarn::app::fileNameLimit(testing::TempDir());
+// The longest name whose file and whose save's temporary file ".NAME.bddy.<20 digits>.tmp"
+// fit the folder.
+const std::size_t kLongestName = kNameLimit - 26 - 5;
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AddRefusedName,
+    testing::Values(NewNameCase{"Dot", u".alice", Text(tc::kHiddenBuddyNameMessage)},
+                    NewNameCase{"ThreeDots", u"...", Text(tc::kHiddenBuddyNameMessage)},
+                    NewNameCase{"DotAfterNormalisation", u".bd.bddydy",
+                                Text(tc::kHiddenBuddyNameMessage)},
+                    NewNameCase{"OneByteTooLong", Text(kLongestName + 1, u'n'),
+                                Text(tc::kLongBuddyNameMessage)},
+                    // Two UTF-8 bytes each: half as many characters reach the limit.
+                    NewNameCase{"TwoByteCharactersTooLong", Text(kLongestName / 2 + 1, u'\u00e4'),
+                                Text(tc::kLongBuddyNameMessage)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The length counts after normalisation: the typed ".bddy" makes it one
+// extension too long, which is no fault.
+TEST(AddBuddy, TakesTheLongestNameThatFitsWithItsTemporaryFile) {
+    TempFolder dir;
+    Window w(dir.path());
+    const Text name(kLongestName, u'n');
+    prepare(w, name + u".bddy");
+    w.fe.userClick(Control::AddBuddyBtn);
+    EXPECT_TRUE(w.fe.messages().empty()) << utf8(w.fe.messages().front());
+    EXPECT_EQ(w.fe.state().buddyItems, std::vector<Text>{name + u".bddy"});
+}
+
+TEST(BuddyList, LeavesOutFileNamesThatAreNoUtf8) {
+    TempFolder dir;
+    const fs::path profiles = makeProfilesFolder(dir.path());
+    for (const char* name : {"bad\xff.bddy", "over\xc0\xaflong.bddy", "ok\xc3\xa4.bddy"})
+        writeFile(profiles / name, "00");
+    Window w(dir.path());
+    EXPECT_EQ(w.fe.state().buddyItems, std::vector<Text>{u"ok\u00e4.bddy"});
+}
+
+// ---- Wipe of names that are no plain file ---------------------------------------
+
+struct LinkedCase {
+    const char* name;
+    std::function<void(const fs::path& profile, const fs::path& other)> make;
+};
+
+class WipeLinked : public testing::TestWithParam<LinkedCase> {};
+
+// Writing over a file that has another name would destroy that file's data:
+// only the profile's name goes, and the message says so.
+TEST_P(WipeLinked, DeletesOnlyTheNameAndSaysSo) {
+    TempFolder dir;
+    const fs::path profile = makeProfilesFolder(dir.path()) / "ivy.bddy";
+    const fs::path other = dir.path() / "other.txt";
+    writeFile(other, "the other file's data");
+    GetParam().make(profile, other);
+    Window w(dir.path());
+    w.fe.setText(Control::BuddyNameEdit, u"ivy");
+    w.fe.userClick(Control::DeleteBuddyBtn);
+    EXPECT_EQ(w.fe.messages(),
+              std::vector<Text>{u"The profile file was not overwritten: it has other links or is "
+                                u"no regular file.\nOnly its name was deleted."});
+    EXPECT_EQ(readFile(other), "the other file's data");
+    EXPECT_TRUE(entries(dir.path() / "profiles").empty());
+    EXPECT_TRUE(w.fe.state().buddyItems.empty());
+    EXPECT_EQ(w[Control::Status], u"Task completed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, WipeLinked,
+                         testing::Values(LinkedCase{"HardLink",
+                                                    [](const fs::path& p, const fs::path& o) {
+                                                        fs::create_hard_link(o, p);
+                                                    }},
+                                         LinkedCase{"SymbolicLink",
+                                                    [](const fs::path& p, const fs::path& o) {
+                                                        fs::create_symlink(o, p);
+                                                    }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A profiles folder that others may read -------------------------------------
+
+TEST(ProfilesFolder, OthersMayReadItWarnsOnceAtTheFirstProfileOperation) {
+    TempFolder dir;
+    fs::create_directory(dir.path() / "profiles");
+    fs::permissions(dir.path() / "profiles",
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    Window w(dir.path());
+    EXPECT_TRUE(w.fe.messages().empty());  // listing at start is no operation
+    prepare(w, u"alice");
+    w.fe.userClick(Control::AddBuddyBtn);
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tc::kOpenProfilesFolderMessage)});
+    EXPECT_TRUE(fs::exists(dir.path() / "profiles" / "alice.bddy"));
+
+    w.fe.clearMessages();
+    ASSERT_TRUE(w.fe.selectBuddyItem(u"alice.bddy"));
+    w.fe.userType(Control::Pin, u"1");
+    w.fe.userDoubleClick(Control::BuddyList);
+    EXPECT_TRUE(w.fe.messages().empty());
+    EXPECT_EQ(w[Control::Status], u"Buddy crypto settings loaded - ready for chatting!");
+    // The folder is used as it is: the program does not change its mode.
+    EXPECT_EQ(modeOf(dir.path() / "profiles"), 0705u);
+}
+
+// Profiles kept on another volume through a link: the link is followed, and
+// only the folder it reaches decides.
+TEST(ProfilesFolder, LinkToAPrivateFolderIsFollowedWithoutAWarning) {
+    TempFolder dir;
+    fs::create_directory(dir.path() / "vault");
+    fs::permissions(dir.path() / "vault", fs::perms::owner_all);
+    fs::create_directory_symlink(dir.path() / "vault", dir.path() / "profiles");
+    Window w(dir.path());
+    prepare(w, u"alice");
+    w.fe.userClick(Control::AddBuddyBtn);
+    EXPECT_TRUE(w.fe.messages().empty());
+    EXPECT_TRUE(fs::exists(dir.path() / "vault" / "alice.bddy"));
+
+    fs::permissions(dir.path() / "vault", fs::perms::group_read, fs::perm_options::add);
+    Window later(dir.path());
+    ASSERT_TRUE(later.fe.selectBuddyItem(u"alice.bddy"));
+    later.fe.userType(Control::Pin, u"1");
+    later.fe.userDoubleClick(Control::BuddyList);
+    EXPECT_EQ(later.fe.messages(), std::vector<Text>{Text(tc::kOpenProfilesFolderMessage)});
+    EXPECT_EQ(later[Control::Status], u"Buddy crypto settings loaded - ready for chatting!");
 }

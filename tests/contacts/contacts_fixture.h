@@ -64,6 +64,14 @@ struct Window {
     TTessarn form;
 };
 
+/// The profiles folder as the program makes it: readable by the user only.
+inline fs::path makeProfilesFolder(const fs::path& workDir) {
+    const fs::path folder = workDir / "profiles";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    return folder;
+}
+
 inline std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

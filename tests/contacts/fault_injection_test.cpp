@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -204,9 +205,10 @@ INSTANTIATE_TEST_SUITE_P(Limits, WriteSizeLimit,
                                          SizeLimitCase{"ExactlyTheFile", -1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A wipe pass that cannot be written ends the wipe with the write error before
-// the file is deleted: the list still shows the profile, so the user sees it stayed.
-TEST(WipeSizeLimit, EndsWithTheWriteErrorAndKeepsTheFileListed) {
+// A wipe pass that cannot be written leaves the file partly overwritten: it is
+// deleted all the same, and then the write error shows. The list no longer
+// holds it.
+TEST(WipeSizeLimit, DeletesThePartlyOverwrittenFileThenShowsTheWriteError) {
     TempFolder dir;
     ASSERT_FALSE(addErin(dir.path()).empty());
     const ChildResult child = inChild([&] {
@@ -220,9 +222,10 @@ TEST(WipeSizeLimit, EndsWithTheWriteErrorAndKeepsTheFileListed) {
                std::to_string(w.fe.state().buddyItems.size());
     });
     ASSERT_TRUE(child.finished) << child.report;
-    EXPECT_TRUE(contains(child.report, "Cannot write file")) << child.report;
-    EXPECT_TRUE(contains(child.report, "Securely Wiping Profile...\n1")) << child.report;
-    EXPECT_EQ(entries(dir.path() / "profiles"), std::vector<std::string>{"erin.bddy"});
+    EXPECT_EQ(child.report.rfind("Cannot write file", 0), 0u) << child.report;
+    EXPECT_TRUE(contains(child.report, std::strerror(EFBIG))) << child.report;
+    EXPECT_TRUE(contains(child.report, "Securely Wiping Profile...\n0")) << child.report;
+    EXPECT_TRUE(entries(dir.path() / "profiles").empty());
 }
 
 // ---- A profiles folder that is no folder ----------------------------------------
@@ -290,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
 // An add whose profile path is taken by a folder cannot rename over it.
 TEST(ProfilesFolderFault, ProfilePathThatIsAFolderIsAFileErrorAndLeavesNoTemporaryFile) {
     TempFolder dir;
-    fs::create_directories(dir.path() / "profiles" / "erin.bddy");
+    fs::create_directory(makeProfilesFolder(dir.path()) / "erin.bddy");
     Window w(dir.path());
     prepare(w, u"erin", kOldPassword);
     w.fe.userClick(Control::AddBuddyBtn);
@@ -381,7 +384,7 @@ class BadProfileFile : public testing::TestWithParam<BadFileCase> {};
 TEST_P(BadProfileFile, IsRefusedWithTheSystemsErrorInBoundedTimeAndMemory) {
     const auto& c = GetParam();
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     c.make(dir.path() / "profiles" / "bad.bddy");
 
     const ChildResult child = inChild(
@@ -445,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
 // not wait for a writer that never comes.
 TEST(BadProfileFile, PipeInPlaceOfTheListedFileIsRefusedWithoutWaiting) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     const fs::path file = dir.path() / "profiles" / "pipe.bddy";
     writeFile(file, "00");
     const ChildResult child = inChild(
@@ -464,21 +467,96 @@ TEST(BadProfileFile, PipeInPlaceOfTheListedFileIsRefusedWithoutWaiting) {
 }
 
 // The same for a wipe: its passes write over the file in place, and a pipe
-// there would wait for a reader.
-TEST(BadProfileFile, PipeInPlaceOfTheWipedFileIsRefusedWithoutWaiting) {
+// there would wait for a reader. A pipe is no file to overwrite: its name is
+// deleted, and the message says that nothing was overwritten.
+TEST(BadProfileFile, PipeInPlaceOfTheWipedFileLosesOnlyItsNameWithoutWaiting) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
-    const fs::path file = dir.path() / "profiles" / "pipe.bddy";
+    const fs::path file = makeProfilesFolder(dir.path()) / "pipe.bddy";
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     const ChildResult child = inChild(
         [&] {
             Window w(dir.path());
             w.fe.setText(Control::BuddyNameEdit, u"pipe");
             w.fe.userClick(Control::DeleteBuddyBtn);
-            return joined(w.fe.messages());
+            return joined(w.fe.messages()) + utf8(w[Control::Status]);
         },
         20);
     ASSERT_TRUE(child.finished) << child.report;
-    EXPECT_EQ(child.report.rfind("Cannot create file", 0), 0u) << child.report;
-    EXPECT_TRUE(contains(child.report, "Not a regular file")) << child.report;
+    EXPECT_EQ(child.report,
+              "The profile file was not overwritten: it has other links or is no regular file.\n"
+              "Only its name was deleted.\nTask completed");
+    EXPECT_TRUE(entries(dir.path() / "profiles").empty());
+}
+
+// ---- Cut short without the test's help ----------------------------------------
+
+// Past a file-size limit the kernel sends SIGXFSZ, whose default ends the
+// process with nothing shown and the temporary file left behind. The save
+// must turn it into its ordinary write error by itself.
+TEST(WriteSizeLimit, WithTheSignalsDefaultStillGivesTheWriteError) {
+    TempFolder dir;
+    const std::string old = addErin(dir.path());
+    const ChildResult child = inChild([&] {
+        Window w(dir.path());
+        prepare(w, u"erin", kNewPassword);
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit small{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return std::string("setrlimit failed");
+        w.fe.userClick(Control::AddBuddyBtn);
+        return joined(w.fe.messages());
+    });
+    ASSERT_TRUE(child.finished) << child.report;
+    EXPECT_EQ(child.report.rfind("Cannot write file", 0), 0u) << child.report;
+    EXPECT_TRUE(contains(child.report, std::strerror(EFBIG))) << child.report;
+    EXPECT_EQ(readFile(dir.path() / "profiles" / "erin.bddy"), old);
+    EXPECT_EQ(entries(dir.path() / "profiles"), std::vector<std::string>{"erin.bddy"});
+}
+
+// ---- Temporary files that a killed save left behind --------------------------------
+
+struct StaleFiles {
+    explicit StaleFiles(const fs::path& profiles) : folder(profiles) {
+        for (const char* name : {".erin.bddy.123.tmp", ".erin.bddy.18446744073709551615.tmp"})
+            writeFile(folder / name, "stale");
+        // Not of erin's saves: another name, no number, a number too long.
+        for (const char* name :
+             {".bob.bddy.1.tmp", ".erin.bddy.x.tmp", ".erin.bddy.123456789012345678901.tmp"})
+            writeFile(folder / name, "other");
+        // A save that is still running holds its file locked.
+        writeFile(folder / ".erin.bddy.77.tmp", "running");
+        held = ::open((folder / ".erin.bddy.77.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+        ::flock(held, LOCK_EX);
+    }
+    ~StaleFiles() { ::close(held); }
+    std::vector<std::string> expectedAfter(bool withProfile) const {
+        std::vector<std::string> names = {".bob.bddy.1.tmp", ".erin.bddy.123456789012345678901.tmp",
+                                          ".erin.bddy.77.tmp", ".erin.bddy.x.tmp"};
+        if (withProfile) names.push_back("erin.bddy");
+        return names;
+    }
+    fs::path folder;
+    int held = -1;
+};
+
+TEST(StaleTemporaryFiles, GoAtTheNextSaveOfTheirName) {
+    TempFolder dir;
+    const fs::path profiles = makeProfilesFolder(dir.path());
+    StaleFiles stale(profiles);
+    Window w(dir.path());
+    prepare(w, u"erin", kOldPassword);
+    w.fe.userClick(Control::AddBuddyBtn);
+    EXPECT_TRUE(w.fe.messages().empty());
+    EXPECT_EQ(entries(profiles), stale.expectedAfter(true));
+}
+
+TEST(StaleTemporaryFiles, GoAtTheWipeOfTheirName) {
+    TempFolder dir;
+    ASSERT_FALSE(addErin(dir.path()).empty());
+    const fs::path profiles = dir.path() / "profiles";
+    StaleFiles stale(profiles);
+    Window w(dir.path());
+    w.fe.setText(Control::BuddyNameEdit, u"erin");
+    w.fe.userClick(Control::DeleteBuddyBtn);
+    EXPECT_TRUE(w.fe.messages().empty());
+    EXPECT_EQ(entries(profiles), stale.expectedAfter(false));
 }

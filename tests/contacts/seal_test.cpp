@@ -170,17 +170,46 @@ TEST(SealAndOpen, SixtyByteRecordGives38544Characters) {
               60u);
 }
 
-TEST(SealAndOpen, PinZeroOpensWithAnyBuddyListPassword) {
+// A PIN under which the profile keys run no iteration gives keys that do not
+// depend on the buddy-list password: sealing refuses it before anything changes.
+class SealWeakPin : public testing::TestWithParam<const char16_t*> {};
+
+TEST_P(SealWeakPin, IsRefusedBeforeAnythingChanges) {
+    TempFolder dir;
+    Window w(dir.path());
+    const Text record = tc::profileRecord(u"weak pin password", u"weak pin passphrase", u"5", u"0");
+    w.fe.setText(Control::Message, record);
+    w.fe.setText(Control::Pin, GetParam());
+    const Text password = w[Control::I], passphrase = w[Control::K], pim = w[Control::Iter];
+    EXPECT_THROW(tc::sealProfile(w.form), tc::EWeakPin);
+    EXPECT_EQ(w[Control::I], password);
+    EXPECT_EQ(w[Control::K], passphrase);
+    EXPECT_EQ(w[Control::Iter], pim);
+    EXPECT_EQ(w.fe.memoText(), record);
+    EXPECT_FALSE(w.unit.KeysInitialized);
+}
+
+// 6448938 is the smallest PIN whose 333 x P wraps to a negative count.
+INSTANTIATE_TEST_SUITE_P(Pins, SealWeakPin, testing::Values(u"0", u"-3", u"6448938"));
+
+// Older versions sealed PIN-0 profiles with keys made only of zeros. Such a
+// file (made here by the same layers under the PIN-0 profile keys) still
+// opens, with any buddy-list password, since a stored profile may rely on it.
+TEST(SealAndOpen, StoredPinZeroProfileStillOpensWithAnyBuddyListPassword) {
     TempFolder dir;
     Window w(dir.path());
     const Text record = tc::profileRecord(u"zero pin password", u"zero pin passphrase", u"5", u"0");
     w.fe.setText(Control::Message, record);
     w.fe.setText(Control::Pin, u"0");
     w.fe.setText(Control::BddyLstPw, u"one buddy-list password");
-    tc::sealProfile(w.form);
-    // No iteration runs: the keys are zeros whatever the password.
+    tc::setupProfileKeys(w.form);
     EXPECT_EQ(w.fe.text(Control::I), Text(128, u'0'));
     EXPECT_EQ(w.fe.text(Control::K), Text(256, u'0'));
+    w.fe.setChecked(Control::Algo7, true);
+    w.fe.click(Control::Cipher);
+    w.fe.click(Control::Cipher);
+    w.fe.setChecked(Control::Algo6, true);
+    w.fe.click(Control::Cipher);
 
     Window other(dir.path());
     other.fe.setText(Control::Message, w.fe.memoText());

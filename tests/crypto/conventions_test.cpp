@@ -72,6 +72,26 @@ TEST(BytesToText, EveryWindows1252ByteRoundTrips) {
     EXPECT_EQ(tc::textToBytes(tc::bytesToText(all)), all);
 }
 
+// What a component takes of a text ends at the first U+0000; a length check
+// on a secret counts that part only.
+TEST(ComponentTextLength, CountsTheUnitsBeforeTheFirstNul) {
+    EXPECT_EQ(tc::componentTextLength(u""), 0u);
+    EXPECT_EQ(tc::componentTextLength(u"abc"), 3u);
+    EXPECT_EQ(tc::componentTextLength(Text(u"abc\0def", 7)), 3u);
+    EXPECT_EQ(tc::componentTextLength(Text(u"\0abc", 4)), 0u);
+    EXPECT_EQ(tc::componentTextLength(u"\U0001F600"), 2u);  // UTF-16 units
+    EXPECT_EQ(tc::componentTextLength(Text(u"abc\0def", 7)),
+              tc::textToBytes(Text(u"abc\0def", 7)).size());
+}
+
+TEST(Utf8, ValidityIsWhatConvertsWithoutReplacement) {
+    for (const char* ok : {"", "plain", "\xC3\xA4", "\xEF\xBF\xBD", "\xF0\x9F\x98\x80"})
+        EXPECT_TRUE(tc::isValidUtf8(ok)) << ok;
+    // A lone byte, an overlong "/", a surrogate, beyond U+10FFFF, a cut sequence.
+    for (const char* bad : {"\xFF", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\xC3"})
+        EXPECT_FALSE(tc::isValidUtf8(bad)) << bad;
+}
+
 TEST(CodePage, UnknownCodePageIsRefused) {
     EXPECT_THROW(tc::checkCodePage(12345), tc::EIPCCore);
     EXPECT_NO_THROW(tc::checkCodePage(65001));

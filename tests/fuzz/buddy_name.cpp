@@ -1,7 +1,8 @@
 // Names typed into the buddy name field: the normalisation that strips
-// ".bddy" and the check that a name is a plain file name. The normalisation
-// is compared with a plain replace-all; a name that passes the check gives a
-// path of exactly one file directly inside the profiles folder.
+// ".bddy" and the checks that a name is a plain file name and one a new
+// profile takes. The normalisation is compared with a plain replace-all; a
+// name that passes the check gives a path of exactly one file directly inside
+// the profiles folder.
 #include "contacts/profile.h"
 #include "crypto/codepage.h"
 #include "fuzz_input.h"
@@ -59,5 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(path.parent_path() == contacts::kProfilesFolder);
     FUZZ_CHECK(path.filename().string() == utf8 + ".bddy");
     FUZZ_CHECK(utf8.find('/') == std::string::npos && utf8.find('\0') == std::string::npos);
+
+    // A name a new profile takes is never hidden from the list, and its file
+    // and the save's temporary file ".NAME.bddy.<20 digits>.tmp" fit the limit.
+    if (contacts::newProfileNameFault(name, 255) != contacts::NewNameFault::None) return 0;
+    FUZZ_CHECK(utf8[0] != '.');
+    FUZZ_CHECK(1 + utf8.size() + 5 + 1 + 20 + 4 <= 255);
     return 0;
 }

@@ -41,13 +41,14 @@ const QString kTooShort = QStringLiteral(
     "Please choose a longer password.\nSTOPPING PROCESS NOW");
 const QString kStarting = QStringLiteral("Starting Calculations. Please wait until finished");
 
-/// A fresh working folder with an empty "profiles" folder, removed afterwards.
+/// A fresh working folder with an empty private "profiles" folder, removed afterwards.
 class TempWorkDir {
 public:
     TempWorkDir() {
         std::random_device rd;
         m_path = fs::temp_directory_path() / ("tessarn-gui-" + std::to_string(rd()));
         fs::create_directories(m_path / "profiles");
+        fs::permissions(m_path / "profiles", fs::perms::owner_all);
     }
     ~TempWorkDir() {
         std::error_code ec;
@@ -432,6 +433,25 @@ TEST_F(WindowTest, AddThenLoadABuddy) {
     EXPECT_TRUE(shown(Control::Message).isEmpty());
     EXPECT_EQ(shown(Control::Status),
               QStringLiteral("Buddy crypto settings loaded - ready for chatting!"));
+}
+
+// The warning reaches the window as a message box through the front end's
+// message operation, once, at the first profile operation.
+TEST_F(WindowTest, ProfilesFolderOthersCanReadIsWarnedAboutOnce) {
+    fs::permissions(work.path() / "profiles", fs::perms::group_read, fs::perm_options::add);
+    initializeKeys(QStringLiteral("2"));
+    retype(Control::Pin, QStringLiteral("1"));
+    retype(Control::BuddyNameEdit, QStringLiteral("bob"));
+    click(Control::AddBuddyBtn);
+    waitIdle();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Other users can read the profiles folder.\n"
+                                                   "Make it private, for instance with: chmod "
+                                                   "700 profiles")});
+    EXPECT_EQ(shown(Control::Status), QStringLiteral("Your buddylist has been updated!"));
+    messages.clear();
+    clickItem(QStringLiteral("bob.bddy"), true);
+    waitIdle();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
 TEST_F(WindowTest, EnterOnTheListLoadsTheSelectedBuddy) {

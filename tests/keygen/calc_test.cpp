@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 using namespace tessarn::app;
 using tessarn::crypto::textToBytes;
 
@@ -230,28 +233,97 @@ TEST(CalcClick, NoStyleSelectedComputesAsParanoia) {
     EXPECT_EQ(narrowOf(w[Control::O]), e.O);
 }
 
-TEST(CalcClick, PimZeroKeepsTheSubKeysAndDerivesZeroSalts) {
+// A PIM under which a derivation would run no iteration makes the key
+// independent of the password: refused like a short password, after the
+// length check, before anything is derived or shown.
+class CalcPimRefused : public testing::TestWithParam<const char16_t*> {};
+
+TEST_P(CalcPimRefused, ShowsTheWarningAndChangesNothingElse) {
     Window w;
     w.fe.userClick(Control::Default);
-    w.keyInputs(u"0123456789", u"abcdefghij", u"0");
+    w.keyInputs(u"0123456789", u"abcdefghij", u"1");
     w.fe.userClick(Control::Calc);
-    EXPECT_TRUE(w.unit.SubKey2.empty());
-    EXPECT_EQ(w[Control::HashSalt1], Text(64, u'0'));
-    EXPECT_EQ(w[Control::HashSalt2], Text(64, u'0'));
-    const Expected first = reference(w[Control::I], w[Control::K], 0, specialFields(w), 256, 512);
-    EXPECT_EQ(narrowOf(w[Control::O]), first.O);
+    ASSERT_TRUE(w.unit.KeysInitialized);
+    const std::array<Control, 7> shown = {
+        Control::O,        Control::HashSalt1,        Control::HashSalt2,
+        Control::PWLength, Control::PassphraseLength, Control::KeysizeLength,
+        Control::Status};
+    std::array<Text, 7> before;
+    for (std::size_t i = 0; i < shown.size(); ++i) before[i] = w[shown[i]];
+    const auto subKey = w.unit.SubKey2;
 
-    w.fe.setText(Control::Iter, u"1");
+    w.fe.setText(Control::Iter, GetParam());
     w.fe.userClick(Control::Calc);
-    const std::string kept(w.unit.SubKey2.c_str());
-    ASSERT_EQ(kept.size(), 64u);
-    w.fe.setText(Control::Iter, u"0");
-    w.fe.userClick(Control::Calc);
-    EXPECT_EQ(std::string(w.unit.SubKey2.c_str()), kept);
-    EXPECT_EQ(std::string(w.unit.SubKey3.c_str()), kept);
-    const Expected second = reference(w[Control::I], w[Control::K], 0, specialFields(w), 256, 512, kept);
-    EXPECT_EQ(narrowOf(w[Control::O]), second.O);
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tessarn::keygen::kPimTooSmallMessage)});
+    EXPECT_FALSE(w.unit.KeysInitialized);
+    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(w[shown[i]], before[i]);
+    EXPECT_EQ(w.unit.SubKey2, subKey);
+    EXPECT_EQ(w.unit.SubKey3, subKey);
 }
+
+// 65075263 is the smallest PIM whose 33 x n leaves the signed 32-bit range
+// (it reads as a negative count), 130150524 wraps to -4; no typed PIM reaches
+// them, a stored one can.
+INSTANTIATE_TEST_SUITE_P(Pims, CalcPimRefused,
+                         testing::Values(u"0", u"-1", u"-0", u"-2147483648", u"65075263",
+                                         u"130150524"));
+
+TEST(CalcClick, LengthCheckComesBeforeThePimCheck) {
+    Window w;
+    w.fe.userClick(Control::Default);
+    w.keyInputs(u"012345678", u"abcdefghij", u"0");
+    w.fe.userClick(Control::Calc);
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{kTooShort});
+    EXPECT_FALSE(w.unit.KeysInitialized);
+}
+
+TEST(CalcClick, PimOneIsTheSmallestAccepted) {
+    Window w;
+    w.fe.userClick(Control::Default);
+    w.keyInputs(u"0123456789", u"abcdefghij", u"1");
+    w.fe.userClick(Control::Calc);
+    EXPECT_TRUE(w.fe.messages().empty());
+    EXPECT_TRUE(w.unit.KeysInitialized);
+    EXPECT_EQ(w[Control::Status], u"Hashing Completed");
+}
+
+// Only the units before a U+0000 reach the derivations, so only they count
+// towards the ten characters.
+struct NulCase {
+    const char* name;
+    Text password, passphrase;
+    bool accepted;
+};
+
+class CalcNulInKeyInputs : public testing::TestWithParam<NulCase> {};
+
+TEST_P(CalcNulInKeyInputs, CountsOnlyWhatEntersTheDerivation) {
+    const NulCase& c = GetParam();
+    Window w;
+    w.fe.userClick(Control::Default);
+    w.keyInputs(c.password, c.passphrase, u"1");
+    w.fe.userClick(Control::Calc);
+    EXPECT_EQ(w.unit.KeysInitialized, c.accepted);
+    EXPECT_EQ(w.fe.messages(), c.accepted ? std::vector<Text>{} : std::vector<Text>{kTooShort});
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CalcNulInKeyInputs,
+                         testing::Values(NulCase{"PasswordCutToThree",
+                                                 Text(u"abc\0"
+                                                      u"0123456789",
+                                                      14),
+                                                 u"abcdefghij", false},
+                                         NulCase{"PassphraseCutToNine", u"0123456789",
+                                                 Text(u"abcdefghi\0"
+                                                      u"x",
+                                                      11),
+                                                 false},
+                                         NulCase{"TenBeforeTheNul",
+                                                 Text(u"0123456789\0"
+                                                      u"x",
+                                                      12),
+                                                 u"abcdefghij", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CalcClick, SameInputsGiveTheSameKeysOnEveryRun) {
     Window a, b;

@@ -111,19 +111,22 @@ TEST_P(GoldenKeys, RunGivesThePinnedOutputs) {
 INSTANTIATE_TEST_SUITE_P(Runs, GoldenKeys, testing::ValuesIn(kGolden),
                          [](const auto& info) { return std::string(info.param.second.name); });
 
-TEST(GoldenKeysPimZero, TwoRunsInARowKeepEmptySubKeys) {
+// PIM 0 ran no iteration and gave the same key for every password; it is
+// refused now, so no run of it leaves a key behind, however often it is tried.
+TEST(GoldenKeysPimZero, IsRefusedOnEveryRunAndLeavesTheStartValues) {
     HeadlessFrontEnd fe(initialWindowState({u"x", u"y", u"z"}));
     Unit1 unit;
     TTessarn form(fe, unit);
     fe.userClick(Control::Default);
     typeInputs(fe);
     fe.setText(Control::Iter, u"0");
-    std::string zeroKey;
-    for (int i = 0; i < 64; ++i) zeroKey += "fR";  // the all-zero key, each "00" shaped by stage 1
     for (int run = 0; run < 2; ++run) {
         fe.userClick(Control::Calc);
-        EXPECT_EQ(utf16ToUtf8(fe.text(Control::O)), zeroKey);
+        EXPECT_EQ(fe.messages().size(), static_cast<std::size_t>(run + 1));
+        EXPECT_EQ(fe.text(Control::O), u"O");
+        EXPECT_EQ(fe.text(Control::HashSalt1), u"HashSalt1");
         EXPECT_TRUE(unit.SubKey2.empty());
-        EXPECT_EQ(fe.text(Control::KeysizeLength), u"128");
+        EXPECT_EQ(fe.text(Control::KeysizeLength), u"-");
+        EXPECT_FALSE(unit.KeysInitialized);
     }
 }
