@@ -3,6 +3,11 @@
 // change only the record, and the whole record is pushed to the widgets when a
 // handler ends. Long handlers run on one worker thread while the window keeps
 // repainting; only the status line and a progress bar change during them.
+//
+// The class is defined across files named for what they hold: layout.cpp
+// (where the controls sit), binding.cpp (record <-> widgets), memo_binding.cpp
+// (the memo's widget alone), worker.cpp (the worker, its lock, progress and
+// cancel) and messages.cpp (status line and message boxes from either thread).
 #pragma once
 
 #include "app/headless.h"
@@ -10,6 +15,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <array>
 #include <atomic>
@@ -23,11 +29,11 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QWidget;
 
 namespace tessarn::gui {
 
 class MainWindowWidget;
+class MemoEdit;
 class PasswordCharStyle;
 
 class QtFrontEnd : public app::HeadlessFrontEnd {
@@ -106,6 +112,10 @@ private:
     void buildMessageCrypter(QWidget* client);
     void buildContacts(QWidget* client);
     void buildBusyPanel(QWidget* top);
+    // The memo's widget (memo_binding.cpp).
+    void buildMemo(QWidget* box);
+    void wireMemo(MemoEdit* memo);
+    void pushMemo(const app::Field& f);
     void wireEvents();
     void setTabOrder();
     template <class W>
@@ -157,5 +167,17 @@ private:
     QPointer<QWidget> m_focusBeforeLock;
     MessagePresenter m_presenter;
 };
+
+template <class W>
+W* QtFrontEnd::make(app::Control c, QWidget* parent, int x, int y, int w, int h) {
+    auto* widget = new W(parent);
+    widget->setGeometry(x, y, w, h);
+    const QString name = QString::fromLatin1(app::controlName(c).data(),
+                                             static_cast<qsizetype>(app::controlName(c).size()));
+    widget->setObjectName(name);
+    widget->setAccessibleName(name);
+    m_widgets[static_cast<std::size_t>(c)] = widget;
+    return widget;
+}
 
 }  // namespace tessarn::gui
