@@ -1,5 +1,6 @@
 // The contact list: add or update, select, load and wipe buddy profiles.
 #include "app/tessarn.h"
+#include "app/work.h"
 #include "contacts/profile.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
@@ -22,6 +23,9 @@ constexpr const char16_t* kWiping = u"Securely Wiping Profile...";
 constexpr const char16_t* kTaskCompleted = u"Task completed";
 constexpr const char16_t* kPinTip = u"Tipp: the bigger the Pin, the more secure the encryption!";
 
+constexpr const char16_t* kWipeStopped =
+    u"The profile had already been overwritten, so it has been deleted.";
+
 constexpr int kWipePasses = 250;
 constexpr std::chrono::milliseconds kWipePause{10};
 
@@ -42,8 +46,9 @@ void TTessarn::AddBuddyBtnClick() {
     if (!keygen::keyInputsLongEnough(*this)) return;
     if (!m_unit.KeysInitialized) return;
     if (w.text(Control::BddyLstPw).size() <= 10) {
-        w.showMessage(kShortBuddyListPassword);
+        // Red while the box explains why, not only after it is closed.
         w.setColour(Control::BddyLstPw, Colour::Red);
+        w.showMessage(kShortBuddyListPassword);
         m_unit.KeysInitialized = false;
         return;
     }
@@ -54,6 +59,12 @@ void TTessarn::AddBuddyBtnClick() {
     const Text name = normaliseBuddyName(w.text(Control::BuddyNameEdit));
     if (!checkBuddyName(name)) return refuseBuddyName(w);
 
+    const std::size_t recordLength =
+        w.text(Control::I).size() + w.text(Control::K).size() + w.text(Control::Iter).size() + 7;
+    crypto::OperationScope operation(
+        u"Adding buddy '" + name + u"'",
+        calcWork(numberOr(w.text(Control::Iter), 0)) +
+            profileSealWork(numberOr(w.text(Control::Pin), 0), recordLength));
     w.click(Control::Calc);
     w.clearMemo();
     w.setText(Control::Message,
@@ -93,8 +104,15 @@ void TTessarn::BuddyListDblClick() {
     // the file system allows; only plain names are opened.
     if (!checkBuddyName(item)) return refuseBuddyName(w);
 
+    const std::int32_t pin = numberOr(w.text(Control::Pin), 0);
+    // The stored PIM is known once the profile is open; until then the plan
+    // counts the profile's own.
+    crypto::OperationScope operation(u"Loading buddy '" + normaliseBuddyName(item) + u"'",
+                                     profileOpenWork(pin, 0) + calcWork(kProfilePimValue));
     w.clearMemo();
     w.loadMemoFromFile(contacts::profileItemPath(item));
+    operation.setRemainingWork(profileOpenWork(pin, w.text(Control::Message).size()) +
+                               calcWork(kProfilePimValue));
     w.setText(Control::BuddyNameEdit, normaliseBuddyName(item));
     w.repaint(Control::BuddyNameEdit);
     contacts::openProfile(*this);
@@ -106,6 +124,7 @@ void TTessarn::BuddyListDblClick() {
         w.setText(Control::K, record[1]);
         w.setText(Control::Iter, record[2]);
         m_unit.KeyStyleCode = unitValue(record[3]);
+        operation.setRemainingWork(calcWork(numberOr(record[2], 0)));
     } catch (...) {
         w.clearMemo();
         throw;
@@ -133,11 +152,20 @@ void TTessarn::DeleteBuddyBtnClick() {
     if (!checkBuddyName(name)) return refuseBuddyName(w);
     const std::string path = contacts::profilePath(name);
 
+    crypto::OperationScope operation(u"Wiping '" + name + u"'", kWipePasses);
     w.setText(Control::Status, kWiping);
     w.repaintStatus();
     ensureProfilesFolder(w);
     crypto::OperationObserver* observer = crypto::currentObserver();
     for (int pass = 1; pass <= kWipePasses; ++pass) {
+        if (pass > 1 && observer && observer->cancelRequested()) {
+            // The file is already overwritten: what is left of it is random
+            // text, so the wipe still ends with the deletion.
+            w.clearMemo();
+            w.deleteFile(path);
+            w.refreshBuddyList();
+            throw crypto::ECancelled(kWipeStopped, true);
+        }
         crypto::checkCancelled(observer);
         ipcEzRand.GetNextBytes();
         w.setText(Control::Message, ipcEzRand.RandBytes());

@@ -3,6 +3,7 @@
 // widgets when a handler ends.
 #include "gui/qt_frontend.h"
 
+#include "app/settings.h"
 #include "gui/digits_validator.h"
 #include "gui/password_style.h"
 #include "gui/qt_text.h"
@@ -99,7 +100,10 @@ void QtFrontEnd::wireEvents() {
     });
 
     m_window->onCloseRequest = [this] {
-        if (!m_busy) return true;
+        if (!m_busy) {
+            clearCopiedKey();
+            return true;
+        }
         // The worker owns the record; the window closes when it has ended.
         m_closePending = true;
         requestCancel();
@@ -121,15 +125,27 @@ void QtFrontEnd::showCentred() {
 }
 
 void QtFrontEnd::pushToWidgets() {
-    if (m_busy) return;  // the worker owns the record until it ends
+    if (m_busy) return;  // the window shows the record as it was until the worker ends
+    pushRecord(state());
+}
+
+void QtFrontEnd::pushRecord(const app::WindowState& s) {
     m_pushing = true;
-    const app::WindowState& s = state();
     const QString title = toQ(s.caption);
     if (m_title != title) {
         m_title = title;
         m_window->setWindowTitle(title);
     }
-    for (const Field& f : s.fields) pushField(f);
+    for (const Field& f : s.fields) {
+        pushField(f);
+        if (f.kind == FieldKind::FileList) pushList(s);
+    }
+    pushPimEstimate(s);
+    // Without a link the banner is a picture, not a link.
+    const bool link = app::isAcceptedBannerLink(s.bannerLink);
+    QWidget* banner = widget(Control::Image1);
+    if (banner->cursor().shape() != (link ? Qt::PointingHandCursor : Qt::ArrowCursor))
+        banner->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (m_shownHintPause != s.hintHidePause) {
         m_shownHintPause = s.hintHidePause;
         for (QWidget* w : m_widgets)
@@ -155,7 +171,11 @@ void QtFrontEnd::pushField(const Field& f) {
             const int limit = f.maxLength > 0 ? f.maxLength : kUnlimitedLength;
             const int needed = std::max<int>(limit, static_cast<int>(text.size()));
             if (edit->maxLength() < needed) edit->setMaxLength(needed);
-            if (edit->text() != text) edit->setText(text);
+            if (edit->text() != text) {
+                edit->setText(text);
+                // A text a handler put there is read from its start (the key).
+                edit->setCursorPosition(0);
+            }
             if (edit->maxLength() != needed) edit->setMaxLength(needed);
             const QString cue = toQ(f.cue);
             if (edit->placeholderText() != cue) edit->setPlaceholderText(cue);
@@ -202,17 +222,13 @@ void QtFrontEnd::pushField(const Field& f) {
             if (box->title() != title) box->setTitle(title);
             break;
         }
-        case FieldKind::FileList:
-            pushList();
-            break;
         default:
             break;
     }
 }
 
-void QtFrontEnd::pushList() {
+void QtFrontEnd::pushList(const app::WindowState& s) {
     auto* list = static_cast<QListWidget*>(widget(Control::BuddyList));
-    const app::WindowState& s = state();
     if (s.buddyItems != m_shownItems) {
         m_shownItems = s.buddyItems;
         list->clear();

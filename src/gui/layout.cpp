@@ -85,7 +85,16 @@ void QtFrontEnd::buildKeySetup(QWidget* client) {
     vera->raise();
 
     auto* iter = make<ClickableLineEdit>(Control::Iter, box, 12, 202, 90, 22);
-    make<QLabel>(Control::PIM, box, 12, 188, 60, 14)->setBuddy(iter);
+    make<QLabel>(Control::PIM, box, 12, 188, 30, 14)->setBuddy(iter);
+    // Beside the PIM: how long "Initialize Keys" takes at it on this computer.
+    m_pimEstimate = new QLabel(box);
+    m_pimEstimate->setObjectName(QStringLiteral("PimEstimate"));
+    m_pimEstimate->setAccessibleName(QStringLiteral("PimEstimate"));
+    m_pimEstimate->setTextFormat(Qt::PlainText);
+    m_pimEstimate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pimEstimate->setGeometry(42, 188, 60, 14);
+    m_pimEstimate->setToolTip(QStringLiteral(
+        "How long Initialize Keys takes at this PIM on this computer (measured at start)."));
     make<QPushButton>(Control::Calc, box, 110, 201, 140, 24);
     make<QCheckBox>(Control::CheckHidePWFields, box, 262, 202, 160, 22);
 
@@ -127,6 +136,10 @@ void QtFrontEnd::buildMessageCrypter(QWidget* client) {
 void QtFrontEnd::buildContacts(QWidget* client) {
     auto* box = make<QGroupBox>(Control::BuddylistGroupBox, client, 864, 6, 223, 454);
     auto* list = make<BuddyListWidget>(Control::BuddyList, box, 12, 20, 199, 196);
+    // A frame that shows where the keyboard is: not every style draws one.
+    list->setStyleSheet(
+        QStringLiteral("QListWidget { border: 1px solid palette(mid); }"
+                       "QListWidget:focus { border: 2px solid palette(highlight); }"));
     list->setAccessibleDescription(
         QStringLiteral("Click selects a contact; double click or Enter loads it."));
     auto* name = make<ClickableLineEdit>(Control::BuddyNameEdit, box, 12, 236, 199, 22);
@@ -143,19 +156,28 @@ void QtFrontEnd::buildBusyPanel(QWidget* top) {
     m_busyPanel = new QWidget(top);
     m_busyPanel->setObjectName(QStringLiteral("BusyPanel"));
     m_busyPanel->setGeometry(20, 378, 416, 70);
-    auto* label = new QLabel(
-        QStringLiteral("Working. The window is locked until the operation ends."), m_busyPanel);
-    label->setGeometry(0, 0, 416, 16);
+    // The operation in plain words, named by the logic when it starts.
+    m_operation = new QLabel(m_busyPanel);
+    m_operation->setObjectName(QStringLiteral("Operation"));
+    m_operation->setAccessibleName(QStringLiteral("Operation"));
+    m_operation->setTextFormat(Qt::PlainText);
+    m_operation->setGeometry(0, 0, 416, 16);
+    QFont bold = m_operation->font();
+    bold.setBold(true);
+    m_operation->setFont(bold);
     m_progress = new QProgressBar(m_busyPanel);
     m_progress->setObjectName(QStringLiteral("Progress"));
     m_progress->setAccessibleName(QStringLiteral("Progress"));
-    m_progress->setGeometry(0, 22, 316, 22);
+    m_progress->setGeometry(0, 20, 316, 22);
     m_progress->setRange(0, 1000);
     m_progress->setTextVisible(true);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), m_busyPanel);
     m_cancel->setObjectName(QStringLiteral("Cancel"));
     m_cancel->setAccessibleName(QStringLiteral("Cancel"));
-    m_cancel->setGeometry(326, 21, 90, 24);
+    m_cancel->setGeometry(326, 19, 90, 24);
+    auto* label = new QLabel(
+        QStringLiteral("Working. The window is locked until the operation ends."), m_busyPanel);
+    label->setGeometry(0, 48, 416, 16);
     m_busyPanel->hide();
 }
 

@@ -6,7 +6,9 @@
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
 
+#include <QAction>
 #include <QGroupBox>
+#include <QMenu>
 #include <QShortcut>
 
 namespace tessarn::gui {
@@ -51,6 +53,24 @@ void QtFrontEnd::wireMemo(MemoEdit* memo) {
                                 nullptr, Qt::WidgetShortcut);
     QObject::connect(clear, &QShortcut::activated, memo,
                      [this] { userDoubleClicked(Control::Message); });
+    addMemoCopyAction(memo);
+}
+
+void QtFrontEnd::addMemoCopyAction(MemoEdit* memo) {
+    auto* copy = new QAction(QStringLiteral("Copy Message"), memo);
+    copy->setObjectName(QStringLiteral("CopyMessage"));
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    memo->addAction(copy);
+    QObject::connect(copy, &QAction::triggered, memo, [this] { copyMessage(); });
+    memo->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(memo, &QWidget::customContextMenuRequested, memo, [memo, copy](QPoint at) {
+        QMenu* menu = memo->createStandardContextMenu(at);
+        menu->addSeparator();
+        menu->addAction(copy);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(memo->viewport()->mapToGlobal(at));
+    });
 }
 
 void QtFrontEnd::pushMemo(const Field& f) {

@@ -1,5 +1,6 @@
 #include "gui/qt_frontend.h"
 
+#include "gui/clipboard.h"
 #include "gui/password_style.h"
 #include "gui/widgets.h"
 
@@ -16,11 +17,16 @@ QtFrontEnd::QtFrontEnd(app::WindowState state, std::filesystem::path workDir)
       m_guiThread(std::this_thread::get_id()) {
     buildWindow();
     wireEvents();
+    buildCopyActions();
+    wireHints();
     setTabOrder();
+    m_lockTimer.setSingleShot(true);
+    QObject::connect(&m_lockTimer, &QTimer::timeout, m_window.get(), [this] { lock(); });
 }
 
 QtFrontEnd::~QtFrontEnd() {
     stopWork();
+    clearCopiedKey();
     m_window.reset();
 }
 

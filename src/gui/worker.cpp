@@ -5,6 +5,7 @@
 #include "gui/widgets.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,6 +33,15 @@ void QtFrontEnd::Observer::progress(std::uint64_t done, std::uint64_t total) {
     }
 }
 
+void QtFrontEnd::Observer::operationStarted(std::u16string_view name) {
+    const QString text =
+        QString(reinterpret_cast<const QChar*>(name.data()), static_cast<qsizetype>(name.size()));
+    QtFrontEnd* owner = &m_owner;
+    QMetaObject::invokeMethod(
+        m_owner.m_window.get(), [owner, text] { owner->m_operation->setText(text); },
+        Qt::QueuedConnection);
+}
+
 void QtFrontEnd::Observer::reset() {
     m_cancel.store(false);
     m_done.store(0);
@@ -49,6 +59,7 @@ void QtFrontEnd::stopWork() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     m_worker.join();
+    endWork();
     m_busy = false;
 }
 
@@ -84,14 +95,23 @@ void QtFrontEnd::startWorker(Control c, Event e) {
     m_busy = true;
     m_workerDone = false;
     m_observer.reset();
-    lock();
+    m_outcome = {};
+    m_operation->clear();
+    // The worker gets a copy of the record: nothing the GUI thread reads or
+    // writes meanwhile is touched by it, and Cancel simply drops the copy.
+    m_workCopy = ownRecord();
+    setWorkCopy(&m_workCopy);
+    // An instant handler (a refusal) ends before the lock would show.
+    m_lockTimer.start(kLockDelayMs);
     app::EventSink* target = sink();
     m_worker = std::thread([this, target, c, e] {
         try {
+            workOnCopy();
             crypto::ScopedObserver scope(&m_observer);
-            target->userEvent(c, e);  // shows what the handler raises
+            m_outcome = target->handleUserEvent(c, e);
         } catch (...) {
-            // userEvent shows every failure itself; nothing may escape the thread.
+            // handleUserEvent catches every failure; nothing may escape the thread.
+            m_outcome = {app::EventOutcome::Kind::Failed, {}, {}};
         }
         m_workerDone = true;
         QMetaObject::invokeMethod(
@@ -102,9 +122,16 @@ void QtFrontEnd::startWorker(Control c, Event e) {
 void QtFrontEnd::workerFinished() {
     if (m_destroying || !m_busy) return;
     if (m_worker.joinable()) m_worker.join();
+    endWork();
+    // Cancel leaves the window as before the press; anything else, a failure
+    // too, shows what the handler left.
+    if (m_outcome.kind != app::EventOutcome::Kind::Cancelled) ownRecord() = std::move(m_workCopy);
+    m_workCopy = app::WindowState();
     m_busy = false;
+    m_lockTimer.stop();
     pushToWidgets();
     unlock();
+    if (m_outcome.shown()) showOutcome(m_outcome);
     if (m_closePending) {
         m_closePending = false;
         m_window->close();
@@ -112,17 +139,23 @@ void QtFrontEnd::workerFinished() {
 }
 
 void QtFrontEnd::lock() {
+    if (m_locked || !m_busy) return;
+    m_locked = true;
     m_focusBeforeLock = QApplication::focusWidget();
     m_client->setEnabled(false);
-    m_progress->setRange(0, 0);  // moving bar until the first report
-    m_progress->setValue(0);
-    m_cancel->setEnabled(true);
+    const bool reported = m_progress->maximum() != 0 && m_progress->value() > 0;
+    if (!reported) m_progress->setRange(0, 0);  // moving bar until the first report
+    m_cancel->setEnabled(!m_observer.cancelRequested());
     m_busyPanel->show();
     m_busyPanel->raise();
     if (m_window->isVisible()) m_cancel->setFocus(Qt::OtherFocusReason);
 }
 
 void QtFrontEnd::unlock() {
+    m_progress->setRange(0, 1000);
+    m_progress->setValue(0);
+    if (!m_locked) return;
+    m_locked = false;
     m_busyPanel->hide();
     m_client->setEnabled(true);
     QWidget* back = m_focusBeforeLock;
@@ -139,9 +172,10 @@ void QtFrontEnd::requestCancel() {
 void QtFrontEnd::applyProgress() {
     m_observer.delivered();
     const std::uint64_t total = m_observer.total(), done = std::min(m_observer.done(), total);
-    if (total == 0) return;
+    if (total == 0 || !m_busy) return;
     if (m_progress->maximum() != 1000) m_progress->setRange(0, 1000);
-    m_progress->setValue(static_cast<int>(done * 1000 / total));
+    const int value = static_cast<int>(done * 1000 / total);
+    if (value > m_progress->value()) m_progress->setValue(value);
     if (onProgress) onProgress(done, total);
 }
 
