@@ -16,7 +16,7 @@ class Plan : public OperationObserver {
 public:
     explicit Plan(OperationObserver* outer) : m_outer(outer) {}
 
-    void open(std::uint64_t work) {
+    std::size_t open(std::uint64_t work) {
         Frame f;
         f.outermost = m_frames.empty();
         if (!f.outermost) {
@@ -29,6 +29,7 @@ public:
         f.total = work;
         place(f);
         m_frames.push_back(f);
+        return m_frames.size() - 1;
     }
     void close() {
         const Frame done = m_frames.back();
@@ -40,8 +41,8 @@ public:
         }
         report(done.hi);
     }
-    void setRemaining(std::uint64_t work) {
-        Frame& f = m_frames.back();
+    void setRemaining(std::size_t frame, std::uint64_t work) {
+        Frame& f = m_frames[frame];
         f.total = f.cursor + work;
         place(f);
     }
@@ -126,7 +127,7 @@ OperationScope::OperationScope(std::u16string_view name, std::uint64_t work) {
     } else {
         m_plan = t_plan;
     }
-    m_plan->open(work);
+    m_frame = m_plan->open(work);
 }
 
 OperationScope::~OperationScope() {
@@ -139,7 +140,7 @@ OperationScope::~OperationScope() {
 }
 
 void OperationScope::setRemainingWork(std::uint64_t work) {
-    if (m_plan) m_plan->setRemaining(work);
+    if (m_plan) m_plan->setRemaining(m_frame, work);
 }
 
 }  // namespace tessarn::crypto

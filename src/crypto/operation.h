@@ -5,6 +5,7 @@
 
 #include "crypto/secure.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -73,6 +74,7 @@ public:
 
 private:
     Plan* m_plan = nullptr;
+    std::size_t m_frame = 0;
     bool m_owner = false;
 };
 
