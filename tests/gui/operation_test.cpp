@@ -154,6 +154,37 @@ TEST_F(OperationTest, CancelRestoresTheRecordForEncrypt) {
     EXPECT_EQ(shown(Control::Message), QStringLiteral("Secret Message\n\n\n"));
 }
 
+TEST_F(OperationTest, CancelRestoresTheRecordForDecryptAndLoad) {
+    initializeKeys(QStringLiteral("2"));
+    click(Control::Algo1);
+    click(Control::Cipher);
+    waitIdle();
+    expectCancelRestores(Control::Plain, 0);
+
+    // A PIN that makes the opening take a while.
+    messages.clear();
+    boxes.clear();
+    retype(Control::Pin, QStringLiteral("1500"));
+    retype(Control::BuddyNameEdit, QStringLiteral("jill"));
+    click(Control::AddBuddyBtn);
+    waitIdle(60000);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    retype(Control::I, QStringLiteral("typed after the add"));
+    clickItem(QStringLiteral("jill.bddy"), false);  // selected before the press
+    const WindowState before = fe.state();
+    const Unit1 unitBefore = unit;
+    clickItem(QStringLiteral("jill.bddy"), true);
+    ASSERT_TRUE(fe.busy());
+    QTest::qWait(200);
+    ASSERT_TRUE(fe.busy()) << "ended before the cancel";
+    fe.requestCancel();
+    waitIdle();
+    ASSERT_EQ(messages, QStringList{QStringLiteral("Operation cancelled.")});
+    EXPECT_TRUE(fe.state() == before);
+    EXPECT_TRUE(unit == unitBefore);
+    EXPECT_EQ(shown(Control::I), QStringLiteral("typed after the add"));
+}
+
 TEST_F(OperationTest, CancelRestoresTheRecordForAddAndKeepsTheOldProfile) {
     addBuddy(QStringLiteral("erin"));
     const fs::path file = work.path() / "profiles" / "erin.bddy";

@@ -380,7 +380,9 @@ TEST_F(WindowTest, WindowStaysResponsiveAndLockedDuringADerivation) {
     EXPECT_TRUE(fe.busy());
     EXPECT_GE(ticks, 10);  // the event loop runs
     EXPECT_GT(reports.load(), 0);
-    EXPECT_GT(fe.progressBar()->value(), 0);
+    // The bar runs over the whole operation (minutes at this PIM): it has left
+    // its moving state for a measured one.
+    EXPECT_EQ(fe.progressBar()->maximum(), 1000);
     EXPECT_EQ(shown(Control::Status), kStarting);  // repainted from the worker
     EXPECT_EQ(fe.operationLabel()->text(), QStringLiteral("Initialize Keys"));
     EXPECT_FALSE(fe.widget(Control::LUKS)->isEnabled());
