@@ -1,7 +1,6 @@
 #include "crypto/operation.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace tessarn::crypto {
 namespace {
@@ -46,7 +45,6 @@ public:
         f.total = f.cursor + work;
         place(f);
     }
-    bool empty() const { return m_frames.empty(); }
     OperationObserver* outer() const { return m_outer; }
 
     void progress(std::uint64_t done, std::uint64_t total) override {
