@@ -72,6 +72,18 @@ public:
     /// Repaint one field at once (the name field during a load).
     virtual void repaint(Control) {}
 
+    /// A question with two answers; true for the first. A front end that
+    /// cannot ask (canAsk() false) is never asked: it goes on as if the
+    /// first was chosen.
+    virtual bool canAsk() const { return false; }
+    virtual bool ask(const Text& /*question*/, const Text& /*goOn*/, const Text& /*stop*/) {
+        return true;
+    }
+    /// The banner's link from the settings (empty: none), and opening an
+    /// https link through the desktop's URL handler.
+    virtual Text bannerLink() const { return {}; }
+    virtual void openLink(const Text& /*url*/) {}
+
 protected:
     EventSink* sink() const { return m_sink; }
 
@@ -81,6 +93,20 @@ private:
 
 enum class Event { Click, DblClick, Change };
 
+/// How a user's event ended.
+struct EventOutcome {
+    enum class Kind {
+        Completed,
+        Failed,     // an exception: nothing is put back
+        Cancelled,  // Cancel: the unit-level values are back as before the event
+        Stopped,    // Cancel after changes that cannot be undone; they stay
+    };
+    Kind kind = Kind::Completed;
+    Text message;  // the box text of a failure or a cancel (the exception's message)
+    Text detail;   // plain words on what to check or what happened; may be empty
+    bool shown() const { return kind != Kind::Completed; }
+};
+
 class EventSink {
 public:
     virtual ~EventSink() = default;
@@ -88,6 +114,11 @@ public:
     virtual void dispatch(Control c, Event e) = 0;
     /// A user's event: runs the handler and shows what it raises in a message box.
     virtual void userEvent(Control c, Event e) = 0;
+    /// A user's event: runs the handler and returns what it raised, unshown.
+    virtual EventOutcome handleUserEvent(Control c, Event e) {
+        userEvent(c, e);
+        return {};
+    }
 };
 
 }  // namespace tessarn::app

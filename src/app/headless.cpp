@@ -33,18 +33,18 @@ Text lowerCase(const Text& t) {
 HeadlessFrontEnd::HeadlessFrontEnd(WindowState state, std::filesystem::path workDir)
     : m_state(std::move(state)), m_workDir(std::move(workDir)) {}
 
-Text HeadlessFrontEnd::text(Control c) const { return m_state[c].text; }
+Text HeadlessFrontEnd::text(Control c) const { return record()[c].text; }
 
 void HeadlessFrontEnd::setText(Control c, const Text& text) {
-    Field& f = m_state[c];
+    Field& f = record()[c];
     if (f.text == text) return;
     f.text = text;
     if (f.kind == FieldKind::Edit && sink()) sink()->dispatch(c, Event::Change);
 }
 
 bool HeadlessFrontEnd::selectRadio(Control c) {
-    Field& f = m_state[c];
-    for (Field& other : m_state.fields)
+    Field& f = record()[c];
+    for (Field& other : record().fields)
         if (other.kind == FieldKind::RadioButton && other.parent == f.parent && other.id != c)
             other.checked = false;
     const bool changed = !f.checked;
@@ -52,10 +52,10 @@ bool HeadlessFrontEnd::selectRadio(Control c) {
     return changed;
 }
 
-bool HeadlessFrontEnd::checked(Control c) const { return m_state[c].checked; }
+bool HeadlessFrontEnd::checked(Control c) const { return record()[c].checked; }
 
 void HeadlessFrontEnd::setChecked(Control c, bool checked) {
-    Field& f = m_state[c];
+    Field& f = record()[c];
     if (!checked || f.kind != FieldKind::RadioButton) {
         const bool changed = f.checked != checked;
         f.checked = checked;
@@ -70,14 +70,14 @@ void HeadlessFrontEnd::click(Control c) {
     if (sink()) sink()->dispatch(c, Event::Click);
 }
 
-void HeadlessFrontEnd::setEnabled(Control c, bool enabled) { m_state[c].enabled = enabled; }
-void HeadlessFrontEnd::setVisible(Control c, bool visible) { m_state[c].visible = visible; }
-void HeadlessFrontEnd::setPasswordChar(Control c, char16_t ch) { m_state[c].passwordChar = ch; }
-void HeadlessFrontEnd::setColour(Control c, Colour colour) { m_state[c].colour = colour; }
+void HeadlessFrontEnd::setEnabled(Control c, bool enabled) { record()[c].enabled = enabled; }
+void HeadlessFrontEnd::setVisible(Control c, bool visible) { record()[c].visible = visible; }
+void HeadlessFrontEnd::setPasswordChar(Control c, char16_t ch) { record()[c].passwordChar = ch; }
+void HeadlessFrontEnd::setColour(Control c, Colour colour) { record()[c].colour = colour; }
 
 void HeadlessFrontEnd::repaintStatus() {
-    m_repaintedStatus.push_back(m_state[Control::Status].text);
-    if (onStatusRepaint) onStatusRepaint(m_state[Control::Status].text);
+    m_repaintedStatus.push_back(record()[Control::Status].text);
+    if (onStatusRepaint) onStatusRepaint(record()[Control::Status].text);
 }
 
 void HeadlessFrontEnd::showMessage(const Text& text) {
@@ -94,7 +94,7 @@ void HeadlessFrontEnd::showWarning(const Text& text) {
 
 std::vector<Text> HeadlessFrontEnd::memoLines() const {
     std::vector<Text> lines;
-    const Text& t = m_state[Control::Message].text;
+    const Text& t = record()[Control::Message].text;
     if (t.empty()) return lines;
     std::size_t start = 0;
     for (;;) {
@@ -111,7 +111,7 @@ void HeadlessFrontEnd::setMemoLines(const std::vector<Text>& lines) {
         if (i) t += kLineBreak;
         t += lines[i];
     }
-    m_state[Control::Message].text = std::move(t);
+    record()[Control::Message].text = std::move(t);
 }
 
 Text HeadlessFrontEnd::memoLine(int index) const {
@@ -135,10 +135,10 @@ void HeadlessFrontEnd::appendMemoLine(const Text& line) {
     setMemoLines(lines);
 }
 
-void HeadlessFrontEnd::clearMemo() { m_state[Control::Message].text.clear(); }
+void HeadlessFrontEnd::clearMemo() { record()[Control::Message].text.clear(); }
 
 void HeadlessFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
-    const auto bytes = encodeMemoText(m_state[Control::Message].text);
+    const auto bytes = encodeMemoText(record()[Control::Message].text);
     if (mode == SaveMode::Replace)
         writeFileReplacing(m_workDir / path, bytes);
     else
@@ -146,7 +146,7 @@ void HeadlessFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
 }
 
 void HeadlessFrontEnd::loadMemoFromFile(const std::string& path) {
-    m_state[Control::Message].text = decodeFileText(readWholeFile(m_workDir / path));
+    record()[Control::Message].text = decodeFileText(readWholeFile(m_workDir / path));
 }
 
 void HeadlessFrontEnd::createPrivateFolder(const std::string& path) {
@@ -183,20 +183,21 @@ void HeadlessFrontEnd::refreshBuddyList() {
         const Text la = lowerCase(a), lb = lowerCase(b);
         return la != lb ? la < lb : a < b;
     });
-    m_state.buddyItems = std::move(items);
-    m_state.buddySelected = -1;
+    record().buddyItems = std::move(items);
+    record().buddySelected = -1;
 }
 
 Text HeadlessFrontEnd::selectedBuddyItem() const {
-    const int i = m_state.buddySelected;
-    if (i < 0 || static_cast<std::size_t>(i) >= m_state.buddyItems.size()) throw EListError(i);
-    return m_state.buddyItems[static_cast<std::size_t>(i)];
+    const int i = record().buddySelected;
+    if (i < 0 || static_cast<std::size_t>(i) >= record().buddyItems.size()) throw EListError(i);
+    return record().buddyItems[static_cast<std::size_t>(i)];
 }
 
-void HeadlessFrontEnd::setHintHidePause(int milliseconds) { m_state.hintHidePause = milliseconds; }
+void HeadlessFrontEnd::setHintHidePause(int milliseconds) { record().hintHidePause = milliseconds; }
 
 void HeadlessFrontEnd::userType(Control c, const Text& text) {
-    Field& f = m_state[c];
+    if (!acceptsUserInput()) return;
+    Field& f = record()[c];
     Text typed;
     for (char16_t ch : text)
         if (!f.digitsOnly || (ch >= u'0' && ch <= u'9')) typed.push_back(ch);
@@ -208,11 +209,12 @@ void HeadlessFrontEnd::userType(Control c, const Text& text) {
 }
 
 void HeadlessFrontEnd::userClick(Control c) {
-    for (Control at = c;; at = m_state[at].parent) {
-        if (!m_state[at].enabled || !m_state[at].visible) return;
+    if (!acceptsUserInput()) return;
+    for (Control at = c;; at = record()[at].parent) {
+        if (!record()[at].enabled || !record()[at].visible) return;
         if (at == Control::Tessarn) break;
     }
-    Field& f = m_state[c];
+    Field& f = record()[c];
     if (f.kind == FieldKind::RadioButton) {
         if (!selectRadio(c)) return;
     } else if (f.kind == FieldKind::CheckBox) {
@@ -221,18 +223,32 @@ void HeadlessFrontEnd::userClick(Control c) {
     runUserEvent(c, Event::Click);
 }
 
-void HeadlessFrontEnd::userDoubleClick(Control c) { runUserEvent(c, Event::DblClick); }
+void HeadlessFrontEnd::userDoubleClick(Control c) {
+    if (acceptsUserInput()) runUserEvent(c, Event::DblClick);
+}
 
 bool HeadlessFrontEnd::selectBuddyItem(const Text& item) {
-    const auto& items = m_state.buddyItems;
+    if (!acceptsUserInput()) return false;
+    const auto& items = record().buddyItems;
     const auto it = std::find(items.begin(), items.end(), item);
     if (it == items.end()) return false;
-    m_state.buddySelected = static_cast<int>(it - items.begin());
+    record().buddySelected = static_cast<int>(it - items.begin());
     return true;
 }
 
+void HeadlessFrontEnd::showOutcome(const EventOutcome& outcome) {
+    // What a stopped operation could not undo belongs in the box; advice on
+    // a failure is left to a front end with room for a second paragraph.
+    if (outcome.kind == EventOutcome::Kind::Stopped && !outcome.detail.empty())
+        showMessage(outcome.message + u"\n" + outcome.detail);
+    else
+        showMessage(outcome.message);
+}
+
 void HeadlessFrontEnd::runUserEvent(Control c, Event e) {
-    if (sink()) sink()->userEvent(c, e);
+    if (!sink()) return;
+    const EventOutcome outcome = sink()->handleUserEvent(c, e);
+    if (outcome.shown()) showOutcome(outcome);
 }
 
 }  // namespace tessarn::app

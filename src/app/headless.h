@@ -4,8 +4,10 @@
 
 #include "app/frontend.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace tessarn::app {
@@ -41,6 +43,8 @@ public:
     void refreshBuddyList() override;
     Text selectedBuddyItem() const override;
     void setHintHidePause(int milliseconds) override;
+    Text bannerLink() const override { return record().bannerLink; }
+    void openLink(const Text& url) override { m_openedLinks.push_back(url); }
 
     // What a user does: these run the handlers as the window's events would.
     /// Typing: the field takes the text (within its typing limits) and its change event runs.
@@ -51,8 +55,9 @@ public:
     /// Selects a list item by text (the user's click on it); false when absent.
     bool selectBuddyItem(const Text& item);
 
-    const WindowState& state() const { return m_state; }
-    WindowState& state() { return m_state; }
+    /// The record as the calling thread sees it (see record()).
+    const WindowState& state() const { return record(); }
+    WindowState& state() { return record(); }
     const std::filesystem::path& workDir() const { return m_workDir; }
 
     /// Every message box shown, in order.
@@ -60,6 +65,8 @@ public:
     void clearMessages() { m_messages.clear(); }
     /// Status texts in the order they were repainted.
     const std::vector<Text>& repaintedStatus() const { return m_repaintedStatus; }
+    /// Every link the banner opened, in order.
+    const std::vector<Text>& openedLinks() const { return m_openedLinks; }
 
     /// Called for every message box (e.g. to print it); runs after it is recorded.
     std::function<void(const Text&)> onMessage;
@@ -69,12 +76,35 @@ public:
     std::function<void(const Text&)> onStatusRepaint;
 
     /// The whole memo text as a user event would leave it.
-    Text memoText() const { return m_state[Control::Message].text; }
+    Text memoText() const { return record()[Control::Message].text; }
 
 protected:
     /// Every user event goes through here; the GUI overrides it to run the
     /// handler on its worker.
     virtual void runUserEvent(Control c, Event e);
+    /// Shows how a user's event ended, when it failed or was cancelled.
+    virtual void showOutcome(const EventOutcome& outcome);
+    /// False while a user's event would change the record under a running
+    /// handler: then typing, clicks and selections are ignored.
+    virtual bool acceptsUserInput() const { return true; }
+
+    /// The record the calling thread works on. A worker that runs a handler
+    /// on its own copy of the record calls workOnCopy() on its thread first;
+    /// every other thread keeps seeing (and alone writes) the record itself,
+    /// so only one thread ever writes each of them.
+    WindowState& record() { return onWorkThread() ? *m_work : m_state; }
+    const WindowState& record() const { return onWorkThread() ? *m_work : m_state; }
+    /// Set by the thread that owns the record, before the worker starts.
+    void setWorkCopy(WindowState* copy) { m_work = copy; }
+    /// Called on the worker thread itself.
+    void workOnCopy() { m_workThread.store(std::this_thread::get_id()); }
+    /// Called by the owning thread once the worker has ended.
+    void endWork() {
+        m_workThread.store(std::thread::id());
+        m_work = nullptr;
+    }
+    /// The record itself, for the owning thread's swap at the end of work.
+    WindowState& ownRecord() { return m_state; }
 
 private:
     /// Selects a radio button and clears the others of its container; true
@@ -83,10 +113,17 @@ private:
     std::vector<Text> memoLines() const;
     void setMemoLines(const std::vector<Text>& lines);
 
+    bool onWorkThread() const {
+        return m_work && m_workThread.load() == std::this_thread::get_id();
+    }
+
     WindowState m_state;
+    WindowState* m_work = nullptr;
+    std::atomic<std::thread::id> m_workThread{};
     std::filesystem::path m_workDir;
     std::vector<Text> m_messages;
     std::vector<Text> m_repaintedStatus;
+    std::vector<Text> m_openedLinks;
 };
 
 }  // namespace tessarn::app

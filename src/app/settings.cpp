@@ -22,22 +22,51 @@ SampleTexts defaultSampleTexts() {
     return {u"Password10", u"SampleAPassphrase19", u"BuddyListSamplePassword"};
 }
 
-SampleTexts loadSampleTexts(const std::optional<std::filesystem::path>& path) {
-    SampleTexts samples = defaultSampleTexts();
-    if (!path) return samples;
+namespace {
+
+// Calls take(key, value) for every "key=value" line; comments start with '#'.
+template <class Take>
+void readSettings(const std::optional<std::filesystem::path>& path, Take take) {
+    if (!path) return;
     std::ifstream in(*path);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto eq = line.find('=');
         if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
-        const std::string key = line.substr(0, eq);
-        const Text value = crypto::utf8ToUtf16(line.substr(eq + 1));
-        if (key == "SamplePassword") samples.password = value;
-        else if (key == "SamplePassphrase") samples.passphrase = value;
-        else if (key == "SampleBuddyListPassword") samples.buddyListPassword = value;
+        take(line.substr(0, eq), crypto::utf8ToUtf16(line.substr(eq + 1)));
     }
+}
+
+}  // namespace
+
+SampleTexts loadSampleTexts(const std::optional<std::filesystem::path>& path) {
+    SampleTexts samples = defaultSampleTexts();
+    readSettings(path, [&](const std::string& key, const Text& value) {
+        if (key == "SamplePassword")
+            samples.password = value;
+        else if (key == "SamplePassphrase")
+            samples.passphrase = value;
+        else if (key == "SampleBuddyListPassword")
+            samples.buddyListPassword = value;
+    });
     return samples;
+}
+
+bool isAcceptedBannerLink(const Text& link) {
+    constexpr std::u16string_view scheme = u"https://";
+    if (link.size() <= scheme.size() || link.compare(0, scheme.size(), scheme) != 0) return false;
+    for (char16_t c : link)
+        if (c <= 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return false;
+    return true;
+}
+
+Text loadBannerLink(const std::optional<std::filesystem::path>& path) {
+    Text link;
+    readSettings(path, [&](const std::string& key, const Text& value) {
+        if (key == "BannerLink") link = value;
+    });
+    return isAcceptedBannerLink(link) ? link : Text();
 }
 
 }  // namespace tessarn::app

@@ -21,4 +21,11 @@ SampleTexts loadSampleTexts(const std::optional<std::filesystem::path>& path = s
 /// The defaults, used when the settings file does not set a value.
 SampleTexts defaultSampleTexts();
 
+/// The "BannerLink=" line: the link a click on the banner opens. Empty when
+/// the file or the line is missing or the value is no acceptable link.
+Text loadBannerLink(const std::optional<std::filesystem::path>& path = settingsPath());
+
+/// An https URL without blanks or control characters; nothing else is opened.
+bool isAcceptedBannerLink(const Text& link);
+
 }  // namespace tessarn::app

@@ -1,8 +1,9 @@
 #include "app/tessarn.h"
 
 #include "app/convert.h"
-#include "app/shell.h"
+#include "app/settings.h"
 #include "crypto/codepage.h"
+#include "crypto/eipccore.h"
 #include "crypto/operation.h"
 
 namespace tessarn::app {
@@ -51,6 +52,23 @@ constexpr const char16_t* kPbkdfDesignSalt = u"Tessarn design-time salt #49; nev
 // The design-time seed of the wipe generator.
 constexpr const char16_t* kEzRandSeed = u"\"wipe$seed\"\u00e4\u00f6\u00fctessarn2026k7q9x3m8v4z1b";
 
+// The second paragraph of the failures that pasting a received text meets.
+constexpr const char16_t* kNotDecryptable =
+    u"The text in the message field could not be decrypted. Check that the cipher text was "
+    u"pasted completely, without blanks or line breaks inside it, and that the same "
+    u"encryption choice and the same key inputs (or the same buddy) are selected as by the "
+    u"sender.";
+constexpr const char16_t* kNothingToDecrypt =
+    u"There is nothing to decrypt: paste the received cipher text into the message field "
+    u"first.";
+
+Text detailOf(const crypto::EIPCCore& e, Control c, Event ev) {
+    if (c != Control::Plain || ev != Event::Click) return {};
+    if (e.Code == 2003 || e.Code == 2004) return kNotDecryptable;
+    if (e.Code == 112) return kNothingToDecrypt;
+    return {};
+}
+
 }  // namespace
 
 Text messageOf(const std::exception& e) { return crypto::utf8ToUtf16(e.what()); }
@@ -91,14 +109,30 @@ void TTessarn::dispatch(Control c, Event e) {
 }
 
 void TTessarn::userEvent(Control c, Event e) {
+    const EventOutcome outcome = handleUserEvent(c, e);
+    if (outcome.shown()) m_window.showMessage(outcome.message);
+}
+
+EventOutcome TTessarn::handleUserEvent(Control c, Event e) {
     // The application's error display: the handler ends where it failed,
-    // nothing is rolled back, and the loop goes on.
+    // nothing is rolled back, and the loop goes on. Cancel is the exception:
+    // it leaves the unit-level values as they were before the event (the
+    // front end puts its own record back).
+    using Kind = EventOutcome::Kind;
+    const Unit1 before = m_unit;
     try {
+        if (c == Control::Cipher && e == Event::Click && !confirmLostCharacters()) return {};
         dispatch(c, e);
+        return {};
+    } catch (const crypto::ECancelled& ex) {
+        if (!ex.keepsChanges()) m_unit = before;
+        return {ex.keepsChanges() ? Kind::Stopped : Kind::Cancelled, messageOf(ex), ex.detail()};
+    } catch (const crypto::EIPCCore& ex) {
+        return {Kind::Failed, messageOf(ex), detailOf(ex, c, e)};
     } catch (const std::exception& ex) {
-        m_window.showMessage(messageOf(ex));
+        return {Kind::Failed, messageOf(ex), {}};
     } catch (...) {
-        m_window.showMessage(Text());
+        return {Kind::Failed, {}, {}};
     }
 }
 
@@ -122,6 +156,11 @@ void TTessarn::CheckHidePWFieldsClick() {
     m_window.setText(Control::Status, u"Sensitive data has been shadowed");
 }
 
-void TTessarn::Image1Click() { runShellCommand(kBannerCommand); }
+// No shell: a link from the settings, and only an https one, goes to the
+// desktop's URL handler; without one the banner does nothing.
+void TTessarn::Image1Click() {
+    const Text link = m_window.bannerLink();
+    if (isAcceptedBannerLink(link)) m_window.openLink(link);
+}
 
 }  // namespace tessarn::app

@@ -21,6 +21,7 @@ public:
 
     void dispatch(Control c, Event e) override;
     void userEvent(Control c, Event e) override;
+    EventOutcome handleUserEvent(Control c, Event e) override;
 
     FrontEnd& window() { return m_window; }
     Unit1& unit() { return m_unit; }
@@ -68,11 +69,11 @@ public:
     crypto::TipcCAST CAST;
     crypto::TipcEzRand ipcEzRand;
 
-    /// The banner's shell command; the fixed text is "start amazon.url".
-    static constexpr const char* kBannerCommand = "start amazon.url";
-
 private:
     void createComponents();
+    /// Before a user's Encrypt: asks whether characters the code page lacks
+    /// may arrive as "?"; false when the user says no.
+    bool confirmLostCharacters();
 
     FrontEnd& m_window;
     Unit1& m_unit;

@@ -14,6 +14,8 @@ struct Unit1 {
     crypto::SecureString SubKey3;
     crypto::SecureString KeyStyleCode = "0";
     bool KeysInitialized = false;
+
+    bool operator==(const Unit1&) const = default;
 };
 
 /// The unit-level texts to and from window texts, through the ANSI code page.

@@ -53,6 +53,8 @@ struct Field {
     bool checked = false;
     char16_t passwordChar = 0;
     Colour colour = Colour::Window;
+
+    bool operator==(const Field&) const = default;
 };
 
 struct WindowState {
@@ -66,6 +68,9 @@ struct WindowState {
     int buddySelected = -1;
     int hintHidePause = 2500;  // ms; FormCreate sets it
     Text caption;              // window caption with the version
+    Text bannerLink;           // the banner's https link from the settings; empty: none
+
+    bool operator==(const WindowState&) const = default;
 };
 
 /// The sample texts that fill I, K and BddyLstPw at start; they come from the

@@ -2,6 +2,7 @@
 #include "app/convert.h"
 #include "app/fileio.h"
 #include "app/tessarn.h"
+#include "app/work.h"
 #include "contacts/profile.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
@@ -28,13 +29,18 @@ constexpr const char16_t* kNameOnlyDeleted =
     u"The profile file was not overwritten: it has other links or is no regular file.\n"
     u"Only its name was deleted.";
 
+constexpr const char16_t* kWipeStopped =
+    u"The profile had already been overwritten, so it has been deleted.";
+
 constexpr int kWipePasses = 250;
 constexpr std::chrono::milliseconds kWipePause{10};
 
 // Profiles hold the key inputs of every contact: the folder is made readable
 // by the user only. A folder that cannot be made shows up as the write's own
 // error right after.
-void ensureProfilesFolder(FrontEnd& window) { window.createPrivateFolder(contacts::kProfilesFolder); }
+void ensureProfilesFolder(FrontEnd& window) {
+    window.createPrivateFolder(contacts::kProfilesFolder);
+}
 
 void refuseBuddyName(FrontEnd& window) {
     window.showMessage(Text(contacts::kInvalidBuddyNameMessage));
@@ -47,12 +53,20 @@ bool pinIterates(FrontEnd& window) {
     return !TryStrToInt(window.text(Control::Pin), pin) || contacts::pinIterates(pin);
 }
 
-// The wipe's passes over the file; false when the file may not be written
-// over (a link, or a file with other links), so only its name can go.
-bool overwritePasses(TTessarn& t, const std::string& path) {
+enum class PassesEnd {
+    Overwritten,
+    NotOverwritable,   // a link, or a file with other links: only its name can go
+    StoppedAfterPass,  // cancelled once the file was already written over
+};
+
+// The wipe's passes over the file. A cancel before the first pass ends the
+// wipe with nothing changed; after it, what is left of the file is random
+// text, so the wipe stops the passes and still ends with the deletion.
+PassesEnd overwritePasses(TTessarn& t, const std::string& path) {
     FrontEnd& w = t.window();
     crypto::OperationObserver* observer = crypto::currentObserver();
     for (int pass = 1; pass <= kWipePasses; ++pass) {
+        if (pass > 1 && observer && observer->cancelRequested()) return PassesEnd::StoppedAfterPass;
         crypto::checkCancelled(observer);
         t.ipcEzRand.GetNextBytes();
         w.setText(Control::Message, t.ipcEzRand.RandBytes());
@@ -61,12 +75,12 @@ bool overwritePasses(TTessarn& t, const std::string& path) {
         try {
             w.saveMemoToFile(path, FrontEnd::SaveMode::OverwriteInPlace);
         } catch (const ENotOverwritable&) {
-            return false;
+            return PassesEnd::NotOverwritable;
         }
         std::this_thread::sleep_for(kWipePause);
         if (observer) observer->progress(static_cast<std::uint64_t>(pass), kWipePasses);
     }
-    return true;
+    return PassesEnd::Overwritten;
 }
 
 }  // namespace
@@ -78,8 +92,9 @@ void TTessarn::AddBuddyBtnClick() {
     if (!m_unit.KeysInitialized) return;
     // Only what reaches the derivation counts (a text ends at a U+0000).
     if (crypto::componentTextLength(w.text(Control::BddyLstPw)) <= 10) {
-        w.showMessage(kShortBuddyListPassword);
+        // Red while the box explains why, not only after it is closed.
         w.setColour(Control::BddyLstPw, Colour::Red);
+        w.showMessage(kShortBuddyListPassword);
         m_unit.KeysInitialized = false;
         return;
     }
@@ -99,6 +114,12 @@ void TTessarn::AddBuddyBtnClick() {
     if (fault != contacts::NewNameFault::None)
         return w.showMessage(Text(contacts::newNameFaultMessage(fault)));
 
+    const std::size_t recordLength =
+        w.text(Control::I).size() + w.text(Control::K).size() + w.text(Control::Iter).size() + 7;
+    crypto::OperationScope operation(
+        u"Adding buddy '" + name + u"'",
+        calcWork(numberOr(w.text(Control::Iter), 0)) +
+            profileSealWork(numberOr(w.text(Control::Pin), 0), recordLength));
     w.click(Control::Calc);
     if (!m_unit.KeysInitialized) return;  // refused (the PIM) before it changed anything
     w.clearMemo();
@@ -140,9 +161,16 @@ void TTessarn::BuddyListDblClick() {
     // the file system allows; only plain names are opened.
     if (!checkBuddyName(item)) return refuseBuddyName(w);
 
+    const std::int32_t pin = numberOr(w.text(Control::Pin), 0);
+    // The stored PIM is known once the profile is open; until then the plan
+    // counts the profile's own.
+    crypto::OperationScope operation(u"Loading buddy '" + normaliseBuddyName(item) + u"'",
+                                     profileOpenWork(pin, 0) + calcWork(kProfilePimValue));
     w.clearMemo();
     noticeProfilesFolder();
     w.loadMemoFromFile(contacts::profileItemPath(item));
+    operation.setRemainingWork(profileOpenWork(pin, w.text(Control::Message).size()) +
+                               calcWork(kProfilePimValue));
     w.setText(Control::BuddyNameEdit, normaliseBuddyName(item));
     w.repaint(Control::BuddyNameEdit);
     contacts::openProfile(*this);
@@ -154,6 +182,7 @@ void TTessarn::BuddyListDblClick() {
         w.setText(Control::K, record[1]);
         w.setText(Control::Iter, record[2]);
         m_unit.KeyStyleCode = unitValue(record[3]);
+        operation.setRemainingWork(calcWork(numberOr(record[2], 0)));
     } catch (...) {
         w.clearMemo();
         throw;
@@ -182,16 +211,17 @@ void TTessarn::DeleteBuddyBtnClick() {
     if (!checkBuddyName(name)) return refuseBuddyName(w);
     const std::string path = contacts::profilePath(name);
 
+    crypto::OperationScope operation(u"Wiping '" + name + u"'", kWipePasses);
     w.setText(Control::Status, kWiping);
     w.repaintStatus();
     ensureProfilesFolder(w);
     noticeProfilesFolder();
-    bool overwritten = true;
+    PassesEnd end = PassesEnd::Overwritten;
     std::exception_ptr failure;
     try {
-        overwritten = overwritePasses(*this, path);
+        end = overwritePasses(*this, path);
     } catch (const crypto::ECancelled&) {
-        throw;  // the user's stop, not a failed pass
+        throw;  // stopped before the first pass: nothing has changed
     } catch (...) {
         // A pass that failed (a full disk) leaves the file partly
         // overwritten: it is deleted all the same, then the failure shows.
@@ -201,8 +231,9 @@ void TTessarn::DeleteBuddyBtnClick() {
     w.deleteFile(path);
     w.refreshBuddyList();
     if (failure) std::rethrow_exception(failure);
+    if (end == PassesEnd::StoppedAfterPass) throw crypto::ECancelled(kWipeStopped, true);
     // Writing through a link would destroy another file's data.
-    if (!overwritten) w.showMessage(kNameOnlyDeleted);
+    if (end == PassesEnd::NotOverwritable) w.showMessage(kNameOnlyDeleted);
     w.setText(Control::Status, kTaskCompleted);
 }
 

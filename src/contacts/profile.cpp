@@ -3,7 +3,11 @@
 #include "app/convert.h"
 #include "app/fileio.h"
 #include "app/tessarn.h"
+#include "app/work.h"
 #include "crypto/codepage.h"
+#include "crypto/operation.h"
+
+#include <algorithm>
 
 namespace tessarn::contacts {
 namespace {
@@ -129,10 +133,19 @@ void setupProfileKeys(app::TTessarn& w) {
     const Text salt = profileSalt(pin);
     const std::int32_t iterations = profileIterations(pin);
 
-    window.setText(Control::I,
-                   deriveProfileKey(w, iterations, window.text(Control::BddyLstPw), salt, 512));
-    window.setText(Control::K,
-                   deriveProfileKey(w, iterations, window.text(Control::I), salt, 1024));
+    const std::uint64_t keysWork = app::profileKeysWork(pin);
+    const std::uint64_t firstKeyWork =
+        std::min<std::uint64_t>(keysWork, static_cast<std::uint64_t>(std::max(iterations, 0)));
+    {
+        crypto::OperationScope step(firstKeyWork);
+        window.setText(Control::I,
+                       deriveProfileKey(w, iterations, window.text(Control::BddyLstPw), salt, 512));
+    }
+    {
+        crypto::OperationScope step(keysWork - firstKeyWork);
+        window.setText(Control::K,
+                       deriveProfileKey(w, iterations, window.text(Control::I), salt, 1024));
+    }
     window.setText(Control::Iter, kProfilePim);
     // When Paranoia is already selected this runs nothing, and X1..X6 keep
     // the texts they hold; those then take part in the keys.

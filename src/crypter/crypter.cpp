@@ -2,7 +2,10 @@
 // seven choices, each three cipher layers in a fixed order.
 #include "app/tessarn.h"
 
+#include "app/convert.h"
+#include "app/work.h"
 #include "crypto/codepage.h"
+#include "crypto/operation.h"
 
 #include <cryptopp/misc.h>
 
@@ -128,8 +131,11 @@ Text keyTextOf(TTessarn& app, KeyText key) {
 // read at the moment the layer runs, so nothing carries over from an earlier
 // layer or press. The memo is written before the next layer starts: a layer
 // that fails leaves the output of the last completed one.
-void runLayer(TTessarn& app, const Layer& layer, Direction direction) {
+// The operation's work is known once the first layer has read the memo.
+void runLayer(TTessarn& app, const Layer& layer, Direction direction,
+              crypto::OperationScope* plan = nullptr) {
     FrontEnd& window = app.window();
+
     TipcCipher& cipher = instanceOf(app, layer.instance);
 
     cipher.Config(Text(u"KeyPasswordAlgorithm=") + layer.algorithm);
@@ -144,14 +150,20 @@ void runLayer(TTessarn& app, const Layer& layer, Direction direction) {
         argument += *salt2;
         cipher.Config(argument);
     }
+    std::size_t length = 0;
     {
         WipedText message(window.text(Control::Message));
+        length = message->size();
         cipher.setInputMessage(*message);
     }
+    if (plan)
+        plan->setRemainingWork(direction == Direction::Encrypt ? encryptWork(length)
+                                                               : decryptWork(length));
     {
         WipedText keyPassword(keyTextOf(app, layer.key));
         cipher.setKeyPassword(*keyPassword);
     }
+    crypto::OperationScope step(cipherLayerWork(length, direction == Direction::Encrypt));
     if (direction == Direction::Encrypt)
         cipher.Encrypt();
     else
@@ -165,24 +177,64 @@ void selectChoice(TTessarn& app, const Choice& choice) {
     app.window().setEnabled(Control::MessageCrypterGroupBox, true);
 }
 
+// The question before a user's Encrypt when the memo holds characters that
+// the code page lacks: they would arrive as "?".
+Text lostCharactersQuestion(const crypto::LackingCharacters& lacking) {
+    const Text first = u"\"" + lacking.first + u"\"";
+    char32_t code = lacking.first[0];
+    if (lacking.first.size() == 2)
+        code = 0x10000 + ((code - 0xD800) << 10) + (lacking.first[1] - 0xDC00);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    Text codeText;
+    for (int shift = code > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+        codeText.push_back(static_cast<char16_t>(kHex[(code >> shift) & 0xF]));
+    const Text shownFirst = first + u" (U+" + codeText + u")";
+    Text q;
+    if (lacking.count == 1)
+        q = u"The message holds 1 character that Windows-1252 lacks: " + shownFirst +
+            u". It would arrive as \"?\".";
+    else
+        q = u"The message holds " + IntToStr(static_cast<long long>(lacking.count)) +
+            u" characters that Windows-1252 lacks; they would arrive as \"?\". The first is " +
+            shownFirst + u".";
+    return q + u"\n\nEncrypt anyway?";
+}
+
 }  // namespace
 
+bool TTessarn::confirmLostCharacters() {
+    if (!m_window.canAsk()) return true;
+    // Only a checked choice encrypts anything.
+    bool encrypts = false;
+    for (const Choice& choice : kChoices) encrypts = encrypts || m_window.checked(choice.radio);
+    if (!encrypts) return true;
+    const crypto::LackingCharacters lacking =
+        crypto::charactersLackingInAnsi(m_window.text(Control::Message));
+    if (lacking.count == 0) return true;
+    return m_window.ask(lostCharactersQuestion(lacking), u"Encrypt anyway", u"Cancel");
+}
+
 void TTessarn::CipherClick() {
+    crypto::OperationScope operation(u"Encrypting the message", 0);
     m_window.setText(Control::Status, u"Starting Textencryption. please wait...");
     m_window.repaintStatus();
     for (const Choice& choice : kChoices)
         if (m_window.checked(choice.radio))
-            for (const Layer& layer : choice.layers) runLayer(*this, layer, Direction::Encrypt);
+            for (const Layer& layer : choice.layers)
+                runLayer(*this, layer, Direction::Encrypt,
+                         &layer == &choice.layers.front() ? &operation : nullptr);
     m_window.setText(Control::Status, u"Textencryption finished.");
 }
 
 void TTessarn::PlainClick() {
+    crypto::OperationScope operation(u"Decrypting the message", 0);
     m_window.setText(Control::Status, u"Starting Textdeciphering. Please wait");
     m_window.repaintStatus();
     for (const Choice& choice : kChoices)
         if (m_window.checked(choice.radio))
             for (auto layer = choice.layers.rbegin(); layer != choice.layers.rend(); ++layer)
-                runLayer(*this, *layer, Direction::Decrypt);
+                runLayer(*this, *layer, Direction::Decrypt,
+                         layer == choice.layers.rbegin() ? &operation : nullptr);
     m_window.setText(Control::Status, u"Deciphering finished.");
 }
 

@@ -153,6 +153,22 @@ Bytes textToBytes(const Text& text, int codePage) {
     return out;
 }
 
+LackingCharacters charactersLackingInAnsi(const Text& text) {
+    LackingCharacters lacking;
+    const std::size_t end = textEnd(text);
+    for (std::size_t i = 0; i < end; ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80 || cp1252Byte(c) >= 0) continue;
+        std::size_t units = 1;
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < end && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000)
+            units = 2;
+        if (lacking.count++ == 0) lacking.first = text.substr(i, units);
+        i += units - 1;
+    }
+    return lacking;
+}
+
 Text bytesToText(const std::uint8_t* data, std::size_t size, int codePage) {
     if (codePage != kAnsiCodePage && codePage != 1252) return iconvDecode(data, size, codePage);
     Text out(size, u'\0');

@@ -21,6 +21,15 @@ std::size_t componentTextLength(const Text& text);
 /// Stops at the first U+0000; a character the code page lacks becomes '?'.
 Bytes textToBytes(const Text& text, int codePage = kAnsiCodePage);
 
+/// The characters of a text (up to its first U+0000) that textToBytes turns
+/// into '?' in the ANSI code page because it lacks them; a surrogate pair is
+/// one character.
+struct LackingCharacters {
+    std::size_t count = 0;
+    Text first;  // the first of them (one or two UTF-16 units)
+};
+LackingCharacters charactersLackingInAnsi(const Text& text);
+
 /// Keeps every byte, 0x00 included.
 Text bytesToText(const std::uint8_t* data, std::size_t size, int codePage = kAnsiCodePage);
 inline Text bytesToText(const Bytes& bytes, int codePage = kAnsiCodePage) {

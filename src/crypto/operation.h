@@ -3,23 +3,79 @@
 // passes) report to it and stop when it asks them to.
 #pragma once
 
+#include "crypto/secure.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tessarn::crypto {
+
+class Plan;
 
 class OperationObserver {
 public:
     virtual ~OperationObserver() = default;
-    /// done out of total units of the current step (PBKDF2 iterations, wipe passes).
+    /// done out of total units of the current step (PBKDF2 iterations, wipe passes);
+    /// for an observer that follows whole operations, done out of
+    /// kOperationScale over the whole operation, never going back.
     virtual void progress(std::uint64_t done, std::uint64_t total) = 0;
     virtual bool cancelRequested() const = 0;
+    /// True: see the operations of OperationScope as one run each, with their names.
+    virtual bool followsOperations() const { return false; }
+    /// The operation the user started, in plain words ("Initialize Keys").
+    virtual void operationStarted(std::u16string_view /*name*/) {}
 };
 
-/// Thrown where a cancel request is noticed; it ends the handler like any failure.
+/// Thrown where a cancel request is noticed; it ends the handler like any
+/// failure. A handler that has already changed what cannot be put back (a
+/// profile overwritten by a wipe pass) finishes its clean-up and throws one
+/// that keeps its changes, with a line that says what happened.
 class ECancelled : public std::runtime_error {
 public:
     ECancelled() : std::runtime_error("Operation cancelled.") {}
+    ECancelled(Text detail, bool keepsChanges)
+        : std::runtime_error("Operation cancelled."),
+          m_detail(std::move(detail)),
+          m_keepsChanges(keepsChanges) {}
+    const Text& detail() const { return m_detail; }
+    bool keepsChanges() const { return m_keepsChanges; }
+
+private:
+    Text m_detail;
+    bool m_keepsChanges = false;
+};
+
+/// The whole of an operation, as its observer sees it.
+inline constexpr std::uint64_t kOperationScale = 1000000;
+
+/// One operation, or one step of it, with its share of the work in units that
+/// every step shares (PBKDF2 iterations, or their equivalent in time). The
+/// outermost scope of a thread names the operation and turns the progress of
+/// everything inside into one run from 0 to kOperationScale. A scope opened
+/// inside another takes the next `work` units of it, so a handler that runs
+/// another handler needs no knowledge of the inner one's steps. Progress
+/// reported inside a scope by a loop of its own (done out of total) runs over
+/// that scope's share.
+class OperationScope {
+public:
+    OperationScope(std::u16string_view name, std::uint64_t work);
+    explicit OperationScope(std::uint64_t work) : OperationScope({}, work) {}
+    ~OperationScope();
+    OperationScope(const OperationScope&) = delete;
+    OperationScope& operator=(const OperationScope&) = delete;
+
+    /// The work still to come, when it is only known part-way (the PIM stored
+    /// in a profile). The bar keeps its place and runs on from there.
+    void setRemainingWork(std::uint64_t work);
+
+private:
+    Plan* m_plan = nullptr;
+    std::size_t m_frame = 0;
+    bool m_owner = false;
 };
 
 /// The observer of the calling thread, or nullptr.

@@ -37,7 +37,7 @@ bool isSet(const char* name) {
 }
 
 void showError(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tessarn"), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tessarn"), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -110,21 +110,26 @@ int main(int argc, char** argv) {
     QApplication::setFont(font);
 
     int result = 0;
+    bool failed = false;
     try {
         const tessarn::app::SampleTexts samples = tessarn::app::loadSampleTexts();
         tessarn::app::Unit1 unit;
-        tessarn::gui::QtFrontEnd window(tessarn::app::initialWindowState(samples),
-                                        std::filesystem::current_path());
+        tessarn::app::WindowState state = tessarn::app::initialWindowState(samples);
+        state.bannerLink = tessarn::app::loadBannerLink();
+        tessarn::gui::QtFrontEnd window(std::move(state), std::filesystem::current_path());
         tessarn::app::TTessarn tessarn(window, unit);  // runs FormCreate
         window.showCentred();
         scheduleScreenshot(window.window());
         result = QApplication::exec();
         window.stopWork();  // no handler may outlive the window's logic
     } catch (const std::exception& e) {
+        failed = true;
         showError(QString::fromUtf8(e.what()));
     } catch (...) {
+        failed = true;
         showError(QString());
     }
-    // Only a failed screenshot reports anything but success.
+    // A failure that ends the window is no success, whatever the loop said.
+    if (failed) return 1;
     return qEnvironmentVariableIsSet("TESSARN_SCREENSHOT") ? result : 0;
 }

@@ -3,13 +3,24 @@
 // change only the record, and the whole record is pushed to the widgets when a
 // handler ends. Long handlers run on one worker thread while the window keeps
 // repainting; only the status line and a progress bar change during them.
+//
+// The class is defined across files named for what they hold: layout.cpp
+// (where the controls sit), binding.cpp (record <-> widgets), memo_binding.cpp
+// (the memo's widget alone), worker.cpp (the worker, its lock, progress and
+// cancel), messages.cpp (status line, message boxes and questions from either
+// thread), clipboard.cpp (copying the key and the message) and hints.cpp
+// (tooltips and the PIM estimate).
 #pragma once
 
 #include "app/headless.h"
+#include "app/work.h"
 #include "crypto/operation.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
 
 #include <array>
 #include <atomic>
@@ -17,18 +28,33 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 class QLabel;
+class QMessageBox;
 class QProgressBar;
 class QPushButton;
-class QWidget;
 
 namespace tessarn::gui {
 
+class KeyClipboard;
 class MainWindowWidget;
+class MemoEdit;
 class PasswordCharStyle;
+
+/// A plain hint as rich text, so that its tooltip wraps at a readable width.
+QString wrappedHint(const QString& plain);
+
+/// A message box as the window shows it: the first line is the handler's or
+/// the exception's text exactly; the detail is a second paragraph.
+struct BoxMessage {
+    enum class Kind { Refusal, Error, Cancelled };
+    Kind kind = Kind::Refusal;
+    QString text;
+    QString detail;
+};
 
 class QtFrontEnd : public app::HeadlessFrontEnd {
 public:
@@ -44,6 +70,23 @@ public:
     QWidget* widget(app::Control c) const;
     QProgressBar* progressBar() const { return m_progress; }
     QPushButton* cancelButton() const { return m_cancel; }
+    /// The line of the busy panel that names the running operation.
+    QLabel* operationLabel() const { return m_operation; }
+    /// The estimate beside the PIM of how long "Initialize Keys" takes.
+    QLabel* pimEstimateLabel() const { return m_pimEstimate; }
+    /// True while the window is locked and the busy panel shown.
+    bool locked() const { return m_locked; }
+    /// How long work runs before the window locks and the busy panel shows.
+    static constexpr int kLockDelayMs = 150;
+
+    /// Copies the key (as a secret, cleared again after the delay while the
+    /// clipboard still holds it) and the memo's text.
+    void copyKey();
+    void copyMessage();
+    /// Clears a copied key now, if the clipboard still holds it.
+    void clearCopiedKey();
+    void setClipboardClearDelay(int milliseconds);
+    static constexpr int kClipboardClearMs = 30000;
 
     /// Pushes the record and shows the window centred on the screen.
     void showCentred();
@@ -66,8 +109,15 @@ public:
 
     /// Presents a message box and returns when it is closed; always called on
     /// the GUI thread. The default is a modal QMessageBox with an OK button.
-    using MessagePresenter = std::function<void(const QString& text)>;
+    using MessagePresenter = std::function<void(const BoxMessage& message)>;
     void setMessagePresenter(MessagePresenter presenter) { m_presenter = std::move(presenter); }
+    /// Asks a question and returns true for the first answer; the default is
+    /// a modal QMessageBox with the two answers as buttons.
+    using QuestionPresenter =
+        std::function<bool(const QString& text, const QString& goOn, const QString& stop)>;
+    void setQuestionPresenter(QuestionPresenter presenter) { m_asker = std::move(presenter); }
+    /// The box as the default presenter builds it (not shown).
+    std::unique_ptr<QMessageBox> makeBox(const BoxMessage& message) const;
 
     /// Called on the GUI thread whenever the progress bar takes a new report.
     std::function<void(std::uint64_t done, std::uint64_t total)> onProgress;
@@ -75,12 +125,17 @@ public:
     // Front-end operations that must reach the screen while a worker runs.
     void repaintStatus() override;
     void showMessage(const app::Text& text) override;
+    bool canAsk() const override { return true; }
+    bool ask(const app::Text& question, const app::Text& goOn, const app::Text& stop) override;
+    void openLink(const app::Text& url) override;
 
     /// Which user events run on the worker.
     static bool isLongEvent(app::Control c, app::Event e);
 
 protected:
     void runUserEvent(app::Control c, app::Event e) override;
+    void showOutcome(const app::EventOutcome& outcome) override;
+    bool acceptsUserInput() const override { return !m_busy; }
 
 private:
     class Observer : public crypto::OperationObserver {
@@ -88,6 +143,8 @@ private:
         explicit Observer(QtFrontEnd& owner) : m_owner(owner) {}
         void progress(std::uint64_t done, std::uint64_t total) override;
         bool cancelRequested() const override { return m_cancel.load(); }
+        bool followsOperations() const override { return true; }
+        void operationStarted(std::u16string_view name) override;
         void reset();
         void cancel() { m_cancel.store(true); }
         std::uint64_t done() const { return m_done.load(); }
@@ -106,6 +163,14 @@ private:
     void buildMessageCrypter(QWidget* client);
     void buildContacts(QWidget* client);
     void buildBusyPanel(QWidget* top);
+    void buildCopyActions();
+    void wireHints();
+    void pushPimEstimate(const app::WindowState& s);
+    // The memo's widget (memo_binding.cpp).
+    void buildMemo(QWidget* box);
+    void wireMemo(MemoEdit* memo);
+    void pushMemo(const app::Field& f);
+    void addMemoCopyAction(MemoEdit* memo);
     void wireEvents();
     void setTabOrder();
     template <class W>
@@ -125,11 +190,19 @@ private:
     void lock();
     void unlock();
     void applyProgress();
-    void present(const QString& text);
+    /// Runs on the GUI thread on behalf of the worker, which waits meanwhile:
+    /// the lock is held back, and what the handler has done so far is shown.
+    template <class F>
+    void whileWorkerWaits(F&& f);
+    void present(const BoxMessage& message);
+    bool askNow(const QString& text, const QString& goOn, const QString& stop);
     bool onGuiThread() const;
 
+    /// Renders a record into the widgets: the record itself, or the worker's
+    /// copy while the worker waits for a box.
+    void pushRecord(const app::WindowState& s);
     void pushField(const app::Field& f);
-    void pushList();
+    void pushList(const app::WindowState& s);
 
     std::unique_ptr<PasswordCharStyle> m_passwordStyle;
     std::unique_ptr<MainWindowWidget> m_window;
@@ -137,7 +210,12 @@ private:
     QWidget* m_busyPanel = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_cancel = nullptr;
+    QLabel* m_operation = nullptr;
+    QLabel* m_pimEstimate = nullptr;
     std::array<QWidget*, app::kControlCount> m_widgets{};
+    app::PimTimeEstimate m_pimTimes;
+    QString m_shownPim = QStringLiteral("\n");  // no PIM text looks like this
+    std::unique_ptr<KeyClipboard> m_keyClipboard;
 
     // What the widgets show, to push only what changed (and keep the cursor).
     app::Text m_shownMemo;
@@ -156,6 +234,28 @@ private:
     Observer m_observer{*this};
     QPointer<QWidget> m_focusBeforeLock;
     MessagePresenter m_presenter;
+    QuestionPresenter m_asker;
+
+    // The worker's own copy of the record; the GUI thread swaps it in when
+    // the handler ends, or drops it on Cancel. Until then it is the worker's
+    // alone, except while the worker waits for a box.
+    app::WindowState m_workCopy;
+    app::EventOutcome m_outcome;
+    bool m_locked = false;
+    bool m_workerWaiting = false;
+    QTimer m_lockTimer;
 };
+
+template <class W>
+W* QtFrontEnd::make(app::Control c, QWidget* parent, int x, int y, int w, int h) {
+    auto* widget = new W(parent);
+    widget->setGeometry(x, y, w, h);
+    const QString name = QString::fromLatin1(app::controlName(c).data(),
+                                             static_cast<qsizetype>(app::controlName(c).size()));
+    widget->setObjectName(name);
+    widget->setAccessibleName(name);
+    m_widgets[static_cast<std::size_t>(c)] = widget;
+    return widget;
+}
 
 }  // namespace tessarn::gui

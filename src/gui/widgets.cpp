@@ -73,7 +73,6 @@ void BuddyListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 BannerButton::BannerButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
 }
 
 QSize BannerButton::sizeHint() const {

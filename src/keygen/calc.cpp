@@ -1,6 +1,7 @@
 // "Initialize Keys" and the key-style buttons.
 #include "app/convert.h"
 #include "app/tessarn.h"
+#include "app/work.h"
 #include "crypto/codepage.h"
 #include "crypto/hex.h"
 #include "crypto/operation.h"
@@ -67,7 +68,8 @@ private:
 Salts deriveSalts(TTessarn& t, std::int32_t n, const Text& p1, const Text& s1, const Text& p2,
                   const Text& s2, std::int32_t bits) {
     Salts s;
-    const bool parallel = std::thread::hardware_concurrency() > 1 && n >= 1000;
+    const bool parallel = saltsInParallel(n);
+    crypto::OperationScope step(calcWorkOf(n).salts);
     if (!parallel) {
         s.first = deriveKey(t.ipcPBKDF, n, p1, s1, bits);
         s.second = deriveKey(t.ipcPBKDF, n, p2, s2, bits);
@@ -133,6 +135,7 @@ std::array<Text, 6> specialCharacters(FrontEnd& w) {
 // Step 10: n keyed hashes of the running value; when stopped, O shows the
 // value of the last completed pass.
 Text firstLoop(TTessarn& t, const Text& start, std::int32_t n) {
+    crypto::OperationScope step(calcWorkOf(n).firstLoop);
     crypto::Bytes running = crypto::textToBytes(start);
     try {
         for (std::int32_t pass = 0; pass < n; ++pass) {
@@ -155,6 +158,7 @@ Text firstLoop(TTessarn& t, const Text& start, std::int32_t n) {
 // back unchanged (a character outside the code page, a U+0000) take the same
 // passes on the text itself.
 Text secondLoop(TTessarn& t, const Text& start, const std::array<Text, 6>& x, std::int32_t n) {
+    crypto::OperationScope step(calcWorkOf(n).secondLoop);
     const bool onBytes = std::all_of(x.begin(), x.end(), convertsExactly);
     std::array<crypto::Bytes, 6> xb;
     for (int i = 0; i < 6; ++i) xb[i] = crypto::textToBytes(x[i]);
@@ -178,7 +182,8 @@ Text secondLoop(TTessarn& t, const Text& start, const std::array<Text, 6>& x, st
                     keygen::replaceAllIn(running, keygen::kInLoopPatterns[i], xb[i]);
             } else {
                 O = hashOf(t.ipcHash2, O);
-                for (int i = 0; i < 6; ++i) keygen::replaceAllIn(O, keygen::kInLoopPatterns[i], x[i]);
+                for (int i = 0; i < 6; ++i)
+                    keygen::replaceAllIn(O, keygen::kInLoopPatterns[i], x[i]);
             }
         }
     } catch (...) {
@@ -208,6 +213,7 @@ void TTessarn::CalcClick() {
     const Text P = w.text(Control::I), Q = w.text(Control::K), N = w.text(Control::Iter);
     // 1. Input check.
     if (!keygen::keyInputsLongEnough(*this) || !keygen::pimIterates(*this)) return;
+    crypto::OperationScope operation(u"Initialize Keys", calcWork(numberOr(N, 0)));
     // 2.
     m_unit.KeysInitialized = true;
     w.setText(Control::Status, u"Starting Calculations. Please wait until finished");
@@ -222,7 +228,8 @@ void TTessarn::CalcClick() {
     w.setText(Control::HashSalt1, salts.first);
     w.setText(Control::PWLength, IntToStr(static_cast<long long>(salts.first.size() + P.size())));
     w.setText(Control::HashSalt2, salts.second);
-    w.setText(Control::PassphraseLength, IntToStr(static_cast<long long>(salts.second.size() + Q.size())));
+    w.setText(Control::PassphraseLength,
+              IntToStr(static_cast<long long>(salts.second.size() + Q.size())));
     // 9. First keyed hash; ipcHash1 keeps the key Q + HashSalt2 for step 10.
     ipcHash1.setKey(Q + w.text(Control::HashSalt2));
     Text O = hashOf(ipcHash1, P + w.text(Control::HashSalt1));
@@ -239,8 +246,11 @@ void TTessarn::CalcClick() {
     const Text H3 = hashOf(ipcHash3, unitText(m_unit.SubKey2) + N + w.text(Control::HashSalt1));
     // 14. Final key.
     n = StrToInt(N);
-    O = deriveKey(ipcPBKDF, finalIterations(n), O,
-                  unitText(m_unit.SubKey3) + H3 + w.text(Control::HashSalt2), lengths.final);
+    {
+        crypto::OperationScope step(calcWorkOf(n).finalKey);
+        O = deriveKey(ipcPBKDF, finalIterations(n), O,
+                      unitText(m_unit.SubKey3) + H3 + w.text(Control::HashSalt2), lengths.final);
+    }
     w.setText(Control::O, O);
     // 15. Shaping.
     O = keygen::shapeKey(O, x);
@@ -281,9 +291,17 @@ bool pimIterates(app::TTessarn& t) {
 
 namespace tessarn::app {
 
-void TTessarn::DefaultClick() { selectKeyStyle(*this, keygen::KeyStyle::Paranoia); }
-void TTessarn::LUKSClick() { selectKeyStyle(*this, keygen::KeyStyle::LUKS); }
-void TTessarn::VeraCryptClick() { selectKeyStyle(*this, keygen::KeyStyle::VeraCrypt); }
-void TTessarn::ezmodeClick() { selectKeyStyle(*this, keygen::KeyStyle::EasyMode); }
+void TTessarn::DefaultClick() {
+    selectKeyStyle(*this, keygen::KeyStyle::Paranoia);
+}
+void TTessarn::LUKSClick() {
+    selectKeyStyle(*this, keygen::KeyStyle::LUKS);
+}
+void TTessarn::VeraCryptClick() {
+    selectKeyStyle(*this, keygen::KeyStyle::VeraCrypt);
+}
+void TTessarn::ezmodeClick() {
+    selectKeyStyle(*this, keygen::KeyStyle::EasyMode);
+}
 
 }  // namespace tessarn::app

@@ -80,9 +80,12 @@ public:
         if (total == 250) passes.push_back(done);
         if (onProgress) onProgress(done, total);
     }
-    bool cancelRequested() const override { return cancelAfter && passes.size() >= cancelAfter; }
+    bool cancelRequested() const override {
+        return cancelNow || (cancelAfter && passes.size() >= cancelAfter);
+    }
     std::vector<std::uint64_t> passes;
     std::size_t cancelAfter = 0;
+    bool cancelNow = false;
     std::function<void(std::uint64_t, std::uint64_t)> onProgress;
 };
 
@@ -543,25 +546,50 @@ TEST(WipeBuddy, TakesTheNameAsTypedAndLeavesNoFileBehind) {
     EXPECT_EQ(w[Control::Status], u"Task completed");
 }
 
-TEST(WipeBuddy, CancelStopsBetweenPasses) {
+TEST(WipeBuddy, CancelAfterAPassStillDeletesTheOverwrittenFile) {
     TempFolder dir;
     makeProfilesFolder(dir.path());
     const fs::path file = dir.path() / "profiles" / "ivy.bddy";
     writeFile(file, "0123");
     Window w(dir.path());
     w.fe.setText(Control::BuddyNameEdit, u"ivy");
+    w.fe.refreshBuddyList();
+    ASSERT_EQ(w.fe.state().buddyItems.size(), 1u);
     Recorder recorder;
     recorder.cancelAfter = 3;
     {
         tessarn::crypto::ScopedObserver scope(&recorder);
         w.fe.userClick(Control::DeleteBuddyBtn);
     }
-    EXPECT_EQ(w.fe.messages(), std::vector<Text>{u"Operation cancelled."});
+    EXPECT_EQ(w.fe.messages(),
+              std::vector<Text>{u"Operation cancelled.\nThe profile had already been overwritten, "
+                                u"so it has been deleted."});
     EXPECT_EQ(recorder.passes.size(), 3u);
-    // The file keeps the random text of the last pass.
-    ASSERT_TRUE(fs::exists(file));
-    EXPECT_EQ(fs::file_size(file), 65536u);
+    // The remaining passes do not run, but what is left is no profile any more.
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(w.fe.state().buddyItems.empty());
+    EXPECT_EQ(w.fe.memoText(), u"");
     EXPECT_EQ(w[Control::Status], u"Securely Wiping Profile...");
+}
+
+TEST(WipeBuddy, CancelBeforeTheFirstPassChangesNothing) {
+    TempFolder dir;
+    fs::create_directory(dir.path() / "profiles");
+    const fs::path file = dir.path() / "profiles" / "ivy.bddy";
+    writeFile(file, "0123");
+    Window w(dir.path());
+    w.fe.setText(Control::BuddyNameEdit, u"ivy");
+    const Text memo = w.fe.memoText();
+    Recorder recorder;
+    recorder.cancelNow = true;
+    {
+        tessarn::crypto::ScopedObserver scope(&recorder);
+        w.fe.userClick(Control::DeleteBuddyBtn);
+    }
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{u"Operation cancelled."});
+    EXPECT_TRUE(recorder.passes.empty());
+    EXPECT_EQ(readFile(file), "0123");
+    EXPECT_EQ(w.fe.memoText(), memo);
 }
 
 class WipeInvalidName : public testing::TestWithParam<Text> {};

@@ -1,8 +1,6 @@
 // The window as a user meets it: typing, clicking and double-clicking real
 // widgets, and reading what they show.
-#include "app/tessarn.h"
-#include "app/unit1.h"
-#include "gui/qt_frontend.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,134 +23,7 @@
 #include <filesystem>
 #include <random>
 
-using tessarn::app::Control;
-using tessarn::gui::QtFrontEnd;
-namespace fs = std::filesystem;
-
-// Readable failure output for Qt texts.
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
-namespace {
-
-const QString kTooShort = QStringLiteral(
-    "Warning:\nPassword AND Passphrase must be atleast 10 characters long.\n"
-    "Please choose a longer password.\nSTOPPING PROCESS NOW");
-const QString kStarting = QStringLiteral("Starting Calculations. Please wait until finished");
-
-/// A fresh working folder with an empty private "profiles" folder, removed afterwards.
-class TempWorkDir {
-public:
-    TempWorkDir() {
-        std::random_device rd;
-        m_path = fs::temp_directory_path() / ("tessarn-gui-" + std::to_string(rd()));
-        fs::create_directories(m_path / "profiles");
-        fs::permissions(m_path / "profiles", fs::perms::owner_all);
-    }
-    ~TempWorkDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-class WindowTest : public testing::Test {
-protected:
-    WindowTest()
-        : fe(tessarn::app::initialWindowState(
-                 {u"Password10", u"SampleAPassphrase19", u"BuddyListSamplePassword"}),
-             work.path()),
-          tessarn(fe, unit) {
-        fe.setMessagePresenter([this](const QString& text) { messages << text; });
-        fe.showCentred();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(fe.window()));
-    }
-    ~WindowTest() override { fe.stopWork(); }
-
-    template <class W>
-    W* get(Control c) {
-        auto* w = qobject_cast<W*>(fe.widget(c));
-        EXPECT_NE(w, nullptr);
-        return w;
-    }
-    QLineEdit* edit(Control c) { return get<QLineEdit>(c); }
-    QString shown(Control c) {
-        if (auto* e = qobject_cast<QLineEdit*>(fe.widget(c))) return e->text();
-        if (auto* l = qobject_cast<QLabel*>(fe.widget(c))) return l->text();
-        if (auto* m = qobject_cast<QPlainTextEdit*>(fe.widget(c))) return m->toPlainText();
-        return {};
-    }
-    bool isChecked(Control c) { return get<QAbstractButton>(c)->isChecked(); }
-
-    /// Replaces a field's text the way a user does: select all, then type.
-    void retype(Control c, const QString& text) {
-        QWidget* w = fe.widget(c);
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            QTest::keyClick(w, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(w, text);
-    }
-    void click(Control c) {
-        QWidget* w = fe.widget(c);
-        // Radio buttons and check boxes take clicks on their indicator and caption.
-        const bool indicator = qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w);
-        const QPoint at = indicator ? QPoint(8, w->height() / 2) : w->rect().center();
-        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
-    }
-    void clickItem(const QString& text, bool twice) {
-        auto* list = get<QListWidget>(Control::BuddyList);
-        const auto found = list->findItems(text, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << text.toStdString();
-        const QPoint at = list->visualItemRect(found.front()).center();
-        if (twice)
-            QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        else
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    }
-    void waitIdle(int ms = 20000) { ASSERT_TRUE(fe.waitUntilIdle(ms)) << "handler did not end"; }
-
-    /// Paranoia, the given PIM, "Initialize Keys", and back when it has ended.
-    void initializeKeys(const QString& pim) {
-        click(Control::Default);
-        retype(Control::Iter, pim);
-        click(Control::Calc);
-        waitIdle();
-    }
-    QStringList itemsShown() {
-        QStringList items;
-        auto* list = get<QListWidget>(Control::BuddyList);
-        for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-        return items;
-    }
-
-    TempWorkDir work;
-    tessarn::app::Unit1 unit;
-    QtFrontEnd fe;
-    tessarn::app::TTessarn tessarn;
-    QStringList messages;
-};
-
-/// One key press that types the given text (QTest only knows ASCII keys).
-void typeText(QWidget* w, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &release);
-}
-
-bool isUpperHex(const QString& s) {
-    if (s.isEmpty()) return false;
-    for (QChar c : s)
-        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'))) return false;
-    return true;
-}
-
-}  // namespace
+using namespace window_test;
 
 TEST_F(WindowTest, ShowsEveryFieldWithItsDesignValues) {
     QWidget* window = fe.window();
@@ -388,12 +259,19 @@ TEST_F(WindowTest, RefusalsShowTheirMessageBoxes) {
     EXPECT_EQ(messages[0], kTooShort);
     EXPECT_FALSE(unit.KeysInitialized);
 
+    EXPECT_EQ(boxes[0].kind, tessarn::gui::BoxMessage::Kind::Refusal);
+
     messages.clear();
     retype(Control::I, QStringLiteral("tencharsok"));
     initializeKeys(QStringLiteral("2"));
     retype(Control::BddyLstPw, QStringLiteral("0123456789"));
+    QColor whileShown;
+    onBox = [&](const tessarn::gui::BoxMessage&) {
+        whileShown = edit(Control::BddyLstPw)->palette().color(QPalette::Base);
+    };
     click(Control::AddBuddyBtn);
     waitIdle();
+    EXPECT_EQ(whileShown, QColor(Qt::red));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], QStringLiteral("Could not add buddy to your buddylist!\nReason: The "
                                           "BuddyList Password is too short "));
@@ -491,9 +369,11 @@ TEST_F(WindowTest, WipeReportsItsPassesAndRemovesTheProfile) {
     QTest::qWait(200);
     EXPECT_EQ(shown(Control::Status), QStringLiteral("Securely Wiping Profile..."));
     EXPECT_TRUE(fe.progressBar()->isVisible());
+    EXPECT_EQ(fe.operationLabel()->text(), QStringLiteral("Wiping 'carol'"));
     waitIdle();
-    EXPECT_EQ(lastTotal, 250u);
-    EXPECT_EQ(lastDone, 250u);
+    // One run over the whole wipe, to its end.
+    EXPECT_EQ(lastTotal, tessarn::crypto::kOperationScale);
+    EXPECT_EQ(lastDone, lastTotal);
     EXPECT_TRUE(itemsShown().isEmpty());
     EXPECT_FALSE(fs::exists(work.path() / "profiles" / "carol.bddy"));
     EXPECT_EQ(shown(Control::Status), QStringLiteral("Task completed"));
@@ -519,8 +399,11 @@ TEST_F(WindowTest, WindowStaysResponsiveAndLockedDuringADerivation) {
     EXPECT_TRUE(fe.busy());
     EXPECT_GE(ticks, 10);  // the event loop runs
     EXPECT_GT(reports.load(), 0);
-    EXPECT_GT(fe.progressBar()->value(), 0);
+    // The bar runs over the whole operation (minutes at this PIM): it has left
+    // its moving state for a measured one.
+    EXPECT_EQ(fe.progressBar()->maximum(), 1000);
     EXPECT_EQ(shown(Control::Status), kStarting);  // repainted from the worker
+    EXPECT_EQ(fe.operationLabel()->text(), QStringLiteral("Initialize Keys"));
     EXPECT_FALSE(fe.widget(Control::LUKS)->isEnabled());
     click(Control::LUKS);  // locked: the click goes nowhere
     EXPECT_FALSE(isChecked(Control::LUKS));
@@ -531,12 +414,14 @@ TEST_F(WindowTest, WindowStaysResponsiveAndLockedDuringADerivation) {
     EXPECT_TRUE(fe.widget(Control::LUKS)->isEnabled());
 }
 
-TEST_F(WindowTest, CancelEndsTheDerivationLikeAFailure) {
+TEST_F(WindowTest, CancelOfADerivationPutsTheWindowBack) {
     click(Control::Default);
     retype(Control::Iter, QStringLiteral("9999999"));
+    const tessarn::app::WindowState before = fe.state();
+    const tessarn::app::Unit1 unitBefore = unit;
     click(Control::Calc);
     ASSERT_TRUE(fe.busy());
-    QTest::qWait(150);
+    QTest::qWait(QtFrontEnd::kLockDelayMs + 100);
     ASSERT_TRUE(fe.cancelButton()->isVisible());
     QTest::mouseClick(fe.cancelButton(), Qt::LeftButton);
     QElapsedTimer clock;
@@ -545,8 +430,12 @@ TEST_F(WindowTest, CancelEndsTheDerivationLikeAFailure) {
     EXPECT_LT(clock.elapsed(), 3000);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], QStringLiteral("Operation cancelled."));
-    EXPECT_TRUE(unit.KeysInitialized);
-    EXPECT_EQ(shown(Control::Status), kStarting);
+    EXPECT_EQ(boxes[0].kind, tessarn::gui::BoxMessage::Kind::Cancelled);
+    EXPECT_TRUE(fe.state() == before);
+    EXPECT_TRUE(unit == unitBefore);
+    EXPECT_FALSE(unit.KeysInitialized);
+    EXPECT_EQ(shown(Control::Status),
+              QStringLiteral("You selected Paranoid special characters. Good choice!"));
     EXPECT_EQ(shown(Control::Iter), QStringLiteral("9999999"));
     EXPECT_FALSE(fe.cancelButton()->isVisible());
     EXPECT_TRUE(fe.widget(Control::Calc)->isEnabled());
@@ -556,7 +445,8 @@ TEST_F(WindowTest, BannerIsReachableByKeyboard) {
     auto* banner = fe.widget(Control::Image1);
     EXPECT_EQ(banner->focusPolicy(), Qt::StrongFocus);
     banner->setFocus();
-    // No "amazon.url" here: the command runs and the window state stays as it was.
+    // No link in the settings: a picture, and a press runs nothing.
+    EXPECT_EQ(banner->cursor().shape(), Qt::ArrowCursor);
     QTest::keyClick(banner, Qt::Key_Space);
     EXPECT_EQ(shown(Control::Status), QStringLiteral("Status"));
     EXPECT_TRUE(messages.isEmpty());

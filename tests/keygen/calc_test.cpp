@@ -348,7 +348,7 @@ private:
 };
 }  // namespace
 
-TEST(CalcClick, CancelEndsTheRunLikeAFailure) {
+TEST(CalcClick, CancelEndsTheRunAndPutsTheUnitValuesBack) {
     Window w;
     w.fe.userClick(Control::Default);
     w.keyInputs(u"0123456789", u"abcdefghij", u"9999999");
@@ -357,7 +357,9 @@ TEST(CalcClick, CancelEndsTheRunLikeAFailure) {
     w.fe.userClick(Control::Calc);
     ASSERT_EQ(w.fe.messages().size(), 1u);
     EXPECT_EQ(w.fe.messages()[0], u"Operation cancelled.");
-    EXPECT_TRUE(w.unit.KeysInitialized);
+    // The unit-level values are as before the press; the window's own record
+    // is put back by a front end that runs the handler on a copy of it.
+    EXPECT_FALSE(w.unit.KeysInitialized);
     EXPECT_EQ(w[Control::Status], u"Starting Calculations. Please wait until finished");
     EXPECT_EQ(w[Control::O], u"O");
 }

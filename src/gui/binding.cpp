@@ -1,0 +1,293 @@
+// The binding between the record and the widgets: user input goes into the
+// record (and runs the change events), and the record is pushed back to the
+// widgets when a handler ends.
+#include "gui/qt_frontend.h"
+
+#include "app/settings.h"
+#include "gui/digits_validator.h"
+#include "gui/password_style.h"
+#include "gui/qt_text.h"
+#include "gui/widgets.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+
+#include <algorithm>
+
+namespace tessarn::gui {
+
+using app::Control;
+using app::Event;
+using app::Field;
+using app::FieldKind;
+using app::Text;
+
+namespace {
+
+constexpr int kUnlimitedLength = 1 << 30;
+
+}  // namespace
+
+void QtFrontEnd::wireEvents() {
+    for (const Field& f : state().fields) {
+        QWidget* w = widget(f.id);
+        if (!w) continue;
+        const Control c = f.id;
+        switch (f.kind) {
+            case FieldKind::Edit: {
+                auto* edit = static_cast<ClickableLineEdit*>(w);
+                edit->setStyle(m_passwordStyle.get());
+                if (f.digitsOnly) edit->setValidator(new DigitsTypingValidator(edit));
+                QObject::connect(edit, &QLineEdit::textEdited, edit,
+                                 [this, c](const QString& t) { userEdited(c, t); });
+                break;
+            }
+            case FieldKind::Memo:
+                wireMemo(static_cast<MemoEdit*>(w));
+                break;
+            case FieldKind::Button:
+            case FieldKind::RadioButton:
+            case FieldKind::CheckBox:
+            case FieldKind::Picture: {
+                auto* button = static_cast<QAbstractButton*>(w);
+                if (auto* radio = qobject_cast<QRadioButton*>(button))
+                    radio->setAutoExclusive(false);  // the record decides, not Qt
+                QObject::connect(button, &QAbstractButton::clicked, button,
+                                 [this, c] { userClicked(c); });
+                break;
+            }
+            case FieldKind::FileList: {
+                auto* list = static_cast<BuddyListWidget*>(w);
+                list->onClick = [this](int row) {
+                    if (!acceptingInput()) return;
+                    flushMemo();
+                    if (row >= 0 && static_cast<std::size_t>(row) < m_shownItems.size())
+                        selectBuddyItem(m_shownItems[static_cast<std::size_t>(row)]);
+                    userClick(Control::BuddyList);
+                    afterUserAction();
+                };
+                list->onDoubleClick = [this](int row) {
+                    if (!acceptingInput()) return;
+                    flushMemo();
+                    if (row >= 0 && static_cast<std::size_t>(row) < m_shownItems.size())
+                        selectBuddyItem(m_shownItems[static_cast<std::size_t>(row)]);
+                    else
+                        state().buddySelected = -1;
+                    userDoubleClick(Control::BuddyList);
+                    afterUserAction();
+                };
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    auto* pw = static_cast<ClickableLineEdit*>(widget(Control::BddyLstPw));
+    pw->onClick = [this] { userClicked(Control::BddyLstPw); };
+    pw->onTabFocus = [this] { userClicked(Control::BddyLstPw); };
+
+    QObject::connect(m_cancel, &QPushButton::clicked, m_cancel, [this] { requestCancel(); });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_window.get(), nullptr, nullptr,
+                                 Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, m_window.get(), [this] {
+        if (m_busy) requestCancel();
+    });
+
+    m_window->onCloseRequest = [this] {
+        if (!m_busy) {
+            clearCopiedKey();
+            return true;
+        }
+        // The worker owns the record; the window closes when it has ended.
+        m_closePending = true;
+        requestCancel();
+        return false;
+    };
+}
+
+// ---------------------------------------------------------------------------
+// Record -> widgets
+
+void QtFrontEnd::showCentred() {
+    pushToWidgets();
+    QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        m_window->move(area.center() - QPoint(m_window->width() / 2, m_window->height() / 2));
+    }
+    m_window->show();
+}
+
+void QtFrontEnd::pushToWidgets() {
+    if (m_busy) return;  // the window shows the record as it was until the worker ends
+    pushRecord(state());
+}
+
+void QtFrontEnd::pushRecord(const app::WindowState& s) {
+    m_pushing = true;
+    const QString title = toQ(s.caption);
+    if (m_title != title) {
+        m_title = title;
+        m_window->setWindowTitle(title);
+    }
+    for (const Field& f : s.fields) {
+        pushField(f);
+        if (f.kind == FieldKind::FileList) pushList(s);
+    }
+    pushPimEstimate(s);
+    // Without a link the banner is a picture, not a link.
+    const bool link = app::isAcceptedBannerLink(s.bannerLink);
+    QWidget* banner = widget(Control::Image1);
+    if (banner->cursor().shape() != (link ? Qt::PointingHandCursor : Qt::ArrowCursor))
+        banner->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (m_shownHintPause != s.hintHidePause) {
+        m_shownHintPause = s.hintHidePause;
+        for (QWidget* w : m_widgets)
+            if (w) w->setToolTipDuration(s.hintHidePause);
+    }
+    m_pushing = false;
+}
+
+void QtFrontEnd::pushField(const Field& f) {
+    QWidget* w = widget(f.id);
+    if (!w) return;
+    // Only the field's own state: the client may be locked around it.
+    if (w->testAttribute(Qt::WA_ForceDisabled) == f.enabled) w->setEnabled(f.enabled);
+    if (w->isHidden() == f.visible) w->setVisible(f.visible);
+    const QString hint = toQ(f.hint);
+    if (w->toolTip() != hint) w->setToolTip(hint);
+
+    switch (f.kind) {
+        case FieldKind::Edit: {
+            auto* edit = static_cast<QLineEdit*>(w);
+            const QString text = toQ(f.text);
+            // The length limit binds typing only: a handler may put in more.
+            const int limit = f.maxLength > 0 ? f.maxLength : kUnlimitedLength;
+            const int needed = std::max<int>(limit, static_cast<int>(text.size()));
+            if (edit->maxLength() < needed) edit->setMaxLength(needed);
+            if (edit->text() != text) {
+                edit->setText(text);
+                // A text a handler put there is read from its start (the key).
+                edit->setCursorPosition(0);
+            }
+            if (edit->maxLength() != needed) edit->setMaxLength(needed);
+            const QString cue = toQ(f.cue);
+            if (edit->placeholderText() != cue) edit->setPlaceholderText(cue);
+            const int mask = f.passwordChar;
+            if (edit->property(kPasswordCharProperty).toInt() != mask) {
+                edit->setProperty(kPasswordCharProperty, mask);
+                edit->setStyle(m_passwordStyle.get());  // re-reads the masking character
+            }
+            const auto echo = mask ? QLineEdit::Password : QLineEdit::Normal;
+            if (edit->echoMode() != echo) edit->setEchoMode(echo);
+            QPalette palette = edit->palette();
+            const QColor base = f.colour == app::Colour::Red
+                                    ? QColor(Qt::red)
+                                    : m_window->palette().color(QPalette::Base);
+            if (palette.color(QPalette::Base) != base) {
+                palette.setColor(QPalette::Base, base);
+                edit->setPalette(palette);
+            }
+            break;
+        }
+        case FieldKind::Memo:
+            pushMemo(f);
+            break;
+        case FieldKind::Label: {
+            auto* label = static_cast<QLabel*>(w);
+            label->setTextFormat(Qt::PlainText);
+            const QString text = toQ(f.text);
+            if (label->text() != text) label->setText(text);
+            break;
+        }
+        case FieldKind::Button:
+        case FieldKind::RadioButton:
+        case FieldKind::CheckBox: {
+            auto* button = static_cast<QAbstractButton*>(w);
+            const QString text = buttonCaption(f.text);
+            if (button->text() != text) button->setText(text);
+            if (f.kind != FieldKind::Button && button->isChecked() != f.checked)
+                button->setChecked(f.checked);
+            break;
+        }
+        case FieldKind::GroupBox: {
+            auto* box = static_cast<QGroupBox*>(w);
+            const QString title = buttonCaption(f.text);
+            if (box->title() != title) box->setTitle(title);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void QtFrontEnd::pushList(const app::WindowState& s) {
+    auto* list = static_cast<QListWidget*>(widget(Control::BuddyList));
+    if (s.buddyItems != m_shownItems) {
+        m_shownItems = s.buddyItems;
+        list->clear();
+        for (const Text& item : m_shownItems) list->addItem(toQ(item));
+    }
+    const int row = s.buddySelected;
+    if (row >= 0 && row < list->count()) {
+        if (list->currentRow() != row || !list->item(row)->isSelected()) list->setCurrentRow(row);
+    } else if (list->currentRow() != -1 || !list->selectedItems().isEmpty()) {
+        list->clearSelection();
+        list->setCurrentRow(-1);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Widgets -> record
+
+void QtFrontEnd::userEdited(Control c, const QString& widgetText) {
+    if (!acceptingInput()) return;
+    flushMemo();
+    Field& f = state()[c];
+    const Text text = toText(widgetText);
+    const bool withinLimits =
+        (f.maxLength <= 0 || text.size() <= static_cast<std::size_t>(f.maxLength)) &&
+        (!f.digitsOnly || std::all_of(text.begin(), text.end(),
+                                      [](char16_t ch) { return ch >= u'0' && ch <= u'9'; }));
+    if (withinLimits) {
+        userType(c, text);
+    } else if (f.text != text) {
+        // What the widget let through is what the field holds: a handler put a
+        // longer text (or a non-digit) there, and the user only deleted from it.
+        f.text = text;
+        runUserEvent(c, Event::Change);
+    }
+    afterUserAction();
+}
+
+void QtFrontEnd::userClicked(Control c) {
+    if (!acceptingInput()) return;
+    flushMemo();
+    userClick(c);
+    afterUserAction();
+}
+
+void QtFrontEnd::userDoubleClicked(Control c) {
+    if (!acceptingInput()) return;
+    flushMemo();
+    userDoubleClick(c);
+    afterUserAction();
+}
+
+void QtFrontEnd::commitPendingEdits() {
+    if (!m_busy) flushMemo();
+}
+
+void QtFrontEnd::afterUserAction() {
+    // A long handler pushes when it ends; everything else shows at once
+    // (also what the widget changed on its own, e.g. a radio unchecking itself).
+    if (!m_busy) pushToWidgets();
+}
+
+}  // namespace tessarn::gui

@@ -1,0 +1,225 @@
+// The layout of the controls: where each field of the record sits on the
+// fixed window, and the order in which Tab visits them.
+#include "gui/qt_frontend.h"
+
+#include "gui/artwork.h"
+#include "gui/widgets.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace tessarn::gui {
+
+using app::Control;
+using app::Event;
+using app::Field;
+using app::FieldKind;
+using app::Text;
+
+QLabel* QtFrontEnd::caption(const QString& text, QWidget* parent, int x, int y, int w,
+                            QWidget* buddy) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(x, y, w, 14);
+    label->setTextFormat(Qt::PlainText);
+    label->setBuddy(buddy);
+    return label;
+}
+
+void QtFrontEnd::buildWindow() {
+    m_window = std::make_unique<MainWindowWidget>();
+    m_window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                             Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    m_window->setFixedSize(1095, 466);
+    m_window->setWindowIcon(appIcon());
+    m_window->setObjectName(QStringLiteral("Tessarn"));
+    m_window->setAccessibleName(QStringLiteral("Tessarn"));
+
+    // Tahoma 11 px where it is installed; otherwise its closest relatives.
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    m_window->setFont(font);
+
+    // Everything the user can touch sits on the client; it is disabled as a
+    // whole while a worker runs. The busy panel lies beside it on the window.
+    m_client = new QWidget(m_window.get());
+    m_client->setGeometry(0, 0, 1095, 466);
+    buildKeySetup(m_client);
+    buildMessageCrypter(m_client);
+    buildContacts(m_client);
+    buildBusyPanel(m_window.get());
+}
+
+void QtFrontEnd::buildKeySetup(QWidget* client) {
+    auto* box = make<QGroupBox>(Control::KeySetupGroupBox, client, 8, 6, 440, 454);
+
+    auto* i = make<ClickableLineEdit>(Control::I, box, 12, 34, 370, 22);
+    caption(QStringLiteral("Password"), box, 12, 20, 200, i);
+    make<QLabel>(Control::PWLength, box, 390, 34, 44, 22);
+    auto* k = make<ClickableLineEdit>(Control::K, box, 12, 76, 370, 22);
+    caption(QStringLiteral("Passphrase"), box, 12, 62, 200, k);
+    make<QLabel>(Control::PassphraseLength, box, 390, 76, 44, 22);
+
+    const Control specials[] = {Control::X1, Control::X2, Control::X3,
+                                Control::X4, Control::X5, Control::X6};
+    for (int n = 0; n < 6; ++n) {
+        auto* x = make<ClickableLineEdit>(specials[n], box, 12 + n * 62, 118, 56, 22);
+        if (n == 0) caption(QStringLiteral("Special characters"), box, 12, 104, 200, x);
+    }
+
+    auto* paranoia = make<QRadioButton>(Control::Default, box, 12, 160, 90, 20);
+    caption(QStringLiteral("Key style"), box, 12, 146, 200, paranoia);
+    make<QRadioButton>(Control::LUKS, box, 106, 160, 70, 20);
+    make<QRadioButton>(Control::ezmode, box, 282, 160, 100, 20);
+    // VeraCrypt stands on the window itself, in line with the other styles.
+    auto* vera = make<QRadioButton>(Control::VeraCrypt, client, 8 + 184, 6 + 160, 90, 20);
+    vera->raise();
+
+    auto* iter = make<ClickableLineEdit>(Control::Iter, box, 12, 202, 90, 22);
+    make<QLabel>(Control::PIM, box, 12, 188, 30, 14)->setBuddy(iter);
+    // Beside the PIM: how long "Initialize Keys" takes at it on this computer.
+    m_pimEstimate = new QLabel(box);
+    m_pimEstimate->setObjectName(QStringLiteral("PimEstimate"));
+    m_pimEstimate->setAccessibleName(QStringLiteral("PimEstimate"));
+    m_pimEstimate->setTextFormat(Qt::PlainText);
+    m_pimEstimate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pimEstimate->setGeometry(42, 188, 60, 14);
+    m_pimEstimate->setToolTip(QStringLiteral(
+        "How long Initialize Keys takes at this PIM on this computer (measured at start)."));
+    make<QPushButton>(Control::Calc, box, 110, 201, 140, 24);
+    make<QCheckBox>(Control::CheckHidePWFields, box, 262, 202, 160, 22);
+
+    auto* o = make<ClickableLineEdit>(Control::O, box, 12, 244, 370, 22);
+    caption(QStringLiteral("Key"), box, 12, 230, 200, o);
+    make<QLabel>(Control::KeysizeLength, box, 390, 244, 44, 22);
+    make<ClickableLineEdit>(Control::HashSalt1, box, 12, 272, 180, 22);
+    make<ClickableLineEdit>(Control::HashSalt2, box, 200, 272, 180, 22);
+
+    auto* status = make<QLabel>(Control::Status, box, 12, 290, 416, 76);
+    QFont statusFont = status->font();
+    statusFont.setPixelSize(16);
+    statusFont.setBold(true);
+    status->setFont(statusFont);
+    QPalette red = status->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    status->setPalette(red);
+    status->setWordWrap(true);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void QtFrontEnd::buildMessageCrypter(QWidget* client) {
+    auto* box = make<QGroupBox>(Control::MessageCrypterGroupBox, client, 456, 6, 400, 454);
+    buildMemo(box);
+
+    auto* options = make<QGroupBox>(Control::CryptoBox, box, 12, 204, 376, 96);
+    const Control singles[] = {Control::Algo1, Control::Algo2, Control::Algo3, Control::Algo4};
+    for (int n = 0; n < 4; ++n) make<QRadioButton>(singles[n], options, 10, 18 + n * 18, 130, 18);
+    const Control cascades[] = {Control::Algo5, Control::Algo6, Control::Algo7};
+    for (int n = 0; n < 3; ++n) make<QRadioButton>(cascades[n], options, 150, 18 + n * 18, 216, 18);
+
+    make<QPushButton>(Control::Cipher, box, 12, 308, 182, 28);
+    make<QPushButton>(Control::Plain, box, 206, 308, 182, 28);
+    auto* banner = make<BannerButton>(Control::Image1, box, 12, 346, 376, 96);
+    banner->setAccessibleDescription(
+        QStringLiteral("Support Tessarn when you shop online: opens the shopping link."));
+}
+
+void QtFrontEnd::buildContacts(QWidget* client) {
+    auto* box = make<QGroupBox>(Control::BuddylistGroupBox, client, 864, 6, 223, 454);
+    auto* list = make<BuddyListWidget>(Control::BuddyList, box, 12, 20, 199, 196);
+    // A frame that shows where the keyboard is: not every style draws one.
+    list->setStyleSheet(
+        QStringLiteral("QListWidget { border: 1px solid palette(mid); }"
+                       "QListWidget:focus { border: 2px solid palette(highlight); }"));
+    list->setAccessibleDescription(
+        QStringLiteral("Click selects a contact; double click or Enter loads it."));
+    auto* name = make<ClickableLineEdit>(Control::BuddyNameEdit, box, 12, 236, 199, 22);
+    caption(QStringLiteral("Contact name"), box, 12, 222, 199, name);
+    make<QPushButton>(Control::AddBuddyBtn, box, 12, 266, 199, 26);
+    make<QPushButton>(Control::DeleteBuddyBtn, box, 12, 298, 199, 26);
+    auto* pw = make<ClickableLineEdit>(Control::BddyLstPw, box, 12, 348, 199, 22);
+    caption(QStringLiteral("Buddy-list password"), box, 12, 334, 199, pw);
+    auto* pin = make<ClickableLineEdit>(Control::Pin, box, 12, 392, 90, 22);
+    caption(QStringLiteral("PIN"), box, 12, 378, 199, pin);
+}
+
+void QtFrontEnd::buildBusyPanel(QWidget* top) {
+    m_busyPanel = new QWidget(top);
+    m_busyPanel->setObjectName(QStringLiteral("BusyPanel"));
+    m_busyPanel->setGeometry(20, 378, 416, 70);
+    // The operation in plain words, named by the logic when it starts.
+    m_operation = new QLabel(m_busyPanel);
+    m_operation->setObjectName(QStringLiteral("Operation"));
+    m_operation->setAccessibleName(QStringLiteral("Operation"));
+    m_operation->setTextFormat(Qt::PlainText);
+    m_operation->setGeometry(0, 0, 416, 16);
+    QFont bold = m_operation->font();
+    bold.setBold(true);
+    m_operation->setFont(bold);
+    m_progress = new QProgressBar(m_busyPanel);
+    m_progress->setObjectName(QStringLiteral("Progress"));
+    m_progress->setAccessibleName(QStringLiteral("Progress"));
+    m_progress->setGeometry(0, 20, 316, 22);
+    m_progress->setRange(0, 1000);
+    m_progress->setTextVisible(true);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), m_busyPanel);
+    m_cancel->setObjectName(QStringLiteral("Cancel"));
+    m_cancel->setAccessibleName(QStringLiteral("Cancel"));
+    m_cancel->setGeometry(326, 19, 90, 24);
+    auto* label = new QLabel(
+        QStringLiteral("Working. The window is locked until the operation ends."), m_busyPanel);
+    label->setGeometry(0, 48, 416, 16);
+    m_busyPanel->hide();
+}
+
+void QtFrontEnd::setTabOrder() {
+    const Control order[] = {Control::I,
+                             Control::K,
+                             Control::X1,
+                             Control::X2,
+                             Control::X3,
+                             Control::X4,
+                             Control::X5,
+                             Control::X6,
+                             Control::Default,
+                             Control::LUKS,
+                             Control::VeraCrypt,
+                             Control::ezmode,
+                             Control::Iter,
+                             Control::Calc,
+                             Control::CheckHidePWFields,
+                             Control::O,
+                             Control::HashSalt1,
+                             Control::HashSalt2,
+                             Control::Message,
+                             Control::Algo1,
+                             Control::Algo2,
+                             Control::Algo3,
+                             Control::Algo4,
+                             Control::Algo5,
+                             Control::Algo6,
+                             Control::Algo7,
+                             Control::Cipher,
+                             Control::Plain,
+                             Control::Image1,
+                             Control::BuddyList,
+                             Control::BuddyNameEdit,
+                             Control::AddBuddyBtn,
+                             Control::DeleteBuddyBtn,
+                             Control::BddyLstPw,
+                             Control::Pin};
+    for (std::size_t n = 1; n < std::size(order); ++n)
+        QWidget::setTabOrder(widget(order[n - 1]), widget(order[n]));
+    QWidget::setTabOrder(widget(Control::Pin), m_cancel);
+}
+
+}  // namespace tessarn::gui

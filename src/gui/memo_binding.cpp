@@ -1,0 +1,94 @@
+// The memo: where it is created, how the record's text reaches it and how
+// what the user typed comes back. Everything that knows the memo's widget
+// class is here, so the widget can be replaced without touching the rest.
+#include "gui/qt_frontend.h"
+
+#include "gui/qt_text.h"
+#include "gui/widgets.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QMenu>
+#include <QShortcut>
+
+namespace tessarn::gui {
+
+using app::Control;
+using app::Event;
+using app::Field;
+using app::FieldKind;
+using app::Text;
+
+namespace {
+
+// The record joins memo lines with CR LF; the text widget works with LF.
+QString memoToWidget(const Text& t) {
+    QString s = toQ(t);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s;
+}
+Text memoFromWidget(const QString& widgetText) {
+    QString s = widgetText;
+    s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return toText(s);
+}
+
+}  // namespace
+
+void QtFrontEnd::buildMemo(QWidget* box) {
+    auto* memo = make<MemoEdit>(Control::Message, box, 12, 20, 376, 178);
+    memo->setTabChangesFocus(true);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    memo->setAccessibleDescription(
+        QStringLiteral("Double click, or Ctrl+Shift+Delete, empties the message."));
+}
+
+void QtFrontEnd::wireMemo(MemoEdit* memo) {
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [this] {
+        if (!m_pushing) m_memoDirty = true;
+    });
+    memo->onDoubleClick = [this] { userDoubleClicked(Control::Message); };
+    auto* clear = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), memo, nullptr,
+                                nullptr, Qt::WidgetShortcut);
+    QObject::connect(clear, &QShortcut::activated, memo,
+                     [this] { userDoubleClicked(Control::Message); });
+    addMemoCopyAction(memo);
+}
+
+void QtFrontEnd::addMemoCopyAction(MemoEdit* memo) {
+    auto* copy = new QAction(QStringLiteral("Copy Message"), memo);
+    copy->setObjectName(QStringLiteral("CopyMessage"));
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    memo->addAction(copy);
+    QObject::connect(copy, &QAction::triggered, memo, [this] { copyMessage(); });
+    memo->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(memo, &QWidget::customContextMenuRequested, memo, [memo, copy](QPoint at) {
+        QMenu* menu = memo->createStandardContextMenu(at);
+        menu->addSeparator();
+        menu->addAction(copy);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(memo->viewport()->mapToGlobal(at));
+    });
+}
+
+void QtFrontEnd::pushMemo(const Field& f) {
+    QWidget* w = widget(f.id);
+    if (f.text != m_shownMemo) {
+        m_shownMemo = f.text;
+        static_cast<QPlainTextEdit*>(w)->setPlainText(memoToWidget(f.text));
+    }
+    m_memoDirty = false;
+}
+
+void QtFrontEnd::flushMemo() {
+    if (!m_memoDirty) return;
+    m_memoDirty = false;
+    const Text text =
+        memoFromWidget(static_cast<QPlainTextEdit*>(widget(Control::Message))->toPlainText());
+    m_shownMemo = text;
+    userType(Control::Message, text);
+}
+
+}  // namespace tessarn::gui

@@ -1,0 +1,153 @@
+// The status line, the message boxes and the questions, reached from either
+// thread. A worker that needs a box waits for it on the GUI thread, as a
+// modal box makes a handler wait.
+#include "gui/qt_frontend.h"
+
+#include "gui/qt_text.h"
+#include "gui/widgets.h"
+
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QUrl>
+
+namespace tessarn::gui {
+
+using app::Control;
+using app::EventOutcome;
+using app::Text;
+
+namespace {
+
+const QString kBoxTitle = QStringLiteral("Tessarn");
+// Wide enough for the title bar to show the title, and for the second
+// paragraphs to read as paragraphs rather than columns.
+constexpr int kBoxMinimumWidth = 380;
+
+QMessageBox::Icon iconOf(BoxMessage::Kind kind) {
+    switch (kind) {
+        case BoxMessage::Kind::Refusal:
+            return QMessageBox::Warning;
+        case BoxMessage::Kind::Error:
+            return QMessageBox::Critical;
+        case BoxMessage::Kind::Cancelled:
+            break;
+    }
+    return QMessageBox::Information;
+}
+
+void keepWide(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(kBoxMinimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+            grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
+
+void QtFrontEnd::repaintStatus() {
+    HeadlessFrontEnd::repaintStatus();
+    auto* label = static_cast<QLabel*>(widget(Control::Status));
+    const QString text = toQ(state()[Control::Status].text);
+    if (onGuiThread()) {
+        label->setText(text);
+        label->repaint();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        label, [label, text] { label->setText(text); }, Qt::QueuedConnection);
+}
+
+template <class F>
+void QtFrontEnd::whileWorkerWaits(F&& f) {
+    // The worker is blocked until f returns: its copy of the record holds
+    // still, and shows what led to the box (a field turned red).
+    m_workerWaiting = true;
+    m_lockTimer.stop();
+    pushRecord(m_workCopy);
+    f();
+    m_workerWaiting = false;
+    if (m_busy && !m_locked) m_lockTimer.start(kLockDelayMs);
+}
+
+// Refusals come from the handlers themselves.
+void QtFrontEnd::showMessage(const Text& text) {
+    HeadlessFrontEnd::showMessage(text);
+    const BoxMessage message{BoxMessage::Kind::Refusal, toQ(text), {}};
+    if (onGuiThread()) {
+        present(message);
+        return;
+    }
+    if (m_destroying) return;
+    QMetaObject::invokeMethod(
+        m_window.get(), [this, message] { whileWorkerWaits([&] { present(message); }); },
+        Qt::BlockingQueuedConnection);
+}
+
+// Failures and Cancel, once the handler has ended and the record is settled.
+void QtFrontEnd::showOutcome(const EventOutcome& outcome) {
+    HeadlessFrontEnd::showMessage(outcome.message);
+    BoxMessage message;
+    message.kind = outcome.kind == EventOutcome::Kind::Failed ? BoxMessage::Kind::Error
+                                                              : BoxMessage::Kind::Cancelled;
+    message.text = toQ(outcome.message);
+    message.detail = toQ(outcome.detail);
+    present(message);
+}
+
+bool QtFrontEnd::ask(const Text& question, const Text& goOn, const Text& stop) {
+    const QString q = toQ(question), yes = toQ(goOn), no = toQ(stop);
+    if (onGuiThread()) return askNow(q, yes, no);
+    if (m_destroying) return false;
+    bool answer = false;
+    QMetaObject::invokeMethod(
+        m_window.get(), [&] { whileWorkerWaits([&] { answer = askNow(q, yes, no); }); },
+        Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+bool QtFrontEnd::askNow(const QString& text, const QString& goOn, const QString& stop) {
+    if (m_destroying || m_closePending) return false;
+    if (m_asker) return m_asker(text, goOn, stop);
+    QMessageBox box(QMessageBox::Question, kBoxTitle, text, QMessageBox::NoButton, m_window.get());
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* yes = box.addButton(goOn, QMessageBox::AcceptRole);
+    QPushButton* no = box.addButton(stop, QMessageBox::RejectRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    keepWide(box);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+std::unique_ptr<QMessageBox> QtFrontEnd::makeBox(const BoxMessage& message) const {
+    auto box = std::make_unique<QMessageBox>(iconOf(message.kind), kBoxTitle, message.text,
+                                             QMessageBox::Ok, m_window.get());
+    box->setTextFormat(Qt::PlainText);
+    if (!message.detail.isEmpty()) box->setInformativeText(message.detail);
+    keepWide(*box);
+    box->setWindowModality(Qt::ApplicationModal);
+    return box;
+}
+
+void QtFrontEnd::present(const BoxMessage& message) {
+    if (m_destroying || m_closePending) return;
+    if (m_presenter) {
+        m_presenter(message);
+        return;
+    }
+    makeBox(message)->exec();
+}
+
+// Through the desktop's URL handler, never a shell; the logic has checked
+// that it is an https link.
+void QtFrontEnd::openLink(const Text& url) {
+    QDesktopServices::openUrl(QUrl(toQ(url), QUrl::StrictMode));
+}
+
+}  // namespace tessarn::gui

@@ -1,0 +1,192 @@
+// The worker: long handlers run on one thread of their own while the window
+// stays locked, shows their progress and offers Cancel.
+#include "gui/qt_frontend.h"
+
+#include "gui/widgets.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+#include <chrono>
+
+namespace tessarn::gui {
+
+using app::Control;
+using app::Event;
+
+// ---------------------------------------------------------------------------
+// Progress from the worker
+
+void QtFrontEnd::Observer::progress(std::uint64_t done, std::uint64_t total) {
+    m_done.store(done);
+    m_total.store(total);
+    // One report in flight at a time: the GUI thread reads the latest values
+    // when it gets to it, so a fast loop cannot flood the event queue.
+    if (!m_posted.exchange(true)) {
+        QtFrontEnd* owner = &m_owner;
+        QMetaObject::invokeMethod(
+            m_owner.m_window.get(), [owner] { owner->applyProgress(); }, Qt::QueuedConnection);
+    }
+}
+
+void QtFrontEnd::Observer::operationStarted(std::u16string_view name) {
+    const QString text =
+        QString(reinterpret_cast<const QChar*>(name.data()), static_cast<qsizetype>(name.size()));
+    QtFrontEnd* owner = &m_owner;
+    QMetaObject::invokeMethod(
+        m_owner.m_window.get(), [owner, text] { owner->m_operation->setText(text); },
+        Qt::QueuedConnection);
+}
+
+void QtFrontEnd::Observer::reset() {
+    m_cancel.store(false);
+    m_done.store(0);
+    m_total.store(0);
+}
+
+void QtFrontEnd::stopWork() {
+    m_destroying = true;  // message boxes are no longer shown
+    if (!m_worker.joinable()) return;
+    // The worker may be waiting for a message box on this thread: keep
+    // serving events (present() returns at once now) until it is done.
+    m_observer.cancel();
+    while (!m_workerDone.load()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    m_worker.join();
+    endWork();
+    m_busy = false;
+}
+
+// ---------------------------------------------------------------------------
+// Running handlers
+
+bool QtFrontEnd::isLongEvent(Control c, Event e) {
+    switch (c) {
+        case Control::Calc:
+        case Control::Cipher:
+        case Control::Plain:
+        case Control::AddBuddyBtn:
+        case Control::DeleteBuddyBtn:
+            return e == Event::Click;
+        case Control::BuddyList:
+            return e == Event::DblClick;
+        default:
+            return false;
+    }
+}
+
+void QtFrontEnd::runUserEvent(Control c, Event e) {
+    if (m_busy) return;
+    if (isLongEvent(c, e) && sink()) {
+        startWorker(c, e);
+        return;
+    }
+    HeadlessFrontEnd::runUserEvent(c, e);
+}
+
+void QtFrontEnd::startWorker(Control c, Event e) {
+    if (m_worker.joinable()) m_worker.join();
+    m_busy = true;
+    m_workerDone = false;
+    m_observer.reset();
+    m_outcome = {};
+    m_operation->clear();
+    // The worker gets a copy of the record: nothing the GUI thread reads or
+    // writes meanwhile is touched by it, and Cancel simply drops the copy.
+    m_workCopy = ownRecord();
+    setWorkCopy(&m_workCopy);
+    // An instant handler (a refusal) ends before the lock would show.
+    m_lockTimer.start(kLockDelayMs);
+    app::EventSink* target = sink();
+    m_worker = std::thread([this, target, c, e] {
+        try {
+            workOnCopy();
+            crypto::ScopedObserver scope(&m_observer);
+            m_outcome = target->handleUserEvent(c, e);
+        } catch (...) {
+            // handleUserEvent catches every failure; nothing may escape the thread.
+            m_outcome = {app::EventOutcome::Kind::Failed, {}, {}};
+        }
+        m_workerDone = true;
+        QMetaObject::invokeMethod(
+            m_window.get(), [this] { workerFinished(); }, Qt::QueuedConnection);
+    });
+}
+
+void QtFrontEnd::workerFinished() {
+    if (m_destroying || !m_busy) return;
+    if (m_worker.joinable()) m_worker.join();
+    endWork();
+    // Cancel leaves the window as before the press; anything else, a failure
+    // too, shows what the handler left.
+    if (m_outcome.kind != app::EventOutcome::Kind::Cancelled) ownRecord() = std::move(m_workCopy);
+    m_workCopy = app::WindowState();
+    m_busy = false;
+    m_lockTimer.stop();
+    pushToWidgets();
+    unlock();
+    if (m_outcome.shown()) showOutcome(m_outcome);
+    if (m_closePending) {
+        m_closePending = false;
+        m_window->close();
+    }
+}
+
+void QtFrontEnd::lock() {
+    if (m_locked || !m_busy) return;
+    m_locked = true;
+    m_focusBeforeLock = QApplication::focusWidget();
+    m_client->setEnabled(false);
+    const bool reported = m_progress->maximum() != 0 && m_progress->value() > 0;
+    if (!reported) m_progress->setRange(0, 0);  // moving bar until the first report
+    m_cancel->setEnabled(!m_observer.cancelRequested());
+    m_busyPanel->show();
+    m_busyPanel->raise();
+    if (m_window->isVisible()) m_cancel->setFocus(Qt::OtherFocusReason);
+}
+
+void QtFrontEnd::unlock() {
+    m_progress->setRange(0, 1000);
+    m_progress->setValue(0);
+    if (!m_locked) return;
+    m_locked = false;
+    m_busyPanel->hide();
+    m_client->setEnabled(true);
+    QWidget* back = m_focusBeforeLock;
+    if (back && back->isEnabled() && back->isVisible()) back->setFocus(Qt::OtherFocusReason);
+    m_focusBeforeLock = nullptr;
+}
+
+void QtFrontEnd::requestCancel() {
+    if (!m_busy) return;
+    m_observer.cancel();
+    m_cancel->setEnabled(false);
+}
+
+void QtFrontEnd::applyProgress() {
+    m_observer.delivered();
+    const std::uint64_t total = m_observer.total(), done = std::min(m_observer.done(), total);
+    if (total == 0 || !m_busy) return;
+    if (m_progress->maximum() != 1000) m_progress->setRange(0, 1000);
+    const int value = static_cast<int>(done * 1000 / total);
+    if (value > m_progress->value()) m_progress->setValue(value);
+    if (onProgress) onProgress(done, total);
+}
+
+bool QtFrontEnd::waitUntilIdle(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (m_busy) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (m_busy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace tessarn::gui

@@ -1,0 +1,477 @@
+// The window under real use: one progress run per operation, Cancel that
+// leaves the window as before the press, the delayed lock, the boxes, the
+// question about lost characters, the clipboard and the hints.
+#include "window_fixture.h"
+
+#include "app/work.h"
+#include "gui/clipboard.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QHelpEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolTip>
+
+#include <fstream>
+#include <sstream>
+
+using namespace window_test;
+using tessarn::app::Unit1;
+using tessarn::app::WindowState;
+using tessarn::gui::BoxMessage;
+
+namespace {
+
+const QString kWipeStopped =
+    QStringLiteral("The profile had already been overwritten, so it has been deleted.");
+
+std::string fileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+QString q(const tessarn::app::Text& t) {
+    return QString(reinterpret_cast<const QChar*>(t.data()), static_cast<qsizetype>(t.size()));
+}
+
+bool neverGoesBack(const std::vector<std::uint64_t>& v) {
+    for (std::size_t i = 1; i < v.size(); ++i)
+        if (v[i] < v[i - 1]) return false;
+    return true;
+}
+
+class OperationTest : public WindowTest {
+protected:
+    /// Records every progress report and the bar's value with it.
+    void recordProgress() {
+        fe.onProgress = [this](std::uint64_t done, std::uint64_t total) {
+            reports.push_back(done);
+            bar.push_back(static_cast<std::uint64_t>(fe.progressBar()->value()));
+            lastTotal = total;
+        };
+    }
+    /// A buddy with PIM 2 and PIN 1, added through the window.
+    void addBuddy(const QString& name) {
+        initializeKeys(QStringLiteral("2"));
+        retype(Control::Pin, QStringLiteral("1"));
+        retype(Control::BuddyNameEdit, name);
+        click(Control::AddBuddyBtn);
+        waitIdle();
+        ASSERT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    }
+    /// Presses, lets the work run for a while (or not at all), cancels, and
+    /// expects the window to be as before the press.
+    void expectCancelRestores(Control button, int runMs) {
+        const WindowState before = fe.state();
+        const Unit1 unitBefore = unit;
+        const QString statusBefore = shown(Control::Status);
+        click(button);
+        ASSERT_TRUE(fe.busy());
+        if (runMs > 0) QTest::qWait(runMs);
+        ASSERT_TRUE(fe.busy()) << "ended before the cancel";
+        fe.requestCancel();
+        waitIdle();
+        ASSERT_EQ(messages, QStringList{QStringLiteral("Operation cancelled.")});
+        EXPECT_EQ(boxes.back().kind, BoxMessage::Kind::Cancelled);
+        EXPECT_TRUE(boxes.back().detail.isEmpty());
+        EXPECT_TRUE(fe.state() == before);
+        EXPECT_TRUE(unit == unitBefore);
+        EXPECT_EQ(shown(Control::Status), statusBefore);
+        EXPECT_FALSE(fe.locked());
+    }
+
+    std::vector<std::uint64_t> reports, bar;
+    std::uint64_t lastTotal = 0;
+};
+
+}  // namespace
+
+// ---- One progress run ------------------------------------------------------
+
+TEST_F(OperationTest, ProgressOfInitializeKeysNeverGoesBack) {
+    recordProgress();
+    click(Control::Default);
+    retype(Control::Iter, QStringLiteral("30000"));
+    click(Control::Calc);
+    QTest::qWait(QtFrontEnd::kLockDelayMs + 50);
+    EXPECT_EQ(fe.operationLabel()->text(), QStringLiteral("Initialize Keys"));
+    waitIdle();
+    ASSERT_GE(reports.size(), 3u);
+    EXPECT_TRUE(neverGoesBack(reports));
+    EXPECT_TRUE(neverGoesBack(bar));
+    EXPECT_EQ(lastTotal, tessarn::crypto::kOperationScale);
+    EXPECT_EQ(reports.back(), lastTotal);
+}
+
+TEST_F(OperationTest, ProgressOfAddAndLoadRunsOnceOverTheirSteps) {
+    initializeKeys(QStringLiteral("2"));
+    retype(Control::Pin, QStringLiteral("40"));
+    retype(Control::BuddyNameEdit, QStringLiteral("dave"));
+    recordProgress();
+    QString name;
+    fe.onProgress = [&, inner = fe.onProgress](std::uint64_t done, std::uint64_t total) {
+        inner(done, total);
+        name = fe.operationLabel()->text();
+    };
+    click(Control::AddBuddyBtn);
+    waitIdle();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(name, QStringLiteral("Adding buddy 'dave'"));
+    // Two "Initialize Keys", two profile keys and nine cipher layers: one run.
+    ASSERT_GE(reports.size(), 5u);
+    EXPECT_TRUE(neverGoesBack(reports));
+    EXPECT_EQ(reports.back(), tessarn::crypto::kOperationScale);
+
+    reports.clear();
+    clickItem(QStringLiteral("dave.bddy"), true);
+    waitIdle();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(name, QStringLiteral("Loading buddy 'dave'"));
+    ASSERT_GE(reports.size(), 5u);
+    EXPECT_TRUE(neverGoesBack(reports));
+    EXPECT_EQ(reports.back(), tessarn::crypto::kOperationScale);
+}
+
+// ---- Cancel puts the window back ---------------------------------------------
+
+TEST_F(OperationTest, CancelRestoresTheRecordForInitializeKeys) {
+    initializeKeys(QStringLiteral("2"));  // keys that a half-computed run must not replace
+    retype(Control::Iter, QStringLiteral("9999999"));
+    expectCancelRestores(Control::Calc, 300);
+    EXPECT_EQ(edit(Control::Iter)->text(), QStringLiteral("9999999"));
+}
+
+TEST_F(OperationTest, CancelRestoresTheRecordForEncrypt) {
+    initializeKeys(QStringLiteral("2"));
+    click(Control::Algo7);
+    expectCancelRestores(Control::Cipher, 0);
+    EXPECT_EQ(shown(Control::Message), QStringLiteral("Secret Message\n\n\n"));
+}
+
+TEST_F(OperationTest, CancelRestoresTheRecordForDecryptAndLoad) {
+    initializeKeys(QStringLiteral("2"));
+    click(Control::Algo1);
+    click(Control::Cipher);
+    waitIdle();
+    expectCancelRestores(Control::Plain, 0);
+
+    // A PIN that makes the opening take a while.
+    messages.clear();
+    boxes.clear();
+    retype(Control::Pin, QStringLiteral("1500"));
+    retype(Control::BuddyNameEdit, QStringLiteral("jill"));
+    click(Control::AddBuddyBtn);
+    waitIdle(60000);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    retype(Control::I, QStringLiteral("typed after the add"));
+    clickItem(QStringLiteral("jill.bddy"), false);  // selected before the press
+    const WindowState before = fe.state();
+    const Unit1 unitBefore = unit;
+    clickItem(QStringLiteral("jill.bddy"), true);
+    ASSERT_TRUE(fe.busy());
+    QTest::qWait(200);
+    ASSERT_TRUE(fe.busy()) << "ended before the cancel";
+    fe.requestCancel();
+    waitIdle();
+    ASSERT_EQ(messages, QStringList{QStringLiteral("Operation cancelled.")});
+    EXPECT_TRUE(fe.state() == before);
+    EXPECT_TRUE(unit == unitBefore);
+    EXPECT_EQ(shown(Control::I), QStringLiteral("typed after the add"));
+}
+
+TEST_F(OperationTest, CancelRestoresTheRecordForAddAndKeepsTheOldProfile) {
+    addBuddy(QStringLiteral("erin"));
+    const fs::path file = work.path() / "profiles" / "erin.bddy";
+    const std::string old = fileBytes(file);
+    // The add runs "Initialize Keys" at the PIM typed: long enough to cancel.
+    retype(Control::Iter, QStringLiteral("9999999"));
+    expectCancelRestores(Control::AddBuddyBtn, 300);
+    EXPECT_EQ(fileBytes(file), old);
+    EXPECT_EQ(itemsShown(), QStringList{QStringLiteral("erin.bddy")});
+
+    // A new name leaves no profile behind.
+    messages.clear();
+    boxes.clear();
+    retype(Control::BuddyNameEdit, QStringLiteral("frank"));
+    expectCancelRestores(Control::AddBuddyBtn, 300);
+    EXPECT_FALSE(fs::exists(work.path() / "profiles" / "frank.bddy"));
+}
+
+TEST_F(OperationTest, CancelBeforeTheFirstWipePassChangesNothing) {
+    addBuddy(QStringLiteral("gwen"));
+    const fs::path file = work.path() / "profiles" / "gwen.bddy";
+    const std::string old = fileBytes(file);
+    expectCancelRestores(Control::DeleteBuddyBtn, 0);
+    EXPECT_EQ(fileBytes(file), old);
+    EXPECT_EQ(itemsShown(), QStringList{QStringLiteral("gwen.bddy")});
+}
+
+TEST_F(OperationTest, CancelAfterAWipePassStillDeletesTheProfile) {
+    addBuddy(QStringLiteral("hank"));
+    auto* memo = get<QPlainTextEdit>(Control::Message);
+    QTest::keyClicks(memo, QStringLiteral("draft"));
+    click(Control::DeleteBuddyBtn);
+    QTest::qWait(400);  // some of the 250 passes of 10 ms and more
+    ASSERT_TRUE(fe.busy());
+    fe.requestCancel();
+    waitIdle();
+    ASSERT_EQ(messages, QStringList{QStringLiteral("Operation cancelled.")});
+    EXPECT_EQ(boxes.back().kind, BoxMessage::Kind::Cancelled);
+    EXPECT_EQ(boxes.back().detail, kWipeStopped);
+    EXPECT_FALSE(fs::exists(work.path() / "profiles" / "hank.bddy"));
+    EXPECT_TRUE(itemsShown().isEmpty());
+    EXPECT_TRUE(shown(Control::Message).isEmpty());  // no random text left on screen
+}
+
+TEST_F(OperationTest, GuiThreadEventsDuringWorkLeaveTheRecordUntouched) {
+    addBuddy(QStringLiteral("iris"));
+    click(Control::Default);
+    retype(Control::Iter, QStringLiteral("9999999"));
+    const WindowState before = fe.state();
+    click(Control::Calc);
+    ASSERT_TRUE(fe.busy());
+    // Every way in of the headless front end, and real typing before the lock.
+    fe.userType(Control::I, u"another password");
+    fe.userClick(Control::LUKS);
+    fe.userDoubleClick(Control::Message);
+    EXPECT_FALSE(fe.selectBuddyItem(u"iris.bddy"));
+    QTest::keyClicks(edit(Control::K), QStringLiteral("typed"));
+    EXPECT_TRUE(fe.state() == before);
+    QTest::qWait(QtFrontEnd::kLockDelayMs + 100);
+    fe.userClick(Control::ezmode);
+    EXPECT_TRUE(fe.state() == before);
+    fe.requestCancel();
+    waitIdle();
+    EXPECT_TRUE(fe.state() == before);
+    // What was typed into the widget meanwhile is gone with the push.
+    EXPECT_EQ(shown(Control::K), q(before[Control::K].text));
+}
+
+// ---- The lock, the boxes and the question ------------------------------------
+
+TEST_F(OperationTest, AnInstantRefusalShowsNoLockUnderItsBox) {
+    retype(Control::I, QStringLiteral("short"));
+    click(Control::Default);
+    bool lockedUnderBox = true, panelUnderBox = true;
+    onBox = [&](const BoxMessage&) {
+        QTest::qWait(QtFrontEnd::kLockDelayMs + 100);  // the box stays up a while
+        lockedUnderBox = fe.locked();
+        panelUnderBox = fe.cancelButton()->isVisible();
+    };
+    click(Control::Calc);
+    waitIdle();
+    ASSERT_EQ(messages, QStringList{kTooShort});
+    EXPECT_FALSE(lockedUnderBox);
+    EXPECT_FALSE(panelUnderBox);
+
+    // Work that lasts locks the window, but only after the delay.
+    retype(Control::I, QStringLiteral("long enough now"));
+    retype(Control::Iter, QStringLiteral("9999999"));
+    click(Control::Calc);
+    EXPECT_FALSE(fe.locked());
+    EXPECT_TRUE(fe.widget(Control::LUKS)->isEnabled());
+    QTest::qWait(QtFrontEnd::kLockDelayMs + 100);
+    EXPECT_TRUE(fe.locked());
+    EXPECT_FALSE(fe.widget(Control::LUKS)->isEnabled());
+    fe.requestCancel();
+    waitIdle();
+}
+
+TEST_F(OperationTest, BoxesAreTitledAndMarkedByKind) {
+    struct Case {
+        BoxMessage::Kind kind;
+        QMessageBox::Icon icon;
+    };
+    for (const Case& c : {Case{BoxMessage::Kind::Refusal, QMessageBox::Warning},
+                          Case{BoxMessage::Kind::Error, QMessageBox::Critical},
+                          Case{BoxMessage::Kind::Cancelled, QMessageBox::Information}}) {
+        const auto box = fe.makeBox({c.kind, QStringLiteral("2003: text"), QStringLiteral("more")});
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Tessarn"));
+        EXPECT_EQ(box->icon(), c.icon);
+        EXPECT_EQ(box->text(), QStringLiteral("2003: text"));
+        EXPECT_EQ(box->informativeText(), QStringLiteral("more"));
+        EXPECT_GE(box->sizeHint().width(), 380);
+    }
+}
+
+TEST_F(OperationTest, DecryptFailuresOfPastingExplainThemselves) {
+    initializeKeys(QStringLiteral("2"));
+    click(Control::Algo1);
+    click(Control::Plain);  // the initial memo is no cipher text
+    waitIdle();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, BoxMessage::Kind::Error);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("2003: Length must be a multiple of InputBlockSize."));
+    EXPECT_EQ(boxes[0].detail,
+              QStringLiteral("The text in the message field could not be decrypted. Check that "
+                             "the cipher text was pasted completely, without blanks or line "
+                             "breaks inside it, and that the same encryption choice and the same "
+                             "key inputs (or the same buddy) are selected as by the sender."));
+
+    QTest::mouseDClick(get<QPlainTextEdit>(Control::Message)->viewport(), Qt::LeftButton);
+    click(Control::Plain);
+    waitIdle();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, QStringLiteral("112: Input cannot be empty."));
+    EXPECT_EQ(boxes[1].detail, QStringLiteral("There is nothing to decrypt: paste the received "
+                                              "cipher text into the message field first."));
+}
+
+TEST_F(OperationTest, EncryptAsksFirstAboutCharactersWindows1252Lacks) {
+    initializeKeys(QStringLiteral("2"));
+    click(Control::Algo1);
+    auto* memo = get<QPlainTextEdit>(Control::Message);
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
+    typeText(memo, QString::fromUtf16(u"Snow \u2603, tick \u2713, caf\u00e9"));
+    QStringList questions;
+    bool answer = false, lockedWhileAsked = true;
+    fe.setQuestionPresenter([&](const QString& text, const QString& goOn, const QString& stop) {
+        questions << text << goOn << stop;
+        QTest::qWait(QtFrontEnd::kLockDelayMs + 100);
+        lockedWhileAsked = fe.locked();
+        return answer;
+    });
+    fe.commitPendingEdits();
+    const WindowState before = fe.state();
+    click(Control::Cipher);
+    waitIdle();
+    const QString question = QString::fromUtf16(
+        u"The message holds 2 characters that Windows-1252 lacks; they would arrive as \"?\". "
+        u"The first is \"\u2603\" (U+2603).\n\nEncrypt anyway?");
+    EXPECT_EQ(questions,
+              (QStringList{question, QStringLiteral("Encrypt anyway"), QStringLiteral("Cancel")}));
+    EXPECT_FALSE(lockedWhileAsked);
+    // "Cancel" changes nothing.
+    EXPECT_TRUE(fe.state() == before);
+    EXPECT_TRUE(messages.isEmpty());
+
+    answer = true;
+    click(Control::Cipher);
+    waitIdle();
+    EXPECT_TRUE(isUpperHex(shown(Control::Message)));
+    click(Control::Plain);
+    waitIdle();
+    EXPECT_EQ(shown(Control::Message), QString::fromUtf16(u"Snow ?, tick ?, caf\u00e9"));
+
+    // Nothing lost, nothing asked.
+    questions.clear();
+    click(Control::Cipher);
+    waitIdle();
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+// ---- The clipboard -------------------------------------------------------------
+
+TEST_F(OperationTest, ACopiedKeyIsASecretClearedAfterItsTime) {
+    initializeKeys(QStringLiteral("2"));
+    const QString key = shown(Control::O);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    fe.setClipboardClearDelay(200);
+    auto* copy = fe.widget(Control::O)->findChild<QAction*>(QStringLiteral("CopyKey"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    EXPECT_TRUE(copy->toolTip().contains(QStringLiteral("30 seconds")));
+    copy->trigger();
+    ASSERT_EQ(clipboard->text(), key);
+    const QMimeData* data = clipboard->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->data(QString::fromLatin1(tessarn::gui::kPasswordManagerHint)),
+              QByteArrayLiteral("secret"));
+    QTest::qWait(400);
+    EXPECT_TRUE(clipboard->text().isEmpty());
+}
+
+TEST_F(OperationTest, TheClipboardIsClearedOnlyWhileItStillHoldsTheKey) {
+    initializeKeys(QStringLiteral("2"));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    fe.setClipboardClearDelay(200);
+    fe.copyKey();
+    clipboard->setText(QStringLiteral("copied from elsewhere"));
+    QTest::qWait(400);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("copied from elsewhere"));
+
+    // Closing the window takes a key still there with it, and only that.
+    fe.setClipboardClearDelay(QtFrontEnd::kClipboardClearMs);
+    fe.copyKey();
+    EXPECT_EQ(clipboard->text(), shown(Control::O));
+    fe.window()->close();
+    EXPECT_TRUE(clipboard->text().isEmpty());
+}
+
+TEST_F(OperationTest, TheMessageCopiesAsItReads) {
+    auto* memo = get<QPlainTextEdit>(Control::Message);
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
+    QTest::keyClicks(memo, QStringLiteral("two"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("lines"));
+    auto* copy = memo->findChild<QAction*>(QStringLiteral("CopyMessage"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("two\nlines"));
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(
+        QString::fromLatin1(tessarn::gui::kPasswordManagerHint)));
+}
+
+// ---- Small things --------------------------------------------------------------
+
+TEST_F(OperationTest, TheKeyFieldShowsTheStartOfTheKey) {
+    initializeKeys(QStringLiteral("2"));
+    EXPECT_EQ(edit(Control::O)->cursorPosition(), 0);
+}
+
+TEST_F(OperationTest, HintsWrapAtAReadableWidth) {
+    QWidget* o = fe.widget(Control::O);
+    ASSERT_GT(o->toolTip().size(), 150);
+    EXPECT_FALSE(Qt::mightBeRichText(o->toolTip()));  // the hint itself stays as it is
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), o->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(o, &help);
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_LE(tip->width(), 700);
+    EXPECT_GT(tip->height(), 30);  // more than one line
+    QToolTip::hideText();
+}
+
+TEST_F(OperationTest, ThePimEstimateFollowsTyping) {
+    QLabel* estimate = fe.pimEstimateLabel();
+    retype(Control::Iter, QStringLiteral("9999999"));
+    const QString big = estimate->text();
+    EXPECT_TRUE(big.startsWith(QString::fromUtf16(u"\u2248 "))) << big.toStdString();
+    retype(Control::Iter, QStringLiteral("1"));
+    EXPECT_EQ(estimate->text(), QStringLiteral("< 0.1 s"));
+    retype(Control::Iter, QString());
+    EXPECT_TRUE(estimate->text().isEmpty());
+}
+
+TEST_F(OperationTest, TheContactListHasAFocusFrame) {
+    auto* list = get<QListWidget>(Control::BuddyList);
+    fe.window()->activateWindow();
+    list->setFocus(Qt::TabFocusReason);
+    if (!list->hasFocus()) GTEST_SKIP() << "this display gives the window no keyboard focus";
+    const QImage focused = list->grab().toImage();
+    EXPECT_EQ(focused.pixelColor(0, list->height() / 2),
+              list->palette().color(QPalette::Highlight));
+    fe.widget(Control::BuddyNameEdit)->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(list->grab().toImage().pixelColor(0, list->height() / 2),
+              list->palette().color(QPalette::Highlight));
+}
+
+TEST(BannerWindow, ALinkFromTheSettingsMakesTheBannerALink) {
+    WindowState state =
+        tessarn::app::initialWindowState({u"Password10", u"SampleAPassphrase19", u"Buddy12345678"});
+    state.bannerLink = u"https://example.org/";
+    QtFrontEnd fe(state);
+    Unit1 unit;
+    tessarn::app::TTessarn app(fe, unit);
+    fe.pushToWidgets();
+    EXPECT_EQ(fe.widget(Control::Image1)->cursor().shape(), Qt::PointingHandCursor);
+}
