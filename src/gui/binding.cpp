@@ -5,6 +5,7 @@
 
 #include "app/settings.h"
 #include "gui/digits_validator.h"
+#include "gui/memo_view.h"
 #include "gui/password_style.h"
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
@@ -49,7 +50,7 @@ void QtFrontEnd::wireEvents() {
                 break;
             }
             case FieldKind::Memo:
-                wireMemo(static_cast<MemoEdit*>(w));
+                wireMemo(static_cast<MemoView*>(w));
                 break;
             case FieldKind::Button:
             case FieldKind::RadioButton:

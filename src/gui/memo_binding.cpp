@@ -3,8 +3,8 @@
 // class is here, so the widget can be replaced without touching the rest.
 #include "gui/qt_frontend.h"
 
+#include "gui/memo_view.h"
 #include "gui/qt_text.h"
-#include "gui/widgets.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -36,18 +36,16 @@ Text memoFromWidget(const QString& widgetText) {
 }  // namespace
 
 void QtFrontEnd::buildMemo(QWidget* box) {
-    auto* memo = make<MemoEdit>(Control::Message, box, 12, 20, 376, 178);
-    memo->setTabChangesFocus(true);
-    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A view of its own, not QPlainTextEdit: see memo_view.h for why.
+    auto* memo = make<MemoView>(Control::Message, box, 12, 20, 376, 178);
     memo->setAccessibleDescription(
         QStringLiteral("Double click, or Ctrl+Shift+Delete, empties the message."));
 }
 
-void QtFrontEnd::wireMemo(MemoEdit* memo) {
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [this] {
+void QtFrontEnd::wireMemo(MemoView* memo) {
+    memo->onEdited = [this] {
         if (!m_pushing) m_memoDirty = true;
-    });
+    };
     memo->onDoubleClick = [this] { userDoubleClicked(Control::Message); };
     auto* clear = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), memo, nullptr,
                                 nullptr, Qt::WidgetShortcut);
@@ -77,7 +75,7 @@ void QtFrontEnd::pushMemo(const Field& f) {
     QWidget* w = widget(f.id);
     if (f.text != m_shownMemo) {
         m_shownMemo = f.text;
-        static_cast<QPlainTextEdit*>(w)->setPlainText(memoToWidget(f.text));
+        static_cast<MemoView*>(w)->setPlainText(memoToWidget(f.text));
     }
     m_memoDirty = false;
 }
@@ -86,7 +84,7 @@ void QtFrontEnd::flushMemo() {
     if (!m_memoDirty) return;
     m_memoDirty = false;
     const Text text =
-        memoFromWidget(static_cast<QPlainTextEdit*>(widget(Control::Message))->toPlainText());
+        memoFromWidget(static_cast<MemoView*>(widget(Control::Message))->toPlainText());
     m_shownMemo = text;
     userType(Control::Message, text);
 }

@@ -41,7 +41,7 @@ namespace tessarn::gui {
 
 class KeyClipboard;
 class MainWindowWidget;
-class MemoEdit;
+class MemoView;
 class PasswordCharStyle;
 
 /// A plain hint as rich text, so that its tooltip wraps at a readable width.
@@ -168,7 +168,7 @@ private:
     void pushPimEstimate(const app::WindowState& s);
     // The memo's widget (memo_binding.cpp).
     void buildMemo(QWidget* box);
-    void wireMemo(MemoEdit* memo);
+    void wireMemo(MemoView* memo);
     void pushMemo(const app::Field& f);
     void addMemoCopyAction(MemoEdit* memo);
     void wireEvents();

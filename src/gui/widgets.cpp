@@ -12,13 +12,6 @@
 
 namespace tessarn::gui {
 
-void MemoEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The double click belongs to the window's handler; selecting a word
-    // first would only flash before the memo is emptied.
-    event->accept();
-    if (onDoubleClick) onDoubleClick();
-}
-
 void ClickableLineEdit::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
     if (event->button() == Qt::LeftButton && onClick) onClick();

@@ -7,23 +7,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <functional>
 
 namespace tessarn::gui {
-
-/// The memo: a double click is an event of its own (it empties the memo), not
-/// a word selection.
-class MemoEdit : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-    std::function<void()> onDoubleClick;
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-};
 
 /// A single-line field that reports mouse clicks into it and keyboard focus
 /// arriving by Tab (the buddy-list password resets its colour on either).

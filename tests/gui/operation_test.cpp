@@ -214,7 +214,7 @@ TEST_F(OperationTest, CancelBeforeTheFirstWipePassChangesNothing) {
 
 TEST_F(OperationTest, CancelAfterAWipePassStillDeletesTheProfile) {
     addBuddy(QStringLiteral("hank"));
-    auto* memo = get<QPlainTextEdit>(Control::Message);
+    auto* memo = memoView();
     QTest::keyClicks(memo, QStringLiteral("draft"));
     click(Control::DeleteBuddyBtn);
     QTest::qWait(400);  // some of the 250 passes of 10 ms and more
@@ -314,7 +314,7 @@ TEST_F(OperationTest, DecryptFailuresOfPastingExplainThemselves) {
                              "breaks inside it, and that the same encryption choice and the same "
                              "key inputs (or the same buddy) are selected as by the sender."));
 
-    QTest::mouseDClick(get<QPlainTextEdit>(Control::Message)->viewport(), Qt::LeftButton);
+    QTest::mouseDClick(memoView()->viewport(), Qt::LeftButton);
     click(Control::Plain);
     waitIdle();
     ASSERT_EQ(boxes.size(), 2u);
@@ -326,7 +326,7 @@ TEST_F(OperationTest, DecryptFailuresOfPastingExplainThemselves) {
 TEST_F(OperationTest, EncryptAsksFirstAboutCharactersWindows1252Lacks) {
     initializeKeys(QStringLiteral("2"));
     click(Control::Algo1);
-    auto* memo = get<QPlainTextEdit>(Control::Message);
+    auto* memo = memoView();
     QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
     typeText(memo, QString::fromUtf16(u"Snow \u2603, tick \u2713, caf\u00e9"));
     QStringList questions;
@@ -405,7 +405,7 @@ TEST_F(OperationTest, TheClipboardIsClearedOnlyWhileItStillHoldsTheKey) {
 }
 
 TEST_F(OperationTest, TheMessageCopiesAsItReads) {
-    auto* memo = get<QPlainTextEdit>(Control::Message);
+    auto* memo = memoView();
     QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
     QTest::keyClicks(memo, QStringLiteral("two"));
     QTest::keyClick(memo, Qt::Key_Return);

@@ -4,6 +4,7 @@
 
 #include "app/tessarn.h"
 #include "app/unit1.h"
+#include "gui/memo_view.h"
 #include "gui/qt_frontend.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
 
@@ -31,6 +31,7 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 namespace window_test {
 
 using tessarn::app::Control;
+using tessarn::gui::MemoView;
 using tessarn::gui::QtFrontEnd;
 namespace fs = std::filesystem;
 
@@ -82,10 +83,15 @@ protected:
         return w;
     }
     QLineEdit* edit(Control c) { return get<QLineEdit>(c); }
+    MemoView* memoView() {
+        auto* m = dynamic_cast<MemoView*>(fe.widget(Control::Message));
+        EXPECT_NE(m, nullptr);
+        return m;
+    }
     QString shown(Control c) {
         if (auto* e = qobject_cast<QLineEdit*>(fe.widget(c))) return e->text();
         if (auto* l = qobject_cast<QLabel*>(fe.widget(c))) return l->text();
-        if (auto* m = qobject_cast<QPlainTextEdit*>(fe.widget(c))) return m->toPlainText();
+        if (auto* m = dynamic_cast<MemoView*>(fe.widget(c))) return m->toPlainText();
         return {};
     }
     bool isChecked(Control c) { return get<QAbstractButton>(c)->isChecked(); }

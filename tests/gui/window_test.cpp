@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -195,7 +194,7 @@ TEST_F(WindowTest, EncryptThenDecryptRestoresTheMemo) {
     click(Control::Algo7);
     EXPECT_EQ(shown(Control::Status),
               QStringLiteral("You selected AES->Blowfish->Twofish encryption!"));
-    auto* memo = get<QPlainTextEdit>(Control::Message);
+    auto* memo = memoView();
     QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
     EXPECT_EQ(shown(Control::Message), QString());
     QTest::keyClicks(memo, QStringLiteral("Meet at noon"));
@@ -217,7 +216,7 @@ TEST_F(WindowTest, EncryptThenDecryptRestoresTheMemo) {
 }
 
 TEST_F(WindowTest, MemoEmptiesByDoubleClickOrShortcut) {
-    auto* memo = get<QPlainTextEdit>(Control::Message);
+    auto* memo = memoView();
     QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
     EXPECT_TRUE(shown(Control::Message).isEmpty());
     EXPECT_TRUE(fe.state()[Control::Message].text.empty());

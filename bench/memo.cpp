@@ -1,0 +1,244 @@
+// How long big messages block the window's GUI thread. The real window is
+// built and the memo is driven as the window and a user drive it: the record's
+// text is pushed, the window locks and unlocks, the user scrolls to the end,
+// selects all and copies, pastes the text into an emptied memo and types a
+// character at either end. Every step runs from the event loop, beside a 1 ms
+// heartbeat timer; what is measured is the longest step (with the repaint it
+// causes) and the longest gap between heartbeats, against the target for the
+// text's size. What counts here is one worst case, not a mean over many
+// iterations, so this is a plain program rather than a Google Benchmark.
+//
+//   bench_memo [--quick]        offscreen, or under xvfb-run with QT_QPA_PLATFORM=xcb
+#include "app/window_state.h"
+#include "gui/memo_view.h"
+#include "gui/qt_frontend.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+using tessarn::app::Control;
+using tessarn::app::Text;
+using tessarn::gui::MemoView;
+using tessarn::gui::QtFrontEnd;
+
+namespace {
+
+struct Case {
+    std::string name;
+    QString widgetText;  // lines joined by LF, as the memo holds them
+    double targetMs;
+};
+
+QString hexLine(qsizetype chars, std::mt19937& rng) {
+    static const char16_t digits[] = u"0123456789ABCDEF";
+    QString s(chars, Qt::Uninitialized);
+    for (QChar& c : s) c = QChar(digits[rng() & 15]);
+    return s;
+}
+
+QString prose(qsizetype chars, std::mt19937& rng) {
+    QString s;
+    s.reserve(chars + 16);
+    int lineWords = 0;
+    while (s.size() < chars) {
+        const int len = 1 + static_cast<int>(rng() % 9);
+        for (int i = 0; i < len; ++i) s.append(QChar(u'a' + static_cast<char16_t>(rng() % 26)));
+        s.append(++lineWords % 12 == 0 ? u'\n' : u' ');
+    }
+    s.truncate(chars);
+    return s;
+}
+
+Text toRecord(const QString& widgetText) {
+    QString s = widgetText;
+    s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return Text(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
+}
+
+void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier,
+         const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+/// Runs named steps one by one from the event loop and times each of them,
+/// with the repaint it causes, beside a 1 ms heartbeat.
+class StepRunner {
+public:
+    struct Result {
+        std::string longestStep;
+        double longestStepMs = 0;
+        double longestGapMs = 0;
+        bool ok = true;
+    };
+
+    void add(std::string name, std::function<bool()> step) {
+        m_steps.push_back({std::move(name), std::move(step)});
+    }
+
+    Result run(QWidget* window) {
+        Result result;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastBeat = clock.nsecsElapsed();
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            result.longestGapMs = std::max(result.longestGapMs, (now - lastBeat) / 1e6);
+            lastBeat = now;
+        });
+        heartbeat.start(1);
+        for (auto& [name, step] : m_steps) {
+            QTest::qWait(20);  // idle: the heartbeat settles
+            lastBeat = clock.nsecsElapsed();
+            QElapsedTimer stepClock;
+            stepClock.start();
+            const bool ok = step();
+            window->repaint();  // what the step changed reaches the screen
+            QCoreApplication::processEvents();
+            const double ms = stepClock.nsecsElapsed() / 1e6;
+            if (!ok) {
+                std::printf("  step '%s' gave a wrong text\n", name.c_str());
+                result.ok = false;
+            }
+            if (ms > result.longestStepMs) {
+                result.longestStepMs = ms;
+                result.longestStep = name;
+            }
+        }
+        QTest::qWait(20);
+        return result;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::function<bool()>>> m_steps;
+};
+
+bool runCase(QtFrontEnd& fe, const Case& c) {
+    auto* memo = static_cast<MemoView*>(fe.widget(Control::Message));
+    QWidget* client = fe.widget(Control::MessageCrypterGroupBox)->parentWidget();
+    QClipboard* clipboard = QApplication::clipboard();
+    const Text record = toRecord(c.widgetText);
+    const QString& expected = c.widgetText;
+
+    StepRunner steps;
+    steps.add("push", [&] {
+        fe.state()[Control::Message].text = record;
+        fe.pushToWidgets();
+        return memo->toPlainText() == expected;
+    });
+    steps.add("lock", [&] {
+        client->setEnabled(false);
+        memo->setReadOnly(true);
+        return true;
+    });
+    steps.add("unlock", [&] {
+        memo->setReadOnly(false);
+        client->setEnabled(true);
+        memo->setFocus();
+        return true;
+    });
+    steps.add("scroll to end", [&] {
+        key(memo, Qt::Key_End, Qt::ControlModifier);
+        return memo->verticalScrollBar()->value() == memo->verticalScrollBar()->maximum();
+    });
+    steps.add("select all, copy", [&] {
+        key(memo, Qt::Key_A, Qt::ControlModifier);
+        key(memo, Qt::Key_C, Qt::ControlModifier);
+        return clipboard->text() == expected;
+    });
+    steps.add("empty", [&] {
+        fe.state()[Control::Message].text.clear();
+        fe.pushToWidgets();
+        return memo->toPlainText().isEmpty();
+    });
+    steps.add("paste", [&] {
+        key(memo, Qt::Key_V, Qt::ControlModifier);
+        return memo->toPlainText() == expected;
+    });
+    // The record takes what the user changed before the next user event.
+    steps.add("record takes it", [&] {
+        fe.commitPendingEdits();
+        return fe.state()[Control::Message].text == record;
+    });
+    steps.add("type at the end", [&] {
+        key(memo, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        return memo->toPlainText().size() == expected.size() + 1;
+    });
+    steps.add("type at the start", [&] {
+        key(memo, Qt::Key_Home, Qt::ControlModifier);
+        key(memo, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+        return memo->toPlainText().startsWith(u'y');
+    });
+    steps.add("record takes it", [&] {
+        fe.commitPendingEdits();
+        return fe.state()[Control::Message].text.size() == record.size() + 2;
+    });
+    steps.add("lock again", [&] {
+        client->setEnabled(false);
+        return true;
+    });
+    steps.add("unlock again", [&] {
+        client->setEnabled(true);
+        return true;
+    });
+
+    const StepRunner::Result r = steps.run(fe.window());
+    const double worst = std::max(r.longestStepMs, r.longestGapMs);
+    std::printf("%-12s %10lld  %-18s %9.1f %9.1f %8.0f %7.2f  %s\n", c.name.c_str(),
+                static_cast<long long>(c.widgetText.size()), r.longestStep.c_str(), r.longestStepMs,
+                r.longestGapMs, c.targetMs, worst / c.targetMs,
+                r.ok ? (worst <= c.targetMs ? "ok" : "OVER") : "WRONG TEXT");
+    std::fflush(stdout);
+    return r.ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool quick = app.arguments().contains(QStringLiteral("--quick"));
+
+    QtFrontEnd fe(tessarn::app::initialWindowState(
+        {u"Password10", u"SampleAPassphrase19", u"BuddyListSamplePassword"}));
+    fe.showCentred();
+    if (!QTest::qWaitForWindowExposed(fe.window())) {
+        std::fprintf(stderr, "the window was not shown\n");
+        return 2;
+    }
+    std::mt19937 rng(12);
+    std::vector<Case> cases = {
+        {"hex 12 K", hexLine(12'000, rng), 100},
+        {"hex 100 K", hexLine(100'000, rng), 100},
+        {"hex 1 M", hexLine(1'000'000, rng), 100},
+        {"prose 1 M", prose(1'000'000, rng), 100},
+    };
+    if (!quick) {
+        cases.push_back({"hex 16 M", hexLine(16'000'000, rng), 1000});
+        cases.push_back({"prose 16 M", prose(16'000'000, rng), 1000});
+    }
+
+    std::printf("platform %s; the longest block of the GUI thread per text\n",
+                qPrintable(QGuiApplication::platformName()));
+    std::printf("%-12s %10s  %-18s %9s %9s %8s %7s\n", "text", "chars", "longest step", "step ms",
+                "gap ms", "target", "ratio");
+    bool ok = true;
+    for (const Case& c : cases) ok = runCase(fe, c) && ok;
+    return ok ? 0 : 1;
+}
