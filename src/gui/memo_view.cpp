@@ -14,8 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 #include <climits>
@@ -598,11 +596,13 @@ void MemoView::paintEvent(QPaintEvent*) {
         p.fillRect(r.x(), r.y(), 1, r.height(), palette().color(group, QPalette::Text));
     }
     if (hasFocus()) {
-        // Styles draw no focus frame around a scroll area; this one shows it.
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = viewport()->rect();
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+        // Styles frame a focused scroll area faintly or not at all; the memo
+        // shows its focus as plainly as the single-line fields do.
+        QColor frame = palette().color(group, QPalette::Highlight);
+        frame.setAlpha(200);
+        p.setPen(QPen(frame, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
     }
 }
 

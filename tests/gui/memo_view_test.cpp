@@ -1,0 +1,252 @@
+// The memo view: where rows break, that the text stays exactly the text, and
+// the editing a text field owes its user.
+#include "gui/memo_view.h"
+#include "app/window_state.h"
+#include "gui/memo_layout.h"
+#include "gui/qt_frontend.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using tessarn::app::Control;
+using tessarn::gui::MemoLayout;
+using tessarn::gui::MemoView;
+
+void PrintTo(const QString& s, std::ostream* os);
+
+namespace {
+
+std::vector<qsizetype> rowStarts(const MemoLayout& layout) {
+    std::vector<qsizetype> starts;
+    for (qsizetype r = 0; r < layout.rowCount(); ++r) starts.push_back(layout.rowStart(r));
+    return starts;
+}
+
+struct RowCase {
+    const char* name;
+    QString text;
+    std::vector<qsizetype> starts;
+};
+
+TEST(MemoLayoutTest, BreaksRowsAtLineBreaksBlanksOrFullRows) {
+    const QString pair = QString::fromUtf16(u"\U0001F600");  // two code units
+    const RowCase cases[] = {
+        {"empty", QString(), {0}},
+        {"short", QStringLiteral("abc"), {0}},
+        {"exactly full", QStringLiteral("abcde"), {0}},
+        {"hex line", QStringLiteral("0123456789AB"), {0, 5, 10}},
+        {"line break", QStringLiteral("ab\ncd"), {0, 3}},
+        {"final line break", QStringLiteral("ab\n"), {0, 3}},
+        {"full row, then a break", QStringLiteral("abcde\nf"), {0, 6}},
+        {"empty lines", QStringLiteral("\n\n"), {0, 1, 2}},
+        {"words", QStringLiteral("ab cd efgh"), {0, 3, 6}},
+        {"blank only in the first cell", QStringLiteral(" abcdefg"), {0, 5}},
+        {"surrogate pair kept whole", QStringLiteral("abcd") + pair + QStringLiteral("x"), {0, 4}},
+    };
+    for (const RowCase& c : cases) {
+        MemoLayout layout;
+        layout.setColumns(5);
+        layout.reset(c.text);
+        EXPECT_EQ(rowStarts(layout), c.starts) << c.name;
+    }
+}
+
+TEST(MemoLayoutTest, RowEndsAndPositionsAtAWrap) {
+    MemoLayout layout;
+    layout.setColumns(4);
+    const QString text = QStringLiteral("abcdefg\nh");
+    layout.reset(text);
+    ASSERT_EQ(rowStarts(layout), (std::vector<qsizetype>{0, 4, 8}));
+    EXPECT_EQ(layout.rowEnd(text, 0), 4);
+    EXPECT_EQ(layout.rowEnd(text, 1), 7);  // before the line break
+    EXPECT_EQ(layout.rowEnd(text, 2), 9);
+    EXPECT_TRUE(layout.wrapsIntoNext(text, 0));
+    EXPECT_FALSE(layout.wrapsIntoNext(text, 1));
+    EXPECT_EQ(layout.rowOf(text, 4), 1);
+    EXPECT_EQ(layout.rowOf(text, 4, true), 0);  // shown at the end of the full row
+    EXPECT_EQ(layout.rowOf(text, 8, true), 2);  // a line break is no wrap
+}
+
+TEST(MemoLayoutTest, EditsReflowToTheSameRowsAsAFreshLayout) {
+    std::mt19937 rng(7);
+    const char16_t alphabet[] = u"ab  \n0123456789";
+    QString text;
+    MemoLayout layout;
+    layout.setColumns(6);
+    layout.reset(text);
+    for (int step = 0; step < 3000; ++step) {
+        const qsizetype pos = text.isEmpty() ? 0 : rng() % (text.size() + 1);
+        const qsizetype removed = std::min<qsizetype>(text.size() - pos, rng() % 4);
+        QString inserted;
+        for (unsigned n = rng() % (step % 50 == 0 ? 40 : 4); n > 0; --n)
+            inserted.append(QChar(alphabet[rng() % (std::size(alphabet) - 1)]));
+        text.replace(pos, removed, inserted);
+        layout.edited(text, pos, removed, inserted.size());
+        MemoLayout fresh;
+        fresh.setColumns(6);
+        fresh.reset(text);
+        ASSERT_EQ(rowStarts(layout), rowStarts(fresh)) << "step " << step;
+    }
+}
+
+class MemoViewTest : public testing::Test {
+protected:
+    MemoViewTest() {
+        memo.resize(200, 120);
+        memo.onDoubleClick = [this] { ++doubleClicks; };
+        memo.onEdited = [this] { ++edits; };
+        memo.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&memo));
+        memo.setFocus();
+    }
+    void keys(const QString& text) { QTest::keyClicks(&memo, text); }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(&memo, k, mods);
+    }
+    /// A point just right of the boundary before cell `column` of a row.
+    QPoint at(qsizetype row, qsizetype column) {
+        const qreal cell = memo.fontMetrics().horizontalAdvance(QString(100, u'0')) / 100.0;
+        const int height = memo.fontMetrics().height();
+        return QPoint(3 + qRound((column + 0.2) * cell), 3 + int(row) * height + height / 2);
+    }
+
+    MemoView memo;
+    int doubleClicks = 0;
+    int edits = 0;
+};
+
+TEST_F(MemoViewTest, LongHexLineStaysExactAndCopiesBackExactly) {
+    QString hex;
+    for (int i = 0; i < 200000; ++i) hex.append(QChar(u"0123456789ABCDEF"[i % 16]));
+    memo.setPlainText(hex);
+    EXPECT_EQ(edits, 0);  // a push is no user edit
+    EXPECT_GT(memo.layout().rowCount(), 1000);
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(memo.verticalScrollBar()->value(), memo.verticalScrollBar()->maximum());
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), hex);
+    EXPECT_EQ(QApplication::clipboard()->text(), hex);
+}
+
+TEST_F(MemoViewTest, TypingLineBreaksAndDeleting) {
+    keys(QStringLiteral("Meet at noon"));
+    key(Qt::Key_Return);
+    keys(QStringLiteral("by the gatex"));
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Meet at noon\nby the gate"));
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Delete);
+    key(Qt::Key_Right, Qt::ControlModifier);  // to the next word
+    keys(QStringLiteral("us "));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("eet us at noon\nby the gate"));
+    EXPECT_GT(edits, 0);
+}
+
+TEST_F(MemoViewTest, KeysMoveByRowsAndSelect) {
+    memo.setPlainText(QStringLiteral("first line\nsecond\nthird line"));
+    key(Qt::Key_Down);
+    key(Qt::Key_End);
+    EXPECT_EQ(memo.cursorPosition(), 17);  // the end of "second"
+    key(Qt::Key_Down);
+    EXPECT_EQ(memo.cursorPosition(), 24);  // same column in "third line"
+    key(Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(memo.selectedText(), QStringLiteral("third "));
+    key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(memo.selectedText(), QStringLiteral("second\nthird "));
+    keys(QStringLiteral("X"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("first line\nXline"));
+}
+
+TEST_F(MemoViewTest, SurrogatePairsMoveAndDeleteAsOneCharacter) {
+    const QString face = QString::fromUtf16(u"\U0001F600");
+    memo.setPlainText(QStringLiteral("a") + face + QStringLiteral("b"));
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(memo.cursorPosition(), 3);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("ab"));
+}
+
+TEST_F(MemoViewTest, PasteReplacesTheSelectionAndTakesLineFeeds) {
+    memo.setPlainText(QStringLiteral("old text"));
+    QApplication::clipboard()->setText(QStringLiteral("one\r\ntwo\rthree"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("one\ntwo\nthree"));
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ee"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("one\ntwo\nthr"));
+}
+
+TEST_F(MemoViewTest, MouseSelectsAndDoubleClickIsTheWindowsEvent) {
+    memo.setPlainText(QStringLiteral("abcdef\nghij"));
+    QTest::mousePress(memo.viewport(), Qt::LeftButton, Qt::NoModifier, at(0, 1));
+    QTest::mouseMove(memo.viewport(), at(1, 1));
+    QTest::mouseRelease(memo.viewport(), Qt::LeftButton, Qt::NoModifier, at(1, 1));
+    EXPECT_EQ(memo.selectedText(), QStringLiteral("bcdef\ng"));
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, at(0, 3));
+    EXPECT_EQ(memo.selectedText(), QStringLiteral("bc"));
+    QTest::mouseDClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier, at(1, 2));
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("abcdef\nghij"));  // no word selected or changed
+}
+
+TEST_F(MemoViewTest, ReadOnlyAndDisabledKeepTheText) {
+    memo.setPlainText(QStringLiteral("keep"));
+    memo.setReadOnly(true);
+    keys(QStringLiteral("x"));
+    key(Qt::Key_Backspace);
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("keep"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("keep"));  // copy still works
+    memo.setReadOnly(false);
+    memo.setEnabled(false);
+    keys(QStringLiteral("x"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("keep"));
+    EXPECT_EQ(edits, 0);
+}
+
+TEST_F(MemoViewTest, LeavesCtrlShiftDeleteToTheWindow) {
+    QKeyEvent e(QEvent::ShortcutOverride, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    e.ignore();
+    QApplication::sendEvent(&memo, &e);
+    EXPECT_FALSE(e.isAccepted());
+    QKeyEvent copy(QEvent::ShortcutOverride, Qt::Key_C, Qt::ControlModifier);
+    copy.ignore();
+    QApplication::sendEvent(&memo, &copy);
+    EXPECT_TRUE(copy.isAccepted());
+}
+
+TEST(MemoInWindowTest, RecordTextRoundTripsExactly) {
+    tessarn::gui::QtFrontEnd fe(tessarn::app::initialWindowState(
+        {u"Password10", u"SampleAPassphrase19", u"BuddyListSamplePassword"}));
+    fe.showCentred();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fe.window()));
+    auto* memo = dynamic_cast<MemoView*>(fe.widget(Control::Message));
+    ASSERT_NE(memo, nullptr);
+    // A lone CR and the Unicode line and paragraph separators are characters
+    // of the message, not line breaks of the memo.
+    fe.state()[Control::Message].text = u"a\rb\u2028c\u2029d\r\ne";
+    fe.pushToWidgets();
+    EXPECT_EQ(memo->toPlainText(), QString::fromUtf16(u"a\rb\u2028c\u2029d\ne"));
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(memo, QStringLiteral("!"));
+    fe.commitPendingEdits();
+    EXPECT_EQ(fe.state()[Control::Message].text, u"a\rb\u2028c\u2029d\r\ne!");
+}
+
+}  // namespace
