@@ -8,7 +8,9 @@
 // text's size. What counts here is one worst case, not a mean over many
 // iterations, so this is a plain program rather than a Google Benchmark.
 //
-//   bench_memo [--quick]        offscreen, or under xvfb-run with QT_QPA_PLATFORM=xcb
+//   bench_memo [--quick] [--steps]
+// runs offscreen, or on X under xvfb-run with QT_QPA_PLATFORM=xcb; --quick
+// leaves out the 16 M character texts, --steps prints every step's time.
 #include "app/window_state.h"
 #include "gui/memo_view.h"
 #include "gui/qt_frontend.h"
@@ -48,6 +50,14 @@ QString hexLine(qsizetype chars, std::mt19937& rng) {
     return s;
 }
 
+QString shortLines(qsizetype chars) {
+    QString s;
+    s.reserve(chars);
+    while (s.size() < chars) s.append(QStringLiteral("line 7\n"));
+    s.truncate(chars);
+    return s;
+}
+
 QString prose(qsizetype chars, std::mt19937& rng) {
     QString s;
     s.reserve(chars + 16);
@@ -79,6 +89,8 @@ void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier,
 /// with the repaint it causes, beside a 1 ms heartbeat.
 class StepRunner {
 public:
+    explicit StepRunner(bool verbose) : m_verbose(verbose) {}
+
     struct Result {
         std::string longestStep;
         double longestStepMs = 0;
@@ -112,6 +124,7 @@ public:
             window->repaint();  // what the step changed reaches the screen
             QCoreApplication::processEvents();
             const double ms = stepClock.nsecsElapsed() / 1e6;
+            if (m_verbose) std::printf("    %-18s %9.1f ms\n", name.c_str(), ms);
             if (!ok) {
                 std::printf("  step '%s' gave a wrong text\n", name.c_str());
                 result.ok = false;
@@ -127,16 +140,17 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::function<bool()>>> m_steps;
+    bool m_verbose;
 };
 
-bool runCase(QtFrontEnd& fe, const Case& c) {
+bool runCase(QtFrontEnd& fe, const Case& c, bool verbose) {
     auto* memo = static_cast<MemoView*>(fe.widget(Control::Message));
     QWidget* client = fe.widget(Control::MessageCrypterGroupBox)->parentWidget();
     QClipboard* clipboard = QApplication::clipboard();
     const Text record = toRecord(c.widgetText);
     const QString& expected = c.widgetText;
 
-    StepRunner steps;
+    StepRunner steps(verbose);
     steps.add("push", [&] {
         fe.state()[Control::Message].text = record;
         fe.pushToWidgets();
@@ -214,6 +228,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
+    const bool verbose = app.arguments().contains(QStringLiteral("--steps"));
 
     QtFrontEnd fe(tessarn::app::initialWindowState(
         {u"Password10", u"SampleAPassphrase19", u"BuddyListSamplePassword"}));
@@ -224,14 +239,14 @@ int main(int argc, char** argv) {
     }
     std::mt19937 rng(12);
     std::vector<Case> cases = {
-        {"hex 12 K", hexLine(12'000, rng), 100},
-        {"hex 100 K", hexLine(100'000, rng), 100},
-        {"hex 1 M", hexLine(1'000'000, rng), 100},
-        {"prose 1 M", prose(1'000'000, rng), 100},
+        {"hex 12 K", hexLine(12'000, rng), 100},   {"hex 100 K", hexLine(100'000, rng), 100},
+        {"hex 1 M", hexLine(1'000'000, rng), 100}, {"prose 1 M", prose(1'000'000, rng), 100},
+        {"lines 1 M", shortLines(1'000'000), 100},
     };
     if (!quick) {
         cases.push_back({"hex 16 M", hexLine(16'000'000, rng), 1000});
         cases.push_back({"prose 16 M", prose(16'000'000, rng), 1000});
+        cases.push_back({"lines 16 M", shortLines(16'000'000), 1000});
     }
 
     std::printf("platform %s; the longest block of the GUI thread per text\n",
@@ -239,6 +254,6 @@ int main(int argc, char** argv) {
     std::printf("%-12s %10s  %-18s %9s %9s %8s %7s\n", "text", "chars", "longest step", "step ms",
                 "gap ms", "target", "ratio");
     bool ok = true;
-    for (const Case& c : cases) ok = runCase(fe, c) && ok;
+    for (const Case& c : cases) ok = runCase(fe, c, verbose) && ok;
     return ok ? 0 : 1;
 }

@@ -4,7 +4,6 @@
 #include "gui/qt_frontend.h"
 
 #include "gui/memo_view.h"
-#include "gui/qt_text.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -21,16 +20,27 @@ using app::Text;
 
 namespace {
 
-// The record joins memo lines with CR LF; the text widget works with LF.
+// The record joins memo lines with CR LF; the memo's widget works with LF.
+// One pass each way: QString::replace moves the rest of the text for every
+// batch of matches, which made a text of many short lines take seconds.
 QString memoToWidget(const Text& t) {
-    QString s = toQ(t);
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString s(static_cast<qsizetype>(t.size()), Qt::Uninitialized);
+    QChar* out = s.data();
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i] != u'\r' || i + 1 >= t.size() || t[i + 1] != u'\n') *out++ = QChar(t[i]);
+    s.truncate(out - s.constData());
     return s;
 }
 Text memoFromWidget(const QString& widgetText) {
-    QString s = widgetText;
-    s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return toText(s);
+    const auto* in = reinterpret_cast<const char16_t*>(widgetText.utf16());
+    const std::size_t n = static_cast<std::size_t>(widgetText.size());
+    Text t;
+    t.reserve(n + static_cast<std::size_t>(widgetText.count(u'\n')));
+    for (std::size_t i = 0; i < n; ++i) {
+        if (in[i] == u'\n') t.push_back(u'\r');
+        t.push_back(in[i]);
+    }
+    return t;
 }
 
 }  // namespace

@@ -31,11 +31,20 @@ bool isWordChar(QChar c) {
 
 // Text from other programs may end its lines with CR LF or CR; the memo's
 // lines end with LF, and the window turns those into the message's CR LF.
-QString withLineFeeds(QString s) {
+// One pass: QString::replace of a pair moves the rest of the text for every
+// batch of matches, which is slow on a big paste of short lines.
+QString withLineFeeds(const QString& s) {
     if (!s.contains(u'\r')) return s;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(u'\r', u'\n');
-    return s;
+    QString out(s.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] != u'\r')
+            *to++ = s[i];
+        else if (i + 1 >= s.size() || s[i + 1] != u'\n')
+            *to++ = QChar(u'\n');
+    }
+    out.truncate(to - out.constData());
+    return out;
 }
 
 }  // namespace
