@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 
@@ -228,6 +231,48 @@ TEST_F(MemoViewTest, LeavesCtrlShiftDeleteToTheWindow) {
     copy.ignore();
     QApplication::sendEvent(&memo, &copy);
     EXPECT_TRUE(copy.isAccepted());
+}
+
+TEST_F(MemoViewTest, ContextMenuOffersTheEditsThatApply) {
+    memo.setPlainText(QStringLiteral("some text"));
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), memo.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(memo.viewport(), &event);
+    auto* menu = memo.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) texts << a->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Cu&t"), QStringLiteral("&Copy"),
+                                  QStringLiteral("&Paste"), QStringLiteral("Delete"),
+                                  QStringLiteral("Select All")}));
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("s"));
+    menu->close();
+    memo.setReadOnly(true);
+    QApplication::sendEvent(memo.viewport(), &event);
+    QMenu* readOnlyMenu = nullptr;
+    for (QMenu* m : memo.findChildren<QMenu*>())
+        if (m != menu) readOnlyMenu = m;
+    ASSERT_NE(readOnlyMenu, nullptr);
+    EXPECT_FALSE(readOnlyMenu->actions()[0]->isEnabled());  // no cut
+    EXPECT_TRUE(readOnlyMenu->actions()[1]->isEnabled());   // copy
+    readOnlyMenu->close();
+}
+
+TEST(MemoFocusTest, TabLeavesTheMemo) {
+    QWidget window;
+    auto* memo = new MemoView(&window);
+    auto* next = new QLineEdit(&window);
+    memo->setGeometry(0, 0, 200, 100);
+    next->setGeometry(0, 110, 200, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
 }
 
 TEST(MemoInWindowTest, RecordTextRoundTripsExactly) {
