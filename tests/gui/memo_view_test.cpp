@@ -260,6 +260,41 @@ TEST_F(MemoViewTest, ContextMenuOffersTheEditsThatApply) {
     readOnlyMenu->close();
 }
 
+TEST_F(MemoViewTest, RandomEditingKeepsCursorAndRowsConsistent) {
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+    };
+    const Key keySet[] = {
+        {Qt::Key_A, Qt::NoModifier, "a"},        {Qt::Key_Space, Qt::NoModifier, " "},
+        {Qt::Key_Return, Qt::NoModifier, ""},    {Qt::Key_Backspace, Qt::NoModifier, ""},
+        {Qt::Key_Delete, Qt::NoModifier, ""},    {Qt::Key_Left, Qt::ShiftModifier, ""},
+        {Qt::Key_Right, Qt::NoModifier, ""},     {Qt::Key_Up, Qt::ShiftModifier, ""},
+        {Qt::Key_Down, Qt::NoModifier, ""},      {Qt::Key_End, Qt::NoModifier, ""},
+        {Qt::Key_Home, Qt::ShiftModifier, ""},   {Qt::Key_PageDown, Qt::NoModifier, ""},
+        {Qt::Key_PageUp, Qt::ShiftModifier, ""}, {Qt::Key_X, Qt::ControlModifier, ""},
+        {Qt::Key_V, Qt::ControlModifier, ""},    {Qt::Key_A, Qt::ControlModifier, ""},
+    };
+    QString seed;
+    for (int i = 0; i < 300; ++i) seed.append(QChar(u"0123456789ABCDEF"[i % 16]));
+    memo.setPlainText(seed);
+    std::mt19937 rng(3);
+    for (int step = 0; step < 1500; ++step) {
+        const Key& k = keySet[rng() % std::size(keySet)];
+        QKeyEvent press(QEvent::KeyPress, k.key, k.mods, QString::fromLatin1(k.text));
+        QApplication::sendEvent(&memo, &press);
+        const QString& text = memo.toPlainText();
+        ASSERT_LE(memo.cursorPosition(), text.size()) << "step " << step;
+        MemoLayout fresh;
+        fresh.setColumns(memo.layout().columns());
+        fresh.reset(text);
+        ASSERT_EQ(rowStarts(memo.layout()), rowStarts(fresh)) << "step " << step;
+        ASSERT_LT(memo.firstVisibleRow(), memo.layout().rowCount());
+    }
+    memo.viewport()->repaint();
+}
+
 TEST(MemoFocusTest, TabLeavesTheMemo) {
     QWidget window;
     auto* memo = new MemoView(&window);
