@@ -203,6 +203,15 @@ bool runCase(QtFrontEnd& fe, const Case& c, bool verbose) {
         fe.commitPendingEdits();
         return fe.state()[Control::Message].text.size() == record.size() + 2;
     });
+    steps.add("paste over all", [&] {
+        key(memo, Qt::Key_A, Qt::ControlModifier);
+        key(memo, Qt::Key_V, Qt::ControlModifier);
+        return memo->toPlainText() == expected;
+    });
+    steps.add("undo the paste", [&] {
+        key(memo, Qt::Key_Z, Qt::ControlModifier);
+        return memo->toPlainText().size() == expected.size() + 2;
+    });
     steps.add("lock again", [&] {
         client->setEnabled(false);
         return true;

@@ -24,6 +24,7 @@ namespace tessarn::gui {
 namespace {
 
 constexpr int kMargin = 3;
+constexpr std::size_t kUndoDepth = 100;
 
 bool isWordChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_';
@@ -73,21 +74,34 @@ MemoView::MemoView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 MemoView::~MemoView() {
-    wipeText();
+    clearHistory();
+    wipe(m_text);
 }
 
-void MemoView::wipeText() {
-    // Messages are secrets; the buffer is cleared when this is its last holder.
-    if (!m_text.isEmpty() && m_text.isDetached())
-        std::memset(static_cast<void*>(m_text.data()), 0,
-                    static_cast<std::size_t>(m_text.size()) * sizeof(QChar));
+void MemoView::wipe(QString& s) {
+    // Messages are secrets; a buffer is cleared when this is its last holder.
+    if (!s.isEmpty() && s.isDetached())
+        std::memset(static_cast<void*>(s.data()), 0,
+                    static_cast<std::size_t>(s.size()) * sizeof(QChar));
+}
+
+void MemoView::clearHistory() {
+    for (auto* history : {&m_undo, &m_redo}) {
+        for (Edit& e : *history) {
+            wipe(e.removed);
+            wipe(e.inserted);
+        }
+        history->clear();
+    }
+    m_typing = false;
 }
 
 // ---------------------------------------------------------------------------
 // Text and layout
 
 void MemoView::setPlainText(const QString& text) {
-    wipeText();
+    clearHistory();
+    wipe(m_text);
     m_text = text;
     m_cursor = m_anchor = 0;
     m_atRowEnd = false;
@@ -135,11 +149,48 @@ int MemoView::visibleRows() const {
     return std::max(1, (viewport()->height() - kMargin) / m_rowHeight);
 }
 
-void MemoView::replaceRange(qsizetype from, qsizetype to, const QString& with) {
+void MemoView::replaceRange(qsizetype from, qsizetype to, const QString& with, bool typed) {
     const QString inserted = withLineFeeds(with);
-    m_text.replace(from, to - from, inserted);
-    m_layout.edited(m_text, from, to - from, inserted.size());
-    m_cursor = m_anchor = from + inserted.size();
+    // Characters typed one after another are taken back as one edit.
+    const bool joins = typed && m_typing && from == to && !m_undo.empty() &&
+                       m_undo.back().removed.isEmpty() &&
+                       m_undo.back().pos + m_undo.back().inserted.size() == from;
+    if (joins) {
+        m_undo.back().inserted += inserted;
+    } else {
+        m_undo.push_back({from, m_text.mid(from, to - from), inserted});
+        if (m_undo.size() > kUndoDepth) {
+            wipe(m_undo.front().removed);
+            m_undo.erase(m_undo.begin());
+        }
+    }
+    for (Edit& e : m_redo) wipe(e.removed);
+    m_redo.clear();
+    applyEdit(from, to - from, inserted);
+    m_typing = typed;
+}
+
+void MemoView::undo() {
+    if (m_readOnly || m_undo.empty()) return;
+    m_redo.push_back(std::move(m_undo.back()));
+    m_undo.pop_back();
+    const Edit& e = m_redo.back();
+    applyEdit(e.pos, e.inserted.size(), e.removed);
+}
+
+void MemoView::redo() {
+    if (m_readOnly || m_redo.empty()) return;
+    m_undo.push_back(std::move(m_redo.back()));
+    m_redo.pop_back();
+    const Edit& e = m_undo.back();
+    applyEdit(e.pos, e.removed.size(), e.inserted);
+}
+
+void MemoView::applyEdit(qsizetype pos, qsizetype removed, const QString& inserted) {
+    m_text.replace(pos, removed, inserted);
+    m_layout.edited(m_text, pos, removed, inserted.size());
+    m_typing = false;
+    m_cursor = m_anchor = pos + inserted.size();
     m_atRowEnd = false;
     m_goalColumn = -1;
     updateScrollBar();
@@ -171,6 +222,7 @@ void MemoView::setCursorPosition(qsizetype pos, bool keepAnchor) {
 }
 
 void MemoView::moveTo(qsizetype pos, bool keepAnchor, bool atRowEnd) {
+    m_typing = false;
     m_cursor = pos;
     if (!keepAnchor) m_anchor = pos;
     m_atRowEnd = atRowEnd;
@@ -295,7 +347,9 @@ void MemoView::restartBlink() {
 bool MemoView::isShortcutWeTake(QKeyEvent* e) {
     // The keys of a text field win over window shortcuts while the memo has
     // the focus; Ctrl+Shift+Delete is the window's and is not among them.
-    static const QKeySequence::StandardKey keys[] = {QKeySequence::Copy,
+    static const QKeySequence::StandardKey keys[] = {QKeySequence::Undo,
+                                                     QKeySequence::Redo,
+                                                     QKeySequence::Copy,
                                                      QKeySequence::Cut,
                                                      QKeySequence::Paste,
                                                      QKeySequence::SelectAll,
@@ -407,7 +461,11 @@ bool MemoView::moveKey(QKeyEvent* e) {
 }
 
 bool MemoView::editKey(QKeyEvent* e) {
-    if (e->matches(QKeySequence::SelectAll)) {
+    if (e->matches(QKeySequence::Undo)) {
+        undo();
+    } else if (e->matches(QKeySequence::Redo)) {
+        redo();
+    } else if (e->matches(QKeySequence::SelectAll)) {
         selectAll();
     } else if (e->matches(QKeySequence::Copy)) {
         copy();
@@ -429,7 +487,9 @@ bool MemoView::editKey(QKeyEvent* e) {
         const auto mods = e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
         const QString text = e->text();
         if (mods != Qt::NoModifier || text.isEmpty() || !text[0].isPrint()) return false;
-        insertText(text);
+        if (!m_readOnly)
+            replaceRange(std::min(m_anchor, m_cursor), std::max(m_anchor, m_cursor), text,
+                         !hasSelection());
     }
     return true;
 }
@@ -514,6 +574,9 @@ QMenu* MemoView::createContextMenu() {
     };
     const bool clip =
         QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText();
+    add(QStringLiteral("&Undo"), QKeySequence::Undo, editable && canUndo(), [this] { undo(); });
+    add(QStringLiteral("&Redo"), QKeySequence::Redo, editable && canRedo(), [this] { redo(); });
+    menu->addSeparator();
     add(QStringLiteral("Cu&t"), QKeySequence::Cut, editable && hasSelection(), [this] { cut(); });
     add(QStringLiteral("&Copy"), QKeySequence::Copy, hasSelection(), [this] { copy(); });
     add(QStringLiteral("&Paste"), QKeySequence::Paste, editable && clip, [this] { paste(); });

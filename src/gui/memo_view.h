@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QMenu;
 
@@ -52,6 +53,12 @@ public:
     void paste();
     /// Replaces the selection (or inserts at the cursor) as a user edit.
     void insertText(const QString& text);
+    /// Takes back the last user edit, or makes it again; a push of the
+    /// window's text starts a new history.
+    void undo();
+    void redo();
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
 
     /// The first row shown and how many rows fit.
     qsizetype firstVisibleRow() const;
@@ -88,7 +95,13 @@ private:
     bool editKey(QKeyEvent* e);
     bool moveKey(QKeyEvent* e);
     static bool isShortcutWeTake(QKeyEvent* e);
-    void replaceRange(qsizetype from, qsizetype to, const QString& with);
+    struct Edit {
+        qsizetype pos;
+        QString removed, inserted;
+    };
+    void replaceRange(qsizetype from, qsizetype to, const QString& with, bool typed = false);
+    void applyEdit(qsizetype pos, qsizetype removed, const QString& inserted);
+    void clearHistory();
     void deleteOrSelection(qsizetype from, qsizetype to);
     void moveTo(qsizetype pos, bool keepAnchor, bool atRowEnd = false);
     void moveRows(qsizetype rows, bool keepAnchor);
@@ -101,11 +114,13 @@ private:
     void restartBlink();
     void drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup group);
     void drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int baseline);
-    void wipeText();
+    static void wipe(QString& s);
     QMenu* createContextMenu();
 
     QString m_text;
     MemoLayout m_layout;
+    std::vector<Edit> m_undo, m_redo;
+    bool m_typing = false;  // the next typed character joins the last edit
     qsizetype m_cursor = 0;
     qsizetype m_anchor = 0;
     bool m_atRowEnd = false;  // the cursor shows at the end of a wrapped row

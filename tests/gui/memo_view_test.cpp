@@ -153,6 +153,26 @@ TEST_F(MemoViewTest, TypingLineBreaksAndDeleting) {
     EXPECT_GT(edits, 0);
 }
 
+TEST_F(MemoViewTest, UndoTakesBackTypingAsOneEditAndRedoMakesItAgain) {
+    memo.setPlainText(QStringLiteral("pushed"));
+    key(Qt::Key_End, Qt::ControlModifier);
+    keys(QStringLiteral(" word"));
+    key(Qt::Key_Home);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("ushed word"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("pushed word"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("pushed"));
+    key(Qt::Key_Z, Qt::ControlModifier);  // the pushed text is where history starts
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("pushed"));
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("pushed word"));
+    memo.setPlainText(QStringLiteral("new"));
+    EXPECT_FALSE(memo.canUndo());
+    EXPECT_FALSE(memo.canRedo());
+}
+
 TEST_F(MemoViewTest, KeysMoveByRowsAndSelect) {
     memo.setPlainText(QStringLiteral("first line\nsecond\nthird line"));
     key(Qt::Key_Down);
@@ -243,10 +263,16 @@ TEST_F(MemoViewTest, ContextMenuOffersTheEditsThatApply) {
     QStringList texts;
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) texts << a->text();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Cu&t"), QStringLiteral("&Copy"),
-                                  QStringLiteral("&Paste"), QStringLiteral("Delete"),
-                                  QStringLiteral("Select All")}));
-    menu->actions()[1]->trigger();
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("&Undo"), QStringLiteral("&Redo"), QStringLiteral("Cu&t"),
+                           QStringLiteral("&Copy"), QStringLiteral("&Paste"),
+                           QStringLiteral("Delete"), QStringLiteral("Select All")}));
+    const auto action = [](QMenu* m, const char* text) {
+        for (QAction* a : m->actions())
+            if (a->text() == QLatin1String(text)) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    action(menu, "&Copy")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("s"));
     menu->close();
     memo.setReadOnly(true);
@@ -255,8 +281,9 @@ TEST_F(MemoViewTest, ContextMenuOffersTheEditsThatApply) {
     for (QMenu* m : memo.findChildren<QMenu*>())
         if (m != menu) readOnlyMenu = m;
     ASSERT_NE(readOnlyMenu, nullptr);
-    EXPECT_FALSE(readOnlyMenu->actions()[0]->isEnabled());  // no cut
-    EXPECT_TRUE(readOnlyMenu->actions()[1]->isEnabled());   // copy
+    EXPECT_FALSE(action(readOnlyMenu, "Cu&t")->isEnabled());
+    EXPECT_FALSE(action(readOnlyMenu, "&Paste")->isEnabled());
+    EXPECT_TRUE(action(readOnlyMenu, "&Copy")->isEnabled());
     readOnlyMenu->close();
 }
 
@@ -275,6 +302,7 @@ TEST_F(MemoViewTest, RandomEditingKeepsCursorAndRowsConsistent) {
         {Qt::Key_Home, Qt::ShiftModifier, ""},   {Qt::Key_PageDown, Qt::NoModifier, ""},
         {Qt::Key_PageUp, Qt::ShiftModifier, ""}, {Qt::Key_X, Qt::ControlModifier, ""},
         {Qt::Key_V, Qt::ControlModifier, ""},    {Qt::Key_A, Qt::ControlModifier, ""},
+        {Qt::Key_Z, Qt::ControlModifier, ""},    {Qt::Key_Y, Qt::ControlModifier, ""},
     };
     QString seed;
     for (int i = 0; i < 300; ++i) seed.append(QChar(u"0123456789ABCDEF"[i % 16]));
