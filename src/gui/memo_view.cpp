@@ -161,10 +161,14 @@ void MemoView::replaceRange(qsizetype from, qsizetype to, const QString& with, b
         m_undo.push_back({from, m_text.mid(from, to - from), inserted});
         if (m_undo.size() > kUndoDepth) {
             wipe(m_undo.front().removed);
+            wipe(m_undo.front().inserted);
             m_undo.erase(m_undo.begin());
         }
     }
-    for (Edit& e : m_redo) wipe(e.removed);
+    for (Edit& e : m_redo) {
+        wipe(e.removed);
+        wipe(e.inserted);
+    }
     m_redo.clear();
     applyEdit(from, to - from, inserted);
     m_typing = typed;
