@@ -564,7 +564,7 @@ void MemoView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (onDoubleClick) onDoubleClick();
 }
 
-QMenu* MemoView::createContextMenu() {
+QMenu* MemoView::createStandardContextMenu(QPoint) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool editable = !m_readOnly;
@@ -593,7 +593,7 @@ QMenu* MemoView::createContextMenu() {
 }
 
 void MemoView::contextMenuEvent(QContextMenuEvent* e) {
-    createContextMenu()->popup(e->globalPos());
+    createStandardContextMenu()->popup(e->globalPos());
 }
 
 // ---------------------------------------------------------------------------

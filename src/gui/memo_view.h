@@ -60,6 +60,10 @@ public:
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
 
+    /// The edit menu (deleted when closed), for a caller that adds entries of
+    /// its own; the position is not used.
+    QMenu* createStandardContextMenu(QPoint position = {});
+
     /// The first row shown and how many rows fit.
     qsizetype firstVisibleRow() const;
     int visibleRows() const;
@@ -115,7 +119,6 @@ private:
     void drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup group);
     void drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int baseline);
     static void wipe(QString& s);
-    QMenu* createContextMenu();
 
     QString m_text;
     MemoLayout m_layout;
