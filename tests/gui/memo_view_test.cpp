@@ -323,6 +323,19 @@ TEST_F(MemoViewTest, RandomEditingKeepsCursorAndRowsConsistent) {
     memo.viewport()->repaint();
 }
 
+TEST_F(MemoViewTest, ACustomMenuExtendsTheEditMenu) {
+    memo.setContextMenuPolicy(Qt::CustomContextMenu);
+    QPoint requested(-1, -1);
+    QObject::connect(&memo, &QWidget::customContextMenuRequested, &memo,
+                     [&](QPoint at) { requested = at; });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(7, 9), memo.mapToGlobal(QPoint(7, 9)));
+    QApplication::sendEvent(memo.viewport(), &event);
+    EXPECT_EQ(requested, QPoint(7, 9));
+    QMenu* menu = memo.createStandardContextMenu(requested);
+    EXPECT_EQ(menu->actions().size(), 9);  // five edits, undo, redo and two separators
+    delete menu;
+}
+
 TEST(MemoFocusTest, TabLeavesTheMemo) {
     QWidget window;
     auto* memo = new MemoView(&window);
