@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
         {u"Password10", u"SampleAPassphrase19", u"BuddyListSamplePassword"}));
     tessarn::app::TTessarn handlers(fe, unit);
     QStringList boxes;
-    fe.setMessagePresenter([&](const QString& text) { boxes << text; });
+    fe.setMessagePresenter([&](const tessarn::gui::BoxMessage& box) { boxes << box.text; });
     fe.showCentred();
     if (!QTest::qWaitForWindowExposed(fe.window())) return fail("window shown");
     auto* memo = static_cast<MemoView*>(fe.widget(Control::Message));

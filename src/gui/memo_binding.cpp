@@ -64,7 +64,7 @@ void QtFrontEnd::wireMemo(MemoView* memo) {
     addMemoCopyAction(memo);
 }
 
-void QtFrontEnd::addMemoCopyAction(MemoEdit* memo) {
+void QtFrontEnd::addMemoCopyAction(MemoView* memo) {
     auto* copy = new QAction(QStringLiteral("Copy Message"), memo);
     copy->setObjectName(QStringLiteral("CopyMessage"));
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));

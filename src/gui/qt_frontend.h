@@ -170,7 +170,7 @@ private:
     void buildMemo(QWidget* box);
     void wireMemo(MemoView* memo);
     void pushMemo(const app::Field& f);
-    void addMemoCopyAction(MemoEdit* memo);
+    void addMemoCopyAction(MemoView* memo);
     void wireEvents();
     void setTabOrder();
     template <class W>

@@ -574,7 +574,7 @@ TEST(WipeBuddy, CancelAfterAPassStillDeletesTheOverwrittenFile) {
 
 TEST(WipeBuddy, CancelBeforeTheFirstPassChangesNothing) {
     TempFolder dir;
-    fs::create_directory(dir.path() / "profiles");
+    makeProfilesFolder(dir.path());
     const fs::path file = dir.path() / "profiles" / "ivy.bddy";
     writeFile(file, "0123");
     Window w(dir.path());

@@ -4,6 +4,7 @@
 #include "app/window_state.h"
 #include "gui/memo_layout.h"
 #include "gui/qt_frontend.h"
+#include "qstring_printer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,8 +22,6 @@
 using tessarn::app::Control;
 using tessarn::gui::MemoLayout;
 using tessarn::gui::MemoView;
-
-void PrintTo(const QString& s, std::ostream* os);
 
 namespace {
 

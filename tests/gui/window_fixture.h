@@ -6,6 +6,7 @@
 #include "app/unit1.h"
 #include "gui/memo_view.h"
 #include "gui/qt_frontend.h"
+#include "qstring_printer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,11 +23,6 @@
 #include <functional>
 #include <random>
 #include <vector>
-
-// Readable failure output for Qt texts.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace window_test {
 
