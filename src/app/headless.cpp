@@ -20,7 +20,9 @@ public:
         : std::out_of_range("List index out of bounds (" + std::to_string(index) + ")") {}
 };
 
-bool isHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+bool isHidden(const std::string& name) {
+    return !name.empty() && name[0] == '.';
+}
 
 Text lowerCase(const Text& t) {
     Text out = t;
@@ -33,13 +35,52 @@ Text lowerCase(const Text& t) {
 HeadlessFrontEnd::HeadlessFrontEnd(WindowState state, std::filesystem::path workDir)
     : m_state(std::move(state)), m_workDir(std::move(workDir)) {}
 
-Text HeadlessFrontEnd::text(Control c) const { return m_state[c].text; }
+Text HeadlessFrontEnd::text(Control c) const {
+    if (c == Control::Message && m_memoInBytes) return crypto::bytesToText(m_memoBytes);
+    return m_state[c].text;
+}
 
 void HeadlessFrontEnd::setText(Control c, const Text& text) {
+    if (c == Control::Message) dropMemoBytes();
     Field& f = m_state[c];
     if (f.text == text) return;
     f.text = text;
     if (f.kind == FieldKind::Edit && sink()) sink()->dispatch(c, Event::Change);
+}
+
+crypto::Bytes HeadlessFrontEnd::memoBytes(int codePage) const {
+    // The record's own text: the byte form is one way of reading the memo,
+    // not a read of its text on top.
+    if (!m_memoInBytes) return crypto::textToBytes(m_state[Control::Message].text, codePage);
+    if (!crypto::isAnsiCodePage(codePage))
+        return crypto::textToBytes(crypto::bytesToText(m_memoBytes), codePage);
+    // What textToBytes makes of the bytes' text: they end at the first U+0000.
+    const auto end = std::find(m_memoBytes.begin(), m_memoBytes.end(), std::uint8_t{0});
+    return crypto::Bytes(m_memoBytes.begin(), end);
+}
+
+void HeadlessFrontEnd::setMemoBytes(crypto::Bytes bytes, int codePage) {
+    if (!crypto::isAnsiCodePage(codePage)) {
+        HeadlessFrontEnd::setText(Control::Message, crypto::bytesToText(bytes, codePage));
+        return;
+    }
+    // The old text's storage goes at once (wiped by its allocator), before
+    // anyone can ask for a copy.
+    Text().swap(m_state[Control::Message].text);
+    m_memoBytes = std::move(bytes);
+    m_memoInBytes = true;
+}
+
+void HeadlessFrontEnd::memoToText() const {
+    if (!m_memoInBytes) return;
+    m_state[Control::Message].text = crypto::bytesToText(m_memoBytes);
+    crypto::Bytes().swap(m_memoBytes);
+    m_memoInBytes = false;
+}
+
+void HeadlessFrontEnd::dropMemoBytes() {
+    crypto::Bytes().swap(m_memoBytes);
+    m_memoInBytes = false;
 }
 
 bool HeadlessFrontEnd::selectRadio(Control c) {
@@ -52,7 +93,9 @@ bool HeadlessFrontEnd::selectRadio(Control c) {
     return changed;
 }
 
-bool HeadlessFrontEnd::checked(Control c) const { return m_state[c].checked; }
+bool HeadlessFrontEnd::checked(Control c) const {
+    return m_state[c].checked;
+}
 
 void HeadlessFrontEnd::setChecked(Control c, bool checked) {
     Field& f = m_state[c];
@@ -70,10 +113,18 @@ void HeadlessFrontEnd::click(Control c) {
     if (sink()) sink()->dispatch(c, Event::Click);
 }
 
-void HeadlessFrontEnd::setEnabled(Control c, bool enabled) { m_state[c].enabled = enabled; }
-void HeadlessFrontEnd::setVisible(Control c, bool visible) { m_state[c].visible = visible; }
-void HeadlessFrontEnd::setPasswordChar(Control c, char16_t ch) { m_state[c].passwordChar = ch; }
-void HeadlessFrontEnd::setColour(Control c, Colour colour) { m_state[c].colour = colour; }
+void HeadlessFrontEnd::setEnabled(Control c, bool enabled) {
+    m_state[c].enabled = enabled;
+}
+void HeadlessFrontEnd::setVisible(Control c, bool visible) {
+    m_state[c].visible = visible;
+}
+void HeadlessFrontEnd::setPasswordChar(Control c, char16_t ch) {
+    m_state[c].passwordChar = ch;
+}
+void HeadlessFrontEnd::setColour(Control c, Colour colour) {
+    m_state[c].colour = colour;
+}
 
 void HeadlessFrontEnd::repaintStatus() {
     m_repaintedStatus.push_back(m_state[Control::Status].text);
@@ -86,6 +137,7 @@ void HeadlessFrontEnd::showMessage(const Text& text) {
 }
 
 std::vector<Text> HeadlessFrontEnd::memoLines() const {
+    memoToText();
     std::vector<Text> lines;
     const Text& t = m_state[Control::Message].text;
     if (t.empty()) return lines;
@@ -99,6 +151,7 @@ std::vector<Text> HeadlessFrontEnd::memoLines() const {
 }
 
 void HeadlessFrontEnd::setMemoLines(const std::vector<Text>& lines) {
+    dropMemoBytes();
     Text t;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) t += kLineBreak;
@@ -113,7 +166,9 @@ Text HeadlessFrontEnd::memoLine(int index) const {
     return lines[static_cast<std::size_t>(index)];
 }
 
-int HeadlessFrontEnd::memoLineCount() const { return static_cast<int>(memoLines().size()); }
+int HeadlessFrontEnd::memoLineCount() const {
+    return static_cast<int>(memoLines().size());
+}
 
 void HeadlessFrontEnd::setMemoLine(int index, const Text& line) {
     auto lines = memoLines();
@@ -128,9 +183,13 @@ void HeadlessFrontEnd::appendMemoLine(const Text& line) {
     setMemoLines(lines);
 }
 
-void HeadlessFrontEnd::clearMemo() { m_state[Control::Message].text.clear(); }
+void HeadlessFrontEnd::clearMemo() {
+    dropMemoBytes();
+    m_state[Control::Message].text.clear();
+}
 
 void HeadlessFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
+    memoToText();
     const auto bytes = encodeMemoText(m_state[Control::Message].text);
     if (mode == SaveMode::Replace)
         writeFileReplacing(m_workDir / path, bytes);
@@ -139,6 +198,7 @@ void HeadlessFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
 }
 
 void HeadlessFrontEnd::loadMemoFromFile(const std::string& path) {
+    dropMemoBytes();
     m_state[Control::Message].text = decodeFileText(readWholeFile(m_workDir / path));
 }
 
@@ -176,9 +236,12 @@ Text HeadlessFrontEnd::selectedBuddyItem() const {
     return m_state.buddyItems[static_cast<std::size_t>(i)];
 }
 
-void HeadlessFrontEnd::setHintHidePause(int milliseconds) { m_state.hintHidePause = milliseconds; }
+void HeadlessFrontEnd::setHintHidePause(int milliseconds) {
+    m_state.hintHidePause = milliseconds;
+}
 
 void HeadlessFrontEnd::userType(Control c, const Text& text) {
+    if (c == Control::Message) memoToText();
     Field& f = m_state[c];
     Text typed;
     for (char16_t ch : text)
@@ -204,7 +267,9 @@ void HeadlessFrontEnd::userClick(Control c) {
     runUserEvent(c, Event::Click);
 }
 
-void HeadlessFrontEnd::userDoubleClick(Control c) { runUserEvent(c, Event::DblClick); }
+void HeadlessFrontEnd::userDoubleClick(Control c) {
+    runUserEvent(c, Event::DblClick);
+}
 
 bool HeadlessFrontEnd::selectBuddyItem(const Text& item) {
     const auto& items = m_state.buddyItems;

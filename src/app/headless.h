@@ -17,6 +17,8 @@ public:
 
     Text text(Control c) const override;
     void setText(Control c, const Text& text) override;
+    crypto::Bytes memoBytes(int codePage) const override;
+    void setMemoBytes(crypto::Bytes bytes, int codePage) override;
     bool checked(Control c) const override;
     void setChecked(Control c, bool checked) override;
     void click(Control c) override;
@@ -48,8 +50,15 @@ public:
     /// Selects a list item by text (the user's click on it); false when absent.
     bool selectBuddyItem(const Text& item);
 
-    const WindowState& state() const { return m_state; }
-    WindowState& state() { return m_state; }
+    /// The record; a memo held in its byte form is turned back into text first.
+    const WindowState& state() const {
+        memoToText();
+        return m_state;
+    }
+    WindowState& state() {
+        memoToText();
+        return m_state;
+    }
     const std::filesystem::path& workDir() const { return m_workDir; }
 
     /// Every message box shown, in order.
@@ -64,7 +73,7 @@ public:
     std::function<void(const Text&)> onStatusRepaint;
 
     /// The whole memo text as a user event would leave it.
-    Text memoText() const { return m_state[Control::Message].text; }
+    Text memoText() const { return text(Control::Message); }
 
 protected:
     /// Every user event goes through here; the GUI overrides it to run the
@@ -77,8 +86,17 @@ private:
     bool selectRadio(Control c);
     std::vector<Text> memoLines() const;
     void setMemoLines(const std::vector<Text>& lines);
+    /// Brings a memo held in its byte form back into the record as text.
+    void memoToText() const;
+    /// Forgets the byte form; the record's memo text is then the memo again.
+    void dropMemoBytes();
 
-    WindowState m_state;
+    // Reading the record may turn the memo's byte form into its text, hence
+    // mutable. While m_memoInBytes is set, the memo's text is the
+    // Windows-1252 text of m_memoBytes and the record's memo text is empty.
+    mutable WindowState m_state;
+    mutable crypto::Bytes m_memoBytes;
+    mutable bool m_memoInBytes = false;
     std::filesystem::path m_workDir;
     std::vector<Text> m_messages;
     std::vector<Text> m_repaintedStatus;

@@ -127,7 +127,9 @@ Text keyTextOf(TTessarn& app, KeyText key) {
 // Every input of the instance is set anew, and every key text and the salt are
 // read at the moment the layer runs, so nothing carries over from an earlier
 // layer or press. The memo is written before the next layer starts: a layer
-// that fails leaves the output of the last completed one.
+// that fails leaves the output of the last completed one. The memo's text
+// passes in the component's byte form, which is what the component would make
+// of it and make of its output; the output moves into the memo uncopied.
 void runLayer(TTessarn& app, const Layer& layer, Direction direction) {
     FrontEnd& window = app.window();
     TipcCipher& cipher = instanceOf(app, layer.instance);
@@ -144,10 +146,7 @@ void runLayer(TTessarn& app, const Layer& layer, Direction direction) {
         argument += *salt2;
         cipher.Config(argument);
     }
-    {
-        WipedText message(window.text(Control::Message));
-        cipher.setInputMessage(*message);
-    }
+    cipher.setInputMessageBytes(window.memoBytes(cipher.codePage()));
     {
         WipedText keyPassword(keyTextOf(app, layer.key));
         cipher.setKeyPassword(*keyPassword);
@@ -156,8 +155,7 @@ void runLayer(TTessarn& app, const Layer& layer, Direction direction) {
         cipher.Encrypt();
     else
         cipher.Decrypt();
-    WipedText output(cipher.OutputMessage());
-    window.setText(Control::Message, *output);
+    window.setMemoBytes(cipher.takeOutputMessageBytes(), cipher.codePage());
 }
 
 void selectChoice(TTessarn& app, const Choice& choice) {

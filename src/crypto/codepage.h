@@ -11,6 +11,12 @@ namespace tessarn::crypto {
 inline constexpr int kAnsiCodePage = 0;
 inline constexpr int kUtf8CodePage = 65001;
 
+/// Windows-1252, by either of its numbers: one byte a character, and every
+/// byte one character.
+inline constexpr bool isAnsiCodePage(int codePage) {
+    return codePage == kAnsiCodePage || codePage == 1252;
+}
+
 /// Throws EIPCCore(kInvalidSettingValue) when the code page cannot be used here.
 void checkCodePage(int codePage);
 

@@ -1,35 +1,65 @@
 #include "crypto/hex.h"
 
+#include <array>
+#include <cstring>
+
 namespace tessarn::crypto {
 namespace {
 
-int nibble(std::uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+// Both digits of every byte, in memory order, so that encoding stores two
+// characters per table look-up.
+constexpr std::array<std::array<std::uint8_t, 2>, 256> kDigitPairs = [] {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::array<std::array<std::uint8_t, 2>, 256> t{};
+    for (std::size_t i = 0; i < 256; ++i)
+        t[i] = {static_cast<std::uint8_t>(kDigits[i >> 4]),
+                static_cast<std::uint8_t>(kDigits[i & 0x0F])};
+    return t;
+}();
+
+// The value of a hex digit, 0xFF for anything else.
+constexpr std::array<std::uint8_t, 256> kNibbles = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (auto& v : t) v = 0xFF;
+    for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<std::uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+    return t;
+}();
+
+std::uint8_t pairValue(std::uint8_t hi, std::uint8_t lo) {
+    const std::uint8_t h = kNibbles[hi], l = kNibbles[lo];
+    return (h | l) > 0x0F ? std::uint8_t{0xFF} : static_cast<std::uint8_t>(h << 4 | l);
 }
 
 }  // namespace
 
+void hexEncodeAppend(const std::uint8_t* data, std::size_t size, Bytes& out) {
+    const std::size_t at = out.size();
+    out.resize(at + 2 * size);
+    std::uint8_t* dst = out.data() + at;
+    for (std::size_t i = 0; i < size; ++i, dst += 2)
+        std::memcpy(dst, kDigitPairs[data[i]].data(), 2);
+}
+
+void hexDecodeAppend(const std::uint8_t* data, std::size_t size, Bytes& out) {
+    const std::size_t at = out.size();
+    out.resize(at + (size + 1) / 2);
+    std::uint8_t* dst = out.data() + at;
+    const std::size_t pairs = size / 2;
+    for (std::size_t i = 0; i < pairs; ++i) dst[i] = pairValue(data[2 * i], data[2 * i + 1]);
+    if (size % 2 != 0) dst[pairs] = 0xFF;
+}
+
 Bytes hexEncode(const std::uint8_t* data, std::size_t size) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    Bytes out(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        out[2 * i] = static_cast<std::uint8_t>(kDigits[data[i] >> 4]);
-        out[2 * i + 1] = static_cast<std::uint8_t>(kDigits[data[i] & 0x0F]);
-    }
+    Bytes out;
+    hexEncodeAppend(data, size, out);
     return out;
 }
 
 Bytes hexDecode(const std::uint8_t* data, std::size_t size) {
-    Bytes out((size + 1) / 2);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const std::size_t at = 2 * i;
-        const int hi = nibble(data[at]);
-        const int lo = at + 1 < size ? nibble(data[at + 1]) : -1;
-        out[i] = hi < 0 || lo < 0 ? 0xFF : static_cast<std::uint8_t>(hi << 4 | lo);
-    }
+    Bytes out;
+    hexDecodeAppend(data, size, out);
     return out;
 }
 

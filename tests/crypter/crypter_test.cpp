@@ -369,7 +369,8 @@ TEST(CrypterHandlers, DoubleClickEmptiesTheMemo) {
 namespace {
 
 // Records the reads of the layer inputs and every write, and lets a test act
-// between layers (a layer ends with the write of the memo).
+// between layers (a layer ends with the write of the memo). The memo's text
+// is read and written as text or in its byte form; both count.
 class RecordingFrontEnd : public HeadlessFrontEnd {
 public:
     using HeadlessFrontEnd::HeadlessFrontEnd;
@@ -383,6 +384,15 @@ public:
         writes.push_back(c);
         HeadlessFrontEnd::setText(c, t);
         if (afterWrite) afterWrite(c);
+    }
+    tessarn::crypto::Bytes memoBytes(int codePage) const override {
+        reads.push_back(Control::Message);
+        return HeadlessFrontEnd::memoBytes(codePage);
+    }
+    void setMemoBytes(tessarn::crypto::Bytes bytes, int codePage) override {
+        writes.push_back(Control::Message);
+        HeadlessFrontEnd::setMemoBytes(std::move(bytes), codePage);
+        if (afterWrite) afterWrite(Control::Message);
     }
     mutable std::vector<Control> reads;
     std::vector<Control> writes;
