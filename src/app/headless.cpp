@@ -20,9 +20,7 @@ public:
         : std::out_of_range("List index out of bounds (" + std::to_string(index) + ")") {}
 };
 
-bool isHidden(const std::string& name) {
-    return !name.empty() && name[0] == '.';
-}
+bool isHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
 Text lowerCase(const Text& t) {
     Text out = t;
@@ -93,9 +91,7 @@ bool HeadlessFrontEnd::selectRadio(Control c) {
     return changed;
 }
 
-bool HeadlessFrontEnd::checked(Control c) const {
-    return m_state[c].checked;
-}
+bool HeadlessFrontEnd::checked(Control c) const { return m_state[c].checked; }
 
 void HeadlessFrontEnd::setChecked(Control c, bool checked) {
     Field& f = m_state[c];
@@ -113,18 +109,10 @@ void HeadlessFrontEnd::click(Control c) {
     if (sink()) sink()->dispatch(c, Event::Click);
 }
 
-void HeadlessFrontEnd::setEnabled(Control c, bool enabled) {
-    m_state[c].enabled = enabled;
-}
-void HeadlessFrontEnd::setVisible(Control c, bool visible) {
-    m_state[c].visible = visible;
-}
-void HeadlessFrontEnd::setPasswordChar(Control c, char16_t ch) {
-    m_state[c].passwordChar = ch;
-}
-void HeadlessFrontEnd::setColour(Control c, Colour colour) {
-    m_state[c].colour = colour;
-}
+void HeadlessFrontEnd::setEnabled(Control c, bool enabled) { m_state[c].enabled = enabled; }
+void HeadlessFrontEnd::setVisible(Control c, bool visible) { m_state[c].visible = visible; }
+void HeadlessFrontEnd::setPasswordChar(Control c, char16_t ch) { m_state[c].passwordChar = ch; }
+void HeadlessFrontEnd::setColour(Control c, Colour colour) { m_state[c].colour = colour; }
 
 void HeadlessFrontEnd::repaintStatus() {
     m_repaintedStatus.push_back(m_state[Control::Status].text);
@@ -166,9 +154,7 @@ Text HeadlessFrontEnd::memoLine(int index) const {
     return lines[static_cast<std::size_t>(index)];
 }
 
-int HeadlessFrontEnd::memoLineCount() const {
-    return static_cast<int>(memoLines().size());
-}
+int HeadlessFrontEnd::memoLineCount() const { return static_cast<int>(memoLines().size()); }
 
 void HeadlessFrontEnd::setMemoLine(int index, const Text& line) {
     auto lines = memoLines();
@@ -236,9 +222,7 @@ Text HeadlessFrontEnd::selectedBuddyItem() const {
     return m_state.buddyItems[static_cast<std::size_t>(i)];
 }
 
-void HeadlessFrontEnd::setHintHidePause(int milliseconds) {
-    m_state.hintHidePause = milliseconds;
-}
+void HeadlessFrontEnd::setHintHidePause(int milliseconds) { m_state.hintHidePause = milliseconds; }
 
 void HeadlessFrontEnd::userType(Control c, const Text& text) {
     if (c == Control::Message) memoToText();
@@ -267,9 +251,7 @@ void HeadlessFrontEnd::userClick(Control c) {
     runUserEvent(c, Event::Click);
 }
 
-void HeadlessFrontEnd::userDoubleClick(Control c) {
-    runUserEvent(c, Event::DblClick);
-}
+void HeadlessFrontEnd::userDoubleClick(Control c) { runUserEvent(c, Event::DblClick); }
 
 bool HeadlessFrontEnd::selectBuddyItem(const Text& item) {
     const auto& items = m_state.buddyItems;
