@@ -33,6 +33,14 @@ public:
     virtual void setMemoBytes(crypto::Bytes bytes, int codePage) {
         setText(Control::Message, crypto::bytesToText(bytes, codePage));
     }
+    /// memoBytes() into `out`, handed over instead of copied where the front
+    /// end holds exactly those bytes: it then returns true, and the memo is
+    /// empty until setMemoBytes() gives it a text again (the caller gives
+    /// the same bytes back if it cannot give new ones).
+    virtual bool takeMemoBytes(int codePage, crypto::Bytes& out) {
+        out = memoBytes(codePage);
+        return false;
+    }
     // 2. Selected state. Selecting a radio button clears the others of its
     //    container and runs its click handler only if its state changes.
     virtual bool checked(Control c) const = 0;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
 #include <stdexcept>
 #include <system_error>
@@ -53,8 +54,12 @@ crypto::Bytes HeadlessFrontEnd::memoBytes(int codePage) const {
     if (!crypto::isAnsiCodePage(codePage))
         return crypto::textToBytes(crypto::bytesToText(m_memoBytes), codePage);
     // What textToBytes makes of the bytes' text: they end at the first U+0000.
-    const auto end = std::find(m_memoBytes.begin(), m_memoBytes.end(), std::uint8_t{0});
-    return crypto::Bytes(m_memoBytes.begin(), end);
+    const void* nul = std::memchr(m_memoBytes.data(), 0, m_memoBytes.size());
+    const std::size_t end =
+        nul ? static_cast<const std::uint8_t*>(nul) - m_memoBytes.data() : m_memoBytes.size();
+    crypto::Bytes out;
+    crypto::appendBytes(out, m_memoBytes.data(), end);
+    return out;
 }
 
 void HeadlessFrontEnd::setMemoBytes(crypto::Bytes bytes, int codePage) {
@@ -69,6 +74,18 @@ void HeadlessFrontEnd::setMemoBytes(crypto::Bytes bytes, int codePage) {
     m_memoInBytes = true;
 }
 
+bool HeadlessFrontEnd::takeMemoBytes(int codePage, crypto::Bytes& out) {
+    // Bytes after a 0x00 are not part of what a component takes.
+    if (!m_memoInBytes || !crypto::isAnsiCodePage(codePage) ||
+        std::memchr(m_memoBytes.data(), 0, m_memoBytes.size())) {
+        out = HeadlessFrontEnd::memoBytes(codePage);
+        return false;
+    }
+    out.swap(m_memoBytes);
+    crypto::Bytes().swap(m_memoBytes);
+    return true;
+}
+
 void HeadlessFrontEnd::memoToText() const {
     if (!m_memoInBytes) return;
     m_state[Control::Message].text = crypto::bytesToText(m_memoBytes);
@@ -79,6 +96,44 @@ void HeadlessFrontEnd::memoToText() const {
 void HeadlessFrontEnd::dropMemoBytes() {
     crypto::Bytes().swap(m_memoBytes);
     m_memoInBytes = false;
+}
+
+namespace {
+
+// The pieces of the memo are parts of a message: their storage is wiped
+// before it is given back.
+void wipeString(std::string& s) {
+    s.resize(s.capacity());
+    CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(s.data()), s.size());
+    s.clear();
+}
+
+}  // namespace
+
+void HeadlessFrontEnd::readMemoUtf8(const std::function<void(std::string_view)>& sink) const {
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string utf8;
+    if (m_memoInBytes) {
+        for (std::size_t at = 0; at < m_memoBytes.size(); at += kPiece) {
+            utf8.clear();
+            crypto::appendAnsiAsUtf8(m_memoBytes.data() + at,
+                                     std::min(kPiece, m_memoBytes.size() - at), utf8);
+            sink(utf8);
+        }
+        wipeString(utf8);
+        return;
+    }
+    const Text& t = m_state[Control::Message].text;
+    Text piece;
+    for (std::size_t at = 0; at < t.size();) {
+        std::size_t n = std::min(kPiece, t.size() - at);
+        if (at + n < t.size() && t[at + n - 1] >= 0xD800 && t[at + n - 1] < 0xDC00) --n;
+        piece.assign(t, at, n);
+        utf8 = crypto::utf16ToUtf8(piece);
+        sink(utf8);
+        wipeString(utf8);
+        at += n;
+    }
 }
 
 bool HeadlessFrontEnd::selectRadio(Control c) {

@@ -19,6 +19,7 @@ public:
     void setText(Control c, const Text& text) override;
     crypto::Bytes memoBytes(int codePage) const override;
     void setMemoBytes(crypto::Bytes bytes, int codePage) override;
+    bool takeMemoBytes(int codePage, crypto::Bytes& out) override;
     bool checked(Control c) const override;
     void setChecked(Control c, bool checked) override;
     void click(Control c) override;
@@ -74,6 +75,10 @@ public:
 
     /// The whole memo text as a user event would leave it.
     Text memoText() const { return text(Control::Message); }
+    /// Hands the memo's text to `sink` as UTF-8, piece by piece, in order,
+    /// without one copy of the whole (a cipher text can be hundreds of
+    /// megabytes). A piece holds whole characters only.
+    void readMemoUtf8(const std::function<void(std::string_view piece)>& sink) const;
 
 protected:
     /// Every user event goes through here; the GUI overrides it to run the

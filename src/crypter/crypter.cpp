@@ -1,11 +1,13 @@
 // The message crypter: Encrypt and Decrypt of the memo's whole text with the
 // seven choices, each three cipher layers in a fixed order.
-#include "app/tessarn.h"
+#include "crypter/crypter.h"
 
+#include "app/tessarn.h"
 #include "crypto/codepage.h"
 
 #include <cryptopp/misc.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -13,6 +15,7 @@
 namespace tessarn::app {
 namespace {
 
+using crypto::Bytes;
 using crypto::Text;
 using crypto::TipcCipher;
 
@@ -146,16 +149,32 @@ void runLayer(TTessarn& app, const Layer& layer, Direction direction) {
         argument += *salt2;
         cipher.Config(argument);
     }
-    cipher.setInputMessageBytes(window.memoBytes(cipher.codePage()));
+    Bytes input;
+    const bool handedOver = window.takeMemoBytes(cipher.codePage(), input);
+    cipher.setInputMessageBytes(std::move(input));
     {
         WipedText keyPassword(keyTextOf(app, layer.key));
         cipher.setKeyPassword(*keyPassword);
     }
-    if (direction == Direction::Encrypt)
-        cipher.Encrypt();
-    else
-        cipher.Decrypt();
+    try {
+        if (direction == Direction::Encrypt)
+            cipher.Encrypt();
+        else
+            cipher.Decrypt();
+    } catch (...) {
+        // The memo keeps its text: the bytes it handed over go back.
+        if (handedOver) window.setMemoBytes(cipher.takeInputMessageBytes(), cipher.codePage());
+        throw;
+    }
     window.setMemoBytes(cipher.takeOutputMessageBytes(), cipher.codePage());
+    // The layer's input is in the memo no more; the instance does not keep
+    // it (a plain text among them) until its next use.
+    cipher.setInputMessageBytes(Bytes());
+}
+
+// The block lengths of the four ciphers (the components' own figures).
+constexpr std::uint64_t blockBytesOf(Instance instance) {
+    return instance == Instance::AES || instance == Instance::Twofish ? 16 : 8;
 }
 
 void selectChoice(TTessarn& app, const Choice& choice) {
@@ -164,6 +183,24 @@ void selectChoice(TTessarn& app, const Choice& choice) {
 }
 
 }  // namespace
+
+// Each layer pads its input to whole blocks, with at least one byte of
+// padding, and writes two hex digits a byte; the next layer takes those digits.
+std::uint64_t cipherTextLength(int choice, std::uint64_t bytes) {
+    if (choice < 1 || choice > static_cast<int>(kChoices.size())) return 0;
+    for (const Layer& layer : kChoices[static_cast<std::size_t>(choice - 1)].layers) {
+        const std::uint64_t b = blockBytesOf(layer.instance);
+        bytes = 2 * (bytes + b - bytes % b);
+    }
+    return bytes;
+}
+
+std::uint64_t longestCipherText(std::uint64_t bytes) {
+    std::uint64_t longest = 0;
+    for (int choice = 1; choice <= static_cast<int>(kChoices.size()); ++choice)
+        longest = std::max(longest, cipherTextLength(choice, bytes));
+    return longest;
+}
 
 void TTessarn::CipherClick() {
     m_window.setText(Control::Status, u"Starting Textencryption. please wait...");

@@ -71,7 +71,7 @@ void release(Bytes& b) noexcept {
 }
 
 void append(Bytes& to, const std::uint8_t* data, std::size_t size) {
-    to.insert(to.end(), data, data + size);
+    appendBytes(to, data, size);
 }
 void append(Bytes& to, const Bytes& from) {
     append(to, from.data(), from.size());
@@ -366,16 +366,24 @@ public:
             std::copy(in + (blocks - 1) * b, in + blocks * b, o.chain.begin());
             return;
         }
+        if (o.mode == cmCBC) {
+            // C[i] = E(P[i] xor C[i-1]): the cipher xors each input block with
+            // the output block it has just written, all in one call.
+            o.forward->AdvancedProcessBlocks(in, o.chain.data(), dst, b,
+                                             CryptoPP::BlockTransformation::BT_XorInput);
+            if (blocks > 1)
+                o.forward->AdvancedProcessBlocks(in + b, dst, dst + b, (blocks - 1) * b,
+                                                 CryptoPP::BlockTransformation::BT_XorInput);
+            std::copy(dst + (blocks - 1) * b, dst + blocks * b, o.chain.begin());
+            return;
+        }
         std::uint8_t tmp[16];
         for (std::size_t i = 0; i < blocks; ++i, in += b, dst += b) {
             switch (o.mode) {
                 case cmECB:
                     (encrypting ? o.forward : o.backward)->ProcessBlock(in, dst);
                     break;
-                case cmCBC:
-                    for (std::size_t j = 0; j < b; ++j) tmp[j] = in[j] ^ o.chain[j];
-                    o.forward->ProcessBlock(tmp, dst);
-                    std::copy(dst, dst + b, o.chain.begin());
+                case cmCBC:  // both directions are done above
                     break;
                 case cmOFB:
                     o.forward->ProcessBlock(o.chain.data());
@@ -667,6 +675,13 @@ Bytes TipcCipher::takeOutputMessageBytes() noexcept {
     Bytes out;
     out.swap(m_output);
     return out;
+}
+
+Bytes TipcCipher::takeInputMessageBytes() noexcept {
+    m_impl->op.reset();
+    Bytes in;
+    in.swap(m_input);
+    return in;
 }
 
 Bytes TipcCipher::runPart(Direction direction, const Bytes& part, bool isFinal) {

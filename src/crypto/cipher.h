@@ -45,6 +45,8 @@ public:
     /// Moves the output out, leaving OutputMessage empty: a caller that keeps
     /// the result needs no second copy of a large cipher text.
     Bytes takeOutputMessageBytes() noexcept;
+    /// The same for the input: InputMessage is empty afterwards.
+    Bytes takeInputMessageBytes() noexcept;
 
     void Encrypt();
     void Decrypt();

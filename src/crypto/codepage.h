@@ -29,6 +29,10 @@ inline Text bytesToText(const Bytes& bytes, int codePage = kAnsiCodePage) {
     return bytesToText(bytes.data(), bytes.size(), codePage);
 }
 
+/// Windows-1252 bytes straight to UTF-8, appended to `out`: what
+/// utf16ToUtf8(bytesToText(...)) gives, without the UTF-16 text between.
+void appendAnsiAsUtf8(const std::uint8_t* data, std::size_t size, std::string& out);
+
 /// UTF-8 <-> UTF-16 for the edges (terminal, exception messages, Qt strings).
 std::string utf16ToUtf8(const Text& text);
 Text utf8ToUtf16(const std::string& text);

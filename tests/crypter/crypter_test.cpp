@@ -389,6 +389,10 @@ public:
         reads.push_back(Control::Message);
         return HeadlessFrontEnd::memoBytes(codePage);
     }
+    bool takeMemoBytes(int codePage, tessarn::crypto::Bytes& out) override {
+        reads.push_back(Control::Message);
+        return HeadlessFrontEnd::takeMemoBytes(codePage, out);
+    }
     void setMemoBytes(tessarn::crypto::Bytes bytes, int codePage) override {
         writes.push_back(Control::Message);
         HeadlessFrontEnd::setMemoBytes(std::move(bytes), codePage);
