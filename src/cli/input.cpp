@@ -109,18 +109,24 @@ bool isAsciiWhiteSpace(std::uint8_t c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The first white-space byte in [at, end), or end. Eight bytes at a time where
-// none of them is at most 0x20, which rules out white space: cipher texts of
-// hundreds of megabytes are scanned this way.
+// Whether any of the eight bytes of `word` is white space: a blank, or one of
+// 0x09 to 0x0D (the "has zero byte" and "has byte between" tests of the bit
+// twiddling folklore, both exact for whether any byte matches).
+bool holdsWhiteSpace(std::uint64_t word) {
+    constexpr std::uint64_t k = 0x0101010101010101u;
+    const std::uint64_t blanks = word ^ (0x20 * k);
+    const bool blank = ((blanks - k) & ~blanks & (0x80 * k)) != 0;
+    const std::uint64_t low = word & (0x7F * k);
+    const bool control = (((127 + 14) * k - low) & ~word & (low + (127 - 8) * k) & (0x80 * k)) != 0;
+    return blank || control;
+}
+
+// The first white-space byte in [at, end), or end; eight bytes at a time, as
+// cipher texts of hundreds of megabytes are scanned this way.
 std::size_t whiteSpaceFrom(const std::uint8_t* data, std::size_t at, std::size_t end) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-    while (end - at >= 8) {
-        std::uint64_t word;
+    for (std::uint64_t word; end - at >= 8; at += 8) {
         std::memcpy(&word, data + at, 8);
-        // A byte below 0x21 sets its high bit here (bytes of 0x80 and more may
-        // set it too; they are then looked at one by one).
-        if (((word - 0x21 * kOnes) & ~word & kHighs) != 0) break;
-        at += 8;
+        if (holdsWhiteSpace(word)) break;
     }
     while (at < end && !isAsciiWhiteSpace(data[at])) ++at;
     return at;
