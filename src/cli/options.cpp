@@ -425,10 +425,11 @@ const char* const kSecretsText =
     "  X1, X2, ... X6           only with --special, one line each\n"
     "  buddy-list password      buddy add, buddy show, encrypt/decrypt --buddy\n"
     "  PIN                      (the same; 1 to 4 digits)\n"
-    "A secrets file must not be readable or writable by group or others\n"
-    "(chmod 600). When encrypt/decrypt read both the secrets and the message from\n"
-    "standard input, the secret lines come first and the message is the rest of\n"
-    "the input, until its end.\n";
+    "A secrets file must be a regular file of your own that group and others can\n"
+    "neither read nor write (chmod 600); a link to one is followed. When\n"
+    "encrypt/decrypt read both the secrets and the message from standard input,\n"
+    "the secret lines come first and the message is the rest of the input, until\n"
+    "its end.\n";
 
 const char* const kKeyInputsText =
     "Key inputs (as the Key Setup of the window):\n"
@@ -463,7 +464,10 @@ const char* const kTextText =
     "CR LF of the result into LF, so encrypt | decrypt gives back an LF text\n"
     "exactly. With --raw both keep the bytes as they are (use it on both sides\n"
     "for texts with CR LF). The cipher text is upper-case hex; encrypt ends it\n"
-    "with one LF and decrypt ignores line breaks at the end of its input.\n"
+    "with one LF. Decrypt leaves out ASCII white space (blanks, tabs, line breaks)\n"
+    "anywhere in its input, so a cipher text wrapped by a mail program decrypts as\n"
+    "it stands. Encrypt takes a message of up to 64 MiB (line breaks counted as\n"
+    "CR LF); decrypt takes any cipher text that encrypt makes.\n"
     "Characters that Windows-1252 lacks become '?' inside the ciphers, as in the\n"
     "window; a warning on standard error says so.\n";
 
