@@ -630,7 +630,11 @@ void TipcCipher::run(Direction direction) {
             }
             scratch.clear();
         };
+        // A message of many megabytes takes seconds: a cancel request is
+        // heard between chunks.
+        const OperationObserver* observer = currentObserver();
         auto consume = [&](const std::uint8_t* data, std::size_t size) {
+            checkCancelled(observer);
             if (hexIn) {
                 decoded.clear();
                 hexDecodeAppend(data, size, decoded);
