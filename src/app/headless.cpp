@@ -23,6 +23,14 @@ public:
 
 bool isHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
+// Where the first 0x00 is, or the size.
+std::size_t firstNul(const crypto::Bytes& b) {
+    if (b.empty()) return 0;
+    const void* nul = std::memchr(b.data(), 0, b.size());
+    return nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - b.data())
+               : b.size();
+}
+
 Text lowerCase(const Text& t) {
     Text out = t;
     for (auto& c : out) c = static_cast<char16_t>(std::towlower(c));
@@ -54,11 +62,8 @@ crypto::Bytes HeadlessFrontEnd::memoBytes(int codePage) const {
     if (!crypto::isAnsiCodePage(codePage))
         return crypto::textToBytes(crypto::bytesToText(m_memoBytes), codePage);
     // What textToBytes makes of the bytes' text: they end at the first U+0000.
-    const void* nul = std::memchr(m_memoBytes.data(), 0, m_memoBytes.size());
-    const std::size_t end =
-        nul ? static_cast<const std::uint8_t*>(nul) - m_memoBytes.data() : m_memoBytes.size();
     crypto::Bytes out;
-    crypto::appendBytes(out, m_memoBytes.data(), end);
+    crypto::appendBytes(out, m_memoBytes.data(), firstNul(m_memoBytes));
     return out;
 }
 
@@ -77,7 +82,7 @@ void HeadlessFrontEnd::setMemoBytes(crypto::Bytes bytes, int codePage) {
 bool HeadlessFrontEnd::takeMemoBytes(int codePage, crypto::Bytes& out) {
     // Bytes after a 0x00 are not part of what a component takes.
     if (!m_memoInBytes || !crypto::isAnsiCodePage(codePage) ||
-        std::memchr(m_memoBytes.data(), 0, m_memoBytes.size())) {
+        firstNul(m_memoBytes) != m_memoBytes.size()) {
         out = HeadlessFrontEnd::memoBytes(codePage);
         return false;
     }
