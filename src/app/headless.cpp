@@ -23,14 +23,6 @@ public:
 
 bool isHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
-// Where the first 0x00 is, or the size.
-std::size_t firstNul(const crypto::Bytes& b) {
-    if (b.empty()) return 0;
-    const void* nul = std::memchr(b.data(), 0, b.size());
-    return nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - b.data())
-               : b.size();
-}
-
 Text lowerCase(const Text& t) {
     Text out = t;
     for (auto& c : out) c = static_cast<char16_t>(std::towlower(c));
@@ -54,6 +46,18 @@ void HeadlessFrontEnd::setText(Control c, const Text& text) {
     f.text = text;
     if (f.kind == FieldKind::Edit && sink()) sink()->dispatch(c, Event::Change);
 }
+
+namespace {
+
+// Where the first 0x00 is, or the size.
+std::size_t firstNul(const crypto::Bytes& b) {
+    if (b.empty()) return 0;
+    const void* nul = std::memchr(b.data(), 0, b.size());
+    return nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - b.data())
+               : b.size();
+}
+
+}  // namespace
 
 crypto::Bytes HeadlessFrontEnd::memoBytes(int codePage) const {
     // The record's own text: the byte form is one way of reading the memo,
