@@ -399,7 +399,7 @@ public:
     void enter(Window& w) {
         if (m_isText) {
             w.type(Control::Message, m_text);
-            wipeString(m_text);
+            Text().swap(m_text);  // the storage goes now (wiped by its allocator)
         } else {
             w.act([&] { w.fe().setMemoBytes(std::move(m_bytes), crypto::kAnsiCodePage); });
         }
