@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/window_state.h"
+#include "crypto/codepage.h"
 
 #include <cstddef>
 #include <string>
@@ -21,6 +22,26 @@ public:
     // 1. Texts. A write of an edit field runs its change event when the text differs.
     virtual Text text(Control c) const = 0;
     virtual void setText(Control c, const Text& text) = 0;
+    /// The memo's text as a component takes it, in the component's code page
+    /// (textToBytes of text(Message)), and the memo set to the text of such
+    /// bytes (setText(Message, bytesToText(...))). The crypter's layers pass
+    /// the memo this way: a front end may keep a text set so in its byte
+    /// form, one byte a character, which matters for a cipher text of
+    /// hundreds of megabytes.
+    virtual crypto::Bytes memoBytes(int codePage) const {
+        return crypto::textToBytes(text(Control::Message), codePage);
+    }
+    virtual void setMemoBytes(crypto::Bytes bytes, int codePage) {
+        setText(Control::Message, crypto::bytesToText(bytes, codePage));
+    }
+    /// memoBytes() into `out`, handed over instead of copied where the front
+    /// end holds exactly those bytes: it then returns true, and the memo is
+    /// empty until setMemoBytes() gives it a text again (the caller gives
+    /// the same bytes back if it cannot give new ones).
+    virtual bool takeMemoBytes(int codePage, crypto::Bytes& out) {
+        out = memoBytes(codePage);
+        return false;
+    }
     // 2. Selected state. Selecting a radio button clears the others of its
     //    container and runs its click handler only if its state changes.
     virtual bool checked(Control c) const = 0;

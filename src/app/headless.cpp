@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
 #include <stdexcept>
 #include <system_error>
@@ -20,7 +21,9 @@ public:
         : std::out_of_range("List index out of bounds (" + std::to_string(index) + ")") {}
 };
 
-bool isHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+bool isHidden(const std::string& name) {
+    return !name.empty() && name[0] == '.';
+}
 
 Text lowerCase(const Text& t) {
     Text out = t;
@@ -33,13 +36,120 @@ Text lowerCase(const Text& t) {
 HeadlessFrontEnd::HeadlessFrontEnd(WindowState state, std::filesystem::path workDir)
     : m_state(std::move(state)), m_workDir(std::move(workDir)) {}
 
-Text HeadlessFrontEnd::text(Control c) const { return record()[c].text; }
+Text HeadlessFrontEnd::text(Control c) const {
+    if (c == Control::Message && record().memoInBytes)
+        return crypto::bytesToText(record().memoBytes);
+    return record()[c].text;
+}
 
 void HeadlessFrontEnd::setText(Control c, const Text& text) {
+    if (c == Control::Message) dropMemoBytes();
     Field& f = record()[c];
     if (f.text == text) return;
     f.text = text;
     if (f.kind == FieldKind::Edit && sink()) sink()->dispatch(c, Event::Change);
+}
+
+namespace {
+
+// Where the first 0x00 is, or the size.
+std::size_t firstNul(const crypto::Bytes& b) {
+    if (b.empty()) return 0;
+    const void* nul = std::memchr(b.data(), 0, b.size());
+    return nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - b.data())
+               : b.size();
+}
+
+}  // namespace
+
+crypto::Bytes HeadlessFrontEnd::memoBytes(int codePage) const {
+    // The record's own text: the byte form is one way of reading the memo,
+    // not a read of its text on top.
+    if (!record().memoInBytes)
+        return crypto::textToBytes(record()[Control::Message].text, codePage);
+    if (!crypto::isAnsiCodePage(codePage))
+        return crypto::textToBytes(crypto::bytesToText(record().memoBytes), codePage);
+    // What textToBytes makes of the bytes' text: they end at the first U+0000.
+    crypto::Bytes out;
+    crypto::appendBytes(out, record().memoBytes.data(), firstNul(record().memoBytes));
+    return out;
+}
+
+void HeadlessFrontEnd::setMemoBytes(crypto::Bytes bytes, int codePage) {
+    if (!crypto::isAnsiCodePage(codePage)) {
+        HeadlessFrontEnd::setText(Control::Message, crypto::bytesToText(bytes, codePage));
+        return;
+    }
+    // The old text's storage goes at once (wiped by its allocator), before
+    // anyone can ask for a copy.
+    Text().swap(record()[Control::Message].text);
+    record().memoBytes = std::move(bytes);
+    record().memoInBytes = true;
+}
+
+bool HeadlessFrontEnd::takeMemoBytes(int codePage, crypto::Bytes& out) {
+    // Bytes after a 0x00 are not part of what a component takes.
+    if (!record().memoInBytes || !crypto::isAnsiCodePage(codePage) ||
+        firstNul(record().memoBytes) != record().memoBytes.size()) {
+        out = HeadlessFrontEnd::memoBytes(codePage);
+        return false;
+    }
+    out.swap(record().memoBytes);
+    crypto::Bytes().swap(record().memoBytes);
+    return true;
+}
+
+void HeadlessFrontEnd::memoToText() const {
+    // Only the memo's form changes, never what it reads as; the front end is
+    // never a const object, so the cast is sound.
+    WindowState& r = const_cast<HeadlessFrontEnd*>(this)->record();
+    if (!r.memoInBytes) return;
+    r[Control::Message].text = crypto::bytesToText(r.memoBytes);
+    crypto::Bytes().swap(r.memoBytes);
+    r.memoInBytes = false;
+}
+
+void HeadlessFrontEnd::dropMemoBytes() {
+    crypto::Bytes().swap(record().memoBytes);
+    record().memoInBytes = false;
+}
+
+namespace {
+
+// The pieces of the memo are parts of a message: their storage is wiped
+// before it is given back.
+void wipeString(std::string& s) {
+    s.resize(s.capacity());
+    CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(s.data()), s.size());
+    s.clear();
+}
+
+}  // namespace
+
+void HeadlessFrontEnd::readMemoUtf8(const std::function<void(std::string_view)>& sink) const {
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string utf8;
+    if (record().memoInBytes) {
+        for (std::size_t at = 0; at < record().memoBytes.size(); at += kPiece) {
+            utf8.clear();
+            crypto::appendAnsiAsUtf8(record().memoBytes.data() + at,
+                                     std::min(kPiece, record().memoBytes.size() - at), utf8);
+            sink(utf8);
+        }
+        wipeString(utf8);
+        return;
+    }
+    const Text& t = record()[Control::Message].text;
+    Text piece;
+    for (std::size_t at = 0; at < t.size();) {
+        std::size_t n = std::min(kPiece, t.size() - at);
+        if (at + n < t.size() && t[at + n - 1] >= 0xD800 && t[at + n - 1] < 0xDC00) --n;
+        piece.assign(t, at, n);
+        utf8 = crypto::utf16ToUtf8(piece);
+        sink(utf8);
+        wipeString(utf8);
+        at += n;
+    }
 }
 
 bool HeadlessFrontEnd::selectRadio(Control c) {
@@ -52,7 +162,9 @@ bool HeadlessFrontEnd::selectRadio(Control c) {
     return changed;
 }
 
-bool HeadlessFrontEnd::checked(Control c) const { return record()[c].checked; }
+bool HeadlessFrontEnd::checked(Control c) const {
+    return record()[c].checked;
+}
 
 void HeadlessFrontEnd::setChecked(Control c, bool checked) {
     Field& f = record()[c];
@@ -70,10 +182,18 @@ void HeadlessFrontEnd::click(Control c) {
     if (sink()) sink()->dispatch(c, Event::Click);
 }
 
-void HeadlessFrontEnd::setEnabled(Control c, bool enabled) { record()[c].enabled = enabled; }
-void HeadlessFrontEnd::setVisible(Control c, bool visible) { record()[c].visible = visible; }
-void HeadlessFrontEnd::setPasswordChar(Control c, char16_t ch) { record()[c].passwordChar = ch; }
-void HeadlessFrontEnd::setColour(Control c, Colour colour) { record()[c].colour = colour; }
+void HeadlessFrontEnd::setEnabled(Control c, bool enabled) {
+    record()[c].enabled = enabled;
+}
+void HeadlessFrontEnd::setVisible(Control c, bool visible) {
+    record()[c].visible = visible;
+}
+void HeadlessFrontEnd::setPasswordChar(Control c, char16_t ch) {
+    record()[c].passwordChar = ch;
+}
+void HeadlessFrontEnd::setColour(Control c, Colour colour) {
+    record()[c].colour = colour;
+}
 
 void HeadlessFrontEnd::repaintStatus() {
     m_repaintedStatus.push_back(record()[Control::Status].text);
@@ -93,6 +213,7 @@ void HeadlessFrontEnd::showWarning(const Text& text) {
 }
 
 std::vector<Text> HeadlessFrontEnd::memoLines() const {
+    memoToText();
     std::vector<Text> lines;
     const Text& t = record()[Control::Message].text;
     if (t.empty()) return lines;
@@ -106,6 +227,7 @@ std::vector<Text> HeadlessFrontEnd::memoLines() const {
 }
 
 void HeadlessFrontEnd::setMemoLines(const std::vector<Text>& lines) {
+    dropMemoBytes();
     Text t;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) t += kLineBreak;
@@ -120,7 +242,9 @@ Text HeadlessFrontEnd::memoLine(int index) const {
     return lines[static_cast<std::size_t>(index)];
 }
 
-int HeadlessFrontEnd::memoLineCount() const { return static_cast<int>(memoLines().size()); }
+int HeadlessFrontEnd::memoLineCount() const {
+    return static_cast<int>(memoLines().size());
+}
 
 void HeadlessFrontEnd::setMemoLine(int index, const Text& line) {
     auto lines = memoLines();
@@ -135,9 +259,13 @@ void HeadlessFrontEnd::appendMemoLine(const Text& line) {
     setMemoLines(lines);
 }
 
-void HeadlessFrontEnd::clearMemo() { record()[Control::Message].text.clear(); }
+void HeadlessFrontEnd::clearMemo() {
+    dropMemoBytes();
+    record()[Control::Message].text.clear();
+}
 
 void HeadlessFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
+    memoToText();
     const auto bytes = encodeMemoText(record()[Control::Message].text);
     if (mode == SaveMode::Replace)
         writeFileReplacing(m_workDir / path, bytes);
@@ -146,6 +274,7 @@ void HeadlessFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
 }
 
 void HeadlessFrontEnd::loadMemoFromFile(const std::string& path) {
+    dropMemoBytes();
     record()[Control::Message].text = decodeFileText(readWholeFile(m_workDir / path));
 }
 
@@ -193,10 +322,13 @@ Text HeadlessFrontEnd::selectedBuddyItem() const {
     return record().buddyItems[static_cast<std::size_t>(i)];
 }
 
-void HeadlessFrontEnd::setHintHidePause(int milliseconds) { record().hintHidePause = milliseconds; }
+void HeadlessFrontEnd::setHintHidePause(int milliseconds) {
+    record().hintHidePause = milliseconds;
+}
 
 void HeadlessFrontEnd::userType(Control c, const Text& text) {
     if (!acceptsUserInput()) return;
+    if (c == Control::Message) memoToText();
     Field& f = record()[c];
     Text typed;
     for (char16_t ch : text)

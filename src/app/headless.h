@@ -19,6 +19,9 @@ public:
 
     Text text(Control c) const override;
     void setText(Control c, const Text& text) override;
+    crypto::Bytes memoBytes(int codePage) const override;
+    void setMemoBytes(crypto::Bytes bytes, int codePage) override;
+    bool takeMemoBytes(int codePage, crypto::Bytes& out) override;
     bool checked(Control c) const override;
     void setChecked(Control c, bool checked) override;
     void click(Control c) override;
@@ -55,9 +58,19 @@ public:
     /// Selects a list item by text (the user's click on it); false when absent.
     bool selectBuddyItem(const Text& item);
 
-    /// The record as the calling thread sees it (see record()).
-    const WindowState& state() const { return record(); }
-    WindowState& state() { return record(); }
+    /// The record as the calling thread sees it (see record()); a memo held
+    /// in its byte form is turned back into text first.
+    const WindowState& state() const {
+        memoToText();
+        return record();
+    }
+    WindowState& state() {
+        memoToText();
+        return record();
+    }
+    /// Brings a memo held in its byte form back into the record as text; a
+    /// worker calls it before it hands its record over.
+    void memoToText() const;
     const std::filesystem::path& workDir() const { return m_workDir; }
 
     /// Every message box shown, in order.
@@ -76,7 +89,11 @@ public:
     std::function<void(const Text&)> onStatusRepaint;
 
     /// The whole memo text as a user event would leave it.
-    Text memoText() const { return record()[Control::Message].text; }
+    Text memoText() const { return text(Control::Message); }
+    /// Hands the memo's text to `sink` as UTF-8, piece by piece, in order,
+    /// without one copy of the whole (a cipher text can be hundreds of
+    /// megabytes). A piece holds whole characters only.
+    void readMemoUtf8(const std::function<void(std::string_view piece)>& sink) const;
 
 protected:
     /// Every user event goes through here; the GUI overrides it to run the
@@ -112,6 +129,9 @@ private:
     bool selectRadio(Control c);
     std::vector<Text> memoLines() const;
     void setMemoLines(const std::vector<Text>& lines);
+
+    /// Forgets the byte form; the record's memo text is then the memo again.
+    void dropMemoBytes();
 
     bool onWorkThread() const {
         return m_work && m_workThread.load() == std::this_thread::get_id();

@@ -17,14 +17,52 @@ enum class Control {
     // The window itself (container of VeraCrypt and the three group boxes).
     Tessarn,
     // Key Setup
-    KeySetupGroupBox, I, K, X1, X2, X3, X4, X5, X6, O, Iter, PIM, Calc, Default, LUKS, ezmode,
-    HashSalt1, HashSalt2, Status, PWLength, PassphraseLength, KeysizeLength, CheckHidePWFields,
+    KeySetupGroupBox,
+    I,
+    K,
+    X1,
+    X2,
+    X3,
+    X4,
+    X5,
+    X6,
+    O,
+    Iter,
+    PIM,
+    Calc,
+    Default,
+    LUKS,
+    ezmode,
+    HashSalt1,
+    HashSalt2,
+    Status,
+    PWLength,
+    PassphraseLength,
+    KeysizeLength,
+    CheckHidePWFields,
     VeraCrypt,
     // Message Crypter
-    MessageCrypterGroupBox, Message, CryptoBox, Algo1, Algo2, Algo3, Algo4, Algo5, Algo6, Algo7,
-    Cipher, Plain, Image1,
+    MessageCrypterGroupBox,
+    Message,
+    CryptoBox,
+    Algo1,
+    Algo2,
+    Algo3,
+    Algo4,
+    Algo5,
+    Algo6,
+    Algo7,
+    Cipher,
+    Plain,
+    Image1,
     // My Contacts
-    BuddylistGroupBox, BuddyList, BuddyNameEdit, AddBuddyBtn, DeleteBuddyBtn, BddyLstPw, Pin,
+    BuddylistGroupBox,
+    BuddyList,
+    BuddyNameEdit,
+    AddBuddyBtn,
+    DeleteBuddyBtn,
+    BddyLstPw,
+    Pin,
     Count_
 };
 inline constexpr std::size_t kControlCount = static_cast<std::size_t>(Control::Count_);
@@ -34,20 +72,29 @@ inline constexpr std::array<Control, 6> kSpecialCharacterFields = {
     Control::X1, Control::X2, Control::X3, Control::X4, Control::X5, Control::X6};
 
 enum class FieldKind {
-    Window, GroupBox, Edit, Memo, Label, Button, RadioButton, CheckBox, Picture, FileList
+    Window,
+    GroupBox,
+    Edit,
+    Memo,
+    Label,
+    Button,
+    RadioButton,
+    CheckBox,
+    Picture,
+    FileList
 };
 enum class Colour { Window, Red };
 
 struct Field {
     Control id = Control::Tessarn;
     FieldKind kind = FieldKind::Label;
-    std::string_view name;   // layout name, also the accessible name
+    std::string_view name;              // layout name, also the accessible name
     Control parent = Control::Tessarn;  // radio buttons are exclusive within it
-    Text text;               // text, caption or the memo's whole text
+    Text text;                          // text, caption or the memo's whole text
     Text hint;
-    Text cue;                // placeholder shown while the field is empty
-    int maxLength = 0;       // 0: no limit (applies to typing only)
-    bool digitsOnly = false; // only digits can be typed
+    Text cue;                 // placeholder shown while the field is empty
+    int maxLength = 0;        // 0: no limit (applies to typing only)
+    bool digitsOnly = false;  // only digits can be typed
     bool enabled = true;
     bool visible = true;
     bool checked = false;
@@ -69,6 +116,11 @@ struct WindowState {
     int hintHidePause = 2500;  // ms; FormCreate sets it
     Text caption;              // window caption with the version
     Text bannerLink;           // the banner's https link from the settings; empty: none
+    // While memoInBytes is set, the memo is the Windows-1252 text of memoBytes
+    // and its field's text is empty: a cipher layer's output stays in the
+    // byte form the next layer takes (see HeadlessFrontEnd::setMemoBytes).
+    crypto::Bytes memoBytes;
+    bool memoInBytes = false;
 
     bool operator==(const WindowState&) const = default;
 };

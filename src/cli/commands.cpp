@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/tessarn.h"
 #include "cli/input.h"
+#include "cli/limits.h"
 #include "cli/progress.h"
 #include "contacts/profile.h"
 #include "crypto/codepage.h"
@@ -27,9 +28,6 @@ using app::HeadlessFrontEnd;
 using crypto::SecureString;
 using crypto::Text;
 
-// The memo grows more than eightfold per Encrypt; beyond this a message is
-// not something to paste into a chat.
-constexpr std::size_t kMaxMessage = std::size_t(64) << 20;
 // The typing limit of the password and passphrase fields.
 constexpr std::size_t kKeyFieldLimit = 128;
 
@@ -100,16 +98,19 @@ void warn(const std::string& text) {
     writeAll(STDERR_FILENO, "tessarn-cli: warning: " + text + "\n");
 }
 
+void warnLossy(const std::string& what) {
+    warn(what +
+         " holds characters that Windows-1252 lacks (or U+0000); the ciphers see '?' "
+         "in their place (or nothing after U+0000), as in the window");
+}
+
 // The components see texts as Windows-1252 bytes that end at the first U+0000.
 void warnIfLossy(const Text& t, const std::string& what) {
     crypto::Bytes bytes = crypto::textToBytes(t);
     Text back = crypto::bytesToText(bytes);
     const bool lossy = back != t;
     wipeString(back);
-    if (lossy)
-        warn(what +
-             " holds characters that Windows-1252 lacks (or U+0000); the ciphers see '?' "
-             "in their place (or nothing after U+0000), as in the window");
+    if (lossy) warnLossy(what);
 }
 
 // The progress line shares the terminal with standard output.
@@ -125,6 +126,19 @@ void writeOut(const std::string& s) {
 }
 void writeOut(const SecureString& s) {
     writeOut(s.data(), s.size());
+}
+
+// Eight bytes at a time: the input may be a cipher text of 500 MiB.
+bool isAscii(const crypto::Bytes& b) {
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= b.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, b.data() + i, 8);
+        any |= word;
+    }
+    for (; i < b.size(); ++i) any |= b[i];
+    return (any & 0x8080808080808080u) == 0;
 }
 
 // Output that can hold a secret is built in wiped strings, temporaries included.
@@ -210,7 +224,9 @@ public:
     }
     ~Window() {
         m_fe.onStatusRepaint = nullptr;
-        // The fields held passwords, keys and the plain message.
+        // The fields held passwords, keys and the plain message. The memo goes
+        // first, as it is: turned back into text it would take twice the memory.
+        m_fe.clearMemo();
         for (app::Field& f : m_fe.state().fields) wipeString(f.text);
     }
     Window(const Window&) = delete;
@@ -286,31 +302,42 @@ void loadBuddy(Window& w, const std::string& name, const SecretTexts& s) {
     w.expectStatus(kBuddyLoaded, "loading the buddy");
 }
 
-// Terminal text to the memo: lines joined by CR LF.
-void toMemoLineBreaks(SecureString& t) {
-    SecureString out;
-    out.reserve(t.size() + t.size() / 16);
+// Terminal text to the memo: lines joined by CR LF. The new text is built at
+// its exact size.
+void toMemoLineBreaks(crypto::Bytes& t) {
+    std::size_t added = 0;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) ++added;
+    if (added == 0) return;
+    crypto::Bytes out;
+    out.reserve(t.size() + added);
     for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) out += '\r';
-        out += t[i];
+        if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) out.push_back('\r');
+        out.push_back(t[i]);
     }
     t.swap(out);
 }
 
-// The memo's text to terminal text.
-void toTerminalLineBreaks(SecureString& t) {
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < t.size(); ++r) {
-        if (t[r] == '\r' && r + 1 < t.size() && t[r + 1] == '\n') continue;
-        t[w++] = t[r];
-    }
-    // Keep the dropped tail's bytes from lingering: they are overwritten.
-    std::fill(t.begin() + static_cast<std::ptrdiff_t>(w), t.end(), '\0');
-    t.resize(w);
-}
-
-void dropTrailingLineBreaks(SecureString& t) {
-    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+// The memo's text to standard output as UTF-8, piece by piece; with
+// `terminalLineBreaks`, CR LF becomes LF (a CR at the end of one piece is held
+// until the next shows what follows it).
+void writeMemo(const HeadlessFrontEnd& fe, bool terminalLineBreaks) {
+    bool heldCr = false;
+    SecureString mapped;
+    fe.readMemoUtf8([&](std::string_view piece) {
+        if (!terminalLineBreaks) {
+            writeOut(piece.data(), piece.size());
+            return;
+        }
+        mapped.clear();
+        for (char c : piece) {
+            if (heldCr && c != '\n') mapped.push_back('\r');
+            heldCr = c == '\r';
+            if (!heldCr) mapped.push_back(c);
+        }
+        writeOut(mapped);
+    });
+    if (heldCr) writeOut(std::string("\r"));
 }
 
 void checkFolder(const std::string& dir) {
@@ -348,15 +375,53 @@ void runKeygen(Window& w, const Options& o, const SecretTexts& s) {
     wipeString(out);
 }
 
-void runCrypt(Window& w, const Options& o, const SecretTexts& s, SecureString& message) {
-    const bool encrypt = o.command == Command::Encrypt;
-    if (encrypt) {
-        if (!o.raw) toMemoLineBreaks(message);
-    } else {
-        dropTrailingLineBreaks(message);
+// The input in the form the memo takes it: bytes when it is ASCII (their
+// text is the same in UTF-8 and in the components' code page), else UTF-16
+// text. Checked and converted before any key is derived.
+class MemoInput {
+public:
+    MemoInput(crypto::Bytes& input, const std::string& what, bool checkLossy) {
+        if (isAscii(input)) {
+            if (checkLossy && std::find(input.begin(), input.end(), 0) != input.end())
+                warnLossy(what);
+            m_bytes.swap(input);
+            return;
+        }
+        SecureString utf8(input.begin(), input.end());
+        crypto::Bytes().swap(input);
+        m_text = textOf(utf8, what);
+        wipeString(utf8);
+        m_isText = true;
+        if (checkLossy) warnIfLossy(m_text, what);
     }
-    Text memo = textOf(message, encrypt ? "the message" : "the cipher text");
-    if (encrypt) warnIfLossy(memo, "the message");
+    ~MemoInput() { wipeString(m_text); }
+    MemoInput(const MemoInput&) = delete;
+    MemoInput& operator=(const MemoInput&) = delete;
+
+    /// Types it into the memo, or hands the bytes over.
+    void enter(Window& w) {
+        if (m_isText) {
+            w.type(Control::Message, m_text);
+            Text().swap(m_text);  // the storage goes now (wiped by its allocator)
+        } else {
+            w.act([&] { w.fe().setMemoBytes(std::move(m_bytes), crypto::kAnsiCodePage); });
+        }
+    }
+
+private:
+    crypto::Bytes m_bytes;
+    Text m_text;
+    bool m_isText = false;
+};
+
+void runCrypt(Window& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
+    const bool encrypt = o.command == Command::Encrypt;
+    if (encrypt && !o.raw) toMemoLineBreaks(input);
+    if (encrypt && input.size() > kMaxMessage)
+        throw Failure(
+            "the message holds more than 64 MiB with its line breaks as CR LF, the "
+            "most that encrypt takes");
+    MemoInput memo(input, encrypt ? "the message" : "the cipher text", encrypt);
 
     if (o.buddy)
         loadBuddy(w, *o.buddy, s);
@@ -364,17 +429,11 @@ void runCrypt(Window& w, const Options& o, const SecretTexts& s, SecureString& m
         initializeKeys(w, o, s);
 
     w.click(kChoices[static_cast<std::size_t>(o.choice - 1)]);
-    w.type(Control::Message, memo);
-    wipeString(memo);
+    memo.enter(w);
     w.click(encrypt ? Control::Cipher : Control::Plain);
 
-    SecureString out = utf8Of(w.text(Control::Message));
-    if (encrypt)
-        out += "\n";
-    else if (!o.raw)
-        toTerminalLineBreaks(out);
-    writeOut(out);
-    wipeString(out);
+    writeMemo(w.fe(), !encrypt && !o.raw);
+    if (encrypt) writeOut(std::string("\n"));
 }
 
 void runBuddyList(Window& w) {
@@ -441,8 +500,18 @@ int run(const Options& o) {
     checkFolder(o.dir);
     std::optional<SecretsFile> secretsFile;
     if (o.secretsFile) secretsFile.emplace(*o.secretsFile);
-    SecureString message;
-    if (crypt && o.messageFile) readFile(*o.messageFile, message, kMaxMessage);
+    // Decrypt takes back whatever encrypt makes, and a cipher text wrapped by
+    // a mail program: ASCII white space is left out (valid cipher text holds
+    // none).
+    const RestOfInput rules =
+        c == Command::Decrypt
+            ? RestOfInput{maxCipherText(), true,
+                          "holds a cipher text of more than " + std::to_string(maxCipherText()) +
+                              " characters (white space left out); encrypt makes none that long"}
+            : RestOfInput{kMaxMessage, false,
+                          "holds more than 64 MiB, the most that encrypt takes"};
+    crypto::Bytes message;
+    if (crypt && o.messageFile) readFile(*o.messageFile, message, rules);
 
     ProgressLine progress(!o.quiet && isTerminal(STDERR_FILENO));
     crypto::ScopedObserver observing(&progress);
@@ -469,7 +538,7 @@ int run(const Options& o) {
             writeAll(STDERR_FILENO, c == Command::Encrypt
                                         ? "Message (end it with Ctrl-D at the start of a line):\n"
                                         : "Cipher text (end it with Ctrl-D):\n");
-        standardInput.readRest(message, kMaxMessage);
+        standardInput.readRest(message, rules);
     }
 
     switch (c) {

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -15,6 +16,7 @@ namespace tessarn::cli {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kPieceSize = 1024 * 1024;
 // No secret is anywhere near this long; a longer line is a wrong file.
 constexpr std::size_t kMaxSecretLine = 1024 * 1024;
 
@@ -101,6 +103,35 @@ private:
     int m_fd;
 };
 
+// What the C locale's isspace() takes: blank, tab, line feed, vertical tab,
+// form feed, carriage return.
+bool isAsciiWhiteSpace(std::uint8_t c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Whether any of the eight bytes of `word` is white space: a blank, or one of
+// 0x09 to 0x0D (the "has zero byte" and "has byte between" tests of the bit
+// twiddling folklore, both exact for whether any byte matches).
+bool holdsWhiteSpace(std::uint64_t word) {
+    constexpr std::uint64_t k = 0x0101010101010101u;
+    const std::uint64_t blanks = word ^ (0x20 * k);
+    const bool blank = ((blanks - k) & ~blanks & (0x80 * k)) != 0;
+    const std::uint64_t low = word & (0x7F * k);
+    const bool control = (((127 + 14) * k - low) & ~word & (low + (127 - 8) * k) & (0x80 * k)) != 0;
+    return blank || control;
+}
+
+// The first white-space byte in [at, end), or end; eight bytes at a time, as
+// cipher texts of hundreds of megabytes are scanned this way.
+std::size_t whiteSpaceFrom(const std::uint8_t* data, std::size_t at, std::size_t end) {
+    for (std::uint64_t word; end - at >= 8; at += 8) {
+        std::memcpy(&word, data + at, 8);
+        if (holdsWhiteSpace(word)) break;
+    }
+    while (at < end && !isAsciiWhiteSpace(data[at])) ++at;
+    return at;
+}
+
 std::string promptOf(Secret s) {
     std::string label = secretLabel(s);
     label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
@@ -148,26 +179,66 @@ bool InputStream::readLine(crypto::SecureString& line) {
     return any;
 }
 
-void InputStream::readRest(crypto::SecureString& out, std::size_t maxSize) {
-    for (;;) {
-        if (m_begin == m_end && !fill()) return;
-        const char* data = reinterpret_cast<const char*>(m_buffer.data());
-        if (out.size() + (m_end - m_begin) > maxSize)
-            throw Failure(m_name + " holds more than " + std::to_string(maxSize >> 20) + " MiB");
-        out.append(data + m_begin, data + m_end);
+// The input is gathered in pieces and joined once its size is known: a buffer
+// grown step by step would, at its last step, hold a large text twice over,
+// and keep up to twice its size once it is done.
+void InputStream::readRest(crypto::Bytes& out, const RestOfInput& rules) {
+    std::vector<crypto::Bytes> pieces;
+    std::size_t kept = 0;
+    auto keep = [&](const std::uint8_t* data, std::size_t size) {
+        if (size > rules.maxBytes - kept) throw Failure(m_name + " " + rules.tooLong);
+        kept += size;
+        while (size > 0) {
+            if (pieces.empty() || pieces.back().size() == kPieceSize) {
+                pieces.emplace_back();
+                pieces.back().reserve(kPieceSize);
+            }
+            crypto::Bytes& piece = pieces.back();
+            const std::size_t take = std::min(size, kPieceSize - piece.size());
+            crypto::appendBytes(piece, data, take);
+            data += take;
+            size -= take;
+        }
+    };
+    while (m_begin < m_end || fill()) {
+        const std::uint8_t* data = m_buffer.data();
+        if (!rules.dropWhiteSpace) {
+            keep(data + m_begin, m_end - m_begin);
+            m_begin = m_end;
+            continue;
+        }
+        std::size_t at = m_begin;
+        while (at < m_end) {
+            const std::size_t run = whiteSpaceFrom(data, at, m_end);
+            keep(data + at, run - at);
+            at = run;
+            while (at < m_end && isAsciiWhiteSpace(data[at])) ++at;
+        }
         m_begin = m_end;
     }
+    crypto::Bytes joined;
+    joined.reserve(kept);
+    for (crypto::Bytes& piece : pieces) {
+        crypto::appendBytes(joined, piece.data(), piece.size());
+        crypto::Bytes().swap(piece);
+    }
+    out.swap(joined);
 }
 
 SecretsFile::SecretsFile(const std::string& path)
-    : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)),
+    : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)),
       m_stream(m_fd, "the secrets file '" + path + "'") {
     if (m_fd < 0)
         throw Failure("cannot open the secrets file '" + path + "': " + std::strerror(errno));
     struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(m_fd);
-        throw Failure("'" + path + "' is no secrets file");
+        throw Failure("the secrets file '" + path + "' is no regular file");
+    }
+    if (st.st_uid != ::geteuid()) {
+        ::close(m_fd);
+        throw Failure("the secrets file '" + path + "' belongs to another user (uid " +
+                      std::to_string(st.st_uid) + "); use a file of your own");
     }
     if (st.st_mode & 077) {
         char mode[8];
@@ -177,18 +248,20 @@ SecretsFile::SecretsFile(const std::string& path)
                       "' can be read or written by group or others (mode " + mode +
                       "); allow its owner only (chmod 600)");
     }
+    // A regular file never blocks; reads go back to the ordinary mode all the same.
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
 }
 
 SecretsFile::~SecretsFile() {
     ::close(m_fd);
 }
 
-void readFile(const std::string& path, crypto::SecureString& out, std::size_t maxSize) {
+void readFile(const std::string& path, crypto::Bytes& out, const RestOfInput& rules) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) throw Failure("cannot open '" + path + "': " + std::strerror(errno));
     try {
         InputStream in(fd, "'" + path + "'");
-        in.readRest(out, maxSize);
+        in.readRest(out, rules);
     } catch (...) {
         ::close(fd);
         throw;

@@ -20,6 +20,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// What the rest of an input may hold.
+struct RestOfInput {
+    std::size_t maxBytes;  // counted after white space is left out
+    bool dropWhiteSpace;   // leave out ASCII white space as it is read
+    std::string tooLong;   // the reason, after the input's name, when it holds more
+};
+
 /// Buffered reading of a file descriptor whose buffer is wiped when released.
 /// Reads from a terminal in canonical mode return one line at a time, so the
 /// buffer never holds more than the line being read.
@@ -32,8 +39,9 @@ public:
     /// One line without its LF and without a CR before it; false at the end of
     /// the input before any byte of a line.
     bool readLine(crypto::SecureString& line);
-    /// The rest of the input; more than maxSize bytes is a Failure.
-    void readRest(crypto::SecureString& out, std::size_t maxSize);
+    /// The rest of the input, in a buffer of exactly its size; more than the
+    /// rules allow is a Failure.
+    void readRest(crypto::Bytes& out, const RestOfInput& rules);
 
 private:
     bool fill();
@@ -46,8 +54,10 @@ private:
     bool m_eof = false;
 };
 
-/// Opens a secrets file and refuses it when group or others may read or write
-/// it. The stream owns the descriptor.
+/// Opens a secrets file and refuses it when it is no regular file, when it
+/// belongs to another user or when group or others may read or write it. A
+/// FIFO or device is refused without being read, so nothing blocks. The
+/// stream owns the descriptor.
 class SecretsFile {
 public:
     explicit SecretsFile(const std::string& path);
@@ -61,8 +71,8 @@ private:
     InputStream m_stream;
 };
 
-/// Reads a whole file (a message); more than maxSize bytes is a Failure.
-void readFile(const std::string& path, crypto::SecureString& out, std::size_t maxSize);
+/// Reads a whole file (a message or a cipher text) by the rules of readRest.
+void readFile(const std::string& path, crypto::Bytes& out, const RestOfInput& rules);
 
 /// Reads the wanted secrets in their order: with prompts and echo off when
 /// `prompt` is set (in is then a terminal), else one line each.

@@ -113,6 +113,28 @@ Command commandOf(const std::string& word, const std::string* sub, Command soFar
     usage("unknown command '" + word + "'", soFar);
 }
 
+// How an option that is not known is quoted back: its dashes and the name
+// characters after them, and "..." for anything else before an "=". What
+// follows the name may be a secret typed by mistake, with or without a
+// separator: "-phunter2" is quoted as "-p...", "--password:hunter2" as
+// "--password..." and "--password=x" as "--password".
+std::size_t optionNameEnd(const std::string& arg) {
+    const bool isLong = arg.size() > 1 && arg[1] == '-';
+    auto nameChar = [isLong](unsigned char ch) {
+        return std::isalnum(ch) || (isLong && (ch == '-' || ch == '_'));
+    };
+    std::size_t end = isLong ? 2 : 1;
+    const std::size_t limit = isLong ? arg.size() : std::min<std::size_t>(arg.size(), 2);
+    while (end < limit && nameChar(static_cast<unsigned char>(arg[end]))) ++end;
+    return end;
+}
+
+std::string quotedOption(const std::string& arg) {
+    const std::size_t end = optionNameEnd(arg);
+    const bool cut = end < arg.size() && end != arg.find('=');
+    return arg.substr(0, end) + (cut ? "..." : "");
+}
+
 struct Given {
     Opt id;
     std::string name;
@@ -168,28 +190,26 @@ Options parseArguments(const std::vector<std::string>& args) {
             words.push_back(a);  // "-" too: standard input
             continue;
         }
-        // Only the part before "=" is ever quoted back: the value may be a
-        // secret that someone typed by mistake.
         const auto eq = a.find('=');
         const std::string name = a.substr(0, eq);
         if (a[1] != '-') {
-            note("unknown option '" + name + "'");
+            note("unknown option '" + quotedOption(a) + "'");
             continue;
         }
         const std::string bare = name.substr(2);
         const auto spec = std::find_if(kOptions.begin(), kOptions.end(),
                                        [&](const OptionSpec& s) { return bare == s.name; });
         if (spec == kOptions.end()) {
-            std::string lower = bare;
+            std::string lower = a.substr(2, optionNameEnd(a) - 2);
             for (char& ch : lower)
                 ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             const bool secret =
                 std::find_if(kSecretOptionNames.begin(), kSecretOptionNames.end(),
                              [&](const char* n) { return lower == n; }) != kSecretOptionNames.end();
-            note(secret ? "'" + name +
+            note(secret ? "'" + quotedOption(a) +
                               "': secrets are never taken from the command line (they are read "
                               "from the terminal, standard input or --secrets FILE)"
-                        : "unknown option '" + name + "'");
+                        : "unknown option '" + quotedOption(a) + "'");
             continue;
         }
         if (spec->id == Opt::Help) {
@@ -405,10 +425,11 @@ const char* const kSecretsText =
     "  X1, X2, ... X6           only with --special, one line each\n"
     "  buddy-list password      buddy add, buddy show, encrypt/decrypt --buddy\n"
     "  PIN                      (the same; 1 to 4 digits)\n"
-    "A secrets file must not be readable or writable by group or others\n"
-    "(chmod 600). When encrypt/decrypt read both the secrets and the message from\n"
-    "standard input, the secret lines come first and the message is the rest of\n"
-    "the input, until its end.\n";
+    "A secrets file must be a regular file of your own that group and others can\n"
+    "neither read nor write (chmod 600); a link to one is followed. When\n"
+    "encrypt/decrypt read both the secrets and the message from standard input,\n"
+    "the secret lines come first and the message is the rest of the input, until\n"
+    "its end.\n";
 
 const char* const kKeyInputsText =
     "Key inputs (as the Key Setup of the window):\n"
@@ -443,7 +464,10 @@ const char* const kTextText =
     "CR LF of the result into LF, so encrypt | decrypt gives back an LF text\n"
     "exactly. With --raw both keep the bytes as they are (use it on both sides\n"
     "for texts with CR LF). The cipher text is upper-case hex; encrypt ends it\n"
-    "with one LF and decrypt ignores line breaks at the end of its input.\n"
+    "with one LF. Decrypt leaves out ASCII white space (blanks, tabs, line breaks)\n"
+    "anywhere in its input, so a cipher text wrapped by a mail program decrypts as\n"
+    "it stands. Encrypt takes a message of up to 64 MiB (line breaks counted as\n"
+    "CR LF); decrypt takes any cipher text that encrypt makes.\n"
     "Characters that Windows-1252 lacks become '?' inside the ciphers, as in the\n"
     "window; a warning on standard error says so.\n";
 

@@ -1,14 +1,16 @@
 // The message crypter: Encrypt and Decrypt of the memo's whole text with the
 // seven choices, each three cipher layers in a fixed order.
-#include "app/tessarn.h"
+#include "crypter/crypter.h"
 
 #include "app/convert.h"
+#include "app/tessarn.h"
 #include "app/work.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
 #include <cryptopp/misc.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -16,6 +18,7 @@
 namespace tessarn::app {
 namespace {
 
+using crypto::Bytes;
 using crypto::Text;
 using crypto::TipcCipher;
 
@@ -130,7 +133,9 @@ Text keyTextOf(TTessarn& app, KeyText key) {
 // Every input of the instance is set anew, and every key text and the salt are
 // read at the moment the layer runs, so nothing carries over from an earlier
 // layer or press. The memo is written before the next layer starts: a layer
-// that fails leaves the output of the last completed one.
+// that fails leaves the output of the last completed one. The memo's text
+// passes in the component's byte form, which is what the component would make
+// of it and make of its output; the output moves into the memo uncopied.
 // The operation's work is known once the first layer has read the memo.
 void runLayer(TTessarn& app, const Layer& layer, Direction direction,
               crypto::OperationScope* plan = nullptr) {
@@ -150,12 +155,10 @@ void runLayer(TTessarn& app, const Layer& layer, Direction direction,
         argument += *salt2;
         cipher.Config(argument);
     }
-    std::size_t length = 0;
-    {
-        WipedText message(window.text(Control::Message));
-        length = message->size();
-        cipher.setInputMessage(*message);
-    }
+    Bytes input;
+    const bool handedOver = window.takeMemoBytes(cipher.codePage(), input);
+    const std::size_t length = input.size();
+    cipher.setInputMessageBytes(std::move(input));
     if (plan)
         plan->setRemainingWork(direction == Direction::Encrypt ? encryptWork(length)
                                                                : decryptWork(length));
@@ -164,12 +167,25 @@ void runLayer(TTessarn& app, const Layer& layer, Direction direction,
         cipher.setKeyPassword(*keyPassword);
     }
     crypto::OperationScope step(cipherLayerWork(length, direction == Direction::Encrypt));
-    if (direction == Direction::Encrypt)
-        cipher.Encrypt();
-    else
-        cipher.Decrypt();
-    WipedText output(cipher.OutputMessage());
-    window.setText(Control::Message, *output);
+    try {
+        if (direction == Direction::Encrypt)
+            cipher.Encrypt();
+        else
+            cipher.Decrypt();
+    } catch (...) {
+        // The memo keeps its text: the bytes it handed over go back.
+        if (handedOver) window.setMemoBytes(cipher.takeInputMessageBytes(), cipher.codePage());
+        throw;
+    }
+    window.setMemoBytes(cipher.takeOutputMessageBytes(), cipher.codePage());
+    // The layer's input is in the memo no more; the instance does not keep
+    // it (a plain text among them) until its next use.
+    cipher.setInputMessageBytes(Bytes());
+}
+
+// The block lengths of the four ciphers (the components' own figures).
+constexpr std::uint64_t blockBytesOf(Instance instance) {
+    return instance == Instance::AES || instance == Instance::Twofish ? 16 : 8;
 }
 
 void selectChoice(TTessarn& app, const Choice& choice) {
@@ -212,6 +228,24 @@ bool TTessarn::confirmLostCharacters() {
         crypto::charactersLackingInAnsi(m_window.text(Control::Message));
     if (lacking.count == 0) return true;
     return m_window.ask(lostCharactersQuestion(lacking), u"Encrypt anyway", u"Cancel");
+}
+
+// Each layer pads its input to whole blocks, with at least one byte of
+// padding, and writes two hex digits a byte; the next layer takes those digits.
+std::uint64_t cipherTextLength(int choice, std::uint64_t bytes) {
+    if (choice < 1 || choice > static_cast<int>(kChoices.size())) return 0;
+    for (const Layer& layer : kChoices[static_cast<std::size_t>(choice - 1)].layers) {
+        const std::uint64_t b = blockBytesOf(layer.instance);
+        bytes = 2 * (bytes + b - bytes % b);
+    }
+    return bytes;
+}
+
+std::uint64_t longestCipherText(std::uint64_t bytes) {
+    std::uint64_t longest = 0;
+    for (int choice = 1; choice <= static_cast<int>(kChoices.size()); ++choice)
+        longest = std::max(longest, cipherTextLength(choice, bytes));
+    return longest;
 }
 
 void TTessarn::CipherClick() {

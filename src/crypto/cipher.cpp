@@ -64,8 +64,14 @@ void wipe(Bytes& b) noexcept {
     b.clear();
 }
 
+// Gives the storage back (the allocator wipes it), not only the contents: a
+// cipher text's buffer is not kept for the next, perhaps small, operation.
+void release(Bytes& b) noexcept {
+    Bytes().swap(b);
+}
+
 void append(Bytes& to, const std::uint8_t* data, std::size_t size) {
-    to.insert(to.end(), data, data + size);
+    appendBytes(to, data, size);
 }
 void append(Bytes& to, const Bytes& from) {
     append(to, from.data(), from.size());
@@ -221,6 +227,17 @@ public:
         op.emplace(direction, c.m_cipherMode, c.m_paddingMode);
     }
 
+    // The most bytes that an operation started by start() outputs for an
+    // input of `size` bytes (hex characters when hexIn).
+    std::size_t outputBound(std::size_t size, bool hexIn, bool hexOut) const {
+        const Operation& o = *op;
+        const std::size_t b = spec.blockBytes;
+        if (o.direction == Direction::Decrypting) return hexIn ? size / 2 + size % 2 : size;
+        const std::size_t iv = includeIV && o.mode != cmECB ? b : 0;
+        const std::size_t padded = o.padding == pmNone ? size : size + b - size % b;
+        return (iv + padded) * (hexOut ? 2 : 1);
+    }
+
     bool keyAccepted(std::size_t keyBytes) const {
         return keyBytes <= 1024 && spec.keyBitsValid(static_cast<std::int32_t>(keyBytes * 8)) &&
                static_cast<std::int32_t>(keyBytes * 8) == keySizeBits;
@@ -331,27 +348,42 @@ public:
     // Appends `blocks` whole blocks of `in`, processed in the operation's mode
     // (NIST SP 800-38A), to `out`.
     void process(const std::uint8_t* in, std::size_t blocks, Bytes& out) {
+        if (blocks == 0) return;
         Operation& o = *op;
         const std::size_t b = spec.blockBytes;
         const std::size_t at = out.size();
         out.resize(at + blocks * b);
         std::uint8_t* dst = out.data() + at;
         const bool encrypting = o.direction == Direction::Encrypting;
+        if (o.mode == cmCBC && !encrypting) {
+            // Every plain block is D(C[i]) xor C[i-1] with all C known, so the
+            // blocks after the first go through the cipher in one call, which
+            // lets it work on several at a time.
+            o.backward->ProcessAndXorBlock(in, o.chain.data(), dst);
+            if (blocks > 1)
+                o.backward->AdvancedProcessBlocks(in + b, in, dst + b, (blocks - 1) * b,
+                                                  CryptoPP::BlockTransformation::BT_AllowParallel);
+            std::copy(in + (blocks - 1) * b, in + blocks * b, o.chain.begin());
+            return;
+        }
+        if (o.mode == cmCBC) {
+            // C[i] = E(P[i] xor C[i-1]): the cipher xors each input block with
+            // the output block it has just written, all in one call.
+            o.forward->AdvancedProcessBlocks(in, o.chain.data(), dst, b,
+                                             CryptoPP::BlockTransformation::BT_XorInput);
+            if (blocks > 1)
+                o.forward->AdvancedProcessBlocks(in + b, dst, dst + b, (blocks - 1) * b,
+                                                 CryptoPP::BlockTransformation::BT_XorInput);
+            std::copy(dst + (blocks - 1) * b, dst + blocks * b, o.chain.begin());
+            return;
+        }
         std::uint8_t tmp[16];
         for (std::size_t i = 0; i < blocks; ++i, in += b, dst += b) {
             switch (o.mode) {
                 case cmECB:
                     (encrypting ? o.forward : o.backward)->ProcessBlock(in, dst);
                     break;
-                case cmCBC:
-                    if (encrypting) {
-                        for (std::size_t j = 0; j < b; ++j) tmp[j] = in[j] ^ o.chain[j];
-                        o.forward->ProcessBlock(tmp, dst);
-                        std::copy(dst, dst + b, o.chain.begin());
-                    } else {
-                        o.backward->ProcessAndXorBlock(in, o.chain.data(), dst);
-                        std::copy(in, in + b, o.chain.begin());
-                    }
+                case cmCBC:  // both directions are done above
                     break;
                 case cmOFB:
                     o.forward->ProcessBlock(o.chain.data());
@@ -367,12 +399,13 @@ public:
         CryptoPP::SecureWipeBuffer(tmp, sizeof tmp);
     }
 
-    // Takes one chunk of input (cipher bytes when decrypting) and returns what
-    // it lets out. The last whole block always stays pending: only the final
-    // step knows whether it carries the padding.
-    Bytes feed(TipcCipher& c, const std::uint8_t* data, std::size_t size) {
-        Bytes out;
-        if (size == 0) return out;
+    // Takes one chunk of input (cipher bytes when decrypting) and appends what
+    // it lets out to `out`. The last whole block always stays pending: only
+    // the final step knows whether it carries the padding. Blocks are
+    // processed where they lie; only the few bytes around a chunk border are
+    // copied.
+    void feed(TipcCipher& c, const std::uint8_t* data, std::size_t size, Bytes& out) {
+        if (size == 0) return;
         Operation& o = *op;
         if (!o.initialised) initialise(c, out);
         const std::size_t b = spec.blockBytes;
@@ -390,15 +423,27 @@ public:
                 }
             }
         }
-        append(o.pending, data, size);
-        const std::size_t whole = o.pending.size() / b;
-        if (whole > 1) {
-            const std::size_t blocks = whole - 1;
-            process(o.pending.data(), blocks, out);
-            o.pending.erase(o.pending.begin(),
-                            o.pending.begin() + static_cast<std::ptrdiff_t>(blocks * b));
+        const std::size_t whole = (o.pending.size() + size) / b;
+        if (whole <= 1) {
+            append(o.pending, data, size);
+            return;
         }
-        return out;
+        std::size_t due = (whole - 1) * b;  // bytes of pending + data that go out now
+        if (!o.pending.empty()) {
+            // The pending bytes, completed from the data to whole blocks.
+            const std::size_t pendingBlocks = (o.pending.size() + b - 1) / b * b;
+            const std::size_t head = std::min(due, pendingBlocks);
+            const std::size_t take = head > o.pending.size() ? head - o.pending.size() : 0;
+            append(o.pending, data, take);
+            data += take;
+            size -= take;
+            process(o.pending.data(), head / b, out);
+            o.pending.erase(o.pending.begin(),
+                            o.pending.begin() + static_cast<std::ptrdiff_t>(head));
+            due -= head;
+        }
+        process(data, due / b, out);
+        append(o.pending, data + due, size - due);
     }
 
     Bytes finish(TipcCipher& c) {
@@ -544,7 +589,7 @@ void TipcCipher::Decrypt() {
 void TipcCipher::run(Direction direction) {
     Impl& impl = *m_impl;
     impl.op.reset();
-    wipe(m_output);
+    release(m_output);
     try {
         impl.start(*this, direction);
 
@@ -559,26 +604,45 @@ void TipcCipher::run(Direction direction) {
             if (!file) fail(kFileError, "Cannot write OutputFile.");
         }
         const bool hexOut = direction == Direction::Encrypting && m_useHex;
-        auto emit = [&](const Bytes& raw) {
-            if (raw.empty()) return;
-            const Bytes hex = hexOut ? hexEncode(raw) : Bytes{};
-            const Bytes& shown = hexOut ? hex : raw;
-            if (toFile) {
+        const bool hexIn = direction == Direction::Decrypting && m_useHex;
+        // OutputMessage gets its final size at once: growing it step by step
+        // would copy a large cipher text several times and, for a moment, hold
+        // it twice.
+        if (!toFile && m_inputFile.empty())
+            m_output.reserve(impl.outputBound(m_input.size(), hexIn, hexOut));
+
+        // Raw bytes for OutputMessage go straight there; hex and file output
+        // pass through one buffer that every chunk reuses.
+        const bool direct = !toFile && !hexOut;
+        Bytes scratch, decoded, hex;
+        Bytes& sink = direct ? m_output : scratch;
+        auto flush = [&] {
+            if (direct || scratch.empty()) return;
+            if (!toFile) {
+                hexEncodeAppend(scratch.data(), scratch.size(), m_output);
+            } else {
+                if (hexOut) hexEncodeAppend(scratch.data(), scratch.size(), hex);
+                const Bytes& shown = hexOut ? hex : scratch;
                 file.write(reinterpret_cast<const char*>(shown.data()),
                            static_cast<std::streamsize>(shown.size()));
                 if (!file) fail(kFileError, "Cannot write OutputFile.");
-            } else {
-                append(m_output, shown);
+                hex.clear();
             }
+            scratch.clear();
         };
-        const bool hexIn = direction == Direction::Decrypting && m_useHex;
+        // A message of many megabytes takes seconds: a cancel request is
+        // heard between chunks.
+        const OperationObserver* observer = currentObserver();
         auto consume = [&](const std::uint8_t* data, std::size_t size) {
+            checkCancelled(observer);
             if (hexIn) {
-                const Bytes decoded = hexDecode(data, size);
-                emit(impl.feed(*this, decoded.data(), decoded.size()));
+                decoded.clear();
+                hexDecodeAppend(data, size, decoded);
+                impl.feed(*this, decoded.data(), decoded.size(), sink);
             } else {
-                emit(impl.feed(*this, data, size));
+                impl.feed(*this, data, size, sink);
             }
+            flush();
         };
 
         if (!m_inputFile.empty()) {
@@ -595,7 +659,8 @@ void TipcCipher::run(Direction direction) {
             for (std::size_t at = 0; at < m_input.size(); at += kChunkBytes)
                 consume(m_input.data() + at, std::min(kChunkBytes, m_input.size() - at));
         }
-        emit(impl.finish(*this));
+        append(sink, impl.finish(*this));
+        flush();
         impl.op.reset();
         if (toFile) {
             file.close();
@@ -610,6 +675,19 @@ void TipcCipher::run(Direction direction) {
     }
 }
 
+Bytes TipcCipher::takeOutputMessageBytes() noexcept {
+    Bytes out;
+    out.swap(m_output);
+    return out;
+}
+
+Bytes TipcCipher::takeInputMessageBytes() noexcept {
+    m_impl->op.reset();
+    Bytes in;
+    in.swap(m_input);
+    return in;
+}
+
 Bytes TipcCipher::runPart(Direction direction, const Bytes& part, bool isFinal) {
     Impl& impl = *m_impl;
     try {
@@ -617,8 +695,7 @@ Bytes TipcCipher::runPart(Direction direction, const Bytes& part, bool isFinal) 
         Bytes raw;
         auto feedAll = [&](const Bytes& input) {
             for (std::size_t at = 0; at < input.size(); at += kChunkBytes)
-                append(raw, impl.feed(*this, input.data() + at,
-                                      std::min(kChunkBytes, input.size() - at)));
+                impl.feed(*this, input.data() + at, std::min(kChunkBytes, input.size() - at), raw);
         };
         if (direction == Direction::Decrypting && m_useHex) {
             Bytes text = std::move(impl.op->hexCarry);

@@ -42,6 +42,11 @@ public:
     const Bytes& inputMessageBytes() const noexcept { return m_input; }
     void setInputMessageBytes(Bytes bytes);
     const Bytes& outputMessageBytes() const noexcept { return m_output; }
+    /// Moves the output out, leaving OutputMessage empty: a caller that keeps
+    /// the result needs no second copy of a large cipher text.
+    Bytes takeOutputMessageBytes() noexcept;
+    /// The same for the input: InputMessage is empty afterwards.
+    Bytes takeInputMessageBytes() noexcept;
 
     void Encrypt();
     void Decrypt();

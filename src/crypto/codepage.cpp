@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -137,6 +138,14 @@ Bytes textToBytes(const Text& text, int codePage) {
     Bytes out(end);
     std::size_t n = 0;
     for (std::size_t i = 0; i < end; ++i) {
+        // Runs of ASCII, four units at a time.
+        std::uint64_t units;
+        while (end - i >= 4 &&
+               (std::memcpy(&units, text.data() + i, 8), (units & 0xFF80FF80FF80FF80u) == 0)) {
+            for (int k = 0; k < 4; ++k) out[n++] = static_cast<std::uint8_t>(units >> (16 * k));
+            i += 4;
+        }
+        if (i == end) break;
         const char16_t c = text[i];
         if (c < 0x80) {  // the common case: hex texts and ASCII
             out[n++] = static_cast<std::uint8_t>(c);
@@ -177,6 +186,37 @@ Text bytesToText(const std::uint8_t* data, std::size_t size, int codePage) {
         out[i] = b < 0x80 || b >= 0xA0 ? b : kCp1252High[b - 0x80];
     }
     return out;
+}
+
+void appendAnsiAsUtf8(const std::uint8_t* data, std::size_t size, std::string& out) {
+    std::size_t n = out.size();
+    out.resize(n + 3 * size);  // at most three bytes a character
+    char* dst = out.data();
+    for (std::size_t i = 0; i < size; ++i) {
+        // Runs of ASCII, the whole of a cipher text, eight bytes at a time.
+        std::uint64_t word;
+        while (size - i >= 8 &&
+               (std::memcpy(&word, data + i, 8), (word & 0x8080808080808080u) == 0)) {
+            std::memcpy(dst + n, &word, 8);
+            n += 8;
+            i += 8;
+        }
+        if (i == size) break;
+        const std::uint8_t b = data[i];
+        if (b < 0x80) {
+            dst[n++] = static_cast<char>(b);
+            continue;
+        }
+        const char16_t c = b >= 0xA0 ? b : kCp1252High[b - 0x80];
+        if (c < 0x800) {
+            dst[n++] = static_cast<char>(0xC0 | c >> 6);
+        } else {
+            dst[n++] = static_cast<char>(0xE0 | c >> 12);
+            dst[n++] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        }
+        dst[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    out.resize(n);
 }
 
 std::string utf16ToUtf8(const Text& text) {

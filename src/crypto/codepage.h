@@ -11,6 +11,12 @@ namespace tessarn::crypto {
 inline constexpr int kAnsiCodePage = 0;
 inline constexpr int kUtf8CodePage = 65001;
 
+/// Windows-1252, by either of its numbers: one byte a character, and every
+/// byte one character.
+inline constexpr bool isAnsiCodePage(int codePage) {
+    return codePage == kAnsiCodePage || codePage == 1252;
+}
+
 /// Throws EIPCCore(kInvalidSettingValue) when the code page cannot be used here.
 void checkCodePage(int codePage);
 
@@ -35,6 +41,10 @@ Text bytesToText(const std::uint8_t* data, std::size_t size, int codePage = kAns
 inline Text bytesToText(const Bytes& bytes, int codePage = kAnsiCodePage) {
     return bytesToText(bytes.data(), bytes.size(), codePage);
 }
+
+/// Windows-1252 bytes straight to UTF-8, appended to `out`: what
+/// utf16ToUtf8(bytesToText(...)) gives, without the UTF-16 text between.
+void appendAnsiAsUtf8(const std::uint8_t* data, std::size_t size, std::string& out);
 
 /// UTF-8 <-> UTF-16 for the edges (terminal, exception messages, Qt strings).
 std::string utf16ToUtf8(const Text& text);

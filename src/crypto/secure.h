@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <ostream>
 #include <string>
@@ -63,6 +64,16 @@ inline void PrintTo(const Text& text, std::ostream* os) {
         }
     }
     *os << '"';
+}
+
+/// Appends by one block copy. (The range forms of insert and of the
+/// constructor copy byte by byte with an allocator of one's own, which tells
+/// on texts of hundreds of megabytes.)
+inline void appendBytes(Bytes& to, const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    const std::size_t at = to.size();
+    to.resize(at + size);
+    std::memcpy(to.data() + at, data, size);
 }
 
 inline Bytes toBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }

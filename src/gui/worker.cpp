@@ -109,6 +109,8 @@ void QtFrontEnd::startWorker(Control c, Event e) {
             workOnCopy();
             crypto::ScopedObserver scope(&m_observer);
             m_outcome = target->handleUserEvent(c, e);
+            // A big memo becomes text here, not on the GUI thread.
+            memoToText();
         } catch (...) {
             // handleUserEvent catches every failure; nothing may escape the thread.
             m_outcome = {app::EventOutcome::Kind::Failed, {}, {}};

@@ -63,6 +63,71 @@ TEST_F(FrontEndTest, WriteRunsChangeEventOnlyWhenTextDiffers) {
     EXPECT_EQ(sink.events[0], std::make_pair(Control::I, Event::Change));
 }
 
+// The memo can hold a text in the components' byte form (Windows-1252): every
+// way of reading it gives that text, and what a component takes of it is what
+// it would take of the text.
+TEST_F(FrontEndTest, MemoInByteFormReadsAsItsText) {
+    using tessarn::crypto::Bytes;
+    using tessarn::crypto::kAnsiCodePage;
+    const Bytes bytes = {'a', 0xFC, '\r', '\n', 0x80, 0x00, 'z'};
+    const Text text(u"a\u00fc\r\n\u20ac\0z", 7);
+
+    fe.setMemoBytes(bytes, kAnsiCodePage);
+    EXPECT_EQ(fe.text(Control::Message), text);
+    EXPECT_EQ(fe.memoText(), text);
+    EXPECT_EQ(fe.memoBytes(kAnsiCodePage), Bytes({'a', 0xFC, '\r', '\n', 0x80}));  // up to 0x00
+    EXPECT_EQ(fe.memoBytes(tessarn::crypto::kUtf8CodePage),
+              tessarn::crypto::textToBytes(text, tessarn::crypto::kUtf8CodePage));
+    // Bytes with a 0x00 are not handed over whole: the component would take less.
+    Bytes taken;
+    EXPECT_FALSE(fe.takeMemoBytes(kAnsiCodePage, taken));
+    EXPECT_EQ(taken, fe.memoBytes(kAnsiCodePage));
+    EXPECT_EQ(fe.memoText(), text);
+    EXPECT_EQ(fe.memoLineCount(), 2);
+    EXPECT_EQ(fe.memoLine(1), Text(u"\u20ac\0z", 3));
+    EXPECT_TRUE(sink.events.empty());  // the memo has no change event
+
+    fe.setMemoBytes(Bytes{'4', '1'}, kAnsiCodePage);
+    EXPECT_TRUE(fe.takeMemoBytes(kAnsiCodePage, taken));
+    EXPECT_EQ(taken, Bytes({'4', '1'}));
+    EXPECT_EQ(fe.memoText(), u"");  // until the taker gives a text back
+    fe.setMemoBytes(std::move(taken), kAnsiCodePage);
+
+    // Reading the record brings the text into it; writing it drops the bytes.
+    EXPECT_EQ(fe.state()[Control::Message].text, u"41");
+    fe.setMemoBytes(bytes, kAnsiCodePage);
+    fe.setText(Control::Message, u"typed");
+    EXPECT_EQ(fe.memoBytes(kAnsiCodePage), Bytes({'t', 'y', 'p', 'e', 'd'}));
+    fe.setMemoBytes(bytes, kAnsiCodePage);
+    fe.clearMemo();
+    EXPECT_EQ(fe.memoText(), u"");
+    // Another code page keeps the text form.
+    fe.setMemoBytes(Bytes{0xC3, 0xBC}, tessarn::crypto::kUtf8CodePage);
+    EXPECT_EQ(fe.state()[Control::Message].text, u"\u00fc");
+}
+
+TEST_F(FrontEndTest, MemoReadsOutAsUtf8InPiecesOfWholeCharacters) {
+    // Longer than a piece, with a surrogate pair across the first border.
+    Text text(65535, u'x');
+    text += u"\U0001F600\u00fc\r\n";
+    text += Text(70000, u'y');
+    auto joined = [&] {
+        std::string all;
+        fe.readMemoUtf8([&](std::string_view piece) {
+            EXPECT_EQ(
+                tessarn::crypto::utf16ToUtf8(tessarn::crypto::utf8ToUtf16(std::string(piece))),
+                piece);  // whole characters only
+            all += piece;
+        });
+        return all;
+    };
+    fe.setText(Control::Message, text);
+    EXPECT_EQ(joined(), tessarn::crypto::utf16ToUtf8(text));
+    const tessarn::crypto::Bytes bytes = tessarn::crypto::textToBytes(text);
+    fe.setMemoBytes(bytes, tessarn::crypto::kAnsiCodePage);
+    EXPECT_EQ(joined(), tessarn::crypto::utf16ToUtf8(tessarn::crypto::bytesToText(bytes)));
+}
+
 TEST_F(FrontEndTest, SelectingARadioClearsItsContainerAndRunsOnlyOnChange) {
     fe.setChecked(Control::Default, true);
     fe.setChecked(Control::Default, true);  // already selected: nothing runs

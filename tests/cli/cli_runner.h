@@ -108,6 +108,42 @@ inline Result runCli(const std::vector<std::string>& args, const std::string& in
     return r;
 }
 
+/// Standard input and output are files (an empty name: /dev/null), standard
+/// error a pipe: for inputs and outputs too big to hold in the test.
+inline Result runCliOnFiles(const std::vector<std::string>& args, const std::string& inFile,
+                            const std::string& outFile, const std::string& cwd = {}) {
+    int err[2];
+    if (::pipe2(err, O_CLOEXEC)) throw std::runtime_error("pipe");
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        const int in = ::open(inFile.empty() ? "/dev/null" : inFile.c_str(), O_RDONLY);
+        const int out = ::open(outFile.empty() ? "/dev/null" : outFile.c_str(),
+                               O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0) ::_exit(126);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err[1], 2);
+        execCli(args, cwd);
+    }
+    ::close(err[1]);
+    Result r;
+    char buf[4096];
+    for (;;) {
+        const ssize_t got = ::read(err[0], buf, sizeof buf);
+        if (got > 0) {
+            r.err.append(buf, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    ::close(err[0]);
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    r.status = exitStatusOf(wstatus);
+    return r;
+}
+
 struct TerminalResult {
     int status = -1;
     std::string transcript;  // everything the terminal showed

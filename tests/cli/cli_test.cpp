@@ -3,6 +3,7 @@
 #include "app/headless.h"
 #include "app/settings.h"
 #include "app/tessarn.h"
+#include "cli/limits.h"
 #include "cli_runner.h"
 #include "crypto/codepage.h"
 
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -182,8 +184,33 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"NameWithPath", {"buddy", "add", "../bob"}},
                       UsageCase{"ExtraArgument", {"keygen", "hunter2"}},
                       UsageCase{"TwoMessageFiles", {"encrypt", "--choice", "1", "a", "b"}},
-                      UsageCase{"MissingValue", {"keygen", "--pim"}}),
+                      UsageCase{"MissingValue", {"keygen", "--pim"}},
+                      UsageCase{"ShortOptionWithValue", {"keygen", "-phunter2"}},
+                      UsageCase{"PasswordOptionWithColon", {"keygen", "--password:hunter2"}},
+                      UsageCase{"UnknownOptionWithValue", {"keygen", "--frobnicate=hunter2"}},
+                      UsageCase{"UnknownOptionWithColon", {"encrypt", "--frob:hunter2"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An option that is not known is named by its dashes and name characters
+// only; "..." stands for whatever followed them.
+TEST(CliUsage, UnknownOptionIsNamedWithoutWhatFollowsItsName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"-phunter2", "unknown option '-p...'"},
+        {"-p", "unknown option '-p'"},
+        {"--password:hunter2", "'--password...': secrets are never taken from the command line"},
+        {"--password=hunter2", "'--password': secrets are never taken from the command line"},
+        {"--frobnicate=hunter2", "unknown option '--frobnicate'"},
+        {"--frob:hunter2", "unknown option '--frob...'"},
+        {"--pass xyzzy", "'--pass...': secrets are never taken from the command line"},
+    };
+    for (const auto& [arg, named] : cases) {
+        const Result r = runCli({"keygen", arg});
+        EXPECT_EQ(r.status, 2) << arg;
+        EXPECT_EQ(r.err.rfind(std::string("tessarn-cli: ") + named, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find("hunter2"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("xyzzy"), std::string::npos) << r.err;
+    }
+}
 
 TEST(CliUsageOnTerminal, SecretOnCommandLineIsRefusedBeforeAnyPrompt) {
     const auto r = cli_test::runCliOnTerminal({"keygen", "--password", "hunter2"}, {});
@@ -403,6 +430,134 @@ INSTANTIATE_TEST_SUITE_P(Table, CliUndecodable,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
+// Cipher text as mail programs pass it on: ASCII white space is left out.
+
+std::string wrapped(const std::string& cipherText, std::size_t every, const std::string& gap) {
+    std::string out;
+    for (std::size_t i = 0; i < cipherText.size(); i += every)
+        out += cipherText.substr(i, every) + gap;
+    return out;
+}
+
+TEST(CliWhiteSpace, WrappedCipherTextDecrypts) {
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const std::string message = "a message\nthat a mail program wraps\n";
+    const Result enc = runCli({"encrypt", "--choice", "6", "--pim", "1"}, secrets + message);
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    const std::string cipherText = enc.out.substr(0, enc.out.size() - 1);
+    const std::string variants[] = {
+        wrapped(cipherText, 76, "\r\n"),
+        wrapped(cipherText, 64, "\n"),
+        " \t" + wrapped(cipherText, 4, " ") + "\v\f\r\n\n",
+    };
+    TempDir dir;
+    for (const std::string& text : variants) {
+        const Result fromStdin = runCli({"decrypt", "--choice", "6", "--pim", "1"}, secrets + text);
+        EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
+        EXPECT_EQ(fromStdin.out, message);
+        writeFile(dir.path() / "mail.txt", text, fs::perms::owner_read | fs::perms::owner_write);
+        const Result fromFile =
+            runCli({"decrypt", "--choice", "6", "--pim", "1", "mail.txt"}, secrets, dir.str());
+        EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+        EXPECT_EQ(fromFile.out, message);
+    }
+}
+
+TEST(CliWhiteSpace, OnlyAsciiWhiteSpaceIsLeftOut) {
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const Result blank = runCli({"decrypt", "--choice", "1", "--pim", "1"}, secrets + " \r\n\t");
+    EXPECT_EQ(blank.status, 1);
+    EXPECT_EQ(blank.err, "112: Input cannot be empty.\n");
+
+    // A no-break space is no ASCII white space: the cipher text goes to the
+    // window with it, and fails there as it does in the window.
+    const std::string withNbsp = std::string(32, 'A') + "\xC2\xA0" + std::string(32, 'A');
+    Window w;
+    w.initializeKeys(Control::Default, kPassword, kPassphrase, u"1");
+    w.fe.userClick(Control::Algo1);
+    w.fe.userType(Control::Message, utf8ToUtf16(withNbsp));
+    w.fe.userClick(Control::Plain);
+    ASSERT_EQ(w.fe.messages().size(), 1u);
+    const Result nbsp = runCli({"decrypt", "--choice", "1", "--pim", "1"}, secrets + withNbsp);
+    EXPECT_EQ(nbsp.status, 1);
+    EXPECT_EQ(nbsp.err, w.lastMessage() + "\n");
+}
+
+// ---------------------------------------------------------------------------
+// Sizes: decrypt takes back whatever encrypt makes.
+
+// A file of `size` zero bytes (sparse: nothing is written), with `tail` at its end.
+void sparseFile(const fs::path& p, std::size_t size, const std::string& tail = {}) {
+    { std::ofstream out(p, std::ios::binary); }
+    fs::resize_file(p, size - tail.size());
+    std::ofstream(p, std::ios::binary | std::ios::app) << tail;
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The longest message, under the choice whose cipher text is the longest (and
+// the cheapest of those, AES), makes the longest cipher text, and it decrypts.
+TEST(CliLimits, MessageAtTheLimitRoundTrips) {
+    using tessarn::cli::kMaxMessage;
+    TempDir dir;
+    writeFile(dir.path() / "secrets", lines({utf8(kPassword), utf8(kPassphrase)}),
+              fs::perms::owner_read | fs::perms::owner_write);
+    std::string message;
+    message.reserve(kMaxMessage);
+    const std::string line = "Lines of a long report, none of them ending in a line break. ";
+    while (message.size() < kMaxMessage) message += line;
+    message.resize(kMaxMessage);
+    writeFile(dir.path() / "message", message, fs::perms::owner_read | fs::perms::owner_write);
+
+    const std::vector<std::string> common = {"--choice", "1", "--pim", "1", "--secrets", "secrets"};
+    auto args = [&](const char* command, const char* file) {
+        std::vector<std::string> a = {command};
+        a.insert(a.end(), common.begin(), common.end());
+        a.push_back(file);
+        return a;
+    };
+    const Result enc = cli_test::runCliOnFiles(args("encrypt", "message"), "",
+                                               (dir.path() / "cipher").string(), dir.str());
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    EXPECT_EQ(fs::file_size(dir.path() / "cipher"), tessarn::cli::maxCipherText() + 1);
+    const Result dec = cli_test::runCliOnFiles(args("decrypt", "cipher"), "",
+                                               (dir.path() / "plain").string(), dir.str());
+    ASSERT_EQ(dec.status, 0) << dec.err;
+    EXPECT_TRUE(readFileText(dir.path() / "plain") == message);
+}
+
+TEST(CliLimits, OneByteMoreIsRefusedBeforeAnyKeyIsDerived) {
+    using tessarn::cli::kMaxMessage;
+    TempDir dir;
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    sparseFile(dir.path() / "long", kMaxMessage + 1);
+    // Exactly the limit, but one line break more once it is CR LF.
+    sparseFile(dir.path() / "lf", kMaxMessage, "\n");
+    sparseFile(dir.path() / "cipher", tessarn::cli::maxCipherText() + 1);
+    const struct {
+        const char* command;
+        const char* file;
+        std::string err;
+    } cases[] = {
+        {"encrypt", "long", "'long' holds more than 64 MiB, the most that encrypt takes"},
+        {"encrypt", "lf",
+         "the message holds more than 64 MiB with its line breaks as CR LF, the most that "
+         "encrypt takes"},
+        {"decrypt", "cipher",
+         "'cipher' holds a cipher text of more than " +
+             std::to_string(tessarn::cli::maxCipherText()) +
+             " characters (white space left out); encrypt makes none that long"},
+    };
+    for (const auto& c : cases) {
+        // A PIM this high would take minutes: the refusal comes first.
+        const Result r =
+            runCli({c.command, "--choice", "1", "--pim", "9999999", c.file}, secrets, dir.str());
+        EXPECT_EQ(r.status, 1) << c.file;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tessarn-cli: " + c.err + "\n");
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Secrets files.
 
 struct ModeCase {
@@ -446,6 +601,52 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"GroupWritable", fs::perms::owner_read | fs::perms::group_write, false},
         ModeCase{"OthersWritable", fs::perms::owner_read | fs::perms::others_write, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Only a regular file is read: a FIFO, whose open would wait for a writer, or
+// a folder is refused at once, unread.
+TEST(CliSecretsFileKind, NoRegularFileIsRefusedWithoutWaiting) {
+    TempDir dir;
+    const fs::path fifo = dir.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path folder = dir.path() / "folder";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    for (const fs::path& p : {fifo, folder}) {
+        const auto start = std::chrono::steady_clock::now();
+        const Result r = runCli({"keygen", "--pim", "1", "--secrets", p.string()}, "ignored\n");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_EQ(r.status, 1) << p;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tessarn-cli: the secrets file '" + p.string() + "' is no regular file\n");
+    }
+}
+
+// A link is followed: what counts is the file it leads to.
+TEST(CliSecretsFileKind, LinkToAPrivateFileOfOnesOwnIsRead) {
+    TempDir dir;
+    writeFile(dir.path() / "secrets", lines({utf8(kPassword), utf8(kPassphrase)}),
+              fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(dir.path() / "secrets", dir.path() / "link");
+    const Result viaLink =
+        runCli({"keygen", "--pim", "1", "--secrets", (dir.path() / "link").string()});
+    ASSERT_EQ(viaLink.status, 0) << viaLink.err;
+    EXPECT_EQ(viaLink.out,
+              runCli({"keygen", "--pim", "1"}, lines({utf8(kPassword), utf8(kPassphrase)})).out);
+}
+
+TEST(CliSecretsFileKind, FileOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user takes root";
+    TempDir dir;
+    const fs::path file = dir.path() / "secrets";
+    writeFile(file, lines({utf8(kPassword), utf8(kPassphrase)}),
+              fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    const Result r = runCli({"keygen", "--pim", "1", "--secrets", file.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tessarn-cli: the secrets file '" + file.string() +
+                         "' belongs to another user (uid 65534); use a file of your own\n");
+}
 
 // ---------------------------------------------------------------------------
 // Profiles, exchanged between the program and the window.

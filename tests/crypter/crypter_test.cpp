@@ -3,6 +3,7 @@
 // before "Initialize Keys", and the small handlers.
 #include "test_window.h"
 
+#include "crypter/crypter.h"
 #include "crypto/cipher.h"
 #include "crypto/codepage.h"
 
@@ -56,6 +57,10 @@ std::string nameOf(const ChoiceRow& row) {
     return row.name;
 }
 
+int choiceNumberOf(const ChoiceRow& row) {
+    return static_cast<int>(row.radio) - static_cast<int>(Control::Algo1) + 1;
+}
+
 }  // namespace
 
 // --- Round trips --------------------------------------------------------------
@@ -96,6 +101,7 @@ TEST_P(RoundTrip, EncryptThenDecryptGivesTheTextBack) {
     EXPECT_TRUE(isUpperHex(cipherText));
     const std::size_t n = tc::textToBytes(plain.text).size();
     EXPECT_EQ(cipherText.size(), cipherTextLength(row, n));
+    EXPECT_EQ(cipherText.size(), tessarn::app::cipherTextLength(choiceNumberOf(row), n));
     if (n >= 16 && n <= 31 && statedLength(row.radio, n) != 0) {
         EXPECT_EQ(cipherText.size(), statedLength(row.radio, n));
     }
@@ -252,6 +258,51 @@ INSTANTIATE_TEST_SUITE_P(Choices, EveryChoice, testing::ValuesIn(kChoiceRows),
                              return nameOf(info.param);
                          });
 
+// What the command-line tool's limits rest on: the length of a cipher text
+// follows from the message's length alone, for every choice.
+TEST(CipherTextLength, FollowsTheLayerTable) {
+    for (const ChoiceRow& row : kChoiceRows)
+        for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16},
+                              std::size_t{17}, std::size_t{100}, std::size_t{64} << 20})
+            EXPECT_EQ(tessarn::app::cipherTextLength(choiceNumberOf(row), n),
+                      cipherTextLength(row, n))
+                << row.name << " " << n;
+    EXPECT_EQ(tessarn::app::cipherTextLength(0, 10), 0u);
+    EXPECT_EQ(tessarn::app::cipherTextLength(8, 10), 0u);
+    // The single ciphers with 16-byte blocks give the longest: 8 n + 224 for n
+    // a multiple of 16.
+    EXPECT_EQ(tessarn::app::longestCipherText(std::uint64_t{64} << 20),
+              (std::uint64_t{512} << 20) + 224);
+}
+
+// A layer takes the memo's bytes over while it works: when it fails, the
+// memo has its text back.
+TEST(CrypterMemo, FailedLayerLeavesTheMemoItsBytes) {
+    TestWindow<> w;
+    w.fe.setMemoBytes(tc::Bytes{'A', 'B', 'C', 'D', 'E', 'F'}, tc::kAnsiCodePage);
+    w.choose(kChoiceRows[0]);
+    w.decrypt();
+    EXPECT_EQ(firstMessage(w.fe), "2003: Length must be a multiple of InputBlockSize.");
+    EXPECT_EQ(w.memo(), u"ABCDEF");
+}
+
+// The layers' texts end up in the memo only: the instances keep neither the
+// plain text nor a cipher text until their next use.
+TEST(CrypterMemo, InstancesKeepNoTextAfterAPress) {
+    TestWindow<> w;
+    w.paste(u"plain text");
+    w.choose(kChoiceRows[6]);
+    w.encrypt();
+    ASSERT_EQ(firstMessage(w.fe), "");
+    for (Instance i : {Instance::AES, Instance::Blowfish, Instance::Twofish}) {
+        EXPECT_TRUE(w.instance(i).InputMessage().empty());
+        EXPECT_TRUE(w.instance(i).OutputMessage().empty());
+    }
+    w.decrypt();
+    EXPECT_EQ(w.memo(), u"plain text");
+    EXPECT_TRUE(w.app.AES.InputMessage().empty());
+}
+
 TEST(CrypterFailure, ComponentErrorsPropagateOutOfTheHandler) {
     TestWindow<> w;
     w.paste(u"");
@@ -369,7 +420,8 @@ TEST(CrypterHandlers, DoubleClickEmptiesTheMemo) {
 namespace {
 
 // Records the reads of the layer inputs and every write, and lets a test act
-// between layers (a layer ends with the write of the memo).
+// between layers (a layer ends with the write of the memo). The memo's text
+// is read and written as text or in its byte form; both count.
 class RecordingFrontEnd : public HeadlessFrontEnd {
 public:
     using HeadlessFrontEnd::HeadlessFrontEnd;
@@ -383,6 +435,19 @@ public:
         writes.push_back(c);
         HeadlessFrontEnd::setText(c, t);
         if (afterWrite) afterWrite(c);
+    }
+    tessarn::crypto::Bytes memoBytes(int codePage) const override {
+        reads.push_back(Control::Message);
+        return HeadlessFrontEnd::memoBytes(codePage);
+    }
+    bool takeMemoBytes(int codePage, tessarn::crypto::Bytes& out) override {
+        reads.push_back(Control::Message);
+        return HeadlessFrontEnd::takeMemoBytes(codePage, out);
+    }
+    void setMemoBytes(tessarn::crypto::Bytes bytes, int codePage) override {
+        writes.push_back(Control::Message);
+        HeadlessFrontEnd::setMemoBytes(std::move(bytes), codePage);
+        if (afterWrite) afterWrite(Control::Message);
     }
     mutable std::vector<Control> reads;
     std::vector<Control> writes;

@@ -3,6 +3,7 @@
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include "crypto/cipher.h"
 #include "crypto/hex.h"
+#include "crypto/operation.h"
 #include "crypto/pbkdf2core.h"
 
 #include <cryptopp/aes.h>
@@ -918,6 +919,26 @@ TEST(CipherOperation, ChunkedProcessingEqualsAWholeRun) {
         back.insert(back.end(), out.begin(), out.end());
     }
     EXPECT_EQ(back, plain);
+}
+
+// A message of many megabytes takes seconds: a cancel request is heard
+// between the chunks of the input.
+TEST(CipherOperation, CancelRequestStopsBetweenChunks) {
+    struct Cancelling : tc::OperationObserver {
+        void progress(std::uint64_t, std::uint64_t) override {}
+        bool cancelRequested() const override { return true; }
+    } observer;
+    tc::TipcAES c;
+    c.setUseHex(true);
+    c.setKey(Bytes(32, 0x5C));
+    c.setIV(Bytes(16, 0xA3));
+    c.setInputMessageBytes(Bytes(600000, 'x'));
+    {
+        const tc::ScopedObserver scope(&observer);
+        EXPECT_THROW(c.Encrypt(), tc::ECancelled);
+    }
+    c.Encrypt();  // without the request the same call runs to its end
+    EXPECT_EQ(c.outputMessageBytes().size(), 2u * (600000 + 16));
 }
 
 TEST(CipherOperation, TextBlockMethodsEqualTheWholeCall) {

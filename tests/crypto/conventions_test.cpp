@@ -133,6 +133,70 @@ TEST(HexEncode, UpperCaseNoSeparators) {
     EXPECT_TRUE(tc::hexEncode(Bytes{}).empty());
 }
 
+// Long texts go through the conversions many characters at a time; they must
+// give what the rules give character by character, wherever a character that
+// breaks the fast path sits.
+TEST(HexLongTexts, MatchTheRulesPairByPair) {
+    auto nibble = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    // Every byte value in every position of a 32-character window, in a text
+    // of hex digits of both cases.
+    const std::string digits = "0123456789abcdefABCDEF";
+    for (int position = 0; position < 33; ++position) {
+        for (int value = 0; value < 256; ++value) {
+            std::string text;
+            for (int i = 0; i < 67; ++i) text += digits[static_cast<std::size_t>(i * 7 % 22)];
+            text[static_cast<std::size_t>(position)] = static_cast<char>(value);
+            Bytes expected;
+            for (std::size_t i = 0; i < text.size(); i += 2) {
+                const int hi = nibble(text[i]);
+                const int lo = i + 1 < text.size() ? nibble(text[i + 1]) : -1;
+                expected.push_back(hi < 0 || lo < 0 ? 0xFF
+                                                    : static_cast<std::uint8_t>(hi * 16 + lo));
+            }
+            ASSERT_EQ(tc::hexDecode(tc::toBytes(text)), expected)
+                << "byte " << value << " at " << position;
+        }
+    }
+    Bytes all;
+    std::string expected;
+    for (int round = 0; round < 3; ++round)
+        for (int value = 0; value < 256; ++value) {
+            all.push_back(static_cast<std::uint8_t>(value));
+            expected += "0123456789ABCDEF"[value >> 4];
+            expected += "0123456789ABCDEF"[value & 15];
+        }
+    all.push_back(0x5A);  // not a whole number of sixteen
+    expected += "5A";
+    EXPECT_EQ(tc::toStdString(tc::hexEncode(all)), expected);
+    EXPECT_EQ(tc::hexDecode(tc::hexEncode(all)), all);
+}
+
+// The same for Windows-1252 text: runs of ASCII, the characters beyond it and
+// the end at U+0000, in every position.
+TEST(CodePageLongTexts, MatchTheRulesCharacterByCharacter) {
+    const Text specials = u"ü€ω";
+    const Bytes specialBytes = bytesOf({0xFC, 0x80, '?', 0x81});
+    for (std::size_t position = 0; position < 20; ++position)
+        for (std::size_t k = 0; k < specials.size(); ++k) {
+            Text text(37, u'x');
+            text[position] = specials[k];
+            Bytes expected(37, 'x');
+            expected[position] = specialBytes[k];
+            ASSERT_EQ(tc::textToBytes(text), expected) << position;
+            std::string utf8 = tc::utf16ToUtf8(tc::bytesToText(expected));
+            std::string direct;
+            tc::appendAnsiAsUtf8(expected.data(), expected.size(), direct);
+            ASSERT_EQ(direct, utf8) << position;
+            text[position] = u'\0';
+            ASSERT_EQ(tc::textToBytes(text), Bytes(position, 'x')) << position;
+        }
+}
+
 TEST(EIPCCore, MessageIsCodeColonDescription) {
     const tc::EIPCCore e(2004, "Invalid padding. This may be an indication that the key is incorrect.");
     EXPECT_STREQ(e.what(), "2004: Invalid padding. This may be an indication that the key is incorrect.");

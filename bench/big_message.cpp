@@ -1,0 +1,429 @@
+// Encrypt and Decrypt of a big message (50 MB by default) under Algo7, AES ->
+// Blowfish -> Twofish: the peak memory of each, and the time of each press
+// beyond its three key derivations against the three CBC layers alone.
+//
+// Memory is the peak resident set size of a process, as the kernel counts it
+// (every page touched, libraries and the input included), read from the
+// process itself or from wait4() for a child:
+// - a press: a child process of its own (this program run again) sets up the
+//   window and the memo, resets its peak (/proc/self/clear_refs, 5), presses
+//   the button and reports VmHWM from /proc/self/status;
+// - tessarn-cli: the program itself on a message file, its peak from wait4().
+// Time is measured in this process: a press, its three derivations alone, and
+// Crypto++'s CBC modes alone on exactly the bytes the press's layers worked on
+// (recovered from its cipher text and checked to give it back).
+#include "app/headless.h"
+#include "app/tessarn.h"
+#include "crypto/codepage.h"
+#include "crypto/hex.h"
+#include "crypto/pbkdf2core.h"
+
+#include <cryptopp/aes.h>
+#include <cryptopp/blowfish.h>
+#include <cryptopp/modes.h>
+#include <cryptopp/twofish.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace app = tessarn::app;
+namespace tc = tessarn::crypto;
+namespace fs = std::filesystem;
+using tc::Bytes;
+using tc::Text;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kEncryptMemoryTarget = 24.0;  // x the message bytes
+constexpr double kDecryptMemoryTarget = 3.0;   // x the cipher text bytes
+constexpr double kTimeTarget = 1.6;            // x the three CBC layers alone
+
+// The key state "Initialize Keys" leaves behind, as in bench_crypter.
+const Text kO = u"kT9!vQ2\u00a7mR7$Lp4&Wd8%Bn1=Hs6?Jc3+Vf5*Gy0#Nu\u00e4Xe-Ro:Pi;Ta@Ez";
+const Text kHashSalt1 = u"3F9A0C17D2B84E6655A1C3E9F07B2D4C8A61E5F3097BD2C4A8E13F5D7092B6C1";
+const Text kHashSalt2 = u"D41D8CD98F00B204E9800998ECF8427E0A1B2C3D4E5F60718293A4B5C6D7E8F9";
+const char* const kSubKey = "9C1E5B7A3D2F8064E1B7C9A5F3D20E4B6A8C1F7D5E3B90A2C4E6F81D3B5A7C9E";
+
+// Lines of a letter, CR LF between them, a few characters beyond ASCII.
+Text messageOf(std::size_t size) {
+    const Text line =
+        u"The quick brown fox jumps over the lazy dog. Gr\u00fc\u00dfe! 0123456789\r\n";
+    Text text;
+    text.reserve(size);
+    while (text.size() < size) text.append(line, 0, std::min(line.size(), size - text.size()));
+    return text;
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+struct Window {
+    Window()
+        : fe(app::initialWindowState({u"bench password", u"bench passphrase", u"bench list"})),
+          tessarn(fe, unit) {
+        fe.state()[app::Control::O].text = kO;
+        fe.state()[app::Control::HashSalt1].text = kHashSalt1;
+        fe.state()[app::Control::HashSalt2].text = kHashSalt2;
+        unit.SubKey2 = kSubKey;
+        unit.SubKey3 = kSubKey;
+        fe.setChecked(app::Control::Algo7, true);
+    }
+    /// The press must end without a message box.
+    void press(app::Control button) {
+        tessarn.dispatch(button, app::Event::Click);
+        if (!fe.messages().empty()) {
+            std::fprintf(stderr, "the press failed\n");
+            std::exit(1);
+        }
+    }
+    app::Unit1 unit;
+    app::HeadlessFrontEnd fe;
+    app::TTessarn tessarn;
+};
+
+// ---------------------------------------------------------------------------
+// Memory
+
+long statusKib(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return -1;
+}
+
+bool resetPeak() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+// The child's side: one press, its peak printed as "start_kib peak_kib".
+int runChild(const std::string& mode, std::size_t size) {
+    Window w;
+    w.fe.setText(app::Control::Message, messageOf(size));
+    if (mode == "decrypt") w.press(app::Control::Cipher);  // the cipher text to decrypt
+    if (!resetPeak()) return 2;
+    const long start = statusKib("VmRSS:");
+    w.press(mode == "decrypt" ? app::Control::Plain : app::Control::Cipher);
+    const long peak = statusKib("VmHWM:");
+    if (mode == "decrypt" && w.fe.memoText() != messageOf(size)) return 3;
+    std::printf("%ld %ld\n", start, peak);
+    return 0;
+}
+
+struct ChildResult {
+    int status = -1;
+    long peakKib = 0;
+    double seconds = 0;
+};
+
+// Runs a program with standard input and output on the given files (or
+// inherited), and returns its exit status and peak from wait4().
+ChildResult spawn(const std::vector<std::string>& args, const std::string& in,
+                  const std::string& out) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    if (!out.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ChildResult r;
+    const auto start = Clock::now();
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return r;
+    int wstatus = 0;
+    rusage usage{};
+    ::wait4(pid, &wstatus, 0, &usage);
+    r.seconds = secondsSince(start);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    r.peakKib = usage.ru_maxrss;
+    return r;
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void printPeak(const char* what, double kib, double base, const char* baseName, double target) {
+    const double ratio = kib * 1024.0 / base;
+    std::printf("  %-34s peak %8.1f MB = %5.2f x %-17s (target <= %4.1f x: %s)\n", what,
+                kib * 1024.0 / 1e6, ratio, baseName, target, ratio <= target ? "met" : "MISSED");
+}
+
+void measurePressMemory(const std::string& self, std::size_t size, std::size_t cipherBytes) {
+    std::printf(
+        "\nPeak memory of a press, each in a child process of its own (VmHWM after "
+        "resetting it just before the press; the window, the memo with its input and "
+        "the libraries included):\n");
+    for (const std::string mode : {"encrypt", "decrypt"}) {
+        const std::string result = (fs::temp_directory_path() / "tessarn-bench-peak").string();
+        const ChildResult r = spawn({self, "--child", mode, std::to_string(size)}, "", result);
+        long start = 0, peak = 0;
+        if (std::FILE* f = std::fopen(result.c_str(), "r")) {
+            if (std::fscanf(f, "%ld %ld", &start, &peak) != 2) peak = 0;
+            std::fclose(f);
+        }
+        fs::remove(result);
+        if (r.status != 0 || peak <= 0) {
+            std::printf("  %s: the child failed (status %d)\n", mode.c_str(), r.status);
+            continue;
+        }
+        const bool encrypt = mode == "encrypt";
+        printPeak(encrypt ? "Encrypt (memo: the message)" : "Decrypt (memo: the cipher text)",
+                  static_cast<double>(peak), static_cast<double>(encrypt ? size : cipherBytes),
+                  encrypt ? "the message" : "the cipher text",
+                  encrypt ? kEncryptMemoryTarget : kDecryptMemoryTarget);
+        std::printf("  %-34s (resident when the press started: %.1f MB)\n", "",
+                    static_cast<double>(start) * 1024.0 / 1e6);
+    }
+}
+
+void measureCliMemory(std::size_t size) {
+#ifdef TESSARN_CLI
+    std::printf(
+        "\nPeak memory of tessarn-cli on a message file (ru_maxrss from wait4(); "
+        "--pim 1, --raw, secrets from a file):\n");
+    char pattern[] = "/tmp/tessarn-bench-XXXXXX";
+    if (!::mkdtemp(pattern)) return;
+    const fs::path dir = pattern;
+    const std::string message = tc::utf16ToUtf8(messageOf(size));
+    {
+        std::ofstream(dir / "message", std::ios::binary) << message;
+        std::ofstream(dir / "secrets") << "bench password 1\nbench passphrase\n";
+        fs::permissions(dir / "secrets", fs::perms::owner_read | fs::perms::owner_write);
+    }
+    const std::string cli = TESSARN_CLI;
+    const std::string secrets = (dir / "secrets").string();
+    auto run = [&](const char* command, const char* in, const char* out) {
+        return spawn({cli, command, "--choice", "7", "--pim", "1", "--raw", "--quiet", "--secrets",
+                      secrets, (dir / in).string()},
+                     "", (dir / out).string());
+    };
+    const ChildResult enc = run("encrypt", "message", "cipher");
+    const std::uintmax_t cipherFileBytes = fs::file_size(dir / "cipher");
+    const ChildResult dec = run("decrypt", "cipher", "plain");
+    const bool same = enc.status == 0 && dec.status == 0 && readAll(dir / "plain") == message;
+    if (enc.status == 0)
+        printPeak("encrypt", static_cast<double>(enc.peakKib), static_cast<double>(size),
+                  "the message", kEncryptMemoryTarget);
+    if (dec.status == 0)
+        printPeak("decrypt", static_cast<double>(dec.peakKib),
+                  static_cast<double>(cipherFileBytes - 1), "the cipher text",
+                  kDecryptMemoryTarget);
+    std::printf(
+        "  message file %zu bytes (UTF-8), cipher text %ju characters; encrypt %.2f s, "
+        "decrypt %.2f s (Initialize Keys included); round trip %s\n",
+        message.size(), cipherFileBytes - 1, enc.seconds, dec.seconds,
+        same ? "gives the message back" : "FAILED");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+#else
+    (void)size;
+#endif
+}
+
+// ---------------------------------------------------------------------------
+// Time
+
+// Key and IV of one layer, as its instance derives them.
+struct LayerKey {
+    Bytes key, iv;
+};
+
+LayerKey derive(tc::Digest digest, const Bytes& password, const Bytes& salt, std::size_t keyBytes,
+                std::size_t ivBytes) {
+    const Bytes d = tc::pbkdf2Hmac(digest, password, salt, 10000, keyBytes + ivBytes);
+    return {Bytes(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(keyBytes)),
+            Bytes(d.begin() + static_cast<std::ptrdiff_t>(keyBytes), d.end())};
+}
+
+struct Keys {
+    Keys()
+        : salt(tc::hexDecode(tc::textToBytes(kHashSalt1 + kHashSalt2))),
+          o(tc::textToBytes(kO)),
+          subKey(tc::toBytes(kSubKey)) {}
+    // The three derivations of an Algo7 press.
+    void derive() {
+        aes = ::derive(tc::Digest::SHA512, o, salt, 32, 16);
+        blowfish = ::derive(tc::Digest::SHA512, subKey, salt, 16, 8);
+        twofish = ::derive(tc::Digest::SHA384, subKey, salt, 32, 16);
+    }
+    Bytes salt, o, subKey;
+    LayerKey aes, blowfish, twofish;
+};
+
+template <class Cipher>
+double encryptCbc(const LayerKey& k, const Bytes& in, Bytes& out) {
+    out.resize(in.size());
+    typename CryptoPP::CBC_Mode<Cipher>::Encryption mode(k.key.data(), k.key.size(), k.iv.data());
+    const auto start = Clock::now();
+    mode.ProcessData(out.data(), in.data(), in.size());
+    return secondsSince(start);
+}
+
+template <class Cipher>
+double decryptCbc(const LayerKey& k, const Bytes& in, Bytes& out) {
+    out.resize(in.size());
+    typename CryptoPP::CBC_Mode<Cipher>::Decryption mode(k.key.data(), k.key.size(), k.iv.data());
+    const auto start = Clock::now();
+    mode.ProcessData(out.data(), in.data(), in.size());
+    return secondsSince(start);
+}
+
+// A layer's plain text without its padding, read as the hex text of the next
+// layer's cipher bytes.
+Bytes innerCipherBytes(const Bytes& paddedPlain) {
+    return tc::hexDecode(paddedPlain.data(), paddedPlain.size() - paddedPlain.back());
+}
+
+struct Round {
+    double encryptPress, decryptPress, derivations, cbcEncrypt, cbcDecrypt;
+};
+
+// One round: both presses, the derivations alone, and the CBC layers alone on
+// the bytes the presses worked on: the layers' plain texts (padding included)
+// are recovered from the press's cipher text, and encrypting them again must
+// give exactly that cipher text.
+bool runRound(Window& w, Keys& keys, const Text& message, Round& r) {
+    w.fe.setText(app::Control::Message, message);
+    auto start = Clock::now();
+    w.press(app::Control::Cipher);
+    r.encryptPress = secondsSince(start);
+    const Bytes cipherText = w.fe.memoBytes(tc::kAnsiCodePage);
+
+    start = Clock::now();
+    keys.derive();
+    r.derivations = secondsSince(start);
+
+    Bytes c3 = tc::hexDecode(cipherText), p3, c2, p2, c1, p1;
+    r.cbcDecrypt = decryptCbc<CryptoPP::Twofish>(keys.twofish, c3, p3);
+    c2 = innerCipherBytes(p3);
+    r.cbcDecrypt += decryptCbc<CryptoPP::Blowfish>(keys.blowfish, c2, p2);
+    c1 = innerCipherBytes(p2);
+    r.cbcDecrypt += decryptCbc<CryptoPP::AES>(keys.aes, c1, p1);
+
+    Bytes again;
+    bool same = true;
+    r.cbcEncrypt = encryptCbc<CryptoPP::AES>(keys.aes, p1, again);
+    same = same && again == c1;
+    r.cbcEncrypt += encryptCbc<CryptoPP::Blowfish>(keys.blowfish, p2, again);
+    same = same && again == c2;
+    r.cbcEncrypt += encryptCbc<CryptoPP::Twofish>(keys.twofish, p3, again);
+    same = same && again == c3;
+    const Bytes plain(p1.begin(), p1.end() - p1.back());
+    same = same && plain == tc::textToBytes(message);
+
+    w.fe.setMemoBytes(cipherText, tc::kAnsiCodePage);
+    start = Clock::now();
+    w.press(app::Control::Plain);
+    r.decryptPress = secondsSince(start);
+    return same && w.fe.memoText() == message;
+}
+
+void measureTime(std::size_t size, int rounds) {
+    std::printf(
+        "\nTime in this process, %d rounds (medians): a press, its three key "
+        "derivations alone, and the three CBC layers alone (Crypto++'s CBC modes) on the "
+        "same bytes:\n",
+        rounds);
+    Window w;
+    Keys keys;
+    const Text message = messageOf(size);
+    std::vector<double> encPress, decPress, kdf, cbcEnc, cbcDec, encRatio, decRatio;
+    for (int i = 0; i < rounds; ++i) {
+        Round r{};
+        if (!runRound(w, keys, message, r)) {
+            std::printf("  round %d: the CBC layers alone did not give the press's bytes\n", i);
+            return;
+        }
+        encPress.push_back(r.encryptPress);
+        decPress.push_back(r.decryptPress);
+        kdf.push_back(r.derivations);
+        cbcEnc.push_back(r.cbcEncrypt);
+        cbcDec.push_back(r.cbcDecrypt);
+        encRatio.push_back((r.encryptPress - r.derivations) / r.cbcEncrypt);
+        decRatio.push_back((r.decryptPress - r.derivations) / r.cbcDecrypt);
+    }
+    std::printf("  derivations %.3f s\n", median(kdf));
+    const auto line = [](const char* what, double press, double kdfSeconds, double cbc,
+                         double ratio) {
+        std::printf(
+            "  %-8s press %.3f s, without the derivations %.3f s; CBC layers alone "
+            "%.3f s; ratio %.2f (target <= %.1f: %s)\n",
+            what, press, press - kdfSeconds, cbc, ratio, kTimeTarget,
+            ratio <= kTimeTarget ? "met" : "MISSED");
+    };
+    line("Encrypt", median(encPress), median(kdf), median(cbcEnc), median(encRatio));
+    line("Decrypt", median(decPress), median(kdf), median(cbcDec), median(decRatio));
+}
+
+std::size_t algo7CipherBytes(std::size_t n) {
+    for (std::size_t b : {16, 8, 16}) n = 2 * (n + b - n % b);
+    return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::size_t size = 50'000'000;
+    int rounds = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--child" && i + 2 < argc)
+            return runChild(argv[i + 1], std::strtoull(argv[i + 2], nullptr, 10));
+        if (a == "--size" && i + 1 < argc) {
+            size = std::strtoull(argv[++i], nullptr, 10);
+        } else if (a == "--rounds" && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--size BYTES] [--rounds N]\n", argv[0]);
+            return 2;
+        }
+    }
+    const std::size_t cipherBytes = algo7CipherBytes(size);
+    std::printf(
+        "Algo7 (AES -> Blowfish -> Twofish), a message of %zu characters (bytes in the "
+        "ciphers' code page), cipher text %zu characters.\n",
+        size, cipherBytes);
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        self[n] = '\0';
+        measurePressMemory(self, size, cipherBytes);
+    }
+    measureCliMemory(size);
+    measureTime(size, rounds);
+    return 0;
+}

@@ -1,0 +1,17 @@
+// What the message crypter makes of a text's length, from its layer table.
+#pragma once
+
+#include <cstdint>
+
+namespace tessarn::app {
+
+/// The number of hex digits of the cipher text that Encrypt with choice 1..7
+/// (Algo1..Algo7) makes of a memo whose text is `bytes` bytes in the
+/// components' code page. 0 for a choice outside 1..7.
+std::uint64_t cipherTextLength(int choice, std::uint64_t bytes);
+
+/// The longest of them over the seven choices: every cipher text that Encrypt
+/// makes of at most `bytes` bytes is at most this long.
+std::uint64_t longestCipherText(std::uint64_t bytes);
+
+}  // namespace tessarn::app
