@@ -4,6 +4,7 @@
 #include "window_fixture.h"
 
 #include "app/work.h"
+#include "contacts/profile.h"
 #include "gui/clipboard.h"
 
 #include <QAction>
@@ -207,7 +208,24 @@ TEST_F(OperationTest, CancelBeforeTheFirstWipePassChangesNothing) {
     addBuddy(QStringLiteral("gwen"));
     const fs::path file = work.path() / "profiles" / "gwen.bddy";
     const std::string old = fileBytes(file);
-    expectCancelRestores(Control::DeleteBuddyBtn, 0);
+    // The warning about an open profiles folder comes just before the first
+    // pass, and the worker waits for its box: a cancel pressed under the box
+    // comes before any pass, however busy the machine is.
+    fs::permissions(work.path() / "profiles", fs::perms::group_read, fs::perm_options::add);
+    onBox = [this](const BoxMessage&) { fe.requestCancel(); };
+    const WindowState before = fe.state();
+    const Unit1 unitBefore = unit;
+    const QString statusBefore = shown(Control::Status);
+    click(Control::DeleteBuddyBtn);
+    waitIdle();
+    ASSERT_EQ(messages,
+              (QStringList{QString::fromUtf16(tessarn::contacts::kOpenProfilesFolderMessage.data(),
+                                              tessarn::contacts::kOpenProfilesFolderMessage.size()),
+                           QStringLiteral("Operation cancelled.")}));
+    EXPECT_TRUE(boxes.back().detail.isEmpty());
+    EXPECT_TRUE(fe.state() == before);
+    EXPECT_TRUE(unit == unitBefore);
+    EXPECT_EQ(shown(Control::Status), statusBefore);
     EXPECT_EQ(fileBytes(file), old);
     EXPECT_EQ(itemsShown(), QStringList{QStringLiteral("gwen.bddy")});
 }
