@@ -379,8 +379,8 @@ void HeadlessFrontEnd::showOutcome(const EventOutcome& outcome) {
 
 void HeadlessFrontEnd::runUserEvent(Control c, Event e) {
     if (!sink()) return;
-    const EventOutcome outcome = sink()->handleUserEvent(c, e);
-    if (outcome.shown()) showOutcome(outcome);
+    m_lastOutcome = sink()->handleUserEvent(c, e);
+    if (m_lastOutcome->shown()) showOutcome(*m_lastOutcome);
 }
 
 }  // namespace tessarn::app

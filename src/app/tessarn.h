@@ -22,6 +22,7 @@ public:
     void dispatch(Control c, Event e) override;
     void userEvent(Control c, Event e) override;
     EventOutcome handleUserEvent(Control c, Event e) override;
+    bool isLongEvent(Control c, Event e) const override;
 
     FrontEnd& window() { return m_window; }
     Unit1& unit() { return m_unit; }
@@ -33,14 +34,14 @@ public:
     void CheckHidePWFieldsClick();
     void Image1Click();
     // Key generation
-    void CalcClick();
+    Ending CalcClick();
     void DefaultClick();
     void LUKSClick();
     void VeraCryptClick();
     void ezmodeClick();
     // Message crypter
-    void CipherClick();
-    void PlainClick();
+    Ending CipherClick();
+    Ending PlainClick();
     void Algo1Click();
     void Algo2Click();
     void Algo3Click();
@@ -50,10 +51,10 @@ public:
     void Algo7Click();
     void MessageDblClick();
     // Contacts
-    void AddBuddyBtnClick();
+    Ending AddBuddyBtnClick();
     void BuddyListClick();
-    void BuddyListDblClick();
-    void DeleteBuddyBtnClick();
+    Ending BuddyListDblClick();
+    Ending DeleteBuddyBtnClick();
     void BddyLstPwClick();
     void PinChange();
     /// Warns, once per run, when group or others may read the profiles

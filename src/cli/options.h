@@ -1,6 +1,6 @@
 // The command line of tessarn-cli: commands, options and their help texts.
 // Nothing secret is ever accepted here; secrets come from the terminal,
-// standard input or a secrets file (see secrets.h).
+// standard input or a secrets file (see input.h).
 #pragma once
 
 #include <optional>

@@ -129,9 +129,6 @@ public:
     bool ask(const app::Text& question, const app::Text& goOn, const app::Text& stop) override;
     void openLink(const app::Text& url) override;
 
-    /// Which user events run on the worker.
-    static bool isLongEvent(app::Control c, app::Event e);
-
 protected:
     void runUserEvent(app::Control c, app::Event e) override;
     void showOutcome(const app::EventOutcome& outcome) override;

@@ -66,24 +66,9 @@ void QtFrontEnd::stopWork() {
 // ---------------------------------------------------------------------------
 // Running handlers
 
-bool QtFrontEnd::isLongEvent(Control c, Event e) {
-    switch (c) {
-        case Control::Calc:
-        case Control::Cipher:
-        case Control::Plain:
-        case Control::AddBuddyBtn:
-        case Control::DeleteBuddyBtn:
-            return e == Event::Click;
-        case Control::BuddyList:
-            return e == Event::DblClick;
-        default:
-            return false;
-    }
-}
-
 void QtFrontEnd::runUserEvent(Control c, Event e) {
     if (m_busy) return;
-    if (isLongEvent(c, e) && sink()) {
+    if (sink() && sink()->isLongEvent(c, e)) {
         startWorker(c, e);
         return;
     }

@@ -208,11 +208,11 @@ void selectKeyStyle(TTessarn& t, keygen::KeyStyle style) {
 
 }  // namespace
 
-void TTessarn::CalcClick() {
+Ending TTessarn::CalcClick() {
     FrontEnd& w = m_window;
     const Text P = w.text(Control::I), Q = w.text(Control::K), N = w.text(Control::Iter);
     // 1. Input check.
-    if (!keygen::keyInputsLongEnough(*this) || !keygen::pimIterates(*this)) return;
+    if (!keygen::keyInputsLongEnough(*this) || !keygen::pimIterates(*this)) return Ending::Refused;
     crypto::OperationScope operation(u"Initialize Keys", calcWork(numberOr(N, 0)));
     // 2.
     m_unit.KeysInitialized = true;
@@ -259,6 +259,7 @@ void TTessarn::CalcClick() {
     w.setText(Control::KeysizeLength, IntToStr(static_cast<long long>(O.size())));
     w.setText(Control::Status, u"Hashing Completed");
     w.repaintStatus();
+    return Ending::Done;
 }
 
 }  // namespace tessarn::app
