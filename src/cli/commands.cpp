@@ -35,25 +35,15 @@ constexpr std::array<Control, 7> kChoices = {Control::Algo1, Control::Algo2, Con
                                              Control::Algo4, Control::Algo5, Control::Algo6,
                                              Control::Algo7};
 
-Control styleButton(Style s) {
-    switch (s) {
-        case Style::Paranoia:
-            return Control::Default;
-        case Style::LUKS:
-            return Control::LUKS;
-        case Style::VeraCrypt:
-            return Control::VeraCrypt;
-        case Style::EasyMode:
-            return Control::ezmode;
-    }
-    return Control::Default;
+Control styleButton(keygen::KeyStyle s) {
+    return keygen::kKeyStyles[static_cast<std::size_t>(s)].button;
 }
 
+// The --style word of a stored KeyStyleCode; nullptr for a code no style has.
 const char* styleName(const SecureString& code) {
-    if (code == "0") return "paranoia";
-    if (code == "1") return "luks";
-    if (code == "2") return "veracrypt";
-    if (code == "3") return "easymode";
+    for (std::size_t i = 0; i < keygen::kKeyStyles.size(); ++i)
+        if (code.size() == 1 && code[0] == keygen::kKeyStyles[i].code)
+            return styleWord(static_cast<keygen::KeyStyle>(i));
     return nullptr;
 }
 
@@ -194,7 +184,7 @@ void checkSecrets(const std::vector<Secret>& kinds, const SecretTexts& s) {
                           " characters its field takes");
         if (k == Secret::Pin) {
             const bool digits =
-                std::all_of(t.begin(), t.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+                std::all_of(t.begin(), t.end(), [](char16_t c) { return app::isTypedDigit(c); });
             if (!digits || t.size() > 4) throw Failure("the PIN takes 1 to 4 digits");
             continue;
         }

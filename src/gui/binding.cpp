@@ -254,8 +254,7 @@ void QtFrontEnd::userEdited(Control c, const QString& widgetText) {
     const Text text = toText(widgetText);
     const bool withinLimits =
         (f.maxLength <= 0 || text.size() <= static_cast<std::size_t>(f.maxLength)) &&
-        (!f.digitsOnly || std::all_of(text.begin(), text.end(),
-                                      [](char16_t ch) { return ch >= u'0' && ch <= u'9'; }));
+        std::all_of(text.begin(), text.end(), [&f](char16_t ch) { return f.takesTyped(ch); });
     if (withinLimits) {
         userType(c, text);
     } else if (f.text != text) {
