@@ -27,6 +27,9 @@ public:
     FrontEnd& window() { return m_window; }
     Unit1& unit() { return m_unit; }
 
+    // The handlers. The long ones (the event table marks them: they can take
+    // seconds) return how they ended; what they raise is a failure.
+
     // Shell
     void FormCreate();
     void IChange();
