@@ -114,10 +114,16 @@ private:
 
 enum class Event { Click, DblClick, Change };
 
+/// How a long handler ended when it returned rather than raised: it did its
+/// work, or it refused (its own box said why, or there was nothing to do)
+/// and went no further.
+enum class Ending { Done, Refused };
+
 /// How a user's event ended.
 struct EventOutcome {
     enum class Kind {
         Completed,
+        Refused,    // the handler said no; its own box, if any, has been shown
         Failed,     // an exception: nothing is put back
         Cancelled,  // Cancel: the unit-level values are back as before the event
         Stopped,    // Cancel after changes that cannot be undone; they stay
@@ -125,7 +131,8 @@ struct EventOutcome {
     Kind kind = Kind::Completed;
     Text message;  // the box text of a failure or a cancel (the exception's message)
     Text detail;   // plain words on what to check or what happened; may be empty
-    bool shown() const { return kind != Kind::Completed; }
+    /// Whether the outcome still needs a box of its own.
+    bool shown() const { return kind != Kind::Completed && kind != Kind::Refused; }
 };
 
 class EventSink {
@@ -140,6 +147,9 @@ public:
         userEvent(c, e);
         return {};
     }
+    /// Whether the event's handler is long work (a front end may run it off
+    /// its event loop).
+    virtual bool isLongEvent(Control /*c*/, Event /*e*/) const { return false; }
 };
 
 }  // namespace tessarn::app

@@ -332,7 +332,7 @@ void HeadlessFrontEnd::userType(Control c, const Text& text) {
     Field& f = record()[c];
     Text typed;
     for (char16_t ch : text)
-        if (!f.digitsOnly || (ch >= u'0' && ch <= u'9')) typed.push_back(ch);
+        if (f.takesTyped(ch)) typed.push_back(ch);
     if (f.maxLength > 0 && typed.size() > static_cast<std::size_t>(f.maxLength))
         typed.resize(static_cast<std::size_t>(f.maxLength));
     if (f.text == typed) return;
@@ -379,8 +379,8 @@ void HeadlessFrontEnd::showOutcome(const EventOutcome& outcome) {
 
 void HeadlessFrontEnd::runUserEvent(Control c, Event e) {
     if (!sink()) return;
-    const EventOutcome outcome = sink()->handleUserEvent(c, e);
-    if (outcome.shown()) showOutcome(outcome);
+    m_lastOutcome = sink()->handleUserEvent(c, e);
+    if (m_lastOutcome->shown()) showOutcome(*m_lastOutcome);
 }
 
 }  // namespace tessarn::app

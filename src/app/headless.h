@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,11 @@ public:
     /// worker calls it before it hands its record over.
     void memoToText() const;
     const std::filesystem::path& workDir() const { return m_workDir; }
+
+    /// How the last user event that reached a handler ended; empty after
+    /// forgetOutcome() until one does (a click on a disabled button never does).
+    const std::optional<EventOutcome>& lastOutcome() const { return m_lastOutcome; }
+    void forgetOutcome() { m_lastOutcome.reset(); }
 
     /// Every message box shown, in order.
     const std::vector<Text>& messages() const { return m_messages; }
@@ -144,6 +150,7 @@ private:
     std::vector<Text> m_messages;
     std::vector<Text> m_repaintedStatus;
     std::vector<Text> m_openedLinks;
+    std::optional<EventOutcome> m_lastOutcome;
 };
 
 }  // namespace tessarn::app

@@ -10,11 +10,26 @@ namespace tessarn::app {
 namespace {
 
 using Handler = void (TTessarn::*)();
+// Long work: the handlers that can take seconds (a front end may run them off
+// its event loop) say how they ended.
+using LongHandler = Ending (TTessarn::*)();
 
 struct EventEntry {
+    constexpr EventEntry(Control c, Event e, Handler h) : control(c), event(e), handler(h) {}
+    constexpr EventEntry(Control c, Event e, LongHandler h)
+        : control(c), event(e), longHandler(h) {}
+
+    bool isLong() const { return longHandler != nullptr; }
+    Ending run(TTessarn& t) const {
+        if (longHandler) return (t.*longHandler)();
+        (t.*handler)();
+        return Ending::Done;
+    }
+
     Control control;
     Event event;
-    Handler handler;
+    Handler handler = nullptr;
+    LongHandler longHandler = nullptr;
 };
 
 // The event table: every control event of the window and its handler.
@@ -46,6 +61,12 @@ const EventEntry kEventTable[] = {
     {Control::Pin, Event::Change, &TTessarn::PinChange},
 };
 
+const EventEntry* entryOf(Control c, Event e) {
+    for (const EventEntry& entry : kEventTable)
+        if (entry.control == c && entry.event == e) return &entry;
+    return nullptr;
+}
+
 // The design-time salt of ipcPBKDF; every derivation sets its own salt, so
 // this text never enters a result.
 constexpr const char16_t* kPbkdfDesignSalt = u"Tessarn design-time salt #49; never used: 0x1F2E!";
@@ -71,7 +92,9 @@ Text detailOf(const crypto::EIPCCore& e, Control c, Event ev) {
 
 }  // namespace
 
-Text messageOf(const std::exception& e) { return crypto::utf8ToUtf16(e.what()); }
+Text messageOf(const std::exception& e) {
+    return crypto::utf8ToUtf16(e.what());
+}
 
 TTessarn::TTessarn(FrontEnd& window, Unit1& unit) : m_window(window), m_unit(unit) {
     createComponents();
@@ -80,7 +103,9 @@ TTessarn::TTessarn(FrontEnd& window, Unit1& unit) : m_window(window), m_unit(uni
     FormCreate();
 }
 
-TTessarn::~TTessarn() { m_window.attach(nullptr); }
+TTessarn::~TTessarn() {
+    m_window.attach(nullptr);
+}
 
 void TTessarn::createComponents() {
     ipcHash1.setAlgorithm(crypto::haHMACSHA512);
@@ -90,10 +115,9 @@ void TTessarn::createComponents() {
     ipcPBKDF.setKeyLength(2096);
     ipcPBKDF.setSalt(kPbkdfDesignSalt);
     PBKDFBuddy.setAlgorithm(crypto::pbHMACSHA512);
-    for (crypto::TipcCipher* c : {static_cast<crypto::TipcCipher*>(&AES),
-                                  static_cast<crypto::TipcCipher*>(&Twofish),
-                                  static_cast<crypto::TipcCipher*>(&Blowfish),
-                                  static_cast<crypto::TipcCipher*>(&CAST)}) {
+    for (crypto::TipcCipher* c :
+         {static_cast<crypto::TipcCipher*>(&AES), static_cast<crypto::TipcCipher*>(&Twofish),
+          static_cast<crypto::TipcCipher*>(&Blowfish), static_cast<crypto::TipcCipher*>(&CAST)}) {
         c->setPaddingMode(crypto::pmISO10126);
         c->setUseHex(true);
     }
@@ -104,8 +128,12 @@ void TTessarn::createComponents() {
 }
 
 void TTessarn::dispatch(Control c, Event e) {
-    for (const EventEntry& entry : kEventTable)
-        if (entry.control == c && entry.event == e) return (this->*entry.handler)();
+    if (const EventEntry* entry = entryOf(c, e)) entry->run(*this);
+}
+
+bool TTessarn::isLongEvent(Control c, Event e) const {
+    const EventEntry* entry = entryOf(c, e);
+    return entry && entry->isLong();
 }
 
 void TTessarn::userEvent(Control c, Event e) {
@@ -121,8 +149,10 @@ EventOutcome TTessarn::handleUserEvent(Control c, Event e) {
     using Kind = EventOutcome::Kind;
     const Unit1 before = m_unit;
     try {
-        if (c == Control::Cipher && e == Event::Click && !confirmLostCharacters()) return {};
-        dispatch(c, e);
+        if (c == Control::Cipher && e == Event::Click && !confirmLostCharacters())
+            return {Kind::Refused, {}, {}};
+        const EventEntry* entry = entryOf(c, e);
+        if (entry && entry->run(*this) == Ending::Refused) return {Kind::Refused, {}, {}};
         return {};
     } catch (const crypto::ECancelled& ex) {
         if (!ex.keepsChanges()) m_unit = before;
@@ -136,10 +166,13 @@ EventOutcome TTessarn::handleUserEvent(Control c, Event e) {
     }
 }
 
-void TTessarn::FormCreate() { m_window.setHintHidePause(15000); }
+void TTessarn::FormCreate() {
+    m_window.setHintHidePause(15000);
+}
 
 void TTessarn::IChange() {
-    m_window.setText(Control::PWLength, IntToStr(static_cast<long long>(m_window.text(Control::I).size())));
+    m_window.setText(Control::PWLength,
+                     IntToStr(static_cast<long long>(m_window.text(Control::I).size())));
 }
 
 void TTessarn::KChange() {

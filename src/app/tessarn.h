@@ -22,9 +22,13 @@ public:
     void dispatch(Control c, Event e) override;
     void userEvent(Control c, Event e) override;
     EventOutcome handleUserEvent(Control c, Event e) override;
+    bool isLongEvent(Control c, Event e) const override;
 
     FrontEnd& window() { return m_window; }
     Unit1& unit() { return m_unit; }
+
+    // The handlers. The long ones (the event table marks them: they can take
+    // seconds) return how they ended; what they raise is a failure.
 
     // Shell
     void FormCreate();
@@ -33,14 +37,14 @@ public:
     void CheckHidePWFieldsClick();
     void Image1Click();
     // Key generation
-    void CalcClick();
+    Ending CalcClick();
     void DefaultClick();
     void LUKSClick();
     void VeraCryptClick();
     void ezmodeClick();
     // Message crypter
-    void CipherClick();
-    void PlainClick();
+    Ending CipherClick();
+    Ending PlainClick();
     void Algo1Click();
     void Algo2Click();
     void Algo3Click();
@@ -50,10 +54,10 @@ public:
     void Algo7Click();
     void MessageDblClick();
     // Contacts
-    void AddBuddyBtnClick();
+    Ending AddBuddyBtnClick();
     void BuddyListClick();
-    void BuddyListDblClick();
-    void DeleteBuddyBtnClick();
+    Ending BuddyListDblClick();
+    Ending DeleteBuddyBtnClick();
     void BddyLstPwClick();
     void PinChange();
     /// Warns, once per run, when group or others may read the profiles

@@ -85,6 +85,11 @@ enum class FieldKind {
 };
 enum class Colour { Window, Red };
 
+/// The characters a digits-only field takes by typing: ASCII 0 to 9.
+constexpr bool isTypedDigit(char32_t ch) {
+    return ch >= u'0' && ch <= u'9';
+}
+
 struct Field {
     Control id = Control::Tessarn;
     FieldKind kind = FieldKind::Label;
@@ -100,6 +105,9 @@ struct Field {
     bool checked = false;
     char16_t passwordChar = 0;
     Colour colour = Colour::Window;
+
+    /// Whether typing can bring `ch` into the field.
+    bool takesTyped(char16_t ch) const { return !digitsOnly || isTypedDigit(ch); }
 
     bool operator==(const Field&) const = default;
 };

@@ -48,6 +48,18 @@ std::uint64_t layersWork(std::size_t length, bool encrypt) {
     return work;
 }
 
+// A profile's keys, "Initialize Keys" at the profile's own PIM, and three
+// presses of three layers over its text.
+std::uint64_t profileWork(std::int32_t pin, std::size_t length, bool encrypt) {
+    std::uint64_t work = profileKeysWork(pin) + calcWork(kProfilePimValue);
+    std::uint64_t in = length;
+    for (int press = 0; press < 3; ++press) {
+        work += layersWork(static_cast<std::size_t>(in), encrypt);
+        for (int layer = 0; layer < 3; ++layer) in = layerOutput(in, encrypt);
+    }
+    return work;
+}
+
 }  // namespace
 
 std::uint64_t cipherLayerWork(std::size_t inLength, bool encrypt) {
@@ -88,23 +100,11 @@ std::uint64_t profileKeysWork(std::int32_t pin) {
 }
 
 std::uint64_t profileSealWork(std::int32_t pin, std::size_t recordLength) {
-    std::uint64_t work = profileKeysWork(pin) + calcWork(kProfilePimValue);
-    std::uint64_t length = recordLength;
-    for (int press = 0; press < 3; ++press) {
-        work += encryptWork(length);
-        for (int layer = 0; layer < 3; ++layer) length = layerOutput(length, true);
-    }
-    return work;
+    return profileWork(pin, recordLength, true);
 }
 
 std::uint64_t profileOpenWork(std::int32_t pin, std::size_t textLength) {
-    std::uint64_t work = profileKeysWork(pin) + calcWork(kProfilePimValue);
-    std::uint64_t length = textLength;
-    for (int press = 0; press < 3; ++press) {
-        work += decryptWork(length);
-        for (int layer = 0; layer < 3; ++layer) length = layerOutput(length, false);
-    }
-    return work;
+    return profileWork(pin, textLength, false);
 }
 
 std::int32_t numberOr(const Text& text, std::int32_t otherwise) {

@@ -31,34 +31,19 @@ using crypto::Text;
 // The typing limit of the password and passphrase fields.
 constexpr std::size_t kKeyFieldLimit = 128;
 
-constexpr const char16_t* kHashingCompleted = u"Hashing Completed";
-constexpr const char16_t* kBuddyListUpdated = u"Your buddylist has been updated!";
-constexpr const char16_t* kBuddyLoaded = u"Buddy crypto settings loaded - ready for chatting!";
-constexpr const char16_t* kTaskCompleted = u"Task completed";
-
 constexpr std::array<Control, 7> kChoices = {Control::Algo1, Control::Algo2, Control::Algo3,
                                              Control::Algo4, Control::Algo5, Control::Algo6,
                                              Control::Algo7};
 
-Control styleButton(Style s) {
-    switch (s) {
-        case Style::Paranoia:
-            return Control::Default;
-        case Style::LUKS:
-            return Control::LUKS;
-        case Style::VeraCrypt:
-            return Control::VeraCrypt;
-        case Style::EasyMode:
-            return Control::ezmode;
-    }
-    return Control::Default;
+Control styleButton(keygen::KeyStyle s) {
+    return keygen::kKeyStyles[static_cast<std::size_t>(s)].button;
 }
 
+// The --style word of a stored KeyStyleCode; nullptr for a code no style has.
 const char* styleName(const SecureString& code) {
-    if (code == "0") return "paranoia";
-    if (code == "1") return "luks";
-    if (code == "2") return "veracrypt";
-    if (code == "3") return "easymode";
+    for (std::size_t i = 0; i < keygen::kKeyStyles.size(); ++i)
+        if (code.size() == 1 && code[0] == keygen::kKeyStyles[i].code)
+            return styleWord(static_cast<keygen::KeyStyle>(i));
     return nullptr;
 }
 
@@ -199,7 +184,7 @@ void checkSecrets(const std::vector<Secret>& kinds, const SecretTexts& s) {
                           " characters its field takes");
         if (k == Secret::Pin) {
             const bool digits =
-                std::all_of(t.begin(), t.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+                std::all_of(t.begin(), t.end(), [](char16_t c) { return app::isTypedDigit(c); });
             if (!digits || t.size() > 4) throw Failure("the PIN takes 1 to 4 digits");
             continue;
         }
@@ -242,6 +227,7 @@ public:
     template <class Action>
     void act(Action&& action) {
         m_fe.clearMessages();
+        m_fe.forgetOutcome();
         {
             Working working;
             action();
@@ -265,8 +251,12 @@ public:
         return std::find(items.begin(), items.end(), item) != items.end();
     }
 
-    void expectStatus(const char16_t* status, const std::string& what) const {
-        if (m_fe.text(Control::Status) != status) throw Failure(what + " did not complete");
+    /// After act(): the handler ran and did its work (a refusal without a box
+    /// of its own, or a button that could not be clicked, ends the command too).
+    void expectDone(const std::string& what) const {
+        const std::optional<app::EventOutcome>& outcome = m_fe.lastOutcome();
+        if (!outcome || outcome->kind != app::EventOutcome::Kind::Completed)
+            throw Failure(what + " did not complete");
     }
 
 private:
@@ -289,7 +279,7 @@ void initializeKeys(Window& w, const Options& o, const SecretTexts& s) {
     w.type(Control::K, s[Secret::Passphrase]);
     w.type(Control::Iter, app::widen(o.pim));
     w.click(Control::Calc);
-    w.expectStatus(kHashingCompleted, "\"Initialize Keys\"");
+    w.expectDone("\"Initialize Keys\"");
 }
 
 // A double click on the buddy's item in the contact list.
@@ -299,7 +289,7 @@ void loadBuddy(Window& w, const std::string& name, const SecretTexts& s) {
     if (!w.fe().selectBuddyItem(crypto::utf8ToUtf16(name) + Text(contacts::kProfileSuffix)))
         throw Failure("no buddy '" + name + "' in the contact list");
     w.act([&] { w.fe().userDoubleClick(Control::BuddyList); });
-    w.expectStatus(kBuddyLoaded, "loading the buddy");
+    w.expectDone("loading the buddy");
 }
 
 // Terminal text to the memo: lines joined by CR LF. The new text is built at
@@ -455,7 +445,7 @@ void runBuddyAdd(Window& w, const Options& o, const SecretTexts& s) {
     w.type(Control::BddyLstPw, s[Secret::BuddyListPassword]);
     w.type(Control::Pin, s[Secret::Pin]);
     w.click(Control::AddBuddyBtn);
-    w.expectStatus(kBuddyListUpdated, "\"Add/Update Buddy\"");
+    w.expectDone("\"Add/Update Buddy\"");
 }
 
 void runBuddyShow(Window& w, const Options& o, const SecretTexts& s) {
@@ -486,7 +476,7 @@ void runBuddyShow(Window& w, const Options& o, const SecretTexts& s) {
 void runBuddyWipe(Window& w, const Options& o) {
     w.type(Control::BuddyNameEdit, crypto::utf8ToUtf16(o.name));
     w.click(Control::DeleteBuddyBtn);
-    w.expectStatus(kTaskCompleted, "\"Wipe Buddy\"");
+    w.expectDone("\"Wipe Buddy\"");
 }
 
 }  // namespace

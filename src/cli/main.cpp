@@ -1,11 +1,10 @@
 // tessarn-cli: the window's key generation, message crypter and contacts from
 // a terminal or a script.
+#include "app/private_memory.h"
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/options.h"
 
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <exception>
@@ -16,14 +15,6 @@ namespace {
 
 using namespace tessarn::cli;
 
-// Passwords, keys and plain messages live in this process's memory: no core
-// file may carry them to disk, and no other process of the user may attach.
-void keepMemoryPrivate() {
-    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    const rlimit none{0, 0};
-    ::setrlimit(RLIMIT_CORE, &none);
-}
-
 int fail(const std::string& text) {
     writeAll(STDERR_FILENO, "tessarn-cli: " + text + "\n");
     return kExitFailed;
@@ -32,7 +23,7 @@ int fail(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    keepMemoryPrivate();
+    tessarn::app::keepMemoryPrivate();
     Options options;
     try {
         options = parseArguments(std::vector<std::string>(argv + 1, argv + argc));

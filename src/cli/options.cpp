@@ -1,5 +1,8 @@
 #include "cli/options.h"
 
+#include "contacts/profile.h"
+#include "crypto/codepage.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -86,17 +89,20 @@ std::string hintFor(Command c) {
 }
 
 bool allDigits(const std::string& s) {
-    return !s.empty() &&
-           std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) {
+        return app::isTypedDigit(static_cast<unsigned char>(ch));
+    });
 }
 
-// A buddy name decides a path inside the profiles folder: a plain file name.
+// A buddy name decides a path inside the profiles folder: the window's own
+// rule. Bytes that are no UTF-8 become U+FFFD one by one, so no path
+// character can hide in them.
 bool plainName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (unsigned char ch : name)
-        if (ch == '/' || ch == '\\' || ch < 0x20 || ch == 0x7F) return false;
-    return true;
+    return contacts::checkBuddyName(crypto::utf8ToUtf16(name));
 }
+
+// The --style words, in the order of the key styles.
+constexpr std::array<const char*, 4> kStyleWords = {"paranoia", "luks", "veracrypt", "easymode"};
 
 Command commandOf(const std::string& word, const std::string* sub, Command soFar) {
     if (word == "keygen") return Command::Keygen;
@@ -142,6 +148,10 @@ struct Given {
 };
 
 }  // namespace
+
+const char* styleWord(keygen::KeyStyle style) {
+    return kStyleWords[static_cast<std::size_t>(style)];
+}
 
 std::string commandName(Command c) {
     switch (c) {
@@ -277,17 +287,12 @@ Options parseArguments(const std::vector<std::string>& args) {
             usage("option '" + g.name + "' given twice", c);
         seen.push_back(g.id);
         switch (g.id) {
-            case Opt::Style:
-                if (g.value == "paranoia")
-                    o.style = Style::Paranoia;
-                else if (g.value == "luks")
-                    o.style = Style::LUKS;
-                else if (g.value == "veracrypt")
-                    o.style = Style::VeraCrypt;
-                else if (g.value == "easymode")
-                    o.style = Style::EasyMode;
-                else
+            case Opt::Style: {
+                const auto word = std::find(kStyleWords.begin(), kStyleWords.end(), g.value);
+                if (word == kStyleWords.end())
                     usage("--style takes paranoia, luks, veracrypt or easymode", c);
+                o.style = static_cast<keygen::KeyStyle>(word - kStyleWords.begin());
+            }
                 o.styleGiven = true;
                 break;
             case Opt::Pim:

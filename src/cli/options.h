@@ -1,7 +1,9 @@
 // The command line of tessarn-cli: commands, options and their help texts.
 // Nothing secret is ever accepted here; secrets come from the terminal,
-// standard input or a secrets file (see secrets.h).
+// standard input or a secrets file (see input.h).
 #pragma once
+
+#include "keygen/keygen.h"
 
 #include <optional>
 #include <stdexcept>
@@ -12,14 +14,15 @@ namespace tessarn::cli {
 
 enum class Command { None, Keygen, Encrypt, Decrypt, BuddyList, BuddyAdd, BuddyShow, BuddyWipe };
 
-enum class Style { Paranoia, LUKS, VeraCrypt, EasyMode };
+/// The --style word of a key style ("paranoia", "luks", "veracrypt", "easymode").
+const char* styleWord(keygen::KeyStyle style);
 
 struct Options {
     Command command = Command::None;
     bool help = false;
     bool version = false;
 
-    Style style = Style::Paranoia;
+    keygen::KeyStyle style = keygen::KeyStyle::Paranoia;
     bool styleGiven = false;
     std::string pim = "1337";  // the window's initial PIM
     bool pimGiven = false;

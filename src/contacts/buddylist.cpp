@@ -42,8 +42,9 @@ void ensureProfilesFolder(FrontEnd& window) {
     window.createPrivateFolder(contacts::kProfilesFolder);
 }
 
-void refuseBuddyName(FrontEnd& window) {
+Ending refuseBuddyName(FrontEnd& window) {
     window.showMessage(Text(contacts::kInvalidBuddyNameMessage));
+    return Ending::Refused;
 }
 
 // A Pin that is no number passes here: sealing meets it as the conversion
@@ -85,24 +86,24 @@ PassesEnd overwritePasses(TTessarn& t, const std::string& path) {
 
 }  // namespace
 
-void TTessarn::AddBuddyBtnClick() {
+Ending TTessarn::AddBuddyBtnClick() {
     FrontEnd& w = m_window;
     // The same check, with the same text, as "Initialize Keys" opens with.
-    if (!keygen::keyInputsLongEnough(*this)) return;
-    if (!m_unit.KeysInitialized) return;
+    if (!keygen::keyInputsLongEnough(*this)) return Ending::Refused;
+    if (!m_unit.KeysInitialized) return Ending::Refused;
     // Only what reaches the derivation counts (a text ends at a U+0000).
     if (crypto::componentTextLength(w.text(Control::BddyLstPw)) <= 10) {
         // Red while the box explains why, not only after it is closed.
         w.setColour(Control::BddyLstPw, Colour::Red);
         w.showMessage(kShortBuddyListPassword);
         m_unit.KeysInitialized = false;
-        return;
+        return Ending::Refused;
     }
     if (!pinIterates(w)) {
         w.showMessage(Text(contacts::kPinTooSmallMessage));
         w.setColour(Control::Pin, Colour::Red);
         m_unit.KeysInitialized = false;
-        return;
+        return Ending::Refused;
     }
     // The name is checked here, after the refusals that keep their own
     // order and effects and before "Initialize Keys": from that step on the
@@ -111,8 +112,10 @@ void TTessarn::AddBuddyBtnClick() {
     const Text name = normaliseBuddyName(w.text(Control::BuddyNameEdit));
     const auto fault =
         contacts::newProfileNameFault(name, w.fileNameLimit(contacts::kProfilesFolder));
-    if (fault != contacts::NewNameFault::None)
-        return w.showMessage(Text(contacts::newNameFaultMessage(fault)));
+    if (fault != contacts::NewNameFault::None) {
+        w.showMessage(Text(contacts::newNameFaultMessage(fault)));
+        return Ending::Refused;
+    }
 
     const std::size_t recordLength =
         w.text(Control::I).size() + w.text(Control::K).size() + w.text(Control::Iter).size() + 7;
@@ -121,7 +124,8 @@ void TTessarn::AddBuddyBtnClick() {
         calcWork(numberOr(w.text(Control::Iter), 0)) +
             profileSealWork(numberOr(w.text(Control::Pin), 0), recordLength));
     w.click(Control::Calc);
-    if (!m_unit.KeysInitialized) return;  // refused (the PIM) before it changed anything
+    if (!m_unit.KeysInitialized)
+        return Ending::Refused;  // refused (the PIM) before it changed anything
     w.clearMemo();
     w.setText(Control::Message,
               contacts::profileRecord(w.text(Control::I), w.text(Control::K), w.text(Control::Iter),
@@ -142,13 +146,14 @@ void TTessarn::AddBuddyBtnClick() {
     w.refreshBuddyList();
     w.setText(Control::Status, kBuddyListUpdated);
     w.clearMemo();
+    return Ending::Done;
 }
 
 void TTessarn::BuddyListClick() {
     m_window.setText(Control::BuddyNameEdit, normaliseBuddyName(m_window.selectedBuddyItem()));
 }
 
-void TTessarn::BuddyListDblClick() {
+Ending TTessarn::BuddyListDblClick() {
     FrontEnd& w = m_window;
     Text item;
     try {
@@ -199,11 +204,12 @@ void TTessarn::BuddyListDblClick() {
     else if (code == "3")
         w.setChecked(Control::ezmode, true);
     w.click(Control::Calc);
-    if (!m_unit.KeysInitialized) return;  // the stored PIM was refused
+    if (!m_unit.KeysInitialized) return Ending::Refused;  // the stored PIM was refused
     w.setText(Control::Status, kBuddyLoaded);
+    return Ending::Done;
 }
 
-void TTessarn::DeleteBuddyBtnClick() {
+Ending TTessarn::DeleteBuddyBtnClick() {
     FrontEnd& w = m_window;
     // The wipe takes the name as typed; it must still name a file inside the
     // profiles folder. Checked first, so a refusal changes nothing.
@@ -235,6 +241,7 @@ void TTessarn::DeleteBuddyBtnClick() {
     // Writing through a link would destroy another file's data.
     if (end == PassesEnd::NotOverwritable) w.showMessage(kNameOnlyDeleted);
     w.setText(Control::Status, kTaskCompleted);
+    return Ending::Done;
 }
 
 void TTessarn::noticeProfilesFolder() {

@@ -248,7 +248,7 @@ std::uint64_t longestCipherText(std::uint64_t bytes) {
     return longest;
 }
 
-void TTessarn::CipherClick() {
+Ending TTessarn::CipherClick() {
     crypto::OperationScope operation(u"Encrypting the message", 0);
     m_window.setText(Control::Status, u"Starting Textencryption. please wait...");
     m_window.repaintStatus();
@@ -258,9 +258,10 @@ void TTessarn::CipherClick() {
                 runLayer(*this, layer, Direction::Encrypt,
                          &layer == &choice.layers.front() ? &operation : nullptr);
     m_window.setText(Control::Status, u"Textencryption finished.");
+    return Ending::Done;
 }
 
-void TTessarn::PlainClick() {
+Ending TTessarn::PlainClick() {
     crypto::OperationScope operation(u"Decrypting the message", 0);
     m_window.setText(Control::Status, u"Starting Textdeciphering. Please wait");
     m_window.repaintStatus();
@@ -270,6 +271,7 @@ void TTessarn::PlainClick() {
                 runLayer(*this, *layer, Direction::Decrypt,
                          layer == choice.layers.rbegin() ? &operation : nullptr);
     m_window.setText(Control::Status, u"Deciphering finished.");
+    return Ending::Done;
 }
 
 void TTessarn::Algo1Click() {

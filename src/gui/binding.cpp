@@ -97,16 +97,16 @@ void QtFrontEnd::wireEvents() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_window.get(), nullptr, nullptr,
                                  Qt::WindowShortcut);
     QObject::connect(escape, &QShortcut::activated, m_window.get(), [this] {
-        if (m_busy) requestCancel();
+        if (busy()) requestCancel();
     });
 
     m_window->onCloseRequest = [this] {
-        if (!m_busy) {
+        if (!busy()) {
             clearCopiedKey();
             return true;
         }
         // The worker owns the record; the window closes when it has ended.
-        m_closePending = true;
+        closeWhenWorkEnds();
         requestCancel();
         return false;
     };
@@ -126,7 +126,7 @@ void QtFrontEnd::showCentred() {
 }
 
 void QtFrontEnd::pushToWidgets() {
-    if (m_busy) return;  // the window shows the record as it was until the worker ends
+    if (busy()) return;  // the window shows the record as it was until the worker ends
     pushRecord(state());
 }
 
@@ -254,8 +254,7 @@ void QtFrontEnd::userEdited(Control c, const QString& widgetText) {
     const Text text = toText(widgetText);
     const bool withinLimits =
         (f.maxLength <= 0 || text.size() <= static_cast<std::size_t>(f.maxLength)) &&
-        (!f.digitsOnly || std::all_of(text.begin(), text.end(),
-                                      [](char16_t ch) { return ch >= u'0' && ch <= u'9'; }));
+        std::all_of(text.begin(), text.end(), [&f](char16_t ch) { return f.takesTyped(ch); });
     if (withinLimits) {
         userType(c, text);
     } else if (f.text != text) {
@@ -282,13 +281,13 @@ void QtFrontEnd::userDoubleClicked(Control c) {
 }
 
 void QtFrontEnd::commitPendingEdits() {
-    if (!m_busy) flushMemo();
+    if (!busy()) flushMemo();
 }
 
 void QtFrontEnd::afterUserAction() {
     // A long handler pushes when it ends; everything else shows at once
     // (also what the widget changed on its own, e.g. a radio unchecking itself).
-    if (!m_busy) pushToWidgets();
+    if (!busy()) pushToWidgets();
 }
 
 }  // namespace tessarn::gui

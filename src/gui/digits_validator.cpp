@@ -1,5 +1,7 @@
 #include "gui/digits_validator.h"
 
+#include "app/window_state.h"
+
 namespace tessarn::gui {
 
 DigitsTypingValidator::DigitsTypingValidator(QLineEdit* edit) : QValidator(edit) {
@@ -20,7 +22,7 @@ QValidator::State DigitsTypingValidator::validate(QString& input, int&) const {
 QString DigitsTypingValidator::nonDigits(const QString& s) {
     QString out;
     for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) out.append(c);
+        if (!app::isTypedDigit(c.unicode())) out.append(c);
     return out;
 }
 

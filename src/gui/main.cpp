@@ -1,5 +1,6 @@
 // The program entry of the window.
 #include "app/headless.h"
+#include "app/private_memory.h"
 #include "app/settings.h"
 #include "app/tessarn.h"
 #include "app/unit1.h"
@@ -12,9 +13,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <sys/prctl.h>
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -22,14 +20,6 @@
 #include <string_view>
 
 namespace {
-
-// Keys and passwords live in this process's memory: no core file may carry
-// them to disk, and no other process of the user may attach to read them.
-void keepSecretsInMemory() {
-    struct rlimit none = {0, 0};
-    setrlimit(RLIMIT_CORE, &none);
-    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-}
 
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
@@ -90,7 +80,7 @@ bool answeredCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    keepSecretsInMemory();
+    tessarn::app::keepMemoryPrivate();
     if (answeredCommandLine(argc, argv)) return 0;
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
         std::fputs("tessarn: no display found (set DISPLAY or run under a desktop)\n", stderr);

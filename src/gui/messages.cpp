@@ -71,7 +71,7 @@ void QtFrontEnd::whileWorkerWaits(F&& f) {
     pushRecord(m_workCopy);
     f();
     m_workerWaiting = false;
-    if (m_busy && !m_locked) m_lockTimer.start(kLockDelayMs);
+    if (busy() && !m_locked) m_lockTimer.start(kLockDelayMs);
 }
 
 // Refusals come from the handlers themselves.
@@ -82,7 +82,7 @@ void QtFrontEnd::showMessage(const Text& text) {
         present(message);
         return;
     }
-    if (m_destroying) return;
+    if (stopping()) return;
     QMetaObject::invokeMethod(
         m_window.get(), [this, message] { whileWorkerWaits([&] { present(message); }); },
         Qt::BlockingQueuedConnection);
@@ -102,7 +102,7 @@ void QtFrontEnd::showOutcome(const EventOutcome& outcome) {
 bool QtFrontEnd::ask(const Text& question, const Text& goOn, const Text& stop) {
     const QString q = toQ(question), yes = toQ(goOn), no = toQ(stop);
     if (onGuiThread()) return askNow(q, yes, no);
-    if (m_destroying) return false;
+    if (stopping()) return false;
     bool answer = false;
     QMetaObject::invokeMethod(
         m_window.get(), [&] { whileWorkerWaits([&] { answer = askNow(q, yes, no); }); },
@@ -111,7 +111,7 @@ bool QtFrontEnd::ask(const Text& question, const Text& goOn, const Text& stop) {
 }
 
 bool QtFrontEnd::askNow(const QString& text, const QString& goOn, const QString& stop) {
-    if (m_destroying || m_closePending) return false;
+    if (boxesHeldBack()) return false;
     if (m_asker) return m_asker(text, goOn, stop);
     QMessageBox box(QMessageBox::Question, kBoxTitle, text, QMessageBox::NoButton, m_window.get());
     box.setTextFormat(Qt::PlainText);
@@ -136,7 +136,7 @@ std::unique_ptr<QMessageBox> QtFrontEnd::makeBox(const BoxMessage& message) cons
 }
 
 void QtFrontEnd::present(const BoxMessage& message) {
-    if (m_destroying || m_closePending) return;
+    if (boxesHeldBack()) return;
     if (m_presenter) {
         m_presenter(message);
         return;

@@ -94,7 +94,10 @@ public:
     void pushToWidgets();
 
     /// True while a long handler runs on the worker.
-    bool busy() const { return m_busy; }
+    bool busy() const {
+        const Work w = m_workState.load();
+        return w != Work::Idle && w != Work::Closing && w != Work::Stopped;
+    }
     /// Processes events until the worker has ended (or the timeout passed);
     /// true when idle.
     bool waitUntilIdle(int timeoutMs);
@@ -129,13 +132,10 @@ public:
     bool ask(const app::Text& question, const app::Text& goOn, const app::Text& stop) override;
     void openLink(const app::Text& url) override;
 
-    /// Which user events run on the worker.
-    static bool isLongEvent(app::Control c, app::Event e);
-
 protected:
     void runUserEvent(app::Control c, app::Event e) override;
     void showOutcome(const app::EventOutcome& outcome) override;
-    bool acceptsUserInput() const override { return !m_busy; }
+    bool acceptsUserInput() const override { return !busy(); }
 
 private:
     class Observer : public crypto::OperationObserver {
@@ -178,7 +178,7 @@ private:
     QLabel* caption(const QString& text, QWidget* parent, int x, int y, int w, QWidget* buddy);
 
     // User actions from the widgets; each ignores input while the worker runs.
-    bool acceptingInput() const { return !m_busy && !m_pushing; }
+    bool acceptingInput() const { return !busy() && !m_pushing; }
     void userEdited(app::Control c, const QString& text);
     void userClicked(app::Control c);
     void userDoubleClicked(app::Control c);
@@ -187,6 +187,8 @@ private:
 
     void startWorker(app::Control c, app::Event e);
     void workerFinished();
+    /// A close request while the worker runs: the window closes when it ends.
+    void closeWhenWorkEnds();
     void lock();
     void unlock();
     void applyProgress();
@@ -225,10 +227,38 @@ private:
     int m_shownHintPause = -1;
 
     bool m_pushing = false;
-    std::atomic<bool> m_busy{false};
-    std::atomic<bool> m_workerDone{false};
-    bool m_closePending = false;
-    std::atomic<bool> m_destroying{false};
+    // Where the worker is. The worker moves it on when its handler ends, the
+    // GUI thread everywhere else; both through moveWork().
+    enum class Work {
+        Idle,
+        Running,         // a handler runs on the worker
+        RunningToClose,  // ... and the window closes once it has ended
+        Ended,           // the handler has ended; the GUI thread settles it next
+        EndedToClose,
+        Closing,   // settled, and the window is closing
+        Stopping,  // stopWork() waits for the worker; no box is shown any more
+        Stopped,   // for good: the handlers are about to go
+    };
+    std::atomic<Work> m_workState{Work::Idle};
+    /// Moves the state on by `next` (from the state it finds), atomically.
+    template <class Next>
+    Work moveWork(Next next) {
+        Work w = m_workState.load();
+        while (!m_workState.compare_exchange_weak(w, next(w))) {
+        }
+        return w;
+    }
+    /// Stopping: the worker's boxes and questions return at once.
+    bool stopping() const {
+        const Work w = m_workState.load();
+        return w == Work::Stopping || w == Work::Stopped;
+    }
+    /// Nothing more is presented: the window is going.
+    bool boxesHeldBack() const {
+        const Work w = m_workState.load();
+        return stopping() || w == Work::RunningToClose || w == Work::EndedToClose ||
+               w == Work::Closing;
+    }
     std::thread m_worker;
     std::thread::id m_guiThread;
     Observer m_observer{*this};

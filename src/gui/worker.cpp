@@ -49,42 +49,45 @@ void QtFrontEnd::Observer::reset() {
 }
 
 void QtFrontEnd::stopWork() {
-    m_destroying = true;  // message boxes are no longer shown
+    // Message boxes are no longer shown from here on.
+    moveWork([](Work w) {
+        switch (w) {
+            case Work::Running:
+            case Work::RunningToClose:
+            case Work::Stopping:
+                return Work::Stopping;
+            default:
+                return Work::Stopped;
+        }
+    });
     if (!m_worker.joinable()) return;
     // The worker may be waiting for a message box on this thread: keep
     // serving events (present() returns at once now) until it is done.
     m_observer.cancel();
-    while (!m_workerDone.load()) {
+    while (m_workState.load() != Work::Stopped) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     m_worker.join();
     endWork();
-    m_busy = false;
+}
+
+void QtFrontEnd::closeWhenWorkEnds() {
+    moveWork([](Work w) {
+        if (w == Work::Running) return Work::RunningToClose;
+        if (w == Work::Ended) return Work::EndedToClose;
+        return w;
+    });
 }
 
 // ---------------------------------------------------------------------------
 // Running handlers
 
-bool QtFrontEnd::isLongEvent(Control c, Event e) {
-    switch (c) {
-        case Control::Calc:
-        case Control::Cipher:
-        case Control::Plain:
-        case Control::AddBuddyBtn:
-        case Control::DeleteBuddyBtn:
-            return e == Event::Click;
-        case Control::BuddyList:
-            return e == Event::DblClick;
-        default:
-            return false;
-    }
-}
-
 void QtFrontEnd::runUserEvent(Control c, Event e) {
-    if (m_busy) return;
-    if (isLongEvent(c, e) && sink()) {
-        startWorker(c, e);
+    if (busy()) return;
+    if (sink() && sink()->isLongEvent(c, e)) {
+        // Once stopped, no worker starts again: the handlers are going.
+        if (m_workState.load() == Work::Idle) startWorker(c, e);
         return;
     }
     HeadlessFrontEnd::runUserEvent(c, e);
@@ -92,8 +95,7 @@ void QtFrontEnd::runUserEvent(Control c, Event e) {
 
 void QtFrontEnd::startWorker(Control c, Event e) {
     if (m_worker.joinable()) m_worker.join();
-    m_busy = true;
-    m_workerDone = false;
+    m_workState = Work::Running;
     m_observer.reset();
     m_outcome = {};
     m_operation->clear();
@@ -115,33 +117,42 @@ void QtFrontEnd::startWorker(Control c, Event e) {
             // handleUserEvent catches every failure; nothing may escape the thread.
             m_outcome = {app::EventOutcome::Kind::Failed, {}, {}};
         }
-        m_workerDone = true;
+        moveWork([](Work w) {
+            if (w == Work::Running) return Work::Ended;
+            if (w == Work::RunningToClose) return Work::EndedToClose;
+            return w == Work::Stopping ? Work::Stopped : w;
+        });
         QMetaObject::invokeMethod(
             m_window.get(), [this] { workerFinished(); }, Qt::QueuedConnection);
     });
 }
 
 void QtFrontEnd::workerFinished() {
-    if (m_destroying || !m_busy) return;
+    const Work ended = m_workState.load();
+    if (ended != Work::Ended && ended != Work::EndedToClose) return;
     if (m_worker.joinable()) m_worker.join();
     endWork();
-    // Cancel leaves the window as before the press; anything else, a failure
-    // too, shows what the handler left.
-    if (m_outcome.kind != app::EventOutcome::Kind::Cancelled) ownRecord() = std::move(m_workCopy);
+    // Cancel leaves the window as before the press; anything else, a
+    // refusal or a failure too, shows what the handler left.
+    using Kind = app::EventOutcome::Kind;
+    if (m_outcome.kind != Kind::Cancelled) ownRecord() = std::move(m_workCopy);
     m_workCopy = app::WindowState();
-    m_busy = false;
+    const bool closing = ended == Work::EndedToClose;
+    m_workState = closing ? Work::Closing : Work::Idle;
     m_lockTimer.stop();
     pushToWidgets();
     unlock();
+    // A refusal has shown its own box while the handler ran; a closing
+    // window records the outcome but presents nothing.
     if (m_outcome.shown()) showOutcome(m_outcome);
-    if (m_closePending) {
-        m_closePending = false;
+    if (closing) {
+        m_workState = Work::Idle;
         m_window->close();
     }
 }
 
 void QtFrontEnd::lock() {
-    if (m_locked || !m_busy) return;
+    if (m_locked || !busy()) return;
     m_locked = true;
     m_focusBeforeLock = QApplication::focusWidget();
     m_client->setEnabled(false);
@@ -166,7 +177,7 @@ void QtFrontEnd::unlock() {
 }
 
 void QtFrontEnd::requestCancel() {
-    if (!m_busy) return;
+    if (!busy()) return;
     m_observer.cancel();
     m_cancel->setEnabled(false);
 }
@@ -174,7 +185,7 @@ void QtFrontEnd::requestCancel() {
 void QtFrontEnd::applyProgress() {
     m_observer.delivered();
     const std::uint64_t total = m_observer.total(), done = std::min(m_observer.done(), total);
-    if (total == 0 || !m_busy) return;
+    if (total == 0 || !busy()) return;
     if (m_progress->maximum() != 1000) m_progress->setRange(0, 1000);
     const int value = static_cast<int>(done * 1000 / total);
     if (value > m_progress->value()) m_progress->setValue(value);
@@ -183,10 +194,10 @@ void QtFrontEnd::applyProgress() {
 
 bool QtFrontEnd::waitUntilIdle(int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (m_busy) {
+    while (busy()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (m_busy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

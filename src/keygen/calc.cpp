@@ -208,11 +208,11 @@ void selectKeyStyle(TTessarn& t, keygen::KeyStyle style) {
 
 }  // namespace
 
-void TTessarn::CalcClick() {
+Ending TTessarn::CalcClick() {
     FrontEnd& w = m_window;
     const Text P = w.text(Control::I), Q = w.text(Control::K), N = w.text(Control::Iter);
     // 1. Input check.
-    if (!keygen::keyInputsLongEnough(*this) || !keygen::pimIterates(*this)) return;
+    if (!keygen::keyInputsLongEnough(*this) || !keygen::pimIterates(*this)) return Ending::Refused;
     crypto::OperationScope operation(u"Initialize Keys", calcWork(numberOr(N, 0)));
     // 2.
     m_unit.KeysInitialized = true;
@@ -221,7 +221,9 @@ void TTessarn::CalcClick() {
     const KeyLengths lengths = keyLengths(w);
     // 3. and 6. Pre-hashes.
     const Text S1 = hashOf(Prehash1, P + N);
-    std::int32_t n = StrToInt(N);  // raises here, when n is first needed (step 4)
+    // Converted once, where the run first needs it (step 4): a PIM that is
+    // no number raises here, after the first pre-hash.
+    const std::int32_t n = StrToInt(N);
     const Text S2 = hashOf(Prehash2, Q + N);
     // 4. to 8. The salts and the length displays.
     const Salts salts = deriveSalts(*this, n, P + N, S1, Q + N, S2, lengths.salt);
@@ -235,17 +237,16 @@ void TTessarn::CalcClick() {
     Text O = hashOf(ipcHash1, P + w.text(Control::HashSalt1));
     w.setText(Control::O, O);
     // 10. First loop.
-    O = firstLoop(*this, O, StrToInt(N));
+    O = firstLoop(*this, O, n);
     // 11.
     O = hashOf(ipcHash2, O);
     w.setText(Control::O, O);
     // 12. Second loop.
     const std::array<Text, 6> x = specialCharacters(w);
-    O = secondLoop(*this, O, x, StrToInt(N));
+    O = secondLoop(*this, O, x, n);
     // 13. Third digest.
     const Text H3 = hashOf(ipcHash3, unitText(m_unit.SubKey2) + N + w.text(Control::HashSalt1));
     // 14. Final key.
-    n = StrToInt(N);
     {
         crypto::OperationScope step(calcWorkOf(n).finalKey);
         O = deriveKey(ipcPBKDF, finalIterations(n), O,
@@ -259,6 +260,7 @@ void TTessarn::CalcClick() {
     w.setText(Control::KeysizeLength, IntToStr(static_cast<long long>(O.size())));
     w.setText(Control::Status, u"Hashing Completed");
     w.repaintStatus();
+    return Ending::Done;
 }
 
 }  // namespace tessarn::app

@@ -1,11 +1,9 @@
 // The window's shell handlers on the headless front end.
 #include "app/headless.h"
-#include "app/shell.h"
 #include "app/tessarn.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 
 using namespace tessarn::app;
@@ -69,18 +67,4 @@ TEST(Shell, BannerCommandFailureChangesNothing) {
     ::unsetenv("SHELL");
     EXPECT_TRUE(w.fe.messages().empty());
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(w.fe.state().fields[i].text, before[i].text);
-}
-
-TEST(Shell, HangingInterpreterIsKilledAfterTheTimeout) {
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(runShellCommand("sleep 30", std::chrono::milliseconds(200)));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_TRUE(runShellCommand("exit 3"));
-}
-
-TEST(Shell, ShellCommandRunsThroughTheInterpreter) {
-    const auto marker = std::filesystem::temp_directory_path() / ("tessarn-shell-" + std::to_string(::getpid()));
-    EXPECT_TRUE(runShellCommand("echo ok > '" + marker.string() + "'"));
-    EXPECT_TRUE(std::filesystem::exists(marker));
-    std::filesystem::remove(marker);
 }

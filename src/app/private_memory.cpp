@@ -1,0 +1,14 @@
+#include "app/private_memory.h"
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+namespace tessarn::app {
+
+void keepMemoryPrivate() {
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+}
+
+}  // namespace tessarn::app
