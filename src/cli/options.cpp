@@ -93,8 +93,10 @@ bool allDigits(const std::string& s) {
 // A buddy name decides a path inside the profiles folder: a plain file name.
 bool plainName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
-    for (unsigned char ch : name)
+    for (const char unit : name) {
+        const auto ch = static_cast<unsigned char>(unit);
         if (ch == '/' || ch == '\\' || ch < 0x20 || ch == 0x7F) return false;
+    }
     return true;
 }
 

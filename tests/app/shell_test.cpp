@@ -1,6 +1,6 @@
 // The window's shell handlers on the headless front end.
-#include "app/headless.h"
 #include "app/shell.h"
+#include "app/headless.h"
 #include "app/tessarn.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,10 @@ using namespace tessarn::app;
 namespace {
 
 struct Window {
-    Window() : fe(initialWindowState({u"Password10", u"SampleAPassphrase19", u"BuddyListSamplePassword"})),
-               form(fe, unit) {}
+    Window()
+        : fe(initialWindowState(
+              {u"Password10", u"SampleAPassphrase19", u"BuddyListSamplePassword"})),
+          form(fe, unit) {}
     HeadlessFrontEnd fe;
     Unit1 unit;
     TTessarn form;
@@ -54,7 +56,7 @@ TEST(Shell, HideCharactersMasksElevenFieldsOnce) {
     EXPECT_FALSE(s[Control::CheckHidePWFields].enabled);
     EXPECT_EQ(w.fe.text(Control::Status), u"Sensitive data has been shadowed");
     EXPECT_EQ(w.fe.text(Control::I), before);
-    w.fe.state()[Control::Status].text = u"x";
+    w.fe.state()[Control::Status].text = Text(u"x");
     w.fe.userClick(Control::CheckHidePWFields);  // gone: nothing happens
     EXPECT_EQ(w.fe.text(Control::Status), u"x");
 }
@@ -68,7 +70,8 @@ TEST(Shell, BannerCommandFailureChangesNothing) {
     w.fe.userClick(Control::Image1);
     ::unsetenv("SHELL");
     EXPECT_TRUE(w.fe.messages().empty());
-    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(w.fe.state().fields[i].text, before[i].text);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(w.fe.state().fields[i].text, before[i].text);
 }
 
 TEST(Shell, HangingInterpreterIsKilledAfterTheTimeout) {
@@ -79,7 +82,8 @@ TEST(Shell, HangingInterpreterIsKilledAfterTheTimeout) {
 }
 
 TEST(Shell, ShellCommandRunsThroughTheInterpreter) {
-    const auto marker = std::filesystem::temp_directory_path() / ("tessarn-shell-" + std::to_string(::getpid()));
+    const auto marker =
+        std::filesystem::temp_directory_path() / ("tessarn-shell-" + std::to_string(::getpid()));
     EXPECT_TRUE(runShellCommand("echo ok > '" + marker.string() + "'"));
     EXPECT_TRUE(std::filesystem::exists(marker));
     std::filesystem::remove(marker);
