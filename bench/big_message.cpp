@@ -390,7 +390,7 @@ void measureTime(std::size_t size, int rounds) {
 }
 
 std::size_t algo7CipherBytes(std::size_t n) {
-    for (std::size_t b : {16, 8, 16}) n = 2 * (n + b - n % b);
+    for (std::size_t b : {16u, 8u, 16u}) n = 2 * (n + b - n % b);
     return n;
 }
 

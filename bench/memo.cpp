@@ -111,7 +111,8 @@ public:
         heartbeat.setTimerType(Qt::PreciseTimer);
         QObject::connect(&heartbeat, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
-            result.longestGapMs = std::max(result.longestGapMs, (now - lastBeat) / 1e6);
+            result.longestGapMs =
+                std::max(result.longestGapMs, static_cast<double>(now - lastBeat) / 1e6);
             lastBeat = now;
         });
         heartbeat.start(1);
@@ -123,7 +124,7 @@ public:
             const bool ok = step();
             window->repaint();  // what the step changed reaches the screen
             QCoreApplication::processEvents();
-            const double ms = stepClock.nsecsElapsed() / 1e6;
+            const double ms = static_cast<double>(stepClock.nsecsElapsed()) / 1e6;
             if (m_verbose) std::printf("    %-18s %9.1f ms\n", name.c_str(), ms);
             if (!ok) {
                 std::printf("  step '%s' gave a wrong text\n", name.c_str());

@@ -94,7 +94,8 @@ public:
     }
     void disarm() {
         m_armed = false;
-        m_longestMs = std::max(m_longestMs, (m_clock.nsecsElapsed() - m_last) / 1e6);
+        m_longestMs =
+            std::max(m_longestMs, static_cast<double>(m_clock.nsecsElapsed() - m_last) / 1e6);
     }
     int paints() const { return m_paints; }
     double longestMs() const { return m_longestMs; }
@@ -104,7 +105,7 @@ protected:
         if (m_armed && e->type() == QEvent::Paint && o->isWidgetType() &&
             static_cast<QWidget*>(o)->window() == m_window) {
             const qint64 now = m_clock.nsecsElapsed();
-            m_longestMs = std::max(m_longestMs, (now - m_last) / 1e6);
+            m_longestMs = std::max(m_longestMs, static_cast<double>(now - m_last) / 1e6);
             m_last = now;
             ++m_paints;
         }
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
     heartbeat.setTimerType(Qt::PreciseTimer);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        longestGap = std::max(longestGap, (now - lastBeat) / 1e6);
+        longestGap = std::max(longestGap, static_cast<double>(now - lastBeat) / 1e6);
         lastBeat = now;
     });
     heartbeat.start(1);
@@ -201,7 +202,7 @@ int main(int argc, char** argv) {
         if (!waitFor([&] { return !fe.busy() && memo->toPlainText() != before; }, 300000))
             return false;
         paints.disarm();
-        const double workMs = work.nsecsElapsed() / 1e6;
+        const double workMs = static_cast<double>(work.nsecsElapsed()) / 1e6;
         std::printf(
             "%s: %lld -> %lld characters in %.0f ms; %d repaints meanwhile, longest pause "
             "between two %.1f ms; longest GUI-thread gap %.1f ms\n",

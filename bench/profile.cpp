@@ -57,7 +57,7 @@ void openProfile(benchmark::State& state) {
 }
 
 tc::Bytes text(std::size_t length, char fill) {
-    return tc::Bytes(length, fill);
+    return tc::Bytes(length, static_cast<unsigned char>(fill));
 }
 
 void derive(tc::Digest digest, const tc::Bytes& password, const tc::Bytes& salt,

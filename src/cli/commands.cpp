@@ -59,7 +59,7 @@ bool validUtf8(const char* s, std::size_t n) {
         const int extra = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
         if (extra < 0 || i + static_cast<std::size_t>(extra) >= n) return false;
         char32_t c = b & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
+        for (std::size_t k = 1; k <= static_cast<std::size_t>(extra); ++k) {
             if ((p[i + k] & 0xC0) != 0x80) return false;
             c = c << 6 | (p[i + k] & 0x3F);
         }
@@ -136,7 +136,8 @@ SecureString utf8Of(const Text& t) {
 
 SecureString jsonString(std::string_view utf8) {
     SecureString out = "\"";
-    for (unsigned char c : utf8) {
+    for (const char unit : utf8) {
+        const auto c = static_cast<unsigned char>(unit);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);

@@ -46,7 +46,11 @@ void ProgressLine::clear() {
 
 void ProgressLine::drawLocked() {
     std::string line = "\r\033[K" + m_label;
-    if (m_percent >= 0) line += " " + std::to_string(m_percent) + "%";
+    if (m_percent >= 0) {
+        line += ' ';
+        line += std::to_string(m_percent);
+        line += '%';
+    }
     writeAll(STDERR_FILENO, line);
     m_shown = true;
 }

@@ -53,14 +53,15 @@ TipcComponent::TipcComponent(std::string className, bool& zeroMemoryFlag)
 
 void TipcComponent::addCommonSettings() {
     auto integer = [this](const std::string& name, std::int32_t& target) {
-        m_commonSettings.push_back(
-            {name, SettingKind::Integer, [&target] { return std::to_string(target); },
-             [this, &target](const std::string& v) {
-                 bool ok = false;
-                 const auto n = parseInteger(v, ok);
-                 if (!ok) fail(kInvalidSettingValue, "Invalid config value.");
-                 target = n;
-             }});
+        m_commonSettings.push_back({name, SettingKind::Integer,
+                                    [&target] { return std::to_string(target); },
+                                    [this, &target](const std::string& v) {
+                                        bool ok = false;
+                                        const auto n = parseInteger(v, ok);
+                                        if (!ok)
+                                            fail(kInvalidSettingValue, "Invalid config value.");
+                                        target = n;
+                                    }});
     };
     m_commonSettings.push_back({"CodePage", SettingKind::Integer,
                                 [this] { return std::to_string(m_codePage); },
@@ -155,12 +156,15 @@ const TipcComponent::Setting* TipcComponent::findSetting(const std::string& name
 // wiped storage; names and the values of number and flag settings do not.
 SecureString TipcComponent::runConfig(const SecureString& argument) {
     const auto eq = argument.find('=');
-    const auto nameEnd = eq == SecureString::npos ? argument.end() : argument.begin() + eq;
+    const auto nameEnd = eq == SecureString::npos
+                             ? argument.end()
+                             : argument.begin() + static_cast<SecureString::difference_type>(eq);
     const std::string name = stripIndex(std::string(argument.begin(), nameEnd));
     const Setting* setting = findSetting(name);
     const bool isSet = eq != SecureString::npos;
     // A query-only setting cannot take a value, but LastError accepts and ignores one.
-    if (!setting || (isSet && setting->kind == SettingKind::QueryOnly && setting->name != "LastError"))
+    if (!setting ||
+        (isSet && setting->kind == SettingKind::QueryOnly && setting->name != "LastError"))
         fail(kUnknownSetting, "Unknown config setting.");
     if (!isSet) {
         if (setting->getText) return setting->getText();

@@ -179,13 +179,27 @@ namespace {
 
 bool keyedDigestOf(int algorithm, Digest& digest) {
     switch (algorithm) {
-        case haHMACMD5: digest = Digest::MD5; return true;
-        case haHMACSHA1: digest = Digest::SHA1; return true;
-        case haHMACSHA224: digest = Digest::SHA224; return true;
-        case haHMACSHA256: digest = Digest::SHA256; return true;
-        case haHMACSHA384: digest = Digest::SHA384; return true;
-        case haHMACSHA512: digest = Digest::SHA512; return true;
-        case haHMACRIPEMD160: digest = Digest::RIPEMD160; return true;
+        case haHMACMD5:
+            digest = Digest::MD5;
+            return true;
+        case haHMACSHA1:
+            digest = Digest::SHA1;
+            return true;
+        case haHMACSHA224:
+            digest = Digest::SHA224;
+            return true;
+        case haHMACSHA256:
+            digest = Digest::SHA256;
+            return true;
+        case haHMACSHA384:
+            digest = Digest::SHA384;
+            return true;
+        case haHMACSHA512:
+            digest = Digest::SHA512;
+            return true;
+        case haHMACRIPEMD160:
+            digest = Digest::RIPEMD160;
+            return true;
     }
     return false;
 }
@@ -283,7 +297,10 @@ void TipcHash::ComputeHash() {
             feed(block.data(), n, false);
             processed += n;
             if (OnProgress)
-                OnProgress(processed, total > 0 ? static_cast<int>(processed * 100 / total) : 100);
+                OnProgress(processed, total > 0
+                                          ? static_cast<int>(processed * 100 /
+                                                             static_cast<std::uint64_t>(total))
+                                          : 100);
         }
         feed(nullptr, 0, true);
     } catch (const std::bad_alloc&) {

@@ -261,9 +261,9 @@ void MemoView::cut() {
 
 void MemoView::paste() {
     if (m_readOnly) return;
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data || !data->hasText()) return;
-    insertText(data->text());
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasText()) return;
+    insertText(mime->text());
 }
 
 qsizetype MemoView::stepChar(qsizetype pos, int direction) const {
@@ -320,7 +320,7 @@ void MemoView::ensureCursorVisible() {
 QRect MemoView::cursorRect() const {
     const qsizetype row = cursorRow();
     const int y = kMargin + static_cast<int>(row - firstVisibleRow()) * m_rowHeight;
-    const qreal x = kMargin + (m_cursor - m_layout.rowStart(row)) * m_cell;
+    const qreal x = kMargin + static_cast<qreal>(m_cursor - m_layout.rowStart(row)) * m_cell;
     return QRect(qFloor(x), y, 2, m_rowHeight);
 }
 
@@ -687,7 +687,9 @@ void MemoView::drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup g
     const qsizetype selFrom = std::min(m_anchor, m_cursor), selTo = std::max(m_anchor, m_cursor);
     const qsizetype a = std::clamp(selFrom, start, end), b = std::clamp(selTo, start, end);
     const int baseline = y + m_ascent;
-    const auto x = [&](qsizetype pos) { return kMargin + (pos - start) * m_cell; };
+    const auto x = [&](qsizetype pos) {
+        return kMargin + static_cast<qreal>(pos - start) * m_cell;
+    };
     // A selected line break shows as one selected cell after the row's text.
     const bool breakSelected =
         end < m_text.size() && m_text[end] == u'\n' && selFrom <= end && selTo > end;
@@ -712,7 +714,7 @@ void MemoView::drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int
         qsizetype j = i;
         while (j < to && m_text[j].unicode() >= 0x20 && m_text[j].unicode() < 0x7F) ++j;
         if (j > i) {
-            p.drawText(QPointF(x + (i - from) * m_cell, baseline),
+            p.drawText(QPointF(x + static_cast<qreal>(i - from) * m_cell, baseline),
                        QString::fromRawData(m_text.constData() + i, j - i));
             i = j;
             continue;
@@ -722,7 +724,7 @@ void MemoView::drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int
             c.isHighSurrogate() && i + 1 < to && m_text[i + 1].isLowSurrogate() ? 2 : 1;
         if (c.unicode() >= 0x20 && c.unicode() != 0x7F &&
             !(c.unicode() >= 0x80 && c.unicode() < 0xA0))
-            p.drawText(QPointF(x + (i - from) * m_cell, baseline),
+            p.drawText(QPointF(x + static_cast<qreal>(i - from) * m_cell, baseline),
                        QString::fromRawData(m_text.constData() + i, units));
         i += units;
     }

@@ -161,7 +161,7 @@ Text secondLoop(TTessarn& t, const Text& start, const std::array<Text, 6>& x, st
     crypto::OperationScope step(calcWorkOf(n).secondLoop);
     const bool onBytes = std::all_of(x.begin(), x.end(), convertsExactly);
     std::array<crypto::Bytes, 6> xb;
-    for (int i = 0; i < 6; ++i) xb[i] = crypto::textToBytes(x[i]);
+    for (std::size_t i = 0; i < 6; ++i) xb[i] = crypto::textToBytes(x[i]);
     crypto::Bytes running = crypto::textToBytes(start);
     Text O = start;
     std::int32_t completed = 0;
@@ -178,11 +178,11 @@ Text secondLoop(TTessarn& t, const Text& start, const std::array<Text, 6>& x, st
             loopCheckpoint(completed, n);
             if (onBytes) {
                 running = hexDigestOf(t.ipcHash2, std::move(running));
-                for (int i = 0; i < 6; ++i)
+                for (std::size_t i = 0; i < 6; ++i)
                     keygen::replaceAllIn(running, keygen::kInLoopPatterns[i], xb[i]);
             } else {
                 O = hashOf(t.ipcHash2, O);
-                for (int i = 0; i < 6; ++i)
+                for (std::size_t i = 0; i < 6; ++i)
                     keygen::replaceAllIn(O, keygen::kInLoopPatterns[i], x[i]);
             }
         }

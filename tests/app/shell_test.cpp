@@ -11,8 +11,10 @@ using namespace tessarn::app;
 namespace {
 
 struct Window {
-    Window() : fe(initialWindowState({u"Password10", u"SampleAPassphrase19", u"BuddyListSamplePassword"})),
-               form(fe, unit) {}
+    Window()
+        : fe(initialWindowState(
+              {u"Password10", u"SampleAPassphrase19", u"BuddyListSamplePassword"})),
+          form(fe, unit) {}
     HeadlessFrontEnd fe;
     Unit1 unit;
     TTessarn form;
@@ -52,7 +54,7 @@ TEST(Shell, HideCharactersMasksElevenFieldsOnce) {
     EXPECT_FALSE(s[Control::CheckHidePWFields].enabled);
     EXPECT_EQ(w.fe.text(Control::Status), u"Sensitive data has been shadowed");
     EXPECT_EQ(w.fe.text(Control::I), before);
-    w.fe.state()[Control::Status].text = u"x";
+    w.fe.state()[Control::Status].text = Text(u"x");
     w.fe.userClick(Control::CheckHidePWFields);  // gone: nothing happens
     EXPECT_EQ(w.fe.text(Control::Status), u"x");
 }
@@ -66,5 +68,6 @@ TEST(Shell, BannerCommandFailureChangesNothing) {
     w.fe.userClick(Control::Image1);
     ::unsetenv("SHELL");
     EXPECT_TRUE(w.fe.messages().empty());
-    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(w.fe.state().fields[i].text, before[i].text);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(w.fe.state().fields[i].text, before[i].text);
 }

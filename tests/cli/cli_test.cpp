@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"PasswordOptionWithColon", {"keygen", "--password:hunter2"}},
                       UsageCase{"UnknownOptionWithValue", {"keygen", "--frobnicate=hunter2"}},
                       UsageCase{"UnknownOptionWithColon", {"encrypt", "--frob:hunter2"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // An option that is not known is named by its dashes and name characters
 // only; "..." stands for whatever followed them.
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeygenCase{"VeraCrypt", "veracrypt", Control::VeraCrypt, "2", false},
                       KeygenCase{"EasyMode", "easymode", Control::ezmode, "1", false},
                       KeygenCase{"Special", "luks", Control::LUKS, "2", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CliKeygenFailure, ShortPasswordShowsTheWindowsWarning) {
     Window w;
@@ -378,7 +378,7 @@ TEST_P(CliRoundTrip, DecryptGivesBackTheMessageAndTheWindowReadsTheCipherText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, CliRoundTrip, ::testing::Range(1, 8),
-                         [](const auto& info) { return "Algo" + std::to_string(info.param); });
+                         [](const auto& row) { return "Algo" + std::to_string(row.param); });
 
 TEST(CliRaw, KeepsCarriageReturnsBothWays) {
     const std::string message = "dos line\r\nunix line\nlone cr\r";
@@ -427,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CliUndecodable,
                                            UndecodableCase{"Empty", ""},
                                            // Whole blocks, but not made with these keys.
                                            UndecodableCase{"WrongKey", std::string(64, 'A')}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------------------
 // Cipher text as mail programs pass it on: ASCII white space is left out.
@@ -600,7 +600,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"GroupReadable", fs::perms::owner_read | fs::perms::group_read, false},
         ModeCase{"GroupWritable", fs::perms::owner_read | fs::perms::group_write, false},
         ModeCase{"OthersWritable", fs::perms::owner_read | fs::perms::others_write, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Only a regular file is read: a FIFO, whose open would wait for a writer, or
 // a folder is refused at once, unread.

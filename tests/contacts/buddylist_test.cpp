@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    u"0123456789", kBuddyListTooShort, false},
                     AddRefusalCase{"NotInitializedComesBeforeBuddyListCheck", u"1234567890",
                                    u"passphrase", false, u"short", u"", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(AddBuddy, ClickIntoTheRedFieldTurnsItBack) {
     TempFolder dir;
@@ -287,7 +287,8 @@ TEST(AddBuddy, LoadSelectsTheStoredStyleAndItsPresets) {
     EXPECT_FALSE(w.fe.checked(Control::Default));
     const auto& luks = tessarn::keygen::kKeyStyles[1].presets;
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(w[static_cast<Control>(static_cast<int>(Control::X1) + i)], Text(luks[i]));
+        EXPECT_EQ(w[static_cast<Control>(static_cast<int>(Control::X1) + i)],
+                  Text(luks[static_cast<std::size_t>(i)]));
     EXPECT_FALSE(w[Control::O].empty());
     EXPECT_EQ(w[Control::HashSalt1].size(), 32u);  // LUKS lengths
 }
@@ -330,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddFailure,
                                                         "'' is not a valid integer value", true},
                                          AddFailureCase{"IterEmpty", u"1", u"",
                                                         "'' is not a valid integer value", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(AddBuddy, FailedWriteLeavesTheOldProfileIntact) {
     TempFolder dir;
@@ -754,7 +755,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Two UTF-8 bytes each: half as many characters reach the limit.
                     NewNameCase{"TwoByteCharactersTooLong", Text(kLongestName / 2 + 1, u'\u00e4'),
                                 Text(tc::kLongBuddyNameMessage)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // The length counts after normalisation: the typed ".bddy" makes it one
 // extension too long, which is no fault.
@@ -815,7 +816,7 @@ INSTANTIATE_TEST_SUITE_P(Links, WipeLinked,
                                                     [](const fs::path& p, const fs::path& o) {
                                                         fs::create_symlink(o, p);
                                                     }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---- A profiles folder that others may read -------------------------------------
 

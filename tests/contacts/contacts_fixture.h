@@ -96,7 +96,7 @@ inline bool isUpperHex(const Text& t) {
 /// Length of the file that nine layers make of an n-byte record: each layer of
 /// block size b turns n bytes into 2 * (n + b - n mod b) hex characters.
 inline std::size_t sealedLength(std::size_t n) {
-    for (std::size_t b : {16, 8, 16, 16, 8, 16, 8, 16, 8}) n = 2 * (n + b - n % b);
+    for (std::size_t b : {16u, 8u, 16u, 16u, 8u, 16u, 8u, 16u, 8u}) n = 2 * (n + b - n % b);
     return n;
 }
 

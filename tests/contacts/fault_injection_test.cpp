@@ -109,7 +109,7 @@ ChildResult inChild(const std::function<std::string()>& body, unsigned timeoutSe
     ChildResult result;
     char buffer[4096];
     for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        result.report.append(buffer, n);
+        result.report.append(buffer, static_cast<std::size_t>(n));
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, WriteSizeLimit,
                                          SizeLimitCase{"OnePage", 4096, false},
                                          SizeLimitCase{"OneByteShort", -2, false},
                                          SizeLimitCase{"ExactlyTheFile", -1, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A wipe pass that cannot be written leaves the file partly overwritten: it is
 // deleted all the same, and then the write error shows. The list no longer
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"IsALinkToItself",
                    [](const fs::path& d) { fs::create_symlink(d / "profiles", d / "profiles"); },
                    ELOOP}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // An add whose profile path is taken by a folder cannot rename over it.
 TEST(ProfilesFolderFault, ProfilePathThatIsAFolderIsAFileErrorAndLeavesNoTemporaryFile) {
@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    Control::AddBuddyBtn, "Cannot create file"},
                     PermissionCase{"UnreadableProfileRefusesTheLoad", "profiles/erin.bddy", 0,
                                    false, Control::BuddyList, "Cannot open file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ---- Files that no sealing made ---------------------------------------------------
 
@@ -442,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::resize_file(f, 100u << 20);
                     },
                     "Cannot read file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // A listed profile replaced by a named pipe before the load: opening it must
 // not wait for a writer that never comes.

@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SaltCase{"Largest", 9999, u"-1027329971", 3329667},
                     SaltCase{"Negative", -1, u"-3", -333},
                     SaltCase{"IterationsWrapToo", 7000000, u"1204920192", -1963967296}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct NameCase {
     const char* name;
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Nul", Text(u"a\0b", 3), Text(u"a\0b", 3), false},
                     NameCase{"Delete", u"a\u007f", u"a\u007f", false},
                     NameCase{"ThreeDotsArePlain", u"...", u"...", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ProfilePath, IsBelowTheProfilesFolder) {
     EXPECT_EQ(tc::profilePath(u"alice"), "profiles/alice.bddy");
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"OneLine", u"only", {u"only", u"", u"", u""}},
         RecordCase{"ExtraLines", u"a\r\nb\r\nc\r\nd\r\ne\r\nf", {u"a", u"b", u"c", u"d"}},
         RecordCase{"BareLfIsNoBreak", u"a\nb\r\nc", {u"a\nb", u"c", u"", u""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SealedLength, SixtyBytesGiveTheDocumentedSize) {
     EXPECT_EQ(contacts_test::sealedLength(60), 38544u);

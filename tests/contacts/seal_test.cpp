@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"SixtyBytes", u"TwentyOneCharsPasswd!", u"a passphrase of thirty chars..",
                       u"42", u"1", u"1", u"TwentyOneCharsPasswd!",
                       u"a passphrase of thirty chars.."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SealAndOpen, SixtyByteRecordGives38544Characters) {
     EXPECT_EQ(textToBytes(tc::profileRecord(u"TwentyOneCharsPasswd!",

@@ -117,9 +117,9 @@ TEST_P(RoundTrip, EncryptThenDecryptGivesTheTextBack) {
 INSTANTIATE_TEST_SUITE_P(ChoicesAndTexts, RoundTrip,
                          testing::Combine(testing::ValuesIn(kChoiceRows),
                                           testing::ValuesIn(kPlainCases)),
-                         [](const testing::TestParamInfo<RoundTrip::ParamType>& info) {
-                             return nameOf(std::get<0>(info.param)) + "_" +
-                                    std::get<1>(info.param).name;
+                         [](const testing::TestParamInfo<RoundTrip::ParamType>& row) {
+                             return nameOf(std::get<0>(row.param)) + "_" +
+                                    std::get<1>(row.param).name;
                          });
 
 TEST(RoundTripLong, TextWhoseLayersCrossTheComponentChunkSize) {
@@ -176,8 +176,8 @@ TEST_P(AlteredCipherText, DoesNotGiveTheMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pastes, AlteredCipherText, testing::ValuesIn(kAlteredCases),
-                         [](const testing::TestParamInfo<AlteredCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<AlteredCase>& row) {
+                             return std::string(row.param.name);
                          });
 
 struct ForeignCase {
@@ -219,8 +219,8 @@ TEST_P(ForeignCipherText, FailsOrGivesAnotherText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mismatches, ForeignCipherText, testing::ValuesIn(kForeignCases),
-                         [](const testing::TestParamInfo<ForeignCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ForeignCase>& row) {
+                             return std::string(row.param.name);
                          });
 
 class EveryChoice : public testing::TestWithParam<ChoiceRow> {};
@@ -254,8 +254,8 @@ TEST_P(EveryChoice, ClickShowsTheStatusTextAndEnablesTheGroupBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, EveryChoice, testing::ValuesIn(kChoiceRows),
-                         [](const testing::TestParamInfo<ChoiceRow>& info) {
-                             return nameOf(info.param);
+                         [](const testing::TestParamInfo<ChoiceRow>& row) {
+                             return nameOf(row.param);
                          });
 
 // What the command-line tool's limits rest on: the length of a cipher text
@@ -361,8 +361,8 @@ TEST_P(CascadeBeforeKeys, DecryptStopsInItsFirstLayer) {
 
 INSTANTIATE_TEST_SUITE_P(Cascades, CascadeBeforeKeys,
                          testing::Values(kChoiceRows[4], kChoiceRows[5], kChoiceRows[6]),
-                         [](const testing::TestParamInfo<ChoiceRow>& info) {
-                             return nameOf(info.param);
+                         [](const testing::TestParamInfo<ChoiceRow>& row) {
+                             return nameOf(row.param);
                          });
 
 TEST(BeforeKeys, SingleCipherRoundTripsWithTheInitialTexts) {

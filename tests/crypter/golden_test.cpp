@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -90,14 +91,15 @@ TEST_P(GoldenCipherText, EachLayerDerivesFromItsKeyTextAlgorithmAndSalt) {
         const std::size_t keyBytes = block == 16 ? 32 : 16;
         const tc::Bytes derived = tc::pbkdf2Hmac(
             layer.digest, tc::textToBytes(keyTextOf(layer.key)), salt, 10000, keyBytes + block);
-        EXPECT_EQ(cipher.Key(), tc::Bytes(derived.begin(), derived.begin() + keyBytes));
-        EXPECT_EQ(cipher.IV(), tc::Bytes(derived.begin() + keyBytes, derived.end()));
+        const auto keyEnd = derived.begin() + static_cast<std::ptrdiff_t>(keyBytes);
+        EXPECT_EQ(cipher.Key(), tc::Bytes(derived.begin(), keyEnd));
+        EXPECT_EQ(cipher.IV(), tc::Bytes(keyEnd, derived.end()));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, GoldenCipherText, testing::ValuesIn(kGoldens),
-                         [](const testing::TestParamInfo<GoldenCase>& info) {
-                             return std::string(rowOf(info.param).name);
+                         [](const testing::TestParamInfo<GoldenCase>& row) {
+                             return std::string(rowOf(row.param).name);
                          });
 
 // Three passes really run: one AES decryption of the output gives the hex text

@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "EB6A711A2C02271B"},
         BlockVector{"CAST40", Kind::CAST, 40, "0123456712", "0123456789ABCDEF",
                     "7AC816D16E9B302E"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------------------
 // Modes over four blocks, pmNone.
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeVector{"OFB", tc::cmOFB,
                                "DC7E84BFDA79164B7ECD8486985D38604FEBDC6740D20B3AC88F6AD82A4FB08D"
                                "71AB47A086E86EEDF39D1C5BBA97C4080126141D67F37BE8538F5A8BE740E484"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct UnbuiltMode {
     int mode;
@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, CipherPaddingAppends,
                                          PaddingCase{"Zeros", tc::pmZeros, "6162630000000000"},
                                          PaddingCase{"ANSIX923", tc::pmANSIX923,
                                                      "6162630000000005"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CipherPadding, ISO10126FillerComesFromTheClassGenerator) {
     tc::TipcAES c;
@@ -456,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RemovalCase{"NoneRemovesNothing", tc::pmNone,
                                 FIRST_BLOCK "41414141414141414141414141414104",
                                 FIRST_BLOCK "41414141414141414141414141414104"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 #undef FIRST_BLOCK
 
 // ---------------------------------------------------------------------------
@@ -488,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CipherDecryptInput,
                                          BadInput{"NotHexAtAll", u"Secret Message", 2003,
                                                   "Length must be a multiple of InputBlockSize."},
                                          BadInput{"Empty", u"", 112, "Input cannot be empty."}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CipherDecrypt, EmptyInputFailsBeforeAnyKeyIsNeeded) {
     tc::TipcBlowfish c;
@@ -568,7 +568,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HmacCase{"HmacSha224", "HMAC-SHA224", tc::Digest::SHA224},
                     HmacCase{"HmacSha1", "HMAC-SHA1", tc::Digest::SHA1},
                     HmacCase{"HmacMd5", "HMAC-MD5", tc::Digest::MD5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 class CipherRejectedAlgorithm : public testing::TestWithParam<const char*> {};
 
@@ -635,7 +635,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DigestVector{"OpenSslSha1", Kind::AES, "SHA1", "0102030405060708", "password",
                                  "37EBD7B0DDA7CBC993A9DE9962E1DC2551EF134D19E96E7CE1FA3EADB854DCB5",
                                  "04BC65DE80FED6862403FF9FBB0C2F43"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CipherKeyPassword, Sha1DerivesWithTheDigestConstructionAndTenIterations) {
     // D1 = SHA1^10(P S), Di = SHA1^10(D(i-1) P S), joined and cut to 48 bytes.
@@ -694,7 +694,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SaltCase{"SignFirst", "-AB12", Bytes{}},
                     SaltCase{"BlankSecond", "A B12", Bytes{}},
                     SaltCase{"SignSecond", "A+12", Bytes{}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CipherKeyPassword, DerivationLengthsFollowKeySize) {
     const Derived d = derive(Kind::Blowfish, "HMAC-SHA256", "", "pw", 1);
@@ -906,7 +906,7 @@ TEST(CipherOperation, ChunkedProcessingEqualsAWholeRun) {
     Bytes parts;
     const std::size_t cuts[] = {0, 1, 17, 300000, plain.size()};
     for (std::size_t i = 0; i + 1 < std::size(cuts); ++i) {
-        const Bytes part(plain.begin() + cuts[i], plain.begin() + cuts[i + 1]);
+        const Bytes part(plain.data() + cuts[i], plain.data() + cuts[i + 1]);
         const Bytes out = c.encryptBlockBytes(part, i + 2 == std::size(cuts));
         parts.insert(parts.end(), out.begin(), out.end());
     }
@@ -914,7 +914,7 @@ TEST(CipherOperation, ChunkedProcessingEqualsAWholeRun) {
     Bytes back;
     const std::size_t hexCuts[] = {0, 3, 33, 524289, hex.size()};
     for (std::size_t i = 0; i + 1 < std::size(hexCuts); ++i) {
-        const Bytes part(hex.begin() + hexCuts[i], hex.begin() + hexCuts[i + 1]);
+        const Bytes part(hex.data() + hexCuts[i], hex.data() + hexCuts[i + 1]);
         const Bytes out = c.decryptBlockBytes(part, i + 2 == std::size(hexCuts));
         back.insert(back.end(), out.begin(), out.end());
     }
@@ -1072,7 +1072,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingCase{"AuthTag", Kind::AES, u"AuthTag", u""},
                     SettingCase{"AdditionalAuthData", Kind::AES, u"AdditionalAuthData", u""},
                     SettingCase{"ZeroMemory", Kind::AES, u"ZeroMemory", u"False"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CipherSettings, AreStoredAndReported) {
     tc::TipcAES c;

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToBytesCase{"Utf8Astral", u"\U0001F600", 65001, bytesOf({0xF0, 0x9F, 0x98, 0x80})},
         ToBytesCase{"Cp1251Cyrillic", u"\u0416", 1251, bytesOf({0xC6})},
         ToBytesCase{"Cp1251LacksUmlaut", u"\u00fc", 1251, bytesOf({'?'})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(BytesToText, KeepsEveryByteIncludingNul) {
     EXPECT_EQ(tc::bytesToText(bytesOf({0x41, 0x00, 0x42})), Text(u"A\0B", 3));
@@ -118,15 +118,15 @@ TEST_P(HexDecode, IsLenient) {
               p.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HexDecode,
-    testing::Values(HexCase{"MixedCase", "0a1B", bytesOf({0x0A, 0x1B})},
-                    HexCase{"LoneLastCharacter", "ABC", bytesOf({0xAB, 0xFF})},
-                    HexCase{"NonHexPair", "0G", bytesOf({0xFF})},
-                    HexCase{"BlankShiftsPairs", " 41", bytesOf({0xFF, 0xFF})},
-                    HexCase{"LineBreakIsNotSkipped", "41\r\n42", bytesOf({0x41, 0xFF, 0x42})},
-                    HexCase{"Empty", "", Bytes{}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HexDecode,
+                         testing::Values(HexCase{"MixedCase", "0a1B", bytesOf({0x0A, 0x1B})},
+                                         HexCase{"LoneLastCharacter", "ABC", bytesOf({0xAB, 0xFF})},
+                                         HexCase{"NonHexPair", "0G", bytesOf({0xFF})},
+                                         HexCase{"BlankShiftsPairs", " 41", bytesOf({0xFF, 0xFF})},
+                                         HexCase{"LineBreakIsNotSkipped", "41\r\n42",
+                                                 bytesOf({0x41, 0xFF, 0x42})},
+                                         HexCase{"Empty", "", Bytes{}}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(HexEncode, UpperCaseNoSeparators) {
     EXPECT_EQ(tc::toStdString(tc::hexEncode(bytesOf({0x00, 0xAB, 0x0F}))), "00AB0F");
@@ -198,8 +198,10 @@ TEST(CodePageLongTexts, MatchTheRulesCharacterByCharacter) {
 }
 
 TEST(EIPCCore, MessageIsCodeColonDescription) {
-    const tc::EIPCCore e(2004, "Invalid padding. This may be an indication that the key is incorrect.");
-    EXPECT_STREQ(e.what(), "2004: Invalid padding. This may be an indication that the key is incorrect.");
+    const tc::EIPCCore e(2004,
+                         "Invalid padding. This may be an indication that the key is incorrect.");
+    EXPECT_STREQ(e.what(),
+                 "2004: Invalid padding. This may be an indication that the key is incorrect.");
     EXPECT_EQ(e.Code, 2004);
     EXPECT_STREQ(tc::EOutOfMemory("TipcHash").what(), "Error initializing TipcHash.");
 }
@@ -240,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"CommonIntegers", {u"CharsetMode=2", u"LogDebugOption=3", u"CharsetMode"}, u"2"},
         ConfigCase{"LogDebugFile", {u"LogDebugFile=/tmp/x", u"logdebugfile"}, u"/tmp/x"},
         ConfigCase{"LastErrorSetIgnored", {u"LastError=zzz", u"LastError"}, u""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Config, UnknownNameFailsWithMinusOne) {
     Probe p;

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "82ac484fd7e1c7be95c85eaa94a302f44d3cfbda786b29081010b27582d53d12"},
                     IsaacSlice{"Words504To511", 504,
                                "9d8d190886ba527ff943f672ef73fbf046d95ca5c54cd95b9d855e894bb5af29"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(EzRandIsaac, SeedBytesAreLittleEndianWordsZeroPadded) {
     std::uint32_t words[tc::IsaacGenerator::kWords] = {0x04030201u, 0x00000005u};

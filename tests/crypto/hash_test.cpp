@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         // haMD5SHA1 is MD5 followed by SHA-1 of the same input (RFC 1321 and FIPS 180-4 "abc").
         DigestCase{"Md5Sha1Abc", tc::haMD5SHA1, kAbc, "", 1,
                    "900150983CD24FB0D6963F7D28E17F72A9993E364706816ABA3E25717850C26C9CD0D89D"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // MD2: RFC 1319 appendix A.5; MD4: RFC 1320 appendix A.5; MD5: RFC 1321 appendix A.5.
 INSTANTIATE_TEST_SUITE_P(
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         DigestCase{"Md5Alphabet", tc::haMD5, kAlphabet, "", 1, "C3FCD3D76192E4007DFB496CCA67E13B"},
         DigestCase{"Md5Alnum", tc::haMD5, kAlnum, "", 1, "D174AB98D277D9F5A5611C2C9F419D9F"},
         DigestCase{"Md5Digits", tc::haMD5, kDigits, "", 1, "57EDF4A22BE3C955AC49DA2E2107B67A"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // RIPEMD-160: the test vectors published by its authors (Dobbertin, Bosselaers, Preneel).
 INSTANTIATE_TEST_SUITE_P(
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "B0E20B6E3116640286ED3A87A5713079B21F5189"},
         DigestCase{"Digits", tc::haRIPEMD160, kDigits, "", 1,
                    "9B752E45573D4B39F4DBD3323CAB82BF63326BFB"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Keccak of the empty text with the submission's padding (the Keccak team's
 // reference values for Keccak-224/256/384/512), and FIPS 202 appendix-A
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DigestCase{"Sha3_512Empty", tc::haSHA3_512, "", "", 2,
                                "A69F73CCA23A9AC5C8B567DC185A756E97C982164FE25859E0D1DCC1475C80A6"
                                "15B2123AF1F5F94C11E3E9402C3AC558F500199D95B6D3E301758586281DCD26"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // HMAC-SHA224..512: RFC 4231 test cases 1, 2 and 6 (6 has a 131-byte key, hashed first).
 INSTANTIATE_TEST_SUITE_P(
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(131, '\xaa'), 1,
                    "80B24263C7C1A3EBB71493C1DD7BE8B49B46D1F41B4AEEC1121B013783F8F352"
                    "6B56D037E05F2598BD0FD2215D6A1E5295E64F73F63F0AEC8B915A985D786598"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // HMAC-MD5 and HMAC-SHA1: RFC 2202 test cases 1, 2 and 6; HMAC-RIPEMD160: RFC 2286
 // test cases 1, 2 and 6.
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
         DigestCase{"Ripemd160Case6", tc::haHMACRIPEMD160,
                    "Test Using Larger Than Block-Size Key - Hash Key First",
                    std::string(80, '\xaa'), 1, "6466CA07AC5EAC29E1BD523E5ADA7605B791FD8B"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 namespace {
 
@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(AllRates, KeccakPadding,
                                          SpongeCase{"Keccak256", tc::haSHA3_256, 136, 32},
                                          SpongeCase{"Keccak384", tc::haSHA3_384, 104, 48},
                                          SpongeCase{"Keccak512", tc::haSHA3_512, 72, 64}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(KeccakPadding, ReferenceSpongeAgreesWithPublishedKeccak256) {
     EXPECT_EQ(tc::toStdString(tc::hexEncode(ReferenceSponge::digest({}, 136, 32, 0x01))),

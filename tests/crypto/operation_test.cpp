@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@ public:
     std::vector<std::u16string> names;
 };
 
-void loop(int passes) {
-    for (int i = 1; i <= passes; ++i) tc::currentObserver()->progress(i, passes);
+void loop(std::uint64_t passes) {
+    for (std::uint64_t i = 1; i <= passes; ++i) tc::currentObserver()->progress(i, passes);
 }
 
 bool neverGoesBack(const std::vector<std::uint64_t>& v) {

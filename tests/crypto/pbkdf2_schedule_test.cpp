@@ -62,8 +62,8 @@ TEST_P(Pbkdf2Schedule, AFailingBlockIsThrownToTheCaller) {
 INSTANTIATE_TEST_SUITE_P(Policies, Pbkdf2Schedule,
                          testing::Values(Pbkdf2Threading::Sequential, Pbkdf2Threading::Parallel,
                                          Pbkdf2Threading::Automatic),
-                         [](const auto& info) {
-                             switch (info.param) {
+                         [](const auto& row) {
+                             switch (row.param) {
                                  case Pbkdf2Threading::Sequential:
                                      return std::string("Sequential");
                                  case Pbkdf2Threading::Parallel:

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "Sha512_4096", Digest::SHA512, "password", "salt", 4096,
                         "D197B1B33DB0143E018B12F3D1D1479E6CDEBDCC97C5C0F87F6902E072F457B5"
                         "143F30602641B3D55CD335988CB36B84376060ECD532E039B742A239434AF2D5"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 namespace {
 
@@ -193,7 +193,7 @@ TEST_P(Pbkdf2PerDigest, ThreadedBlocksEqualSequential) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllDigests, Pbkdf2PerDigest, kDigests,
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Pbkdf2Core, AutomaticThreadingAboveThresholdGivesTheSequentialKey) {
     // Three extra blocks of 9000 iterations cross the automatic threshold.
@@ -274,8 +274,8 @@ TEST_P(Pbkdf2Observer, CancelRequestThrowsECancelled) {
 
 INSTANTIATE_TEST_SUITE_P(Threading, Pbkdf2Observer,
                          testing::Values(Pbkdf2Threading::Sequential, Pbkdf2Threading::Parallel),
-                         [](const auto& info) {
-                             return std::string(info.param == Pbkdf2Threading::Sequential
+                         [](const auto& row) {
+                             return std::string(row.param == Pbkdf2Threading::Sequential
                                                     ? "Sequential"
                                                     : "Parallel");
                          });

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         PublishedKey{"Sha512_4096", tc::pbHMACSHA512, u"password", u"salt", 4096,
                      u"D197B1B33DB0143E018B12F3D1D1479E6CDEBDCC97C5C0F87F6902E072F457B5"
                      u"143F30602641B3D55CD335988CB36B84376060ECD532E039B742A239434AF2D5"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(TipcPBKDF, PasswordAndSaltWithNulBytesByteForm) {
     // RFC 6070 case 6 has NUL bytes inside password and salt: only the byte form carries them.
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   k.setKeyLength(29 * 128 + 8);
                               },
                               200, "Out of memory."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(TipcPBKDF, TwentyNineDigestsAreAllowed) {
     TipcPBKDF k;
@@ -217,7 +217,7 @@ TEST(TipcPBKDF, KeyLengthsTakeTheLeadingBytesOfTheBlocks) {
     EXPECT_EQ(full.size(), 256u);
     for (int bits : {128, 256, 512})
         EXPECT_EQ(derive(k, tc::pbHMACSHA512, u"password", u"salt", 3, bits),
-                  full.substr(0, bits / 4));
+                  full.substr(0, static_cast<std::size_t>(bits / 4)));
 }
 
 TEST(TipcPBKDF, SaltTextIsNeverDecoded) {

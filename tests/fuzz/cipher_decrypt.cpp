@@ -102,8 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t cut = input.size() * (c >> 3) / 31;
     auto parts = configured(o);
     const Outcome partwise = attempt([&] {
-        Bytes out = parts->decryptBlockBytes(Bytes(input.begin(), input.begin() + cut), false);
-        const Bytes last = parts->decryptBlockBytes(Bytes(input.begin() + cut, input.end()), true);
+        const auto* const first = input.data();
+        Bytes out = parts->decryptBlockBytes(Bytes(first, first + cut), false);
+        const Bytes last = parts->decryptBlockBytes(Bytes(first + cut, first + input.size()), true);
         out.insert(out.end(), last.begin(), last.end());
         return out;
     });

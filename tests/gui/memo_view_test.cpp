@@ -84,10 +84,13 @@ TEST(MemoLayoutTest, EditsReflowToTheSameRowsAsAFreshLayout) {
     layout.setColumns(6);
     layout.reset(text);
     for (int step = 0; step < 3000; ++step) {
-        const qsizetype pos = text.isEmpty() ? 0 : rng() % (text.size() + 1);
+        const qsizetype pos =
+            text.isEmpty()
+                ? 0
+                : static_cast<qsizetype>(rng() % static_cast<std::size_t>(text.size() + 1));
         const qsizetype removed = std::min<qsizetype>(text.size() - pos, rng() % 4);
         QString inserted;
-        for (unsigned n = rng() % (step % 50 == 0 ? 40 : 4); n > 0; --n)
+        for (auto n = static_cast<unsigned>(rng() % (step % 50 == 0 ? 40 : 4)); n > 0; --n)
             inserted.append(QChar(alphabet[rng() % (std::size(alphabet) - 1)]));
         text.replace(pos, removed, inserted);
         layout.edited(text, pos, removed, inserted.size());
@@ -116,7 +119,8 @@ protected:
     QPoint at(qsizetype row, qsizetype column) {
         const qreal cell = memo.fontMetrics().horizontalAdvance(QString(100, u'0')) / 100.0;
         const int height = memo.fontMetrics().height();
-        return QPoint(3 + qRound((column + 0.2) * cell), 3 + int(row) * height + height / 2);
+        return QPoint(3 + qRound((static_cast<qreal>(column) + 0.2) * cell),
+                      3 + int(row) * height + height / 2);
     }
 
     MemoView memo;

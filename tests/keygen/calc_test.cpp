@@ -27,8 +27,10 @@ constexpr const char16_t* kTooShort =
     u"longer password.\nSTOPPING PROCESS NOW";
 
 struct Window {
-    Window() : fe(initialWindowState({u"Password10", u"SampleAPassphrase19", u"BuddyListSamplePassword"})),
-               form(fe, unit) {}
+    Window()
+        : fe(initialWindowState(
+              {u"Password10", u"SampleAPassphrase19", u"BuddyListSamplePassword"})),
+          form(fe, unit) {}
     Text operator[](Control c) const { return fe.text(c); }
     void keyInputs(const Text& p, const Text& q, const Text& pim) {
         fe.userType(Control::I, p);
@@ -46,11 +48,14 @@ struct Expected {
     std::string O, salt1, salt2, subKey;
 };
 
-std::string bytes(const Text& t) { return tessarn::crypto::toStdString(textToBytes(t)); }
+std::string bytes(const Text& t) {
+    return tessarn::crypto::toStdString(textToBytes(t));
+}
 
 std::string hexOf(const std::string& raw) {
     std::string out;
-    CryptoPP::StringSource(raw, true, new CryptoPP::HexEncoder(new CryptoPP::StringSink(out), true));
+    CryptoPP::StringSource(raw, true,
+                           new CryptoPP::HexEncoder(new CryptoPP::StringSink(out), true));
     return out;
 }
 
@@ -63,7 +68,8 @@ std::string digest(const std::string& m) {
 }
 
 std::string hmac512(const std::string& key, const std::string& m) {
-    CryptoPP::HMAC<CryptoPP::SHA512> h(reinterpret_cast<const CryptoPP::byte*>(key.data()), key.size());
+    CryptoPP::HMAC<CryptoPP::SHA512> h(reinterpret_cast<const CryptoPP::byte*>(key.data()),
+                                       key.size());
     std::string out;
     CryptoPP::StringSource(m, true, new CryptoPP::HashFilter(h, new CryptoPP::StringSink(out)));
     return hexOf(out);
@@ -81,7 +87,9 @@ std::string pbkdf(const std::string& pw, const std::string& salt, int iterations
     return hexOf(out);
 }
 
-std::string ascii(std::u16string_view s) { return bytes(Text(s)); }
+std::string ascii(std::u16string_view s) {
+    return bytes(Text(s));
+}
 
 std::string replaceAllNarrow(std::string s, const std::string& from, const std::string& to) {
     std::string out;
@@ -95,7 +103,7 @@ Expected reference(const Text& P16, const Text& Q16, int n, const std::array<Tex
                    int saltBits, int finalBits, const std::string& previousSubKey = "") {
     const std::string P = bytes(P16), Q = bytes(Q16), N = std::to_string(n);
     std::array<std::string, 6> X;
-    for (int i = 0; i < 6; ++i) X[i] = bytes(X16[i]);
+    for (std::size_t i = 0; i < 6; ++i) X[i] = bytes(X16[i]);
     Expected e;
     e.salt1 = pbkdf(P + N, digest<CryptoPP::SHA256>(P + N), n, saltBits);
     e.salt2 = pbkdf(Q + N, digest<CryptoPP::SHA256>(Q + N), n, saltBits);
@@ -105,26 +113,33 @@ Expected reference(const Text& P16, const Text& Q16, int n, const std::array<Tex
     e.subKey = previousSubKey;
     for (int i = 0; i < n; ++i) {
         O = digest<CryptoPP::Keccak_256>(O);
-        for (int k = 0; k < 6; ++k) O = replaceAllNarrow(O, ascii(tessarn::keygen::kInLoopPatterns[k]), X[k]);
+        for (std::size_t k = 0; k < 6; ++k)
+            O = replaceAllNarrow(O, ascii(tessarn::keygen::kInLoopPatterns[k]), X[k]);
         e.subKey = digest<CryptoPP::Keccak_256>(O);
     }
     const std::string H3 = digest<CryptoPP::Keccak_384>(e.subKey + N + e.salt1);
     O = pbkdf(O, e.subKey + H3 + e.salt2, 33 * n, finalBits);
     using namespace tessarn::keygen;
-    for (const auto& s : kShapingStage1) O = replaceAllNarrow(O, ascii(s.pattern), ascii(s.replacement));
+    for (const auto& s : kShapingStage1)
+        O = replaceAllNarrow(O, ascii(s.pattern), ascii(s.replacement));
     for (std::size_t i = 0; i < kShapingStage2.size(); ++i)
         O = replaceAllNarrow(O, ascii(kShapingStage2[i]), X[i % 6]);
-    for (const auto& s : kShapingStage3) O = replaceAllNarrow(O, ascii(s.pattern), ascii(s.replacement));
-    for (const auto& s : kShapingStage4) O = replaceAllNarrow(O, ascii(s.pattern), ascii(s.replacement));
+    for (const auto& s : kShapingStage3)
+        O = replaceAllNarrow(O, ascii(s.pattern), ascii(s.replacement));
+    for (const auto& s : kShapingStage4)
+        O = replaceAllNarrow(O, ascii(s.pattern), ascii(s.replacement));
     e.O = O;
     return e;
 }
 
 std::array<Text, 6> specialFields(const Window& w) {
-    return {w[Control::X1], w[Control::X2], w[Control::X3], w[Control::X4], w[Control::X5], w[Control::X6]};
+    return {w[Control::X1], w[Control::X2], w[Control::X3],
+            w[Control::X4], w[Control::X5], w[Control::X6]};
 }
 
-std::string narrowOf(const Text& t) { return bytes(t); }
+std::string narrowOf(const Text& t) {
+    return bytes(t);
+}
 
 }  // namespace
 
@@ -134,8 +149,7 @@ TEST(CalcClick, RefusesShortPasswordOrPassphraseAndChangesNothingElse) {
         bool accepted;
     };
     const Case cases[] = {
-        {u"123456789", u"0123456789", false},
-        {u"0123456789", u"123456789", false},
+        {u"123456789", u"0123456789", false},         {u"0123456789", u"123456789", false},
         {u"abcdefg\U0001F600", u"0123456789", false},  // 9 UTF-16 code units
         {u"abcdefgh\U0001F600", u"0123456789", true},  // 10 code units
         {u"0123456789", u"0123456789", true},
@@ -208,9 +222,12 @@ TEST_P(CalcAgainstReference, AllOutputsMatch) {
         EXPECT_EQ(std::string(w.unit.SubKey2.c_str()), e.subKey);
         EXPECT_EQ(w.unit.SubKey3, w.unit.SubKey2);
         EXPECT_EQ(narrowOf(w[Control::O]), e.O);
-        EXPECT_EQ(w[Control::KeysizeLength], IntToStr(static_cast<long long>(w[Control::O].size())));
-        EXPECT_EQ(w[Control::PWLength], IntToStr(static_cast<long long>(e.salt1.size() + w[Control::I].size())));
-        EXPECT_EQ(w[Control::PassphraseLength], IntToStr(static_cast<long long>(e.salt2.size() + w[Control::K].size())));
+        EXPECT_EQ(w[Control::KeysizeLength],
+                  IntToStr(static_cast<long long>(w[Control::O].size())));
+        EXPECT_EQ(w[Control::PWLength],
+                  IntToStr(static_cast<long long>(e.salt1.size() + w[Control::I].size())));
+        EXPECT_EQ(w[Control::PassphraseLength],
+                  IntToStr(static_cast<long long>(e.salt2.size() + w[Control::K].size())));
         EXPECT_EQ(w.fe.repaintedStatus().back(), u"Hashing Completed");
     }
 }
@@ -220,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, CalcAgainstReference,
                                          StyleCase{"LUKS", Control::LUKS, 128, 256},
                                          StyleCase{"VeraCrypt", Control::VeraCrypt, 128, 256},
                                          StyleCase{"EasyMode", Control::ezmode, 256, 128}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CalcClick, NoStyleSelectedComputesAsParanoia) {
     Window w;
@@ -323,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, CalcNulInKeyInputs,
                                                       u"x",
                                                       12),
                                                  u"abcdefghij", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CalcClick, SameInputsGiveTheSameKeysOnEveryRun) {
     Window a, b;
@@ -375,7 +392,7 @@ TEST(KeyStyles, EachStyleFillsItsPresetsCodeAndStatus) {
         EXPECT_EQ(std::string(w.unit.KeyStyleCode.c_str()), std::string(1, codes[i]));
         EXPECT_EQ(w[Control::Status], Text(style.status));
         const auto x = specialFields(w);
-        for (int k = 0; k < 6; ++k) EXPECT_EQ(x[k], Text(style.presets[k]));
+        for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(x[k], Text(style.presets[k]));
     }
 }
 

@@ -1,0 +1,31 @@
+# Each layer of src/ sees only the layers below it. The code spells its
+# includes from src/ ("crypto/hash.h", "app/tessarn.h"), so handing every
+# target src/ itself would let a lower layer reach a higher one. Instead each
+# layer gets an include root of its own in the build tree, holding symbolic
+# links to just the source folders it owns:
+#
+#   layers/crypto    crypto
+#   layers/app       app
+#   layers/handlers  keygen crypter contacts
+#   layers/gui       gui
+#   layers/cli       cli
+#
+# A target is given its own root plus, through what it links, the roots below
+# it, so from src/crypto an "app/..." include finds no file and the compile
+# stops there. Relative spellings ("../app/x.h") would slip past this; the tree
+# uses none.
+function(tessarn_layer_root layer)
+  set(root ${PROJECT_BINARY_DIR}/layers/${layer})
+  file(MAKE_DIRECTORY ${root})
+  foreach(folder ${ARGN})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+  endforeach()
+  add_library(tessarn_layer_${layer} INTERFACE)
+  target_include_directories(tessarn_layer_${layer} INTERFACE ${root})
+endfunction()
+
+tessarn_layer_root(crypto crypto)
+tessarn_layer_root(app app)
+tessarn_layer_root(handlers keygen crypter contacts)
+tessarn_layer_root(gui gui)
+tessarn_layer_root(cli cli)
