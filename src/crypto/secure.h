@@ -76,7 +76,22 @@ inline void appendBytes(Bytes& to, const std::uint8_t* data, std::size_t size) {
     std::memcpy(to.data() + at, data, size);
 }
 
-inline Bytes toBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
-inline std::string toStdString(const Bytes& b) { return std::string(b.begin(), b.end()); }
+/// Overwrites the contents of a buffer (Bytes, Text, SecureString or any other
+/// contiguous container) where they lie and empties it. The storage stays with
+/// the buffer for its next use; the allocator wipes it again when it goes back.
+template <class Buffer>
+void wipe(Buffer& buffer) noexcept {
+    if (!buffer.empty())
+        CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(buffer.data()),
+                                   buffer.size() * sizeof(*buffer.data()));
+    buffer.clear();
+}
+
+inline Bytes toBytes(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+inline std::string toStdString(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 }  // namespace tessarn::crypto
