@@ -140,7 +140,8 @@ Text decodeFileText(const crypto::Bytes& bytes) {
     } else if (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
         const bool little = p[0] == 0xFF;
         for (std::size_t i = 2; i + 1 < n; i += 2)
-            raw.push_back(static_cast<char16_t>(little ? p[i] | p[i + 1] << 8 : p[i] << 8 | p[i + 1]));
+            raw.push_back(
+                static_cast<char16_t>(little ? p[i] | p[i + 1] << 8 : p[i] << 8 | p[i + 1]));
     } else {
         raw = crypto::bytesToText(bytes);
     }
@@ -264,7 +265,8 @@ crypto::Bytes readWholeFile(const std::filesystem::path& path, std::uintmax_t ma
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) fileFailure("Cannot open file", path, errno);
     if (!S_ISREG(st.st_mode)) notRegularFile("Cannot open file", path, st.st_mode);
-    if (static_cast<std::uintmax_t>(st.st_size) > maxSize) fileFailure("Cannot read file", path, EFBIG);
+    if (static_cast<std::uintmax_t>(st.st_size) > maxSize)
+        fileFailure("Cannot read file", path, EFBIG);
     crypto::Bytes out;
     std::uint8_t buffer[65536];
     for (;;) {
@@ -272,10 +274,11 @@ crypto::Bytes readWholeFile(const std::filesystem::path& path, std::uintmax_t ma
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) fileFailure("Cannot read file", path, errno);
         if (n == 0) break;
-        if (out.size() + static_cast<std::size_t>(n) > maxSize) fileFailure("Cannot read file", path, EFBIG);
+        if (out.size() + static_cast<std::size_t>(n) > maxSize)
+            fileFailure("Cannot read file", path, EFBIG);
         out.insert(out.end(), buffer, buffer + n);
     }
-    CryptoPP::SecureWipeBuffer(buffer, sizeof buffer);
+    crypto::wipe(buffer);
     return out;
 }
 

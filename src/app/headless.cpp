@@ -114,18 +114,6 @@ void HeadlessFrontEnd::dropMemoBytes() {
     record().memoInBytes = false;
 }
 
-namespace {
-
-// The pieces of the memo are parts of a message: their storage is wiped
-// before it is given back.
-void wipeString(std::string& s) {
-    s.resize(s.capacity());
-    CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(s.data()), s.size());
-    s.clear();
-}
-
-}  // namespace
-
 void HeadlessFrontEnd::readMemoUtf8(const std::function<void(std::string_view)>& sink) const {
     constexpr std::size_t kPiece = 64 * 1024;
     std::string utf8;
@@ -136,7 +124,7 @@ void HeadlessFrontEnd::readMemoUtf8(const std::function<void(std::string_view)>&
                                      std::min(kPiece, record().memoBytes.size() - at), utf8);
             sink(utf8);
         }
-        wipeString(utf8);
+        crypto::wipe(utf8);  // a piece of the message
         return;
     }
     const Text& t = record()[Control::Message].text;
@@ -147,7 +135,7 @@ void HeadlessFrontEnd::readMemoUtf8(const std::function<void(std::string_view)>&
         piece.assign(t, at, n);
         utf8 = crypto::utf16ToUtf8(piece);
         sink(utf8);
-        wipeString(utf8);
+        crypto::wipe(utf8);  // a piece of the message
         at += n;
     }
 }

@@ -94,14 +94,4 @@ inline bool writeAll(int fd, const std::string& s) noexcept {
 
 bool isTerminal(int fd) noexcept;
 
-/// Overwrites the whole storage of a string (size and spare capacity) with
-/// zeros and empties it.
-template <class S>
-void wipeString(S& s) noexcept {
-    s.resize(s.capacity());
-    CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(s.data()),
-                               s.size() * sizeof(typename S::value_type));
-    s.clear();
-}
-
 }  // namespace tessarn::cli

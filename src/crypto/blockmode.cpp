@@ -197,7 +197,7 @@ void BlockModeEngine::process(const std::uint8_t* in, std::size_t blocks, Bytes&
                 break;
         }
     }
-    CryptoPP::SecureWipeBuffer(tmp, sizeof tmp);
+    wipe(tmp);
 }
 
 void BlockModeEngine::processCbc(const std::uint8_t* in, std::size_t blocks, std::uint8_t* dst) {

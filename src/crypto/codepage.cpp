@@ -76,8 +76,8 @@ bool encodeOne(iconv_t cd, const char16_t* units, std::size_t count, Bytes& out)
                    reinterpret_cast<std::uint8_t*>(outPtr));
     }
     // The character may belong to a password.
-    CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(in), sizeof in);
-    CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(buffer), sizeof buffer);
+    wipe(in);
+    wipe(buffer);
     return ok;
 }
 
@@ -262,7 +262,11 @@ Text utf8ToUtf16(const std::string& text) {
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
         const unsigned char b = s[i];
-        const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        const int extra = b < 0x80         ? 0
+                          : (b >> 5) == 6  ? 1
+                          : (b >> 4) == 14 ? 2
+                          : (b >> 3) == 30 ? 3
+                                           : -1;
         char32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
         bool valid = extra >= 0 && i + extra < n;
         for (int k = 1; valid && k <= extra; ++k) {
@@ -270,7 +274,8 @@ Text utf8ToUtf16(const std::string& text) {
             c = c << 6 | (s[i + k] & 0x3F);
         }
         static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (valid && (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))) valid = false;
+        if (valid && (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)))
+            valid = false;
         if (!valid) {
             out.push_back(u'\uFFFD');
             ++i;

@@ -53,14 +53,15 @@ TipcComponent::TipcComponent(std::string className, bool& zeroMemoryFlag)
 
 void TipcComponent::addCommonSettings() {
     auto integer = [this](const std::string& name, std::int32_t& target) {
-        m_commonSettings.push_back(
-            {name, SettingKind::Integer, [&target] { return std::to_string(target); },
-             [this, &target](const std::string& v) {
-                 bool ok = false;
-                 const auto n = parseInteger(v, ok);
-                 if (!ok) fail(kInvalidSettingValue, "Invalid config value.");
-                 target = n;
-             }});
+        m_commonSettings.push_back({name, SettingKind::Integer,
+                                    [&target] { return std::to_string(target); },
+                                    [this, &target](const std::string& v) {
+                                        bool ok = false;
+                                        const auto n = parseInteger(v, ok);
+                                        if (!ok)
+                                            fail(kInvalidSettingValue, "Invalid config value.");
+                                        target = n;
+                                    }});
     };
     m_commonSettings.push_back({"CodePage", SettingKind::Integer,
                                 [this] { return std::to_string(m_codePage); },
@@ -76,7 +77,7 @@ void TipcComponent::addCommonSettings() {
                                     m_codePage = n;
                                 }});
     integer("CharsetMode", m_charsetMode);
-    m_commonSettings.push_back({"LogDebugFile", SettingKind::Text, nullptr, nullptr,
+    m_commonSettings.push_back({"LogDebugFile", SettingKind::String, nullptr, nullptr,
                                 [this] { return secure(m_logDebugFile); },
                                 [this](const SecureString& v) { m_logDebugFile = bytesOf(v); }});
     integer("LogDebugOption", m_logDebugOption);
@@ -103,7 +104,7 @@ void TipcComponent::addBooleanSetting(const std::string& name, bool& target) {
 }
 
 void TipcComponent::addTextSetting(const std::string& name, Bytes& target) {
-    addSetting({name, SettingKind::Text, nullptr, nullptr, [&target] { return secure(target); },
+    addSetting({name, SettingKind::String, nullptr, nullptr, [&target] { return secure(target); },
                 [&target](const SecureString& v) { target = bytesOf(v); }});
 }
 
@@ -160,7 +161,8 @@ SecureString TipcComponent::runConfig(const SecureString& argument) {
     const Setting* setting = findSetting(name);
     const bool isSet = eq != SecureString::npos;
     // A query-only setting cannot take a value, but LastError accepts and ignores one.
-    if (!setting || (isSet && setting->kind == SettingKind::QueryOnly && setting->name != "LastError"))
+    if (!setting ||
+        (isSet && setting->kind == SettingKind::QueryOnly && setting->name != "LastError"))
         fail(kUnknownSetting, "Unknown config setting.");
     if (!isSet) {
         if (setting->getText) return setting->getText();

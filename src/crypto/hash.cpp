@@ -98,11 +98,6 @@ struct FileCloser {
     void operator()(std::FILE* f) const noexcept { std::fclose(f); }
 };
 
-// Gives the storage back at once, wiped (clear() would keep the old bytes in place).
-void release(Bytes& bytes) {
-    Bytes().swap(bytes);
-}
-
 }  // namespace
 
 // The live engine of one computation: a digest (two for haMD5SHA1) or an HMAC.
@@ -179,13 +174,27 @@ namespace {
 
 bool keyedDigestOf(int algorithm, Digest& digest) {
     switch (algorithm) {
-        case haHMACMD5: digest = Digest::MD5; return true;
-        case haHMACSHA1: digest = Digest::SHA1; return true;
-        case haHMACSHA224: digest = Digest::SHA224; return true;
-        case haHMACSHA256: digest = Digest::SHA256; return true;
-        case haHMACSHA384: digest = Digest::SHA384; return true;
-        case haHMACSHA512: digest = Digest::SHA512; return true;
-        case haHMACRIPEMD160: digest = Digest::RIPEMD160; return true;
+        case haHMACMD5:
+            digest = Digest::MD5;
+            return true;
+        case haHMACSHA1:
+            digest = Digest::SHA1;
+            return true;
+        case haHMACSHA224:
+            digest = Digest::SHA224;
+            return true;
+        case haHMACSHA256:
+            digest = Digest::SHA256;
+            return true;
+        case haHMACSHA384:
+            digest = Digest::SHA384;
+            return true;
+        case haHMACSHA512:
+            digest = Digest::SHA512;
+            return true;
+        case haHMACRIPEMD160:
+            digest = Digest::RIPEMD160;
+            return true;
     }
     return false;
 }
@@ -224,7 +233,7 @@ void TipcHash::feed(const std::uint8_t* data, std::size_t size, bool isLast) {
             m_engine->mac->SetKey(m_key.empty() ? &kNoKey : m_key.data(), m_key.size());
             m_state = HashEngineState::HmacKeyed;
         }
-        release(m_hashValue);
+        wipe(m_hashValue);
         m_hashValueIsHex = false;
         m_running = true;
     }
@@ -246,7 +255,7 @@ void TipcHash::feed(const std::uint8_t* data, std::size_t size, bool isLast) {
 }
 
 void TipcHash::ComputeHash() {
-    release(m_hashValue);
+    wipe(m_hashValue);
     m_hashValueIsHex = false;
     try {
         // Blocks left over from an unfinished HashBlock sequence are not part of this input.
@@ -287,7 +296,7 @@ void TipcHash::ComputeHash() {
         }
         feed(nullptr, 0, true);
     } catch (const std::bad_alloc&) {
-        release(m_hashValue);
+        wipe(m_hashValue);
         startEngine();
         fail(kOutOfMemory, "Out of memory.");
     }
@@ -298,7 +307,7 @@ void TipcHash::HashBlock(const Text& block, bool isLast) {
         const Bytes bytes = toBytes(block);
         feed(bytes.data(), bytes.size(), isLast);
     } catch (const std::bad_alloc&) {
-        release(m_hashValue);
+        wipe(m_hashValue);
         startEngine();
         fail(kOutOfMemory, "Out of memory.");
     }
@@ -321,10 +330,10 @@ Text TipcHash::HashValue() {
 void TipcHash::Reset() {
     m_algorithm = haSHA256;
     m_encodeHash = true;
-    release(m_inputMessage);
-    release(m_inputFile);
-    release(m_key);
-    release(m_hashValue);
+    wipe(m_inputMessage);
+    wipe(m_inputFile);
+    wipe(m_key);
+    wipe(m_hashValue);
     m_hashValueIsHex = false;
     startEngine();
 }

@@ -118,15 +118,15 @@ TEST_P(HexDecode, IsLenient) {
               p.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HexDecode,
-    testing::Values(HexCase{"MixedCase", "0a1B", bytesOf({0x0A, 0x1B})},
-                    HexCase{"LoneLastCharacter", "ABC", bytesOf({0xAB, 0xFF})},
-                    HexCase{"NonHexPair", "0G", bytesOf({0xFF})},
-                    HexCase{"BlankShiftsPairs", " 41", bytesOf({0xFF, 0xFF})},
-                    HexCase{"LineBreakIsNotSkipped", "41\r\n42", bytesOf({0x41, 0xFF, 0x42})},
-                    HexCase{"Empty", "", Bytes{}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HexDecode,
+                         testing::Values(HexCase{"MixedCase", "0a1B", bytesOf({0x0A, 0x1B})},
+                                         HexCase{"LoneLastCharacter", "ABC", bytesOf({0xAB, 0xFF})},
+                                         HexCase{"NonHexPair", "0G", bytesOf({0xFF})},
+                                         HexCase{"BlankShiftsPairs", " 41", bytesOf({0xFF, 0xFF})},
+                                         HexCase{"LineBreakIsNotSkipped", "41\r\n42",
+                                                 bytesOf({0x41, 0xFF, 0x42})},
+                                         HexCase{"Empty", "", Bytes{}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HexEncode, UpperCaseNoSeparators) {
     EXPECT_EQ(tc::toStdString(tc::hexEncode(bytesOf({0x00, 0xAB, 0x0F}))), "00AB0F");
@@ -198,8 +198,10 @@ TEST(CodePageLongTexts, MatchTheRulesCharacterByCharacter) {
 }
 
 TEST(EIPCCore, MessageIsCodeColonDescription) {
-    const tc::EIPCCore e(2004, "Invalid padding. This may be an indication that the key is incorrect.");
-    EXPECT_STREQ(e.what(), "2004: Invalid padding. This may be an indication that the key is incorrect.");
+    const tc::EIPCCore e(2004,
+                         "Invalid padding. This may be an indication that the key is incorrect.");
+    EXPECT_STREQ(e.what(),
+                 "2004: Invalid padding. This may be an indication that the key is incorrect.");
     EXPECT_EQ(e.Code, 2004);
     EXPECT_STREQ(tc::EOutOfMemory("TipcHash").what(), "Error initializing TipcHash.");
 }
@@ -284,4 +286,31 @@ TEST(Config, CodePageChangesConversion) {
     p.Config(u"Salt=\u00fc");
     EXPECT_EQ(p.m_salt, bytesOf({0xC3, 0xBC}));
     EXPECT_EQ(p.Config(u"Salt"), u"\u00fc");
+}
+
+// wipe() reaches the whole storage, and with it the inline buffer in which a
+// string keeps a short text that the allocator never sees.
+template <class Buffer>
+void expectWipedInPlace(Buffer buffer) {
+    const auto* storage = buffer.data();
+    const std::size_t units = buffer.capacity();
+    tc::wipe(buffer);
+    EXPECT_TRUE(buffer.empty());
+    for (std::size_t i = 0; i < units; ++i) EXPECT_EQ(storage[i], 0) << "unit " << i;
+}
+
+TEST(Wipe, OverwritesShortAndLongTextsWhereTheyLie) {
+    expectWipedInPlace(Text(u"pw"));
+    expectWipedInPlace(Text(200, u'k'));
+    expectWipedInPlace(tc::SecureString("fifteen bytes!!"));
+    expectWipedInPlace(std::string("salt"));
+    expectWipedInPlace(Bytes(33, 0xA5));
+}
+
+TEST(Wipe, WipedClearsItsTextAtTheEndOfTheScope) {
+    alignas(tc::Wiped<Text>) unsigned char room[sizeof(tc::Wiped<Text>)];
+    auto* held = new (room) tc::Wiped<Text>(Text(u"secret"));
+    const char16_t* storage = (*held)->data();
+    held->~Wiped();
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(storage[i], 0) << "unit " << i;
 }
