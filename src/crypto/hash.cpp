@@ -2,8 +2,11 @@
 #include "crypto/hash.h"
 
 #include "crypto/detail/sha512_t.h"
+#include "crypto/files.h"
 #include "crypto/hex.h"
 #include "crypto/pbkdf2core.h"
+
+#include <sys/stat.h>
 
 #include <cryptopp/hmac.h>
 #include <cryptopp/keccak.h>
@@ -14,7 +17,6 @@
 #include <cryptopp/sha.h>
 #include <cryptopp/sha3.h>
 
-#include <cstdio>
 #include <new>
 
 namespace tessarn::crypto {
@@ -93,10 +95,6 @@ std::unique_ptr<CryptoPP::MessageAuthenticationCode> makeHmac(int a) {
     }
     return nullptr;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -273,22 +271,23 @@ void TipcHash::ComputeHash() {
         }
 
         const std::string path = utf16ToUtf8(bytesToText(m_inputFile, codePage()));
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-        if (!file) fail(kCannotOpenFile, "Cannot open input file.");
-        long long total = -1;
-        if (std::fseek(file.get(), 0, SEEK_END) == 0) total = std::ftell(file.get());
-        std::rewind(file.get());
+        // Only a regular file is read: a pipe or device in its place could
+        // wait for ever or never end.
+        const files::Fd file = files::openForReading(path);
+        struct stat st {};
+        if (!file.valid() || !files::statusOf(file, st) || !S_ISREG(st.st_mode))
+            fail(kCannotOpenFile, "Cannot open input file.");
+        const auto total = static_cast<std::uint64_t>(st.st_size);
         Bytes block(kBlockSize);
         std::uint64_t processed = 0;
         for (;;) {
-            const std::size_t n = std::fread(block.data(), 1, block.size(), file.get());
-            if (n == 0) {
-                if (std::ferror(file.get())) {
-                    startEngine();
-                    fail(kCannotReadFile, "Cannot read input file.");
-                }
-                break;
+            const ssize_t got = files::readSome(file.get(), block.data(), block.size());
+            if (got < 0) {
+                startEngine();
+                fail(kCannotReadFile, "Cannot read input file.");
             }
+            if (got == 0) break;
+            const auto n = static_cast<std::size_t>(got);
             feed(block.data(), n, false);
             processed += n;
             if (OnProgress)
