@@ -35,12 +35,6 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 262144;
 
-// Gives the storage back (the allocator wipes it), not only the contents: a
-// cipher text's buffer is not kept for the next, perhaps small, operation.
-void release(Bytes& b) noexcept {
-    Bytes().swap(b);
-}
-
 std::uint32_t tickCount() {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
@@ -243,7 +237,9 @@ void TipcCipher::Decrypt() {
 
 void TipcCipher::run(Direction direction) {
     m_impl->op.reset();
-    release(m_output);
+    // The storage goes back (the allocator wipes it), not only the contents:
+    // a large cipher text's buffer is not kept for the next operation.
+    Bytes().swap(m_output);
     guarded([&] {
         start(direction);
         // OutputMessage gets its final size at once: growing it step by step
