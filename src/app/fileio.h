@@ -4,18 +4,16 @@
 #pragma once
 
 #include "app/window_state.h"
+#include "crypto/files.h"
 #include "crypto/secure.h"
 
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 namespace tessarn::app {
 
-/// A file that cannot be created, written, opened or read.
-class EFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using files::EFileError;
 
 /// A name that writing in place must not write through: a link, a file with
 /// more than one link, a pipe or a device. Its bytes belong to something else
@@ -30,17 +28,18 @@ crypto::Bytes encodeMemoText(const Text& text);
 /// BOM detection and line-break normalisation.
 Text decodeFileText(const crypto::Bytes& bytes);
 
-/// A temporary file in the same folder, flushed to disk and renamed over the
-/// target; the target is either the old file or the new one, never half. New
-/// files are readable by the user only. The temporary file goes on every
-/// failure, and those that earlier saves of the same target left behind
-/// (killed midway) go first. The folder is flushed after the rename.
-void writeFileReplacing(const std::filesystem::path& path, const crypto::Bytes& bytes);
+// The generic file primitives, under the names the application has always used.
+using files::deleteFileName;
+using files::fileNameLimit;
+using files::longestReplaceableName;
+using files::readableByOthers;
+using files::readWholeFile;
+using files::removeStaleTemporaries;
+using files::writeFileReplacing;
 
-/// The longest file name (in bytes) that writeFileReplacing can write in a
-/// folder whose names take at most nameMax bytes: the temporary file's name
-/// is longer than the target's.
-std::size_t longestReplaceableName(std::size_t nameMax);
+/// The folder of the profile files and their extension.
+inline constexpr const char* kProfilesFolder = "profiles";
+inline constexpr std::u16string_view kProfileSuffix = u".bddy";
 
 /// Writes over the existing file from its start, in place, and flushes it.
 /// When the old file is longer than bytes, the bytes are repeated until the
@@ -48,26 +47,5 @@ std::size_t longestReplaceableName(std::size_t nameMax);
 /// regular file with one link is written; anything else raises
 /// ENotOverwritable before a byte is written.
 void writeFileInPlace(const std::filesystem::path& path, const crypto::Bytes& bytes);
-
-/// Deletes the name (never a folder; a link goes, not what it points to) and
-/// what interrupted saves of it left behind, then flushes the folder. False
-/// when the name itself could not be deleted.
-bool deleteFileName(const std::filesystem::path& path);
-
-/// Removes what interrupted saves of path left behind (their temporary
-/// files), sparing those that a save still holds open.
-void removeStaleTemporaries(const std::filesystem::path& path);
-
-/// The longest file name (bytes) of a folder, as its file system reports it;
-/// of the nearest existing folder above it while it does not exist yet.
-std::size_t fileNameLimit(const std::filesystem::path& folder);
-
-/// True when the folder exists (a link to it is followed) and group or
-/// others may read it.
-bool readableByOthers(const std::filesystem::path& folder);
-
-/// Reads the whole file; files larger than maxSize are refused.
-crypto::Bytes readWholeFile(const std::filesystem::path& path,
-                            std::uintmax_t maxSize = std::uintmax_t(64) << 20);
 
 }  // namespace tessarn::app

@@ -3,8 +3,6 @@
 #include "app/fileio.h"
 #include "crypto/codepage.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
@@ -114,18 +112,6 @@ void HeadlessFrontEnd::dropMemoBytes() {
     record().memoInBytes = false;
 }
 
-namespace {
-
-// The pieces of the memo are parts of a message: their storage is wiped
-// before it is given back.
-void wipeString(std::string& s) {
-    s.resize(s.capacity());
-    CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(s.data()), s.size());
-    s.clear();
-}
-
-}  // namespace
-
 void HeadlessFrontEnd::readMemoUtf8(const std::function<void(std::string_view)>& sink) const {
     constexpr std::size_t kPiece = 64 * 1024;
     std::string utf8;
@@ -136,7 +122,7 @@ void HeadlessFrontEnd::readMemoUtf8(const std::function<void(std::string_view)>&
                                      std::min(kPiece, record().memoBytes.size() - at), utf8);
             sink(utf8);
         }
-        wipeString(utf8);
+        crypto::wipe(utf8);  // a piece of the message
         return;
     }
     const Text& t = record()[Control::Message].text;
@@ -147,7 +133,7 @@ void HeadlessFrontEnd::readMemoUtf8(const std::function<void(std::string_view)>&
         piece.assign(t, at, n);
         utf8 = crypto::utf16ToUtf8(piece);
         sink(utf8);
-        wipeString(utf8);
+        crypto::wipe(utf8);  // a piece of the message
         at += n;
     }
 }
@@ -278,8 +264,10 @@ void HeadlessFrontEnd::loadMemoFromFile(const std::string& path) {
     record()[Control::Message].text = decodeFileText(readWholeFile(m_workDir / path));
 }
 
+// A folder that cannot be made is not reported here: the write into it that
+// follows fails with the file's own error, which names the path.
 void HeadlessFrontEnd::createPrivateFolder(const std::string& path) {
-    ::mkdir((m_workDir / path).c_str(), 0700);
+    static_cast<void>(files::makePrivateFolder(m_workDir / path));
 }
 
 void HeadlessFrontEnd::deleteFile(const std::string& path) {
@@ -297,16 +285,17 @@ bool HeadlessFrontEnd::readableByOthers(const std::string& folder) const {
 void HeadlessFrontEnd::refreshBuddyList() {
     std::vector<Text> items;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(m_workDir / "profiles", ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(m_workDir / kProfilesFolder, ec), end;
+         !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code typeError;
         // A name that is no UTF-8 has no exact text: the item would name
         // another path than the file's, so it is left out like a hidden one.
         if (isHidden(name) || !crypto::isValidUtf8(name) || !it->is_regular_file(typeError))
             continue;
-        if (name.size() <= 5 || name.compare(name.size() - 5, 5, ".bddy") != 0) continue;
-        items.push_back(crypto::utf8ToUtf16(name));
+        const Text text = crypto::utf8ToUtf16(name);
+        if (text.size() <= kProfileSuffix.size() || !text.ends_with(kProfileSuffix)) continue;
+        items.push_back(text);
     }
     std::sort(items.begin(), items.end(), [](const Text& a, const Text& b) {
         const Text la = lowerCase(a), lb = lowerCase(b);

@@ -1,10 +1,11 @@
 #include "app/settings.h"
 
 #include "crypto/codepage.h"
+#include "crypto/files.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
+#include <string_view>
 
 namespace tessarn::app {
 
@@ -25,16 +26,29 @@ SampleTexts defaultSampleTexts() {
 namespace {
 
 // Calls take(key, value) for every "key=value" line; comments start with '#'.
+// A settings file is small; one that is missing, unreadable or larger than
+// this is as good as none.
+constexpr std::uintmax_t kMostSettingsBytes = 1 << 20;
+
 template <class Take>
 void readSettings(const std::optional<std::filesystem::path>& path, Take take) {
     if (!path) return;
-    std::ifstream in(*path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    crypto::Bytes bytes;
+    try {
+        bytes = files::readWholeFile(*path, kMostSettingsBytes);
+    } catch (const files::EFileError&) {
+        return;
+    }
+    std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const auto eq = line.find('=');
-        if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
-        take(line.substr(0, eq), crypto::utf8ToUtf16(line.substr(eq + 1)));
+        if (line.empty() || line[0] == '#' || eq == std::string_view::npos) continue;
+        take(std::string(line.substr(0, eq)),
+             crypto::utf8ToUtf16(std::string(line.substr(eq + 1))));
     }
 }
 

@@ -75,7 +75,7 @@ Text textOf(const SecureString& utf8, const std::string& what) {
     if (!validUtf8(utf8.data(), utf8.size())) throw Failure(what + " is not valid UTF-8");
     std::string scratch(utf8.data(), utf8.size());
     Text t = crypto::utf8ToUtf16(scratch);
-    wipeString(scratch);
+    crypto::wipe(scratch);
     return t;
 }
 
@@ -94,7 +94,7 @@ void warnIfLossy(const Text& t, const std::string& what) {
     crypto::Bytes bytes = crypto::textToBytes(t);
     Text back = crypto::bytesToText(bytes);
     const bool lossy = back != t;
-    wipeString(back);
+    crypto::wipe(back);
     if (lossy) warnLossy(what);
 }
 
@@ -130,7 +130,7 @@ bool isAscii(const crypto::Bytes& b) {
 SecureString utf8Of(const Text& t) {
     std::string scratch = crypto::utf16ToUtf8(t);
     SecureString out(scratch.begin(), scratch.end());
-    wipeString(scratch);
+    crypto::wipe(scratch);
     return out;
 }
 
@@ -164,7 +164,7 @@ public:
         }
     }
     ~SecretTexts() {
-        for (Text& t : m_texts) wipeString(t);
+        for (Text& t : m_texts) crypto::wipe(t);
     }
     SecretTexts(const SecretTexts&) = delete;
     SecretTexts& operator=(const SecretTexts&) = delete;
@@ -213,7 +213,7 @@ public:
         // The fields held passwords, keys and the plain message. The memo goes
         // first, as it is: turned back into text it would take twice the memory.
         m_fe.clearMemo();
-        for (app::Field& f : m_fe.state().fields) wipeString(f.text);
+        for (app::Field& f : m_fe.state().fields) crypto::wipe(f.text);
     }
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -363,7 +363,7 @@ void runKeygen(Window& w, const Options& o, const SecretTexts& s) {
               number("KeysizeLength", Control::KeysizeLength) + "\n}\n";
     }
     writeOut(out);
-    wipeString(out);
+    crypto::wipe(out);
 }
 
 // The input in the form the memo takes it: bytes when it is ASCII (their
@@ -381,11 +381,11 @@ public:
         SecureString utf8(input.begin(), input.end());
         crypto::Bytes().swap(input);
         m_text = textOf(utf8, what);
-        wipeString(utf8);
+        crypto::wipe(utf8);
         m_isText = true;
         if (checkLossy) warnIfLossy(m_text, what);
     }
-    ~MemoInput() { wipeString(m_text); }
+    ~MemoInput() { crypto::wipe(m_text); }
     MemoInput(const MemoInput&) = delete;
     MemoInput& operator=(const MemoInput&) = delete;
 
@@ -471,7 +471,7 @@ void runBuddyShow(Window& w, const Options& o, const SecretTexts& s) {
             "\n";
     }
     writeOut(out);
-    wipeString(out);
+    crypto::wipe(out);
 }
 
 void runBuddyWipe(Window& w, const Options& o) {

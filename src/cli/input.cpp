@@ -146,18 +146,14 @@ InputStream::InputStream(int fd, std::string name)
 bool InputStream::fill() {
     if (m_eof) return false;
     m_begin = m_end = 0;
-    for (;;) {
-        const ssize_t n = ::read(m_fd, m_buffer.data(), m_buffer.size());
-        if (n > 0) {
-            m_end = static_cast<std::size_t>(n);
-            return true;
-        }
-        if (n == 0) {
-            m_eof = true;
-            return false;
-        }
-        if (errno != EINTR) throw Failure("cannot read " + m_name + ": " + std::strerror(errno));
+    const ssize_t n = files::readSome(m_fd, m_buffer.data(), m_buffer.size());
+    if (n < 0) throw Failure("cannot read " + m_name + ": " + std::strerror(errno));
+    if (n == 0) {
+        m_eof = true;
+        return false;
     }
+    m_end = static_cast<std::size_t>(n);
+    return true;
 }
 
 bool InputStream::readLine(crypto::SecureString& line) {
@@ -226,47 +222,32 @@ void InputStream::readRest(crypto::Bytes& out, const RestOfInput& rules) {
 }
 
 SecretsFile::SecretsFile(const std::string& path)
-    : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)),
-      m_stream(m_fd, "the secrets file '" + path + "'") {
-    if (m_fd < 0)
+    : m_fd(files::openForReading(path)), m_stream(m_fd.get(), "the secrets file '" + path + "'") {
+    if (!m_fd.valid())
         throw Failure("cannot open the secrets file '" + path + "': " + std::strerror(errno));
     struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(m_fd);
+    if (!files::statusOf(m_fd, st) || !S_ISREG(st.st_mode))
         throw Failure("the secrets file '" + path + "' is no regular file");
-    }
-    if (st.st_uid != ::geteuid()) {
-        ::close(m_fd);
+    if (st.st_uid != ::geteuid())
         throw Failure("the secrets file '" + path + "' belongs to another user (uid " +
                       std::to_string(st.st_uid) + "); use a file of your own");
-    }
     if (st.st_mode & 077) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        ::close(m_fd);
         throw Failure("the secrets file '" + path +
                       "' can be read or written by group or others (mode " + mode +
                       "); allow its owner only (chmod 600)");
     }
     // A regular file never blocks; reads go back to the ordinary mode all the same.
-    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+    ::fcntl(m_fd.get(), F_SETFL, ::fcntl(m_fd.get(), F_GETFL) & ~O_NONBLOCK);
 }
 
-SecretsFile::~SecretsFile() {
-    ::close(m_fd);
-}
-
+// Blocking on purpose: a message may come through a pipe or a terminal.
 void readFile(const std::string& path, crypto::Bytes& out, const RestOfInput& rules) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) throw Failure("cannot open '" + path + "': " + std::strerror(errno));
-    try {
-        InputStream in(fd, "'" + path + "'");
-        in.readRest(out, rules);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
+    const files::Fd fd = files::openStream(path);
+    if (!fd.valid()) throw Failure("cannot open '" + path + "': " + std::strerror(errno));
+    InputStream in(fd.get(), "'" + path + "'");
+    in.readRest(out, rules);
 }
 
 std::vector<crypto::SecureString> readSecrets(const std::vector<Secret>& wanted, InputStream& in,
@@ -307,19 +288,6 @@ void setWorking(bool working) noexcept {
 }
 bool cancelRequested() noexcept {
     return g_cancel != 0;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) noexcept {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 bool isTerminal(int fd) noexcept {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli/options.h"
+#include "crypto/files.h"
 #include "crypto/secure.h"
 
 #include <cstddef>
@@ -61,13 +62,12 @@ private:
 class SecretsFile {
 public:
     explicit SecretsFile(const std::string& path);
-    ~SecretsFile();
     SecretsFile(const SecretsFile&) = delete;
     SecretsFile& operator=(const SecretsFile&) = delete;
     InputStream& stream() { return m_stream; }
 
 private:
-    int m_fd;
+    files::Fd m_fd;
     InputStream m_stream;
 };
 
@@ -87,21 +87,11 @@ void setWorking(bool working) noexcept;
 bool cancelRequested() noexcept;
 
 /// Writes all bytes (retrying short writes); false on failure.
-bool writeAll(int fd, const char* data, std::size_t size) noexcept;
+using files::writeAll;
 inline bool writeAll(int fd, const std::string& s) noexcept {
-    return writeAll(fd, s.data(), s.size());
+    return files::writeAll(fd, s.data(), s.size());
 }
 
 bool isTerminal(int fd) noexcept;
-
-/// Overwrites the whole storage of a string (size and spare capacity) with
-/// zeros and empties it.
-template <class S>
-void wipeString(S& s) noexcept {
-    s.resize(s.capacity());
-    CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(s.data()),
-                               s.size() * sizeof(typename S::value_type));
-    s.clear();
-}
 
 }  // namespace tessarn::cli

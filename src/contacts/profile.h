@@ -3,6 +3,7 @@
 // profile through the window state.
 #pragma once
 
+#include "app/fileio.h"
 #include "crypto/secure.h"
 
 #include <array>
@@ -81,13 +82,13 @@ inline constexpr std::u16string_view kHiddenBuddyNameMessage =
 inline constexpr std::u16string_view kLongBuddyNameMessage =
     u"Invalid buddy name: the name is too long for the file system.";
 
-inline constexpr const char* kProfilesFolder = "profiles";
+using app::kProfilesFolder;
 /// Shown once per run when group or others may read the profiles folder.
 inline constexpr std::u16string_view kOpenProfilesFolderMessage =
     u"Other users can read the profiles folder.\n"
     u"Make it private, for instance with: chmod 700 profiles";
 /// The extension of every profile file.
-inline constexpr std::u16string_view kProfileSuffix = u".bddy";
+using app::kProfileSuffix;
 
 /// "profiles/" + name + ".bddy" in the file system's encoding (UTF-8).
 std::string profilePath(const Text& name);

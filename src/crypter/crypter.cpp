@@ -84,26 +84,6 @@ constexpr std::array<Choice, 7> kChoices = {{
        {Instance::Twofish, KeyText::SubKey3, kSha384}}}},
 }};
 
-/// A window text that may hold a key, a salt or a message: its storage is
-/// wiped when it goes out of scope, since std::u16string would not do so.
-class WipedText {
-public:
-    WipedText() = default;
-    explicit WipedText(Text text) : m_text(std::move(text)) {}
-    ~WipedText() {
-        CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(m_text.data()),
-                                   m_text.size() * sizeof(char16_t));
-    }
-    WipedText(const WipedText&) = delete;
-    WipedText& operator=(const WipedText&) = delete;
-
-    Text& operator*() { return m_text; }
-    Text* operator->() { return &m_text; }
-
-private:
-    Text m_text;
-};
-
 TipcCipher& instanceOf(TTessarn& app, Instance instance) {
     switch (instance) {
         case Instance::AES:
@@ -145,9 +125,9 @@ void runLayer(TTessarn& app, const Layer& layer, Direction direction,
 
     cipher.Config(Text(u"KeyPasswordAlgorithm=") + layer.algorithm);
     {
-        WipedText salt1(window.text(Control::HashSalt1));
-        WipedText salt2(window.text(Control::HashSalt2));
-        WipedText setting;
+        crypto::Wiped<Text> salt1(window.text(Control::HashSalt1));
+        crypto::Wiped<Text> salt2(window.text(Control::HashSalt2));
+        crypto::Wiped<Text> setting;
         Text& argument = *setting;
         argument.reserve(16 + salt1->size() + salt2->size());
         argument += u"KeyPasswordSalt=";
@@ -163,7 +143,7 @@ void runLayer(TTessarn& app, const Layer& layer, Direction direction,
         plan->setRemainingWork(direction == Direction::Encrypt ? encryptWork(length)
                                                                : decryptWork(length));
     {
-        WipedText keyPassword(keyTextOf(app, layer.key));
+        crypto::Wiped<Text> keyPassword(keyTextOf(app, layer.key));
         cipher.setKeyPassword(*keyPassword);
     }
     crypto::OperationScope step(cipherLayerWork(length, direction == Direction::Encrypt));

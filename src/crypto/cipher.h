@@ -3,14 +3,13 @@
 // derived from a key password.
 #pragma once
 
+#include "crypto/blockmode.h"
+#include "crypto/cipher_codes.h"
 #include "crypto/component.h"
 
 #include <memory>
 
 namespace tessarn::crypto {
-
-enum TipcTCipherMode_ { cmCBC, cmECB, cmOFB, cmCFB, cmCTS, cm8OFB, cmGCM, cm8CFB };
-enum TipcTPaddingMode_ { pmPKCS7, pmZeros, pmNone, pmANSIX923, pmISO10126 };
 
 class TipcCipher : public TipcComponent {
 public:
@@ -31,12 +30,6 @@ public:
     void setKey(Bytes key);
     const Bytes& IV() const noexcept { return m_iv; }
     void setIV(Bytes iv);
-    Text InputFile() const { return toText(m_inputFile); }
-    void setInputFile(const Text& path) { m_inputFile = toBytes(path); }
-    Text OutputFile() const { return toText(m_outputFile); }
-    void setOutputFile(const Text& path) { m_outputFile = toBytes(path); }
-    bool Overwrite() const noexcept { return m_overwrite; }
-    void setOverwrite(bool on) { m_overwrite = on; }
 
     // Byte forms of the data properties.
     const Bytes& inputMessageBytes() const noexcept { return m_input; }
@@ -61,11 +54,7 @@ public:
     Bytes encryptBlockBytes(const Bytes& part, bool isFinal);
     Bytes decryptBlockBytes(const Bytes& part, bool isFinal);
 
-    std::size_t blockBytes() const noexcept { return m_blockBytes; }
-
-    /// Our own code for an InputFile that cannot be read or an OutputFile that
-    /// cannot be written; no other code covers these.
-    static constexpr int kFileError = -3;
+    std::size_t blockBytes() const noexcept;
 
 protected:
     struct Spec;  // block cipher, sizes, filler generator of the class
@@ -73,17 +62,24 @@ protected:
 
 private:
     class Impl;
-    enum class Direction { Encrypting, Decrypting };
+    using Direction = BlockModeEngine::Direction;
     void run(Direction direction);
     Bytes runPart(Direction direction, const Bytes& part, bool isFinal);
+    template <class Step>
+    void guarded(Step step);
+    void start(Direction direction);
+    void pass(const std::uint8_t* data, std::size_t size, bool isFinal, Bytes& out);
+    void feed(const std::uint8_t* data, std::size_t size, Bytes& out);
+    void finish(Bytes& out);
+    void keyOperation(BlockModeEngine& engine, Bytes& out);
+    void deriveKey();
+    void drawIv();
+    bool keyAccepted(std::size_t keyBytes) const;
 
-    const Spec& m_spec;
-    std::size_t m_blockBytes;
     int m_cipherMode = cmCBC;
     int m_paddingMode = pmPKCS7;
     bool m_useHex = false;
-    bool m_overwrite = false;
-    Bytes m_input, m_output, m_keyPassword, m_key, m_iv, m_inputFile, m_outputFile;
+    Bytes m_input, m_output, m_keyPassword, m_key, m_iv;
     std::unique_ptr<Impl> m_impl;  // settings and pending state of an operation
 };
 

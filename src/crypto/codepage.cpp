@@ -76,8 +76,8 @@ bool encodeOne(iconv_t cd, const char16_t* units, std::size_t count, Bytes& out)
                    reinterpret_cast<std::uint8_t*>(outPtr));
     }
     // The character may belong to a password.
-    CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(in), sizeof in);
-    CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(buffer), sizeof buffer);
+    wipe(in);
+    wipe(buffer);
     return ok;
 }
 

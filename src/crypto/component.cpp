@@ -77,7 +77,7 @@ void TipcComponent::addCommonSettings() {
                                     m_codePage = n;
                                 }});
     integer("CharsetMode", m_charsetMode);
-    m_commonSettings.push_back({"LogDebugFile", SettingKind::Text, nullptr, nullptr,
+    m_commonSettings.push_back({"LogDebugFile", SettingKind::String, nullptr, nullptr,
                                 [this] { return secure(m_logDebugFile); },
                                 [this](const SecureString& v) { m_logDebugFile = bytesOf(v); }});
     integer("LogDebugOption", m_logDebugOption);
@@ -104,7 +104,7 @@ void TipcComponent::addBooleanSetting(const std::string& name, bool& target) {
 }
 
 void TipcComponent::addTextSetting(const std::string& name, Bytes& target) {
-    addSetting({name, SettingKind::Text, nullptr, nullptr, [&target] { return secure(target); },
+    addSetting({name, SettingKind::String, nullptr, nullptr, [&target] { return secure(target); },
                 [&target](const SecureString& v) { target = bytesOf(v); }});
 }
 

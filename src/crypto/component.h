@@ -36,12 +36,12 @@ protected:
     /// zeroMemoryFlag is the class's process-wide ZeroMemory setting.
     TipcComponent(std::string className, bool& zeroMemoryFlag);
 
-    enum class SettingKind { Integer, Boolean, Text, QueryOnly };
+    enum class SettingKind { Integer, Boolean, String, QueryOnly };
     struct Setting {
         std::string name;
         SettingKind kind;
-        std::function<std::string()> get;            // value as Config reports it
-        std::function<void(const std::string&)> set; // raw value text after trimming
+        std::function<std::string()> get;             // value as Config reports it
+        std::function<void(const std::string&)> set;  // raw value text after trimming
         // Text settings can hold secrets (a salt): when given, these take and
         // give the value in wiped storage instead of get and set.
         std::function<SecureString()> getText = nullptr;

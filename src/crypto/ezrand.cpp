@@ -36,11 +36,6 @@ void mix(std::uint32_t (&v)[8]) {
 }
 // clang-format on
 
-void wipe(Bytes& b) noexcept {
-    if (!b.empty()) CryptoPP::SecureWipeBuffer(b.data(), b.size());
-    b.clear();
-}
-
 std::int32_t utcMillisecondsLow32() {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
@@ -61,7 +56,7 @@ IsaacGenerator::IsaacGenerator(const std::uint32_t (&seed)[kWords]) {
             for (std::size_t j = 0; j < 8; ++j) m_mem[i + j] = v[j];
         }
     }
-    CryptoPP::SecureWipeBuffer(v, 8);
+    wipe(v);
     round();
     m_used = kWords;
 }
@@ -72,13 +67,13 @@ IsaacGenerator IsaacGenerator::fromBytes(const std::uint8_t* data, std::size_t s
     for (std::size_t i = 0; i < used; ++i)
         words[i / 4] |= static_cast<std::uint32_t>(data[i]) << (8 * (i % 4));
     IsaacGenerator generator(words);
-    CryptoPP::SecureWipeBuffer(words, kWords);
+    wipe(words);
     return generator;
 }
 
 IsaacGenerator::~IsaacGenerator() {
-    CryptoPP::SecureWipeBuffer(m_mem, kWords);
-    CryptoPP::SecureWipeBuffer(m_results, kWords);
+    wipe(m_mem);
+    wipe(m_results);
     m_a = m_b = m_c = 0;
 }
 

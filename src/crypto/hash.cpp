@@ -2,8 +2,11 @@
 #include "crypto/hash.h"
 
 #include "crypto/detail/sha512_t.h"
+#include "crypto/files.h"
 #include "crypto/hex.h"
 #include "crypto/pbkdf2core.h"
+
+#include <sys/stat.h>
 
 #include <cryptopp/hmac.h>
 #include <cryptopp/keccak.h>
@@ -14,7 +17,6 @@
 #include <cryptopp/sha.h>
 #include <cryptopp/sha3.h>
 
-#include <cstdio>
 #include <new>
 
 namespace tessarn::crypto {
@@ -92,15 +94,6 @@ std::unique_ptr<CryptoPP::MessageAuthenticationCode> makeHmac(int a) {
             return std::make_unique<HMAC<RIPEMD160>>();
     }
     return nullptr;
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-};
-
-// Gives the storage back at once, wiped (clear() would keep the old bytes in place).
-void release(Bytes& bytes) {
-    Bytes().swap(bytes);
 }
 
 }  // namespace
@@ -238,7 +231,7 @@ void TipcHash::feed(const std::uint8_t* data, std::size_t size, bool isLast) {
             m_engine->mac->SetKey(m_key.empty() ? &kNoKey : m_key.data(), m_key.size());
             m_state = HashEngineState::HmacKeyed;
         }
-        release(m_hashValue);
+        wipe(m_hashValue);
         m_hashValueIsHex = false;
         m_running = true;
     }
@@ -260,7 +253,7 @@ void TipcHash::feed(const std::uint8_t* data, std::size_t size, bool isLast) {
 }
 
 void TipcHash::ComputeHash() {
-    release(m_hashValue);
+    wipe(m_hashValue);
     m_hashValueIsHex = false;
     try {
         // Blocks left over from an unfinished HashBlock sequence are not part of this input.
@@ -278,22 +271,23 @@ void TipcHash::ComputeHash() {
         }
 
         const std::string path = utf16ToUtf8(bytesToText(m_inputFile, codePage()));
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-        if (!file) fail(kCannotOpenFile, "Cannot open input file.");
-        long long total = -1;
-        if (std::fseek(file.get(), 0, SEEK_END) == 0) total = std::ftell(file.get());
-        std::rewind(file.get());
+        // Only a regular file is read: a pipe or device in its place could
+        // wait for ever or never end.
+        const files::Fd file = files::openForReading(path);
+        struct stat st {};
+        if (!file.valid() || !files::statusOf(file, st) || !S_ISREG(st.st_mode))
+            fail(kCannotOpenFile, "Cannot open input file.");
+        const auto total = static_cast<std::uint64_t>(st.st_size);
         Bytes block(kBlockSize);
         std::uint64_t processed = 0;
         for (;;) {
-            const std::size_t n = std::fread(block.data(), 1, block.size(), file.get());
-            if (n == 0) {
-                if (std::ferror(file.get())) {
-                    startEngine();
-                    fail(kCannotReadFile, "Cannot read input file.");
-                }
-                break;
+            const ssize_t got = files::readSome(file.get(), block.data(), block.size());
+            if (got < 0) {
+                startEngine();
+                fail(kCannotReadFile, "Cannot read input file.");
             }
+            if (got == 0) break;
+            const auto n = static_cast<std::size_t>(got);
             feed(block.data(), n, false);
             processed += n;
             if (OnProgress)
@@ -304,7 +298,7 @@ void TipcHash::ComputeHash() {
         }
         feed(nullptr, 0, true);
     } catch (const std::bad_alloc&) {
-        release(m_hashValue);
+        wipe(m_hashValue);
         startEngine();
         fail(kOutOfMemory, "Out of memory.");
     }
@@ -315,7 +309,7 @@ void TipcHash::HashBlock(const Text& block, bool isLast) {
         const Bytes bytes = toBytes(block);
         feed(bytes.data(), bytes.size(), isLast);
     } catch (const std::bad_alloc&) {
-        release(m_hashValue);
+        wipe(m_hashValue);
         startEngine();
         fail(kOutOfMemory, "Out of memory.");
     }
@@ -338,10 +332,10 @@ Text TipcHash::HashValue() {
 void TipcHash::Reset() {
     m_algorithm = haSHA256;
     m_encodeHash = true;
-    release(m_inputMessage);
-    release(m_inputFile);
-    release(m_key);
-    release(m_hashValue);
+    wipe(m_inputMessage);
+    wipe(m_inputFile);
+    wipe(m_key);
+    wipe(m_hashValue);
     m_hashValueIsHex = false;
     startEngine();
 }

@@ -96,7 +96,7 @@ private:
     bool m_running = false;         // blocks of an unfinished computation are in the engine
     HashEngineState m_state = HashEngineState::HashReady;
     std::unique_ptr<Engine> m_engine;
-    int m_engineAlgorithm = -1;           // what m_engine was built for
+    int m_engineAlgorithm = -1;  // what m_engine was built for
     std::int32_t m_engineSha3Version = 0;
     // The HMAC keyed with the bytes in m_keyedFor: many computations under one
     // key (the key pipeline's loop) load the key once.

@@ -61,11 +61,6 @@ void pbkdf1(int algorithm, const Bytes& password, const Bytes& salt, std::int32_
     std::copy_n(t.begin(), key.size(), key.begin());
 }
 
-// Gives the storage back at once, wiped (clear() would keep the old bytes in place).
-void release(Bytes& bytes) {
-    Bytes().swap(bytes);
-}
-
 }  // namespace
 
 TipcPBKDF::TipcPBKDF() try : TipcComponent("TipcPBKDF", g_zeroMemory) {
@@ -115,9 +110,9 @@ void TipcPBKDF::CreateKey() {
 }
 
 void TipcPBKDF::Reset() {
-    release(m_password);
-    release(m_salt);
-    release(m_key);
+    wipe(m_password);
+    wipe(m_salt);
+    wipe(m_key);
 }
 
 }  // namespace tessarn::crypto

@@ -6,8 +6,16 @@
 namespace tessarn::crypto {
 
 enum TipcTPBKDFAlgorithm_ {
-    pbHMACSHA1, pbHMACSHA224, pbHMACSHA256, pbHMACSHA384, pbHMACSHA512, pbHMACMD5,
-    pbHMACRIPEMD160, pbSHA1, pbMD5, pbMD2
+    pbHMACSHA1,
+    pbHMACSHA224,
+    pbHMACSHA256,
+    pbHMACSHA384,
+    pbHMACSHA512,
+    pbHMACMD5,
+    pbHMACRIPEMD160,
+    pbSHA1,
+    pbMD5,
+    pbMD2
 };
 enum TipcTPBKDFVersion_ { vPBKDF1, vPBKDF2 };
 

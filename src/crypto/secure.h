@@ -10,6 +10,7 @@
 #include <new>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessarn::crypto {
@@ -40,8 +41,14 @@ using SecureString = std::basic_string<char, std::char_traits<char>, ZeroizingAl
 
 /// Window texts are UTF-16, lengths counted in code units. They hold the
 /// passwords, keys, salts and plain messages of the window, so their storage is
-/// wiped like that of Bytes. (A text short enough for the string's inline
-/// buffer, at most 7 units, lives inside the string object and is not.)
+/// wiped like that of Bytes.
+///
+/// What the allocator does not reach: a string keeps a short text inside the
+/// object itself (with this standard library, up to 7 units for Text and up to
+/// 15 bytes for SecureString and std::string), and those characters stay in the
+/// object's memory (a stack frame, a member) after it is destroyed, and in the
+/// source of a move, which copies them. Wherever such a text is a secret, wipe()
+/// or Wiped<> clears the inline buffer too; a Bytes vector has no inline buffer.
 using Text = std::basic_string<char16_t, std::char_traits<char16_t>, ZeroizingAllocator<char16_t>>;
 
 /// How test failures show a Text (the test framework finds it by argument-
@@ -76,7 +83,51 @@ inline void appendBytes(Bytes& to, const std::uint8_t* data, std::size_t size) {
     std::memcpy(to.data() + at, data, size);
 }
 
-inline Bytes toBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
-inline std::string toStdString(const Bytes& b) { return std::string(b.begin(), b.end()); }
+/// The one way to wipe a buffer (Bytes, Text, SecureString, std::string or any
+/// other contiguous container) in place: its whole storage, contents and spare
+/// capacity, is overwritten and the buffer is left empty. The storage stays with
+/// the buffer for its next use; the allocator wipes it again when it goes back.
+/// A short string's storage is the inline buffer inside the object, so this
+/// also reaches the texts that the allocator never sees.
+template <class Buffer>
+void wipe(Buffer& buffer) noexcept {
+    buffer.resize(buffer.capacity());
+    if (!buffer.empty())
+        CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(buffer.data()),
+                                   buffer.size() * sizeof(*buffer.data()));
+    buffer.clear();
+}
+
+/// The same for a fixed array (a block, a few words of generator state).
+template <class T, std::size_t N>
+void wipe(T (&array)[N]) noexcept {
+    CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(array), sizeof array);
+}
+
+/// A buffer that is wiped when it goes out of scope: for a short secret held
+/// in a local (a key password, a salt), whose characters would otherwise stay
+/// in the object's inline buffer on the stack.
+template <class Buffer>
+class Wiped {
+public:
+    Wiped() = default;
+    explicit Wiped(Buffer buffer) noexcept : m_buffer(std::move(buffer)) {}
+    ~Wiped() { wipe(m_buffer); }
+    Wiped(const Wiped&) = delete;
+    Wiped& operator=(const Wiped&) = delete;
+
+    Buffer& operator*() noexcept { return m_buffer; }
+    Buffer* operator->() noexcept { return &m_buffer; }
+
+private:
+    Buffer m_buffer;
+};
+
+inline Bytes toBytes(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+inline std::string toStdString(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 }  // namespace tessarn::crypto

@@ -14,8 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -999,37 +997,6 @@ TEST(CipherOperation, FailedDerivationKeepsWhatItDerived) {
     EXPECT_EQ(c.Key(), derive(Kind::AES, "HMAC-SHA256", "", "wrong", 1).key);
 }
 
-TEST(CipherOperation, InputAndOutputFiles) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "tessarn_cipher_files";
-    std::filesystem::create_directories(dir);
-    const auto in = dir / "in.txt", out = dir / "out.hex", back = dir / "back.txt";
-    std::filesystem::remove(out);
-    std::filesystem::remove(back);
-    { std::ofstream(in, std::ios::binary) << "file contents\n"; }
-
-    tc::TipcAES c;
-    useFixedKey(c);
-    c.setUseHex(true);
-    c.setInputFile(text(in.string()));
-    c.setOutputFile(text(out.string()));
-    c.Encrypt();
-    EXPECT_TRUE(c.outputMessageBytes().empty());
-    EXPECT_EQ(std::filesystem::file_size(out), 32u);
-    expectFailure([&] { c.Encrypt(); }, 111, "OutputFile already exists and Overwrite is False.");
-    c.setOverwrite(true);
-    EXPECT_NO_THROW(c.Encrypt());
-
-    c.setInputFile(text(out.string()));
-    c.setOutputFile(text(back.string()));
-    c.Decrypt();
-    std::ifstream r(back, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(r), {}), "file contents\n");
-
-    c.setInputFile(text((dir / "missing").string()));
-    expectFailure([&] { c.Decrypt(); }, tc::TipcCipher::kFileError, "Cannot read InputFile.");
-    std::filesystem::remove_all(dir);
-}
-
 // ---------------------------------------------------------------------------
 // Settings.
 
@@ -1100,12 +1067,10 @@ TEST(CipherSettings, ResetClearsDataAndReturnsDefaultsButKeepsSomeSettings) {
     c.setCipherMode(tc::cmOFB);
     c.setPaddingMode(tc::pmISO10126);
     c.setUseHex(true);
-    c.setOverwrite(true);
     c.setKeyPassword(u"pw");
     c.setInputMessage(u"data");
     c.Encrypt();
     ASSERT_FALSE(c.Key().empty());
-    c.setInputFile(u"in");
 
     c.Reset();
     EXPECT_TRUE(c.InputMessage().empty());
@@ -1113,12 +1078,10 @@ TEST(CipherSettings, ResetClearsDataAndReturnsDefaultsButKeepsSomeSettings) {
     EXPECT_TRUE(c.KeyPassword().empty());
     EXPECT_TRUE(c.Key().empty());
     EXPECT_TRUE(c.IV().empty());
-    EXPECT_TRUE(c.InputFile().empty());
     EXPECT_EQ(c.Config(u"KeyPasswordSalt"), u"");
     EXPECT_EQ(c.CipherMode(), tc::cmCBC);
     EXPECT_EQ(c.PaddingMode(), tc::pmPKCS7);
     EXPECT_FALSE(c.UseHex());
-    EXPECT_FALSE(c.Overwrite());
     EXPECT_EQ(c.Config(u"DigestPasswordIterations"), u"-1");
     EXPECT_EQ(c.Config(u"KeyPasswordAlgorithm"), u"HMAC-SHA1");
     EXPECT_EQ(c.Config(u"KeySize"), u"64");

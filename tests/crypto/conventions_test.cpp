@@ -287,3 +287,30 @@ TEST(Config, CodePageChangesConversion) {
     EXPECT_EQ(p.m_salt, bytesOf({0xC3, 0xBC}));
     EXPECT_EQ(p.Config(u"Salt"), u"\u00fc");
 }
+
+// wipe() reaches the whole storage, and with it the inline buffer in which a
+// string keeps a short text that the allocator never sees.
+template <class Buffer>
+void expectWipedInPlace(Buffer buffer) {
+    const auto* storage = buffer.data();
+    const std::size_t units = buffer.capacity();
+    tc::wipe(buffer);
+    EXPECT_TRUE(buffer.empty());
+    for (std::size_t i = 0; i < units; ++i) EXPECT_EQ(storage[i], 0) << "unit " << i;
+}
+
+TEST(Wipe, OverwritesShortAndLongTextsWhereTheyLie) {
+    expectWipedInPlace(Text(u"pw"));
+    expectWipedInPlace(Text(200, u'k'));
+    expectWipedInPlace(tc::SecureString("fifteen bytes!!"));
+    expectWipedInPlace(std::string("salt"));
+    expectWipedInPlace(Bytes(33, 0xA5));
+}
+
+TEST(Wipe, WipedClearsItsTextAtTheEndOfTheScope) {
+    alignas(tc::Wiped<Text>) unsigned char room[sizeof(tc::Wiped<Text>)];
+    auto* held = new (room) tc::Wiped<Text>(Text(u"secret"));
+    const char16_t* storage = (*held)->data();
+    held->~Wiped();
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(storage[i], 0) << "unit " << i;
+}

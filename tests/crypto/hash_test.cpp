@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -574,4 +576,21 @@ TEST(TipcHash, UnreadableInputFileFails) {
     h.setInputFile(u"");
     h.ComputeHash();
     EXPECT_EQ(h.HashValue(), u"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
+}
+
+// A pipe in the place of the input file would wait for a writer for ever: it
+// is refused like a file that cannot be opened.
+TEST(TipcHash, InputFileThatIsAPipeIsRefusedAtOnce) {
+    const auto fifo = std::filesystem::path(testing::TempDir()) / "tessarn_hash_fifo";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TipcHash h;
+    h.setInputFile(tc::utf8ToUtf16(fifo.string()));
+    try {
+        h.ComputeHash();
+        FAIL();
+    } catch (const tc::EIPCCore& e) {
+        EXPECT_EQ(e.Code, TipcHash::kCannotOpenFile);
+    }
+    std::filesystem::remove(fifo);
 }

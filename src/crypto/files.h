@@ -1,0 +1,106 @@
+// Every file access of the system goes through here: descriptors that close
+// themselves, opens that never wait on a pipe, whole-file reads with a size
+// limit, writes that retry until done, and replacing writes that leave either
+// the old file or the new one, never half. It sits at the bottom because the
+// hash component reads files too; the profile-file rules live above it.
+#pragma once
+
+#include "crypto/secure.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+namespace tessarn::files {
+
+/// A file that cannot be created, written, opened or read. The message names
+/// the action and the file: "Cannot open file \"NAME\". REASON".
+class EFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fileFailure(const char* what, const std::filesystem::path& path, int error);
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) noexcept : m_fd(fd) {}
+    ~Fd();
+    Fd(Fd&& other) noexcept : m_fd(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+
+    int get() const noexcept { return m_fd; }
+    bool valid() const noexcept { return m_fd >= 0; }
+    int release() noexcept { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+/// Opens for reading without waiting: a named pipe put where a file was would
+/// otherwise block until a writer comes. Invalid with errno set on failure.
+/// The descriptor stays non-blocking, which a regular file never notices.
+Fd openForReading(const std::filesystem::path& path) noexcept;
+/// Opens for reading in the ordinary, blocking way: for inputs that may
+/// rightly be a pipe or a terminal. Invalid with errno set on failure.
+Fd openStream(const std::filesystem::path& path) noexcept;
+/// The file's type and size; false with errno set when fstat fails.
+bool statusOf(const Fd& fd, struct stat& st) noexcept;
+/// Reads up to size bytes, retrying on interruption; -1 with errno on failure.
+ssize_t readSome(int fd, std::uint8_t* data, std::size_t size) noexcept;
+/// Writes all of data, retrying on interruption and short writes.
+bool writeAll(int fd, const void* data, std::size_t size) noexcept;
+
+/// Reads the whole regular file; larger files than maxSize are refused.
+crypto::Bytes readWholeFile(const std::filesystem::path& path,
+                            std::uintmax_t maxSize = std::uintmax_t(64) << 20);
+
+/// A temporary file in the same folder, flushed to disk and renamed over the
+/// target; the target is either the old file or the new one, never half. New
+/// files are readable by the user only. The temporary file goes on every
+/// failure, and those that earlier saves of the same target left behind
+/// (killed midway) go first. The folder is flushed after the rename.
+void writeFileReplacing(const std::filesystem::path& path, const crypto::Bytes& bytes);
+
+/// The longest file name (in bytes) that writeFileReplacing can write in a
+/// folder whose names take at most nameMax bytes: the temporary file's name
+/// is longer than the target's.
+std::size_t longestReplaceableName(std::size_t nameMax);
+
+/// Removes what interrupted saves of path left behind (their temporary
+/// files), sparing those that a save still holds open.
+void removeStaleTemporaries(const std::filesystem::path& path);
+
+/// Deletes the name (never a folder; a link goes, not what it points to) and
+/// what interrupted saves of it left behind, then flushes the folder. False
+/// when the name itself could not be deleted.
+bool deleteFileName(const std::filesystem::path& path);
+
+/// Creates a folder readable by the user only; true when it was made or a
+/// folder of that name exists already.
+bool makePrivateFolder(const std::filesystem::path& folder) noexcept;
+
+/// Flushes a folder's entries (after a rename or an unlink in it).
+void syncFolder(const std::filesystem::path& folder) noexcept;
+
+/// The longest file name (bytes) of a folder, as its file system reports it;
+/// of the nearest existing folder above it while it does not exist yet.
+std::size_t fileNameLimit(const std::filesystem::path& folder);
+
+/// True when the folder exists (a link to it is followed) and group or
+/// others may read it.
+bool readableByOthers(const std::filesystem::path& folder);
+
+/// Past a file-size limit the kernel sends SIGXFSZ, which ends the process by
+/// default, before write() can report EFBIG. Ignored, the limit becomes an
+/// ordinary write error; a handler the program installed stays.
+void ignoreFileSizeSignal() noexcept;
+
+}  // namespace tessarn::files
