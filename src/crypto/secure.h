@@ -15,6 +15,14 @@
 
 namespace tessarn::crypto {
 
+/// Wipes bytes in place by address: the one primitive every wipe goes through,
+/// and the way for storage that is no standard container (a Qt string's).
+/// explicit_bzero is never dropped as a dead store and clears a word at a time,
+/// which the wipes in the key-derivation loops need.
+inline void wipe(void* data, std::size_t bytes) noexcept {
+    if (bytes != 0) ::explicit_bzero(data, bytes);
+}
+
 template <class T>
 struct ZeroizingAllocator {
     using value_type = T;
@@ -23,8 +31,7 @@ struct ZeroizingAllocator {
     ZeroizingAllocator(const ZeroizingAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) noexcept {
-        // SecureWipeBuffer is written so the compiler cannot drop it as a dead store.
-        CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(p), n * sizeof(T));
+        wipe(static_cast<void*>(p), n * sizeof(T));
         ::operator delete(p);
     }
     template <class U>
@@ -92,16 +99,14 @@ inline void appendBytes(Bytes& to, const std::uint8_t* data, std::size_t size) {
 template <class Buffer>
 void wipe(Buffer& buffer) noexcept {
     buffer.resize(buffer.capacity());
-    if (!buffer.empty())
-        CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(buffer.data()),
-                                   buffer.size() * sizeof(*buffer.data()));
+    wipe(static_cast<void*>(buffer.data()), buffer.size() * sizeof(*buffer.data()));
     buffer.clear();
 }
 
 /// The same for a fixed array (a block, a few words of generator state).
 template <class T, std::size_t N>
 void wipe(T (&array)[N]) noexcept {
-    CryptoPP::SecureWipeBuffer(reinterpret_cast<std::uint8_t*>(array), sizeof array);
+    wipe(static_cast<void*>(array), sizeof array);
 }
 
 /// A buffer that is wiped when it goes out of scope: for a short secret held

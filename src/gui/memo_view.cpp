@@ -1,5 +1,7 @@
 #include "gui/memo_view.h"
 
+#include "crypto/secure.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -17,7 +19,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 namespace tessarn::gui {
 
@@ -79,10 +80,12 @@ MemoView::~MemoView() {
 }
 
 void MemoView::wipe(QString& s) {
-    // Messages are secrets; a buffer is cleared when this is its last holder.
-    if (!s.isEmpty() && s.isDetached())
-        std::memset(static_cast<void*>(s.data()), 0,
-                    static_cast<std::size_t>(s.size()) * sizeof(QChar));
+    // Messages are secrets; a buffer is wiped when this is its last holder
+    // (wiping a shared one would first copy it).
+    if (s.isEmpty() || !s.isDetached()) return;
+    s.resize(s.capacity());
+    crypto::wipe(s.data(), static_cast<std::size_t>(s.size()) * sizeof(QChar));
+    s.clear();
 }
 
 void MemoView::clearHistory() {

@@ -64,8 +64,8 @@ public:
         C::burn();
     }
     ~Prf() {
-        CryptoPP::SecureWipeBuffer(m_inner, C::kBlockWords);
-        CryptoPP::SecureWipeBuffer(m_outer, C::kBlockWords);
+        wipe(m_inner);
+        wipe(m_outer);
     }
     Prf(const Prf&) = delete;
     Prf& operator=(const Prf&) = delete;

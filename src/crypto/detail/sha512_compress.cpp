@@ -1,5 +1,7 @@
 #include "crypto/detail/sha512_compress.h"
 
+#include "crypto/secure.h"
+
 #include <cryptopp/sha.h>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -147,7 +149,7 @@ Sha512Transform sha512Transform() noexcept {
 // saved registers), so a call from the same frame covers it.
 __attribute__((noinline)) void burnStack() noexcept {
     alignas(64) CryptoPP::word64 area[256];
-    CryptoPP::SecureWipeBuffer(area, 256);
+    wipe(area);
     asm volatile("" : : "r"(area) : "memory");
 }
 

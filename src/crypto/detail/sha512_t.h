@@ -6,6 +6,8 @@
 // the last half word of a 28-byte cut).
 #pragma once
 
+#include "crypto/secure.h"
+
 #include <cryptopp/iterhash.h>
 #include <cryptopp/sha.h>
 
@@ -48,7 +50,7 @@ public:
         CryptoPP::byte full[64];
         m_full.Final(full);
         std::memcpy(digest, full, size);
-        CryptoPP::SecureWipeBuffer(full, sizeof full);
+        wipe(full);
     }
     std::string AlgorithmName() const override { return m_full.StaticAlgorithmName(); }
 

@@ -1,8 +1,9 @@
 // The local arrays of the PBKDF2 core hold keys, pads and chaining values.
 #pragma once
 
+#include "crypto/secure.h"
+
 #include <cstddef>
-#include <cstring>
 
 namespace tessarn::crypto::detail {
 
@@ -10,8 +11,7 @@ namespace tessarn::crypto::detail {
 template <class T, std::size_t N>
 struct WipeOnExit {
     T (&array)[N];
-    // explicit_bzero is not dropped as a dead store and wipes a word at a time.
-    ~WipeOnExit() { ::explicit_bzero(array, sizeof array); }
+    ~WipeOnExit() { wipe(array); }
 };
 
 }  // namespace tessarn::crypto::detail
