@@ -17,6 +17,7 @@
 #include "crypto/codepage.h"
 #include "crypto/hex.h"
 #include "crypto/pbkdf2core.h"
+#include "press_window.h"
 
 #include <cryptopp/aes.h>
 #include <cryptopp/blowfish.h>
@@ -56,12 +57,6 @@ constexpr double kEncryptMemoryTarget = 24.0;  // x the message bytes
 constexpr double kDecryptMemoryTarget = 3.0;   // x the cipher text bytes
 constexpr double kTimeTarget = 1.6;            // x the three CBC layers alone
 
-// The key state "Initialize Keys" leaves behind, as in bench_crypter.
-const Text kO = u"kT9!vQ2\u00a7mR7$Lp4&Wd8%Bn1=Hs6?Jc3+Vf5*Gy0#Nu\u00e4Xe-Ro:Pi;Ta@Ez";
-const Text kHashSalt1 = u"3F9A0C17D2B84E6655A1C3E9F07B2D4C8A61E5F3097BD2C4A8E13F5D7092B6C1";
-const Text kHashSalt2 = u"D41D8CD98F00B204E9800998ECF8427E0A1B2C3D4E5F60718293A4B5C6D7E8F9";
-const char* const kSubKey = "9C1E5B7A3D2F8064E1B7C9A5F3D20E4B6A8C1F7D5E3B90A2C4E6F81D3B5A7C9E";
-
 // Lines of a letter, CR LF between them, a few characters beyond ASCII.
 Text messageOf(std::size_t size) {
     const Text line =
@@ -80,30 +75,6 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
-
-struct Window {
-    Window()
-        : fe(app::initialWindowState({u"bench password", u"bench passphrase", u"bench list"})),
-          tessarn(fe, unit) {
-        fe.state()[app::Control::O].text = kO;
-        fe.state()[app::Control::HashSalt1].text = kHashSalt1;
-        fe.state()[app::Control::HashSalt2].text = kHashSalt2;
-        unit.SubKey2 = kSubKey;
-        unit.SubKey3 = kSubKey;
-        fe.setChecked(app::Control::Algo7, true);
-    }
-    /// The press must end without a message box.
-    void press(app::Control button) {
-        tessarn.dispatch(button, app::Event::Click);
-        if (!fe.messages().empty()) {
-            std::fprintf(stderr, "the press failed\n");
-            std::exit(1);
-        }
-    }
-    app::Unit1 unit;
-    app::HeadlessFrontEnd fe;
-    app::TTessarn tessarn;
-};
 
 // ---------------------------------------------------------------------------
 // Memory
@@ -125,7 +96,7 @@ bool resetPeak() {
 
 // The child's side: one press, its peak printed as "start_kib peak_kib".
 int runChild(const std::string& mode, std::size_t size) {
-    Window w;
+    tessarn::bench::PressWindow w;
     w.fe.setText(app::Control::Message, messageOf(size));
     if (mode == "decrypt") w.press(app::Control::Cipher);  // the cipher text to decrypt
     if (!resetPeak()) return 2;
@@ -269,18 +240,13 @@ LayerKey derive(tc::Digest digest, const Bytes& password, const Bytes& salt, std
             Bytes(d.begin() + static_cast<std::ptrdiff_t>(keyBytes), d.end())};
 }
 
-struct Keys {
-    Keys()
-        : salt(tc::hexDecode(tc::textToBytes(kHashSalt1 + kHashSalt2))),
-          o(tc::textToBytes(kO)),
-          subKey(tc::toBytes(kSubKey)) {}
+struct Keys : tessarn::bench::PressKeyInputs {
     // The three derivations of an Algo7 press.
     void derive() {
         aes = ::derive(tc::Digest::SHA512, o, salt, 32, 16);
         blowfish = ::derive(tc::Digest::SHA512, subKey, salt, 16, 8);
         twofish = ::derive(tc::Digest::SHA384, subKey, salt, 32, 16);
     }
-    Bytes salt, o, subKey;
     LayerKey aes, blowfish, twofish;
 };
 
@@ -316,7 +282,7 @@ struct Round {
 // the bytes the presses worked on: the layers' plain texts (padding included)
 // are recovered from the press's cipher text, and encrypting them again must
 // give exactly that cipher text.
-bool runRound(Window& w, Keys& keys, const Text& message, Round& r) {
+bool runRound(tessarn::bench::PressWindow& w, Keys& keys, const Text& message, Round& r) {
     w.fe.setText(app::Control::Message, message);
     auto start = Clock::now();
     w.press(app::Control::Cipher);
@@ -358,7 +324,7 @@ void measureTime(std::size_t size, int rounds) {
         "derivations alone, and the three CBC layers alone (Crypto++'s CBC modes) on the "
         "same bytes:\n",
         rounds);
-    Window w;
+    tessarn::bench::PressWindow w;
     Keys keys;
     const Text message = messageOf(size);
     std::vector<double> encPress, decPress, kdf, cbcEnc, cbcDec, encRatio, decRatio;

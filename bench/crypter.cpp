@@ -7,6 +7,7 @@
 #include "crypto/codepage.h"
 #include "crypto/hex.h"
 #include "crypto/pbkdf2core.h"
+#include "press_window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,12 +35,6 @@ struct Pairs {
 };
 std::map<std::int64_t, Pairs> g_pairs;
 
-// A key state of the shape "Initialize Keys" leaves behind.
-const Text kO = u"kT9!vQ2\u00a7mR7$Lp4&Wd8%Bn1=Hs6?Jc3+Vf5*Gy0#Nu\u00e4Xe-Ro:Pi;Ta@Ez";
-const Text kHashSalt1 = u"3F9A0C17D2B84E6655A1C3E9F07B2D4C8A61E5F3097BD2C4A8E13F5D7092B6C1";
-const Text kHashSalt2 = u"D41D8CD98F00B204E9800998ECF8427E0A1B2C3D4E5F60718293A4B5C6D7E8F9";
-const char* const kSubKey = "9C1E5B7A3D2F8064E1B7C9A5F3D20E4B6A8C1F7D5E3B90A2C4E6F81D3B5A7C9E";
-
 Text messageOf(std::size_t size) {
     const Text line = u"The quick brown fox jumps over the lazy dog. Gr\u00fc\u00dfe!\r\n";
     Text text;
@@ -48,28 +43,7 @@ Text messageOf(std::size_t size) {
     return text;
 }
 
-struct Window {
-    Window()
-        : fe(app::initialWindowState({u"bench password", u"bench passphrase", u"bench list"})),
-          tessarn(fe, unit) {
-        fe.state()[app::Control::O].text = kO;
-        fe.state()[app::Control::HashSalt1].text = kHashSalt1;
-        fe.state()[app::Control::HashSalt2].text = kHashSalt2;
-        unit.SubKey2 = kSubKey;
-        unit.SubKey3 = kSubKey;
-        fe.setChecked(app::Control::Algo7, true);
-    }
-    app::Unit1 unit;
-    app::HeadlessFrontEnd fe;
-    app::TTessarn tessarn;
-};
-
-struct Derivations {
-    Derivations()
-        : salt(tc::hexDecode(tc::textToBytes(kHashSalt1 + kHashSalt2))),
-          o(tc::textToBytes(kO)),
-          subKey(tc::toBytes(kSubKey)) {}
-
+struct Derivations : tessarn::bench::PressKeyInputs {
     // The derivations of Algo7's three layers on the same inputs as the press.
     void run() const {
         auto aes = tc::pbkdf2Hmac(tc::Digest::SHA512, o, salt, 10000, 48);
@@ -92,8 +66,6 @@ struct Derivations {
                joined(t.Blowfish) == tc::pbkdf2Hmac(tc::Digest::SHA512, subKey, salt, 10000, 24) &&
                joined(t.Twofish) == tc::pbkdf2Hmac(tc::Digest::SHA384, subKey, salt, 10000, 48);
     }
-
-    tc::Bytes salt, o, subKey;
 };
 
 double secondsOf(std::chrono::steady_clock::duration d) {
@@ -104,7 +76,7 @@ double secondsOf(std::chrono::steady_clock::duration d) {
 // clock) next to a press, alternately before and after it, so that the two of
 // a pair see the same load on the machine.
 void press(benchmark::State& state) {
-    Window w;
+    tessarn::bench::PressWindow w;
     const Derivations kdf;
     const Text message = messageOf(static_cast<std::size_t>(state.range(0)));
     Pairs& pairs = g_pairs[state.range(0)];

@@ -14,6 +14,7 @@
 #include "app/window_state.h"
 #include "gui/memo_view.h"
 #include "gui/qt_frontend.h"
+#include "heartbeat.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -104,21 +105,10 @@ public:
 
     Result run(QWidget* window) {
         Result result;
-        QElapsedTimer clock;
-        clock.start();
-        qint64 lastBeat = clock.nsecsElapsed();
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            result.longestGapMs =
-                std::max(result.longestGapMs, static_cast<double>(now - lastBeat) / 1e6);
-            lastBeat = now;
-        });
-        heartbeat.start(1);
+        Heartbeat heartbeat;
         for (auto& [name, step] : m_steps) {
             QTest::qWait(20);  // idle: the heartbeat settles
-            lastBeat = clock.nsecsElapsed();
+            heartbeat.resync();
             QElapsedTimer stepClock;
             stepClock.start();
             const bool ok = step();
@@ -136,6 +126,7 @@ public:
             }
         }
         QTest::qWait(20);
+        result.longestGapMs = heartbeat.longestGapMs();
         return result;
     }
 

@@ -10,6 +10,7 @@
 #include "app/window_state.h"
 #include "gui/memo_view.h"
 #include "gui/qt_frontend.h"
+#include "heartbeat.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -164,18 +165,7 @@ int main(int argc, char** argv) {
     if (!owner.waitForStarted(5000)) return fail("xclip");
     QTest::qWait(300);
 
-    double longestGap = 0;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastBeat = clock.nsecsElapsed();
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestGap = std::max(longestGap, static_cast<double>(now - lastBeat) / 1e6);
-        lastBeat = now;
-    });
-    heartbeat.start(1);
+    Heartbeat heartbeat;
     PaintWatch paints(fe.window());
     app.installEventFilter(&paints);
 
@@ -183,7 +173,7 @@ int main(int argc, char** argv) {
         return fail("pasting");
     if (!waitFor([&] { return memo->toPlainText() == message; }, 20000))
         return fail("the pasted message");
-    const double pasteGap = longestGap;
+    const double pasteGap = heartbeat.longestGapMs();
 
     std::printf("platform %s, real X input by xdotool, clipboard owned by xclip\n",
                 qPrintable(QGuiApplication::platformName()));
@@ -194,7 +184,7 @@ int main(int argc, char** argv) {
     // then Decrypt twice back to the message.
     const auto press = [&](Control button, const char* name) -> bool {
         const QString before = memo->toPlainText();
-        longestGap = 0;
+        heartbeat.clearLongest();
         QElapsedTimer work;
         work.start();
         paints.arm();
@@ -208,7 +198,7 @@ int main(int argc, char** argv) {
             "between two %.1f ms; longest GUI-thread gap %.1f ms\n",
             name, static_cast<long long>(before.size()),
             static_cast<long long>(memo->toPlainText().size()), workMs, paints.paints(),
-            paints.longestMs(), longestGap);
+            paints.longestMs(), heartbeat.longestGapMs());
         std::fflush(stdout);
         return boxes.isEmpty();
     };
@@ -220,7 +210,7 @@ int main(int argc, char** argv) {
     if (cipher.size() != expected) return fail("the cipher text's length");
 
     // The result can be read to its end and copied whole.
-    longestGap = 0;
+    heartbeat.clearLongest();
     if (!clickOn(memo) || !keys(QStringLiteral("ctrl+End")) || !keys(QStringLiteral("ctrl+a")) ||
         !keys(QStringLiteral("ctrl+c")))
         return fail("copying");
@@ -229,7 +219,7 @@ int main(int argc, char** argv) {
     std::printf(
         "scrolled to the end, selected all and copied %lld characters exactly; longest "
         "GUI-thread gap %.1f ms\n",
-        static_cast<long long>(cipher.size()), longestGap);
+        static_cast<long long>(cipher.size()), heartbeat.longestGapMs());
 
     if (!press(Control::Cipher, "Encrypt again")) return fail("the second Encrypt");
     if (!press(Control::Plain, "Decrypt")) return fail("the first Decrypt");
