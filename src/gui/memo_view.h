@@ -93,6 +93,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    static constexpr int kMargin = 3;  // between the frame and the grid, in pixels
     void updateMetrics();
     void relayout();
     void updateScrollBar();
