@@ -1,16 +1,17 @@
 // "Initialize Keys" against the PBKDF2 work it contains: a Paranoia run costs
 // about 37 x PIM iterations of PBKDF2-HMAC-SHA-512 plus the two in-loop passes;
 // the ratio shows what the pipeline costs beyond its PBKDF2 iterations.
-#include "app/headless.h"
 #include "app/convert.h"
+#include "app/headless.h"
 #include "app/tessarn.h"
+#include "app/work.h"
 #include "crypto/pbkdf2core.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -67,7 +68,30 @@ void BM_InitializeKeys(benchmark::State& state) {
         g_pairs[pim].push_back({run, kdf});
     }
 }
-BENCHMARK(BM_InitializeKeys)->Arg(2500)->Arg(250000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InitializeKeys)
+    ->Arg(2500)
+    ->Arg(250000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The PIM estimate calibrates once when the window opens: its budget is 25 ms
+// and the window's start may spend at most 30 ms on it.
+constexpr double kCalibrationLimit = 0.030;
+std::vector<double> g_calibrations;
+
+void BM_PimTimeEstimateCalibration(benchmark::State& state) {
+    for (auto _ : state) {
+        const double took =
+            secondsOf([] { benchmark::DoNotOptimize(app::PimTimeEstimate().unitsPerSecond()); });
+        state.SetIterationTime(took);
+        g_calibrations.push_back(took);
+    }
+}
+BENCHMARK(BM_PimTimeEstimateCalibration)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 
@@ -75,15 +99,28 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nInitialize Keys (Paranoia) against its PBKDF2 iterations alone (sequential, one core):\n");
+    std::printf(
+        "\nInitialize Keys (Paranoia) against its PBKDF2 iterations alone (sequential, one "
+        "core):\n");
     for (auto& [pim, pairs] : g_pairs) {
         std::sort(pairs.begin(), pairs.end(),
                   [](const Pair& a, const Pair& b) { return a.run / a.pbkdf < b.run / b.pbkdf; });
         const Pair& median = pairs[pairs.size() / 2];
         const double perIteration = median.pbkdf / (37.0 * pim);
-        std::printf("  PIM %6d: run %.3f s, PBKDF2 alone %.3f s, ratio %.3f (target <= 1.1); "
-                    "%.1f PBKDF2 iterations per PIM unit (median of %zu pairs)\n",
-                    pim, median.run, median.pbkdf, median.run / median.pbkdf,
-                    median.run / pim / perIteration, pairs.size());
+        std::printf(
+            "  PIM %6d: run %.3f s, PBKDF2 alone %.3f s, ratio %.3f (target <= 1.1); "
+            "%.1f PBKDF2 iterations per PIM unit (median of %zu pairs)\n",
+            pim, median.run, median.pbkdf, median.run / median.pbkdf,
+            median.run / pim / perIteration, pairs.size());
+    }
+    if (!g_calibrations.empty()) {
+        std::sort(g_calibrations.begin(), g_calibrations.end());
+        const double median = g_calibrations[g_calibrations.size() / 2];
+        const double worst = g_calibrations.back();
+        std::printf(
+            "\nPIM estimate calibration against its limit of %.0f ms at the window's start:\n"
+            "  median %.1f ms (ratio %.2f), worst %.1f ms (ratio %.2f; target <= 1) of %zu runs\n",
+            kCalibrationLimit * 1e3, median * 1e3, median / kCalibrationLimit, worst * 1e3,
+            worst / kCalibrationLimit, g_calibrations.size());
     }
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -28,11 +29,14 @@ TEST(Work, GrowsWithThePimAndTheText) {
     EXPECT_GT(profileSealWork(1234, 40), profileKeysWork(1234) + calcWork(kProfilePimValue));
 }
 
-TEST(PimTimeEstimate, CalibratesWithinItsBudget) {
-    const auto t0 = std::chrono::steady_clock::now();
+// How long the calibration takes depends on the machine (and on a sanitizer):
+// bench_keygen measures it against its 30 ms. What it yields does not.
+TEST(PimTimeEstimate, CalibrationYieldsAUsableRate) {
     const PimTimeEstimate estimate;
-    EXPECT_LE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(30));
     EXPECT_GT(estimate.unitsPerSecond(), 1000.0);
+    EXPECT_TRUE(std::isfinite(estimate.unitsPerSecond()));
+    // However short the budget, one run is measured.
+    EXPECT_GT(PimTimeEstimate(std::chrono::milliseconds(0)).unitsPerSecond(), 1000.0);
 }
 
 struct EstimateCase {
