@@ -1,78 +1,23 @@
-// A front end that holds the window state in memory. Tests and the command-line
-// tool drive the window through it; the Qt window renders the same record.
+// A front end that holds the window state in memory and collects what the
+// handlers present. Tests and the command-line tool drive the window through it.
 #pragma once
 
-#include "app/frontend.h"
+#include "app/record_frontend.h"
 
-#include <atomic>
-#include <filesystem>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace tessarn::app {
 
-class HeadlessFrontEnd : public FrontEnd {
+class HeadlessFrontEnd : public RecordFrontEnd {
 public:
-    /// workDir holds the "profiles" folder (the working directory of the window).
-    explicit HeadlessFrontEnd(WindowState state, std::filesystem::path workDir = ".");
+    using RecordFrontEnd::RecordFrontEnd;
 
-    Text text(Control c) const override;
-    void setText(Control c, const Text& text) override;
-    crypto::Bytes memoBytes(int codePage) const override;
-    void setMemoBytes(crypto::Bytes bytes, int codePage) override;
-    bool takeMemoBytes(int codePage, crypto::Bytes& out) override;
-    bool checked(Control c) const override;
-    void setChecked(Control c, bool checked) override;
-    void click(Control c) override;
-    void setEnabled(Control c, bool enabled) override;
-    void setVisible(Control c, bool visible) override;
-    void setPasswordChar(Control c, char16_t ch) override;
-    void setColour(Control c, Colour colour) override;
     void repaintStatus() override;
     void showMessage(const Text& text) override;
     void showWarning(const Text& text) override;
-    Text memoLine(int index) const override;
-    int memoLineCount() const override;
-    void setMemoLine(int index, const Text& line) override;
-    void appendMemoLine(const Text& line) override;
-    void clearMemo() override;
-    void saveMemoToFile(const std::string& path, SaveMode mode = SaveMode::Replace) override;
-    void loadMemoFromFile(const std::string& path) override;
-    void createPrivateFolder(const std::string& path) override;
-    void deleteFile(const std::string& path) override;
-    std::size_t fileNameLimit(const std::string& folder) const override;
-    bool readableByOthers(const std::string& folder) const override;
-    void refreshBuddyList() override;
-    Text selectedBuddyItem() const override;
-    void setHintHidePause(int milliseconds) override;
-    Text bannerLink() const override { return record().bannerLink; }
     void openLink(const Text& url) override { m_openedLinks.push_back(url); }
-
-    // What a user does: these run the handlers as the window's events would.
-    /// Typing: the field takes the text (within its typing limits) and its change event runs.
-    void userType(Control c, const Text& text);
-    /// A click on a button, radio button, check box, picture or list item.
-    void userClick(Control c);
-    void userDoubleClick(Control c);
-    /// Selects a list item by text (the user's click on it); false when absent.
-    bool selectBuddyItem(const Text& item);
-
-    /// The record as the calling thread sees it (see record()); a memo held
-    /// in its byte form is turned back into text first.
-    const WindowState& state() const {
-        memoToText();
-        return record();
-    }
-    WindowState& state() {
-        memoToText();
-        return record();
-    }
-    /// Brings a memo held in its byte form back into the record as text; a
-    /// worker calls it before it hands its record over.
-    void memoToText() const;
-    const std::filesystem::path& workDir() const { return m_workDir; }
 
     /// How the last user event that reached a handler ended; empty after
     /// forgetOutcome() until one does (a click on a disabled button never does).
@@ -94,59 +39,10 @@ public:
     /// Called for every explicit repaint of the status line.
     std::function<void(const Text&)> onStatusRepaint;
 
-    /// The whole memo text as a user event would leave it.
-    Text memoText() const { return text(Control::Message); }
-    /// Hands the memo's text to `sink` as UTF-8, piece by piece, in order,
-    /// without one copy of the whole (a cipher text can be hundreds of
-    /// megabytes). A piece holds whole characters only.
-    void readMemoUtf8(const std::function<void(std::string_view piece)>& sink) const;
-
 protected:
-    /// Every user event goes through here; the GUI overrides it to run the
-    /// handler on its worker.
-    virtual void runUserEvent(Control c, Event e);
-    /// Shows how a user's event ended, when it failed or was cancelled.
-    virtual void showOutcome(const EventOutcome& outcome);
-    /// False while a user's event would change the record under a running
-    /// handler: then typing, clicks and selections are ignored.
-    virtual bool acceptsUserInput() const { return true; }
-
-    /// The record the calling thread works on. A worker that runs a handler
-    /// on its own copy of the record calls workOnCopy() on its thread first;
-    /// every other thread keeps seeing (and alone writes) the record itself,
-    /// so only one thread ever writes each of them.
-    WindowState& record() { return onWorkThread() ? *m_work : m_state; }
-    const WindowState& record() const { return onWorkThread() ? *m_work : m_state; }
-    /// Set by the thread that owns the record, before the worker starts.
-    void setWorkCopy(WindowState* copy) { m_work = copy; }
-    /// Called on the worker thread itself.
-    void workOnCopy() { m_workThread.store(std::this_thread::get_id()); }
-    /// Called by the owning thread once the worker has ended.
-    void endWork() {
-        m_workThread.store(std::thread::id());
-        m_work = nullptr;
-    }
-    /// The record itself, for the owning thread's swap at the end of work.
-    WindowState& ownRecord() { return m_state; }
+    void runUserEvent(Control c, Event e) override;
 
 private:
-    /// Selects a radio button and clears the others of its container; true
-    /// when its own state changed.
-    bool selectRadio(Control c);
-    std::vector<Text> memoLines() const;
-    void setMemoLines(const std::vector<Text>& lines);
-
-    /// Forgets the byte form; the record's memo text is then the memo again.
-    void dropMemoBytes();
-
-    bool onWorkThread() const {
-        return m_work && m_workThread.load() == std::this_thread::get_id();
-    }
-
-    WindowState m_state;
-    WindowState* m_work = nullptr;
-    std::atomic<std::thread::id> m_workThread{};
-    std::filesystem::path m_workDir;
     std::vector<Text> m_messages;
     std::vector<Text> m_repaintedStatus;
     std::vector<Text> m_openedLinks;

@@ -1,17 +1,22 @@
-// The worker: long handlers run on one thread of their own while the window
-// stays locked, shows their progress and offers Cancel.
+// The worker: a long handler runs on a thread of the window's own pool, on a
+// front end of its own, while the window stays locked, shows its progress and
+// offers Cancel. The window's record is the GUI thread's alone: the worker's
+// record replaces it when the handler has ended, unless it was cancelled.
 #include "gui/qt_frontend.h"
 
+#include "gui/handoff.h"
 #include "gui/widgets.h"
+#include "gui/work_frontend.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace tessarn::gui {
 
@@ -28,8 +33,7 @@ void QtFrontEnd::Observer::progress(std::uint64_t done, std::uint64_t total) {
     // when it gets to it, so a fast loop cannot flood the event queue.
     if (!m_posted.exchange(true)) {
         QtFrontEnd* owner = &m_owner;
-        QMetaObject::invokeMethod(
-            m_owner.m_window.get(), [owner] { owner->applyProgress(); }, Qt::QueuedConnection);
+        postTo(m_owner.m_window.get(), [owner] { owner->applyProgress(); });
     }
 }
 
@@ -37,47 +41,13 @@ void QtFrontEnd::Observer::operationStarted(std::u16string_view name) {
     const QString text =
         QString(reinterpret_cast<const QChar*>(name.data()), static_cast<qsizetype>(name.size()));
     QtFrontEnd* owner = &m_owner;
-    QMetaObject::invokeMethod(
-        m_owner.m_window.get(), [owner, text] { owner->m_operation->setText(text); },
-        Qt::QueuedConnection);
+    postTo(m_owner.m_window.get(), [owner, text] { owner->m_operation->setText(text); });
 }
 
 void QtFrontEnd::Observer::reset() {
     m_cancel.store(false);
     m_done.store(0);
     m_total.store(0);
-}
-
-void QtFrontEnd::stopWork() {
-    // Message boxes are no longer shown from here on.
-    moveWork([](Work w) {
-        switch (w) {
-            case Work::Running:
-            case Work::RunningToClose:
-            case Work::Stopping:
-                return Work::Stopping;
-            default:
-                return Work::Stopped;
-        }
-    });
-    if (!m_worker.joinable()) return;
-    // The worker may be waiting for a message box on this thread: keep
-    // serving events (present() returns at once now) until it is done.
-    m_observer.cancel();
-    while (m_workState.load() != Work::Stopped) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    m_worker.join();
-    endWork();
-}
-
-void QtFrontEnd::closeWhenWorkEnds() {
-    moveWork([](Work w) {
-        if (w == Work::Running) return Work::RunningToClose;
-        if (w == Work::Ended) return Work::EndedToClose;
-        return w;
-    });
 }
 
 // ---------------------------------------------------------------------------
@@ -87,68 +57,79 @@ void QtFrontEnd::runUserEvent(Control c, Event e) {
     if (busy()) return;
     if (sink() && sink()->isLongEvent(c, e)) {
         // Once stopped, no worker starts again: the handlers are going.
-        if (m_workState.load() == Work::Idle) startWorker(c, e);
+        if (!m_stopped) startWorker(c, e);
         return;
     }
-    HeadlessFrontEnd::runUserEvent(c, e);
+    RecordFrontEnd::runUserEvent(c, e);
 }
 
 void QtFrontEnd::startWorker(Control c, Event e) {
-    if (m_worker.joinable()) m_worker.join();
-    m_workState = Work::Running;
     m_observer.reset();
-    m_outcome = {};
     m_operation->clear();
-    // The worker gets a copy of the record: nothing the GUI thread reads or
-    // writes meanwhile is touched by it, and Cancel simply drops the copy.
-    m_workCopy = ownRecord();
-    setWorkCopy(&m_workCopy);
+    // The worker's record is the window's without the memo, which it fetches
+    // if the handler reads it; Cancel simply drops the worker's record.
+    MemoContent memo = takeMemo(record());
+    m_work = std::make_unique<WorkFrontEnd>(*this, record(), workDir());
+    putMemo(record(), std::move(memo));
+    m_work->attach(sink());
     // An instant handler (a refusal) ends before the lock would show.
     m_lockTimer.start(kLockDelayMs);
-    app::EventSink* target = sink();
-    m_worker = std::thread([this, target, c, e] {
-        try {
-            workOnCopy();
-            crypto::ScopedObserver scope(&m_observer);
-            m_outcome = target->handleUserEvent(c, e);
-            // A big memo becomes text here, not on the GUI thread.
-            memoToText();
-        } catch (...) {
-            // handleUserEvent catches every failure; nothing may escape the thread.
-            m_outcome = {app::EventOutcome::Kind::Failed, {}, {}};
-        }
-        moveWork([](Work w) {
-            if (w == Work::Running) return Work::Ended;
-            if (w == Work::RunningToClose) return Work::EndedToClose;
-            return w == Work::Stopping ? Work::Stopped : w;
-        });
-        QMetaObject::invokeMethod(
-            m_window.get(), [this] { workerFinished(); }, Qt::QueuedConnection);
-    });
+    WorkFrontEnd* work = m_work.get();
+    handOver(work);
+    m_watcher.setFuture(QtConcurrent::run(&m_pool, [work, c, e] {
+        takeOver(work);
+        work->run(c, e);
+        handOver(work);
+    }));
 }
 
-void QtFrontEnd::workerFinished() {
-    const Work ended = m_workState.load();
-    if (ended != Work::Ended && ended != Work::EndedToClose) return;
-    if (m_worker.joinable()) m_worker.join();
-    endWork();
+void QtFrontEnd::workEnded() {
+    if (!m_work) return;
+    // The pool's thread is back at rest, so that the next start hands over
+    // to a waiting thread.
+    m_pool.waitForDone();
+    const std::unique_ptr<WorkFrontEnd> work = std::move(m_work);
+    takeOver(work.get());
+    const app::EventOutcome outcome = work->outcome();
     // Cancel leaves the window as before the press; anything else, a
     // refusal or a failure too, shows what the handler left.
-    using Kind = app::EventOutcome::Kind;
-    if (m_outcome.kind != Kind::Cancelled) ownRecord() = std::move(m_workCopy);
-    m_workCopy = app::WindowState();
-    const bool closing = ended == Work::EndedToClose;
-    m_workState = closing ? Work::Closing : Work::Idle;
+    if (outcome.kind != app::EventOutcome::Kind::Cancelled) {
+        app::WindowState ended = work->takeRecord();
+        if (work->holdsMemo())
+            m_memoStale = true;
+        else
+            putMemo(ended, takeMemo(record()));
+        record() = std::move(ended);
+    }
     m_lockTimer.stop();
     pushToWidgets();
     unlock();
     // A refusal has shown its own box while the handler ran; a closing
-    // window records the outcome but presents nothing.
-    if (m_outcome.shown()) showOutcome(m_outcome);
-    if (closing) {
-        m_workState = Work::Idle;
+    // window presents nothing.
+    if (outcome.shown()) showOutcome(outcome);
+    if (m_closeWhenDone && !m_stopped) {
+        m_closeWhenDone = false;
         m_window->close();
     }
+}
+
+void QtFrontEnd::stopWork() {
+    // Message boxes are no longer shown from here on.
+    m_stopped = true;
+    if (!m_work) return;
+    // The worker may be waiting for this thread (a box, the memo): keep
+    // serving events (present() returns at once now) until it is done.
+    m_observer.cancel();
+    const QFuture<void> future = m_watcher.future();
+    while (!future.isFinished()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    workEnded();
+}
+
+void QtFrontEnd::closeWhenWorkEnds() {
+    m_closeWhenDone = true;
 }
 
 void QtFrontEnd::lock() {
