@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/fileio.h"
+#include "core/profile.h"
 #include "crypto/secure.h"
 
 #include <array>
@@ -21,36 +22,13 @@ namespace tessarn::contacts {
 
 using crypto::Text;
 
-/// Decimal text of P*P*P + P + P in 32-bit two's-complement arithmetic (every
-/// product and sum modulo 2^32, read as signed). The wrap-around above 1290 is
-/// part of the file format: existing profiles only open with the wrapped salt.
-Text profileSalt(std::int32_t pin);
-
-/// 333 * P, wrapped the same way.
-std::int32_t profileIterations(std::int32_t pin);
-
-/// False for a PIN under which the profile keys run no iteration (333 x P
-/// below 1): they would then not depend on the buddy-list password. New
-/// profiles are refused such a PIN; a stored file sealed with one still opens.
-bool pinIterates(std::int32_t pin);
-
-/// The message box text of a refused PIN (the field is marked as well).
-inline constexpr std::u16string_view kPinTooSmallMessage =
-    u"Could not add buddy to your buddylist!\nReason: The Pin must be a number from 1 upwards";
-
-/// Raised by sealing under a PIN that runs no iteration.
-class EWeakPin : public std::runtime_error {
-public:
-    EWeakPin();
-};
-
-/// The four lines joined by CR LF, no line break after the last.
-Text profileRecord(const Text& password, const Text& passphrase, const Text& pim,
-                   const Text& keyStyleCode);
-
-/// The four fields of a decrypted record: line i (lines separated by CR LF),
-/// an empty text for a missing line; lines after the fourth are ignored.
-std::array<Text, 4> readProfileRecord(const Text& text);
+using core::EWeakPin;
+using core::kPinTooSmallMessage;
+using core::pinIterates;
+using core::profileIterations;
+using core::profileRecord;
+using core::profileSalt;
+using core::readProfileRecord;
 
 /// Removes every occurrence of ".bddy" (case-sensitive, left to right, not
 /// rescanning what remains at the cut).

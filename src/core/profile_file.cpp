@@ -1,4 +1,4 @@
-#include "app/fileio.h"
+#include "core/profile_file.h"
 
 #include "crypto/codepage.h"
 
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-namespace tessarn::app {
+namespace tessarn::core {
 namespace {
 
 using files::fileFailure;
@@ -94,4 +94,4 @@ void writeFileInPlace(const std::filesystem::path& path, const crypto::Bytes& by
     if (!ok || ::fsync(fd.get()) != 0) fileFailure("Cannot write file", path, errno ? errno : EIO);
 }
 
-}  // namespace tessarn::app
+}  // namespace tessarn::core
