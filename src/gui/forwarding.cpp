@@ -5,7 +5,10 @@
 // of these calls while it is set (user input is refused then).
 #include "gui/qt_frontend.h"
 
+#include "gui/qt_text.h"
 #include "gui/work_frontend.h"
+
+#include <QLabel>
 
 namespace tessarn::gui {
 
@@ -96,6 +99,17 @@ void QtFrontEnd::setHintHidePause(int milliseconds) {
 }
 Text QtFrontEnd::bannerLink() const {
     return m_work ? m_work->bannerLink() : RecordFrontEnd::bannerLink();
+}
+
+// Work in parts shows its status while it runs and writes it when it ends.
+void QtFrontEnd::showWorkStatus(const Text& text) {
+    if (m_work) {
+        m_work->showWorkStatus(text);
+        return;
+    }
+    auto* label = static_cast<QLabel*>(widget(Control::Status));
+    label->setText(toQ(text));
+    label->repaint();
 }
 
 }  // namespace tessarn::gui

@@ -28,6 +28,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -105,7 +106,7 @@ public:
     const app::WindowState& state() const { return RecordFrontEnd::state(); }
 
     /// True while a long handler runs on the worker (GUI thread only).
-    bool busy() const { return m_work != nullptr; }
+    bool busy() const { return m_work != nullptr || m_split != nullptr; }
     /// Processes events until the worker has ended (or the timeout passed);
     /// true when idle.
     bool waitUntilIdle(int timeoutMs);
@@ -166,6 +167,7 @@ public:
     app::Text selectedBuddyItem() const override;
     void setHintHidePause(int milliseconds) override;
     app::Text bannerLink() const override;
+    void showWorkStatus(const app::Text& text) override;
     bool canAsk() const override { return true; }
     bool ask(const app::Text& question, const app::Text& goOn, const app::Text& stop) override;
     void openLink(const app::Text& url) override;
@@ -226,8 +228,12 @@ private:
     void flushMemo();
     void afterUserAction();
 
+    /// Long work in parts: read here, computed on the worker, written here.
+    void startSplitWork(std::unique_ptr<app::LongWork> work);
+    /// A long handler as a whole, on the worker's own front end.
     void startWorker(app::Control c, app::Event e);
     void workEnded();
+    void finishWork(const app::EventOutcome& outcome);
     /// A close request while the worker runs: the window closes when it ends.
     void closeWhenWorkEnds();
     void lock();
@@ -279,6 +285,9 @@ private:
     // The running handler's own front end; set on the GUI thread before the
     // worker starts and taken back when it has ended.
     std::unique_ptr<WorkFrontEnd> m_work;
+    // Or the running work in parts, and what its computing raised.
+    std::unique_ptr<app::LongWork> m_split;
+    std::exception_ptr m_failure;
     QThreadPool m_pool;
     QFutureWatcher<void> m_watcher;
     bool m_closeWhenDone = false;  // a close request came while the worker ran

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace tessarn::gui {
 
@@ -57,10 +58,42 @@ void QtFrontEnd::runUserEvent(Control c, Event e) {
     if (busy()) return;
     if (sink() && sink()->isLongEvent(c, e)) {
         // Once stopped, no worker starts again: the handlers are going.
-        if (!m_stopped) startWorker(c, e);
+        if (m_stopped) return;
+        if (std::unique_ptr<app::LongWork> work = sink()->longWorkOf(c, e))
+            startSplitWork(std::move(work));
+        else
+            startWorker(c, e);
         return;
     }
     RecordFrontEnd::runUserEvent(c, e);
+}
+
+void QtFrontEnd::startSplitWork(std::unique_ptr<app::LongWork> work) {
+    // The fields are read here, and a refusal (its box) ends the work here.
+    const app::EventOutcome started = work->start();
+    if (started.kind != app::EventOutcome::Kind::Completed) {
+        if (started.shown()) showOutcome(started);
+        return;
+    }
+    m_observer.reset();
+    m_operation->clear();
+    m_failure = nullptr;
+    m_split = std::move(work);
+    m_lockTimer.start(kLockDelayMs);
+    app::LongWork* job = m_split.get();
+    Observer* observer = &m_observer;
+    std::exception_ptr* failure = &m_failure;
+    handOver(job);
+    m_watcher.setFuture(QtConcurrent::run(&m_pool, [job, observer, failure] {
+        takeOver(job);
+        try {
+            crypto::ScopedObserver scope(observer);
+            job->run();
+        } catch (...) {
+            *failure = std::current_exception();
+        }
+        handOver(job);
+    }));
 }
 
 void QtFrontEnd::startWorker(Control c, Event e) {
@@ -84,10 +117,17 @@ void QtFrontEnd::startWorker(Control c, Event e) {
 }
 
 void QtFrontEnd::workEnded() {
-    if (!m_work) return;
+    if (!busy()) return;
     // The pool's thread is back at rest, so that the next start hands over
     // to a waiting thread.
     m_pool.waitForDone();
+    if (m_split) {
+        const std::unique_ptr<app::LongWork> split = std::move(m_split);
+        takeOver(split.get());
+        // The results (or what a failure reached) go into the record here.
+        finishWork(split->end(std::exchange(m_failure, nullptr)));
+        return;
+    }
     const std::unique_ptr<WorkFrontEnd> work = std::move(m_work);
     takeOver(work.get());
     const app::EventOutcome outcome = work->outcome();
@@ -101,11 +141,14 @@ void QtFrontEnd::workEnded() {
             putMemo(ended, takeMemo(record()));
         record() = std::move(ended);
     }
+    finishWork(outcome);
+}
+
+void QtFrontEnd::finishWork(const app::EventOutcome& outcome) {
     m_lockTimer.stop();
     pushToWidgets();
     unlock();
-    // A refusal has shown its own box while the handler ran; a closing
-    // window presents nothing.
+    // A refusal has shown its own box; a closing window presents nothing.
     if (outcome.shown()) showOutcome(outcome);
     if (m_closeWhenDone && !m_stopped) {
         m_closeWhenDone = false;
@@ -116,7 +159,7 @@ void QtFrontEnd::workEnded() {
 void QtFrontEnd::stopWork() {
     // Message boxes are no longer shown from here on.
     m_stopped = true;
-    if (!m_work) return;
+    if (!busy()) return;
     // The worker may be waiting for this thread (a box, the memo): keep
     // serving events (present() returns at once now) until it is done.
     m_observer.cancel();
