@@ -102,30 +102,22 @@ public:
     void run() override {
         crypto::OperationScope operation(
             m_encrypt ? u"Encrypting the message" : u"Decrypting the message", 0);
-        for (const core::Choice choice : m_choices) {
-            int layers = 0;
-            try {
-                if (m_encrypt)
-                    core::encryptMessage(m_app.components(), choice, m_keys, m_message, &layers,
-                                         &operation);
-                else
-                    core::decryptMessage(m_app.components(), choice, m_keys, m_message, &layers,
-                                         &operation);
-            } catch (...) {
-                m_layersDone += layers;
-                throw;
-            }
-            m_layersDone += layers;
+        try {
+            for (const core::Choice choice : m_choices) runChoice(choice, operation);
+        } catch (...) {
+            toText();
+            throw;
         }
+        toText();
     }
     void reached() override {
         FrontEnd& window = m_app.window();
         window.setText(Control::Status, starting());
-        if (m_layersDone > 0) putMessage();
+        if (m_layersDone > 0) window.setText(Control::Message, m_text);
     }
     void done() override {
         FrontEnd& window = m_app.window();
-        if (!m_choices.empty()) putMessage();
+        if (!m_choices.empty()) window.setText(Control::Message, m_text);
         window.setText(Control::Status,
                        m_encrypt ? u"Textencryption finished." : u"Deciphering finished.");
     }
@@ -135,8 +127,27 @@ private:
         return m_encrypt ? u"Starting Textencryption. please wait..."
                          : u"Starting Textdeciphering. Please wait";
     }
-    void putMessage() {
-        m_app.window().setMemoBytes(std::move(m_message), m_app.components().AES.codePage());
+    void runChoice(core::Choice choice, crypto::OperationScope& operation) {
+        int layers = 0;
+        try {
+            if (m_encrypt)
+                core::encryptMessage(m_app.components(), choice, m_keys, m_message, &layers,
+                                     &operation);
+            else
+                core::decryptMessage(m_app.components(), choice, m_keys, m_message, &layers,
+                                     &operation);
+        } catch (...) {
+            m_layersDone += layers;
+            throw;
+        }
+        m_layersDone += layers;
+    }
+    // The memo's text of the last completed output, made here on the worker
+    // rather than on the GUI thread (a cipher text can be millions of
+    // characters).
+    void toText() {
+        if (m_layersDone == 0) return;
+        m_text = crypto::bytesToText(m_message, m_app.components().AES.codePage());
         crypto::Bytes().swap(m_message);
     }
 
@@ -145,6 +156,7 @@ private:
     std::vector<core::Choice> m_choices;
     core::KeyMaterial m_keys;
     Bytes m_message;
+    Text m_text;
     int m_layersDone = 0;
 };
 
