@@ -167,7 +167,9 @@ void QtFrontEnd::pushField(const Field& f) {
     switch (f.kind) {
         case FieldKind::Edit: {
             auto* edit = static_cast<QLineEdit*>(w);
-            const QString text = toQ(f.text);
+            // A hidden field (the salts) keeps its text in the record alone:
+            // nothing can read it off the widget.
+            const QString text = f.visible ? toQ(f.text) : QString();
             // The length limit binds typing only: a handler may put in more.
             const int limit = f.maxLength > 0 ? f.maxLength : kUnlimitedLength;
             const int needed = std::max<int>(limit, static_cast<int>(text.size()));

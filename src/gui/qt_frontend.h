@@ -35,6 +35,7 @@
 class QLabel;
 class QMessageBox;
 class QProgressBar;
+class QRadioButton;
 class QPushButton;
 
 namespace tessarn::gui {
@@ -176,6 +177,10 @@ private:
     template <class W>
     W* make(app::Control c, QWidget* parent, int x, int y, int w, int h);
     QLabel* caption(const QString& text, QWidget* parent, int x, int y, int w, QWidget* buddy);
+    /// A length display, read as what it counts.
+    QLabel* valueLabel(app::Control c, QWidget* parent, int x, int y, const QString& counts);
+    /// A radio button whose exclusivity the record keeps.
+    QRadioButton* radio(app::Control c, QWidget* parent, int x, int y, int w, int h);
 
     // User actions from the widgets; each ignores input while the worker runs.
     bool acceptingInput() const { return !busy() && !m_pushing; }
@@ -282,8 +287,9 @@ W* QtFrontEnd::make(app::Control c, QWidget* parent, int x, int y, int w, int h)
     widget->setGeometry(x, y, w, h);
     const QString name = QString::fromLatin1(app::controlName(c).data(),
                                              static_cast<qsizetype>(app::controlName(c).size()));
+    // The control's name stays inside the code: assistive technology reads
+    // what a sighted user reads (its caption, its text or its label).
     widget->setObjectName(name);
-    widget->setAccessibleName(name);
     m_widgets[static_cast<std::size_t>(c)] = widget;
     return widget;
 }
