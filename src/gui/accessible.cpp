@@ -128,6 +128,10 @@ private:
 
 }  // namespace
 
+void exposeAsWindow(QWidget* window) {
+    QAccessible::registerAccessibleInterface(new QAccessibleWidget(window, QAccessible::Window));
+}
+
 void exposeAsRadioButton(QRadioButton* button) {
     QAccessible::registerAccessibleInterface(new RadioButtonAccessible(button));
 }

@@ -18,6 +18,9 @@ namespace tessarn::gui {
 /// tree of its group box (the salt fields: hidden, and secret).
 inline constexpr char kNotExposedWhileHiddenProperty[] = "tessarnNotExposedWhileHidden";
 
+/// The top-level window: a frame named by its title.
+void exposeAsWindow(QWidget* window);
+
 /// A radio button whose exclusivity the record keeps (Qt's auto-exclusion is
 /// off): still a radio button, checked or not, pressed by its action.
 void exposeAsRadioButton(QRadioButton* button);

@@ -52,6 +52,7 @@ void QtFrontEnd::buildWindow() {
     m_window->setFixedSize(1095, 466);
     m_window->setWindowIcon(appIcon());
     m_window->setObjectName(QStringLiteral("Tessarn"));
+    exposeAsWindow(m_window.get());
 
     // Tahoma 11 px where it is installed; otherwise its closest relatives.
     QFont font;

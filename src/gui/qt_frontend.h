@@ -16,6 +16,7 @@
 #include "app/work.h"
 #include "crypto/operation.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -79,6 +80,8 @@ public:
     bool locked() const { return m_locked; }
     /// How long work runs before the window locks and the busy panel shows.
     static constexpr int kLockDelayMs = 150;
+    /// Once shown, the busy panel stays at least this long.
+    static constexpr int kBusyMinimumShowMs = 400;
 
     /// Copies the key (as a secret, cleared again after the delay while the
     /// clipboard still holds it) and the memo's text.
@@ -277,6 +280,7 @@ private:
     app::WindowState m_workCopy;
     app::EventOutcome m_outcome;
     bool m_locked = false;
+    QElapsedTimer m_lockedFor;  // since the busy panel came up
     bool m_workerWaiting = false;
     QTimer m_lockTimer;
 };

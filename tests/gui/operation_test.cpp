@@ -243,6 +243,8 @@ TEST_F(OperationTest, CancelAfterAWipePassStillDeletesTheProfile) {
     EXPECT_EQ(boxes.back().kind, BoxMessage::Kind::Cancelled);
     EXPECT_EQ(boxes.back().detail, kWipeStopped);
     EXPECT_FALSE(fs::exists(work.path() / "profiles" / "hank.bddy"));
+    EXPECT_EQ(shown(Control::Status),
+              QStringLiteral("Wipe stopped: the profile has been deleted."));
     EXPECT_TRUE(itemsShown().isEmpty());
     EXPECT_TRUE(shown(Control::Message).isEmpty());  // no random text left on screen
 }
@@ -299,6 +301,46 @@ TEST_F(OperationTest, AnInstantRefusalShowsNoLockUnderItsBox) {
     EXPECT_FALSE(fe.widget(Control::LUKS)->isEnabled());
     fe.requestCancel();
     waitIdle();
+}
+
+namespace {
+
+/// When a widget was shown and hidden again, by the clock given.
+class ShownSpan : public QObject {
+public:
+    explicit ShownSpan(const QElapsedTimer& clock) : m_clock(clock) {}
+    qint64 shownAt = -1, hiddenAt = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && shownAt < 0) shownAt = m_clock.elapsed();
+        if (event->type() == QEvent::Hide && shownAt >= 0 && hiddenAt < 0)
+            hiddenAt = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    const QElapsedTimer& m_clock;
+};
+
+}  // namespace
+
+TEST_F(OperationTest, AShownBusyPanelStaysLongEnoughToBeSeen) {
+    // Work of a little over the lock delay: the panel comes up near its end.
+    click(Control::Default);
+    retype(Control::Iter, QStringLiteral("10000"));
+    QElapsedTimer clock;
+    clock.start();
+    ShownSpan panel(clock);
+    fe.cancelButton()->parentWidget()->installEventFilter(&panel);
+    click(Control::Calc);
+    waitIdle();
+    fe.cancelButton()->parentWidget()->removeEventFilter(&panel);
+    if (panel.shownAt < 0) GTEST_SKIP() << "the work ended before the lock delay";
+    ASSERT_GE(panel.hiddenAt, 0);
+    EXPECT_GE(panel.hiddenAt - panel.shownAt, QtFrontEnd::kBusyMinimumShowMs);
+    EXPECT_TRUE(fe.widget(Control::Calc)->isEnabled());
+    EXPECT_EQ(shown(Control::Status), QStringLiteral("Hashing Completed"));
 }
 
 TEST_F(OperationTest, BoxesAreTitledAndMarkedByKind) {
