@@ -140,6 +140,10 @@ PimTimeEstimate PimTimeEstimate::fromRate(double unitsPerSecond) {
     return PimTimeEstimate(Rate{}, unitsPerSecond > 0 ? unitsPerSecond : 1.0);
 }
 
+PimTimeEstimate PimTimeEstimate::fromRun(std::int32_t pim, double seconds) {
+    return fromRate(seconds > 0 ? double(calcWork(pim)) / seconds : 0);
+}
+
 double PimTimeEstimate::seconds(std::int32_t pim) const {
     return double(calcWork(pim)) / m_rate;
 }
