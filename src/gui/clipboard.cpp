@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace tessarn::gui {
 
 using app::Control;
@@ -78,6 +80,21 @@ void KeyClipboard::keepOffSelection(std::vector<QLineEdit*> secretFields) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     QObject::connect(clipboard, &QClipboard::selectionChanged, m_context,
                      [this] { dropSecretSelection(); });
+    QObject::connect(clipboard, &QClipboard::dataChanged, m_context,
+                     [this] { keepCopiedSecretSecret(); });
+}
+
+void KeyClipboard::keepCopiedSecretSecret() {
+    // Ctrl+C, Ctrl+X or the menu's Copy in a shown secret field copies as
+    // Copy Key does: marked for clipboard managers, and cleared again.
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!field ||
+        std::find(m_secretFields.begin(), m_secretFields.end(), field) == m_secretFields.end())
+        return;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || data->hasFormat(QString::fromLatin1(kPasswordManagerHint))) return;
+    const QString text = data->text();
+    if (!text.isEmpty() && text == field->selectedText()) copySecret(text);
 }
 
 bool KeyClipboard::selectionIsSecret() const {

@@ -31,8 +31,9 @@ public:
     /// Clears the clipboard if it still holds the secret copied last; a text
     /// copied since, here or elsewhere, stays.
     void clearIfStillOurs();
-    /// Keeps what is selected in these fields off the X primary selection
-    /// (Copy Key stays the one way a secret leaves the window).
+    /// Keeps what is selected in these fields off the X primary selection,
+    /// and makes a copy from them (Ctrl+C, the menu) a secret copy: Copy
+    /// Key's way is the one way a secret leaves the window.
     void keepOffSelection(std::vector<QLineEdit*> secretFields);
     void setDelay(int milliseconds) { m_delayMs = milliseconds; }
     int delay() const { return m_delayMs; }
@@ -43,6 +44,7 @@ private:
     void forget();
     bool selectionIsSecret() const;
     void dropSecretSelection();
+    void keepCopiedSecretSecret();
 
     QObject* m_context;
     QString m_copied;

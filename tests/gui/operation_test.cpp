@@ -464,6 +464,33 @@ TEST_F(OperationTest, TheClipboardIsClearedOnlyWhileItStillHoldsTheKey) {
     EXPECT_TRUE(clipboard->text().isEmpty());
 }
 
+TEST_F(OperationTest, ACopyFromASecretFieldIsASecretCopyToo) {
+    initializeKeys(QStringLiteral("2"));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString hint = QString::fromLatin1(tessarn::gui::kPasswordManagerHint);
+    fe.setClipboardClearDelay(200);
+    fe.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fe.window()));
+    for (Control c : {Control::I, Control::X6, Control::O, Control::BddyLstPw}) {
+        QLineEdit* field = edit(c);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+        ASSERT_EQ(clipboard->text(), field->text()) << field->objectName().toStdString();
+        ASSERT_NE(clipboard->mimeData(), nullptr);
+        EXPECT_EQ(clipboard->mimeData()->data(hint), QByteArrayLiteral("secret"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clipboard->text().isEmpty(); }, 2000));
+    }
+    // Other fields copy as usual, and what they copied stays.
+    QLineEdit* name = edit(Control::BuddyNameEdit);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(clipboard->mimeData()->hasFormat(hint));
+    QTest::qWait(300);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("Add BuddyName"));
+}
+
 TEST_F(OperationTest, TheMessageCopiesAsItReads) {
     auto* memo = memoView();
     QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
