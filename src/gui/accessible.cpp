@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -28,10 +29,12 @@ QString nameOr(const QWidget* w, const QString& otherwise) {
     return set.isEmpty() ? otherwise : set;
 }
 
-class RadioButtonAccessible : public QAccessibleWidget {
+// A radio button or check box whose actions click it, as the mouse does:
+// the window acts on clicks (Qt's own toggle action would only flip the
+// state, and the record would never hear of it).
+class CheckableAccessible : public QAccessibleWidget {
 public:
-    explicit RadioButtonAccessible(QRadioButton* b)
-        : QAccessibleWidget(b, QAccessible::RadioButton) {}
+    CheckableAccessible(QAbstractButton* b, QAccessible::Role role) : QAccessibleWidget(b, role) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return nameOr(widget(), withoutMnemonic(button()->text()));
@@ -45,7 +48,7 @@ public:
     }
     QStringList actionNames() const override {
         QStringList names;
-        if (widget()->isEnabled()) names << pressAction();
+        if (widget()->isEnabled()) names << pressAction() << toggleAction();
         return names + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override {
@@ -56,12 +59,12 @@ public:
         QAccessibleWidget::doAction(action);
     }
     QStringList keyBindingsForAction(const QString& action) const override {
-        if (action == pressAction()) return {};
+        if (action == pressAction() || action == toggleAction()) return {};
         return QAccessibleWidget::keyBindingsForAction(action);
     }
 
 private:
-    QRadioButton* button() const { return static_cast<QRadioButton*>(widget()); }
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
 class StatusLineAccessible : public QAccessibleWidget {
@@ -133,7 +136,12 @@ void exposeAsWindow(QWidget* window) {
 }
 
 void exposeAsRadioButton(QRadioButton* button) {
-    QAccessible::registerAccessibleInterface(new RadioButtonAccessible(button));
+    QAccessible::registerAccessibleInterface(
+        new CheckableAccessible(button, QAccessible::RadioButton));
+}
+
+void exposeAsCheckBox(QCheckBox* box) {
+    QAccessible::registerAccessibleInterface(new CheckableAccessible(box, QAccessible::CheckBox));
 }
 
 void exposeAsStatusLine(QLabel* label) {

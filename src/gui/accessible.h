@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
@@ -24,6 +25,9 @@ void exposeAsWindow(QWidget* window);
 /// A radio button whose exclusivity the record keeps (Qt's auto-exclusion is
 /// off): still a radio button, checked or not, pressed by its action.
 void exposeAsRadioButton(QRadioButton* button);
+
+/// The same for a check box whose click the window acts on.
+void exposeAsCheckBox(QCheckBox* box);
 
 /// The status line: a status bar whose name is the sentence it shows; every
 /// new sentence is announced as a change of name.

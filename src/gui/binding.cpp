@@ -45,7 +45,9 @@ void QtFrontEnd::wireEvents() {
                 auto* edit = static_cast<ClickableLineEdit*>(w);
                 edit->setStyle(m_passwordStyle.get());
                 if (f.digitsOnly) edit->setValidator(new DigitsTypingValidator(edit));
-                QObject::connect(edit, &QLineEdit::textEdited, edit,
+                // Every change but the window's own pushes is the user's:
+                // typing, and also a text that assistive technology sets.
+                QObject::connect(edit, &QLineEdit::textChanged, edit,
                                  [this, c](const QString& t) { userEdited(c, t); });
                 break;
             }

@@ -112,7 +112,7 @@ void QtFrontEnd::buildKeySetup(QWidget* client) {
     m_pimEstimate->setToolTip(QStringLiteral(
         "How long Initialize Keys takes at this PIM on this computer (measured at start)."));
     make<QPushButton>(Control::Calc, box, 110, 201, 140, 24);
-    make<QCheckBox>(Control::CheckHidePWFields, box, 262, 202, 160, 22);
+    exposeAsCheckBox(make<QCheckBox>(Control::CheckHidePWFields, box, 262, 202, 160, 22));
 
     auto* o = make<ClickableLineEdit>(Control::O, box, 12, 244, 370, 22);
     caption(QStringLiteral("Key"), box, 12, 230, 200, o);

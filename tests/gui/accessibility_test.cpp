@@ -202,3 +202,29 @@ TEST_F(AccessibilityTest, TheBusyPanelAndItsCancelAreReachable) {
     waitIdle();
     EXPECT_FALSE(fe.locked());
 }
+
+TEST_F(AccessibilityTest, TextSetByAssistiveTechnologyReachesTheRecord) {
+    QAccessibleInterface* password = accessible(fe.widget(Control::I));
+    QAccessibleEditableTextInterface* editable = password->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    editable->replaceText(0, static_cast<int>(shown(Control::I).size()),
+                          QStringLiteral("dictated words"));
+    EXPECT_EQ(fe.state()[Control::I].text, u"dictated words");
+    EXPECT_EQ(shown(Control::PWLength), QStringLiteral("14"));
+    password->setText(QAccessible::Value, QStringLiteral("set as a value"));
+    EXPECT_EQ(fe.state()[Control::I].text, u"set as a value");
+    EXPECT_EQ(nameOf(fe.widget(Control::PWLength)), QStringLiteral("Password length: 14"));
+}
+
+TEST_F(AccessibilityTest, HideCharactersByItsActionMasksWhatIsRead) {
+    QAccessibleInterface* hide = accessible(fe.widget(Control::CheckHidePWFields));
+    // A reader offers "toggle" for a check box; it clicks, as the mouse does.
+    hide->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(shown(Control::Status), QStringLiteral("Sensitive data has been shadowed"));
+    QAccessibleInterface* password = accessible(fe.widget(Control::I));
+    EXPECT_TRUE(password->state().passwordEdit);
+    QAccessibleTextInterface* text = password->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->text(0, text->characterCount()).contains(QStringLiteral("Password10")));
+    EXPECT_FALSE(password->text(QAccessible::Value).contains(QStringLiteral("Password10")));
+}

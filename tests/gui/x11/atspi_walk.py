@@ -89,6 +89,17 @@ def walk(node, visit, depth=0):
             walk(child, visit, depth + 1)
 
 
+def press(node):
+    """Presses a control through its AT-SPI action, as a reader's user does."""
+    action = node.queryAction()
+    names = [action.getName(i).lower() for i in range(action.nActions)]
+    for wanted in ("press", "toggle", "click"):
+        if wanted in names:
+            action.doAction(names.index(wanted))
+            return
+    check(False, f"{node.name!r} offers no press action: {names}")
+
+
 def spin(seconds, until):
     context = GLib.MainContext.default()
     end = time.time() + seconds
@@ -138,10 +149,7 @@ def main():
 
         pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
         paranoia = nodes[("radio button", "Paranoia")]
-        action = paranoia.queryAction()
-        names = [action.getName(i) for i in range(action.nActions)]
-        check("Press" in names or "press" in names, f"Paranoia offers a press action: {names}")
-        action.doAction(names.index("Press") if "Press" in names else names.index("press"))
+        press(paranoia)
         announced = spin(10, lambda: ("status bar", PARANOIA_STATUS) in events)
         check(announced, f"the status line announced its new sentence: {events}")
         check(paranoia.getState().contains(pyatspi.STATE_CHECKED), "Paranoia reads as checked")
@@ -149,6 +157,17 @@ def main():
         check(status.name == PARANOIA_STATUS, f"the status line reads {status.name!r}")
         key = nodes[("text", "Key")]
         check(key.getState().contains(pyatspi.STATE_SHOWING), "the key field is shown")
+
+        # Hide Characters: the masked fields give no text away any more.
+        hide = nodes[("check box", "Hide Characters")]
+        press(hide)
+        password = nodes[("text", "Password")]
+        shadowed = spin(10, lambda: status.name == "Sensitive data has been shadowed")
+        check(shadowed, f"Hide Characters ran its handler: the status line reads {status.name!r}")
+        masked = spin(10, lambda: password.getRoleName() == "password text")
+        check(masked, f"the password reads as a password field: {password.getRoleName()}")
+        text = password.queryText().getText(0, -1)
+        check("Password10" not in text, f"the masked password gives away {text!r}")
     finally:
         window.terminate()
         window.wait(10)
