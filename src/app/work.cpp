@@ -141,7 +141,9 @@ PimTimeEstimate PimTimeEstimate::fromRate(double unitsPerSecond) {
 }
 
 PimTimeEstimate PimTimeEstimate::fromRun(std::int32_t pim, double seconds) {
-    return fromRate(seconds > 0 ? double(calcWork(pim)) / seconds : 0);
+    // A run too short for the clock: the PBKDF2 core's rate instead.
+    if (!(seconds > 0)) return PimTimeEstimate();
+    return fromRate(double(calcWork(pim)) / seconds);
 }
 
 double PimTimeEstimate::seconds(std::int32_t pim) const {
