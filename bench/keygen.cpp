@@ -1,6 +1,7 @@
 // "Initialize Keys" against the PBKDF2 work it contains: a Paranoia run costs
 // about 37 x PIM iterations of PBKDF2-HMAC-SHA-512 plus the two in-loop passes;
 // the ratio shows what the pipeline costs beyond its PBKDF2 iterations.
+#include "keygen/keygen.h"
 #include "app/convert.h"
 #include "app/headless.h"
 #include "app/tessarn.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 using namespace tessarn;
@@ -75,20 +77,54 @@ BENCHMARK(BM_InitializeKeys)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// The PIM estimate calibrates once when the window opens: its budget is 25 ms
-// and the window's start may spend at most 30 ms on it.
+// The estimate beside the PIM against the run it estimates: calibrated on
+// PBKDF2 alone (as before) and on one real run at the calibration PIM.
+struct EstimateRow {
+    int pim;
+    double run, fromPbkdf2, fromRun;
+};
+std::vector<EstimateRow> g_estimates;
+
+void BM_PimEstimate(benchmark::State& state) {
+    const int pim = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const app::PimTimeEstimate pbkdf2Only;
+        const app::PimTimeEstimate measured = keygen::measurePimTimes();
+        const double run = secondsOf([&] { runParanoia(pim); });
+        state.SetIterationTime(run);
+        g_estimates.push_back({pim, run, pbkdf2Only.seconds(pim), measured.seconds(pim)});
+    }
+}
+BENCHMARK(BM_PimEstimate)
+    ->Arg(50000)
+    ->Arg(250000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The estimate beside the PIM calibrates once when the window opens, on one
+// real run of "Initialize Keys" at the calibration PIM (the PBKDF2 core
+// alone has a budget of 25 ms); the window's start may spend at most 30 ms
+// on either.
 constexpr double kCalibrationLimit = 0.030;
-std::vector<double> g_calibrations;
+std::map<std::string, std::vector<double>> g_calibrations;
 
 void BM_PimTimeEstimateCalibration(benchmark::State& state) {
+    const bool real = state.range(0) != 0;
+    const std::string name = real ? "one real run at the calibration PIM" : "PBKDF2 core alone";
     for (auto _ : state) {
-        const double took =
-            secondsOf([] { benchmark::DoNotOptimize(app::PimTimeEstimate().unitsPerSecond()); });
+        const double took = secondsOf([&] {
+            const app::PimTimeEstimate estimate =
+                real ? keygen::measurePimTimes() : app::PimTimeEstimate();
+            benchmark::DoNotOptimize(estimate.unitsPerSecond());
+        });
         state.SetIterationTime(took);
-        g_calibrations.push_back(took);
+        g_calibrations[name].push_back(took);
     }
 }
 BENCHMARK(BM_PimTimeEstimateCalibration)
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
@@ -113,14 +149,23 @@ int main(int argc, char** argv) {
             pim, median.run, median.pbkdf, median.run / median.pbkdf,
             median.run / pim / perIteration, pairs.size());
     }
-    if (!g_calibrations.empty()) {
-        std::sort(g_calibrations.begin(), g_calibrations.end());
-        const double median = g_calibrations[g_calibrations.size() / 2];
-        const double worst = g_calibrations.back();
+    std::printf("\nThe PIM estimate against the run (estimate / run; 1.00 is exact):\n");
+    for (const EstimateRow& r : g_estimates)
         std::printf(
-            "\nPIM estimate calibration against its limit of %.0f ms at the window's start:\n"
-            "  median %.1f ms (ratio %.2f), worst %.1f ms (ratio %.2f; target <= 1) of %zu runs\n",
-            kCalibrationLimit * 1e3, median * 1e3, median / kCalibrationLimit, worst * 1e3,
-            worst / kCalibrationLimit, g_calibrations.size());
+            "  PIM %6d: run %.3f s; from PBKDF2 alone %.3f s (%.2f); "
+            "from a real run at PIM %d %.3f s (%.2f)\n",
+            r.pim, r.run, r.fromPbkdf2, r.fromPbkdf2 / r.run, keygen::kCalibrationPim, r.fromRun,
+            r.fromRun / r.run);
+    std::printf("\nPIM estimate calibration against its limit of %.0f ms at the window's start:\n",
+                kCalibrationLimit * 1e3);
+    for (auto& [name, times] : g_calibrations) {
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        const double worst = times.back();
+        std::printf(
+            "  %s: median %.1f ms (ratio %.2f), worst %.1f ms (ratio %.2f; target <= 1) "
+            "of %zu runs\n",
+            name.c_str(), median * 1e3, median / kCalibrationLimit, worst * 1e3,
+            worst / kCalibrationLimit, times.size());
     }
 }

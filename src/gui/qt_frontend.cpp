@@ -4,6 +4,7 @@
 #include "gui/password_style.h"
 #include "gui/widgets.h"
 #include "gui/work_frontend.h"
+#include "keygen/keygen.h"
 
 namespace tessarn::gui {
 
@@ -14,7 +15,8 @@ using app::Control;
 
 QtFrontEnd::QtFrontEnd(app::WindowState state, std::filesystem::path workDir)
     : RecordFrontEnd(std::move(state), std::move(workDir)),
-      m_passwordStyle(std::make_unique<PasswordCharStyle>()) {
+      m_passwordStyle(std::make_unique<PasswordCharStyle>()),
+      m_pimTimes(keygen::measurePimTimes()) {
     buildWindow();
     wireEvents();
     buildCopyActions();

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -117,6 +118,17 @@ void QtFrontEnd::startWorker(Control c, Event e) {
 }
 
 void QtFrontEnd::workEnded() {
+    // A panel that has just come up stays long enough to be read, rather
+    // than flash and grey the window for a moment.
+    if (m_locked && m_lockedFor.isValid() && m_lockedFor.elapsed() < kBusyMinimumShowMs) {
+        QTimer::singleShot(kBusyMinimumShowMs - m_lockedFor.elapsed(), m_window.get(),
+                           [this] { settleWork(); });
+        return;
+    }
+    settleWork();
+}
+
+void QtFrontEnd::settleWork() {
     if (!busy()) return;
     // The pool's thread is back at rest, so that the next start hands over
     // to a waiting thread.
@@ -168,7 +180,7 @@ void QtFrontEnd::stopWork() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    workEnded();
+    settleWork();
 }
 
 void QtFrontEnd::closeWhenWorkEnds() {
@@ -185,6 +197,7 @@ void QtFrontEnd::lock() {
     m_cancel->setEnabled(!m_observer.cancelRequested());
     m_busyPanel->show();
     m_busyPanel->raise();
+    m_lockedFor.start();
     if (m_window->isVisible()) m_cancel->setFocus(Qt::OtherFocusReason);
 }
 
@@ -193,6 +206,7 @@ void QtFrontEnd::unlock() {
     m_progress->setValue(0);
     if (!m_locked) return;
     m_locked = false;
+    m_lockedFor.invalidate();
     m_busyPanel->hide();
     m_client->setEnabled(true);
     QWidget* back = m_focusBeforeLock;

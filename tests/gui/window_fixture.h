@@ -4,8 +4,8 @@
 
 #include "app/tessarn.h"
 #include "app/unit1.h"
-#include "gui/memo_view.h"
 #include "gui/handoff.h"
+#include "gui/memo_view.h"
 #include "gui/qt_frontend.h"
 #include "qstring_printer.h"
 
