@@ -97,8 +97,9 @@ void QtFrontEnd::flushMemo() {
     const Text text =
         memoFromWidget(static_cast<MemoView*>(widget(Control::Message))->toPlainText());
     userType(Control::Message, text);
-    // The view shows the text already, unless typing's limits cut it.
-    m_memoStale = record()[Control::Message].text != text;
+    // The view shows the text already, unless typing's limits cut it (which
+    // only ever drops characters).
+    m_memoStale = record()[Control::Message].text.size() != text.size();
 }
 
 // For a worker whose handler reads the memo: a copy, since Cancel keeps the

@@ -1,16 +1,20 @@
 // The Qt window. Its record stays the truth: user edits go into the record
 // (and run the change events), handlers change only the record, and the whole
-// record is pushed to the widgets when a handler ends. A long handler runs on
-// a worker thread with a record of its own (work_frontend.h) while the window
-// keeps repainting; only the status line and a progress bar change during it,
-// and the worker's record becomes the window's when the handler has ended.
+// record is pushed to the widgets when a handler ends. Long work runs on a
+// worker thread while the window keeps repainting; only the status line and a
+// progress bar change during it. "Initialize Keys", Encrypt and Decrypt run
+// in parts (app::LongWork): their fields are read here at the press, the
+// worker computes on those values, and the results are written here when it
+// ends. The contact operations run whole on a record of the worker's own
+// (work_frontend.h), which becomes the window's when they end.
 //
 // The class is defined across files named for what they hold: layout.cpp
 // (where the controls sit), binding.cpp (record <-> widgets), memo_binding.cpp
 // (the memo's widget alone), worker.cpp (the worker, its lock, progress and
-// cancel), messages.cpp (status line, message boxes and questions from either
-// thread), clipboard.cpp (copying the key and the message) and hints.cpp
-// (tooltips and the PIM estimate).
+// cancel), forwarding.cpp (the handlers' operations, on the window's record
+// or the worker's), messages.cpp (status line, message boxes and questions,
+// also on the worker's behalf), clipboard.cpp (copying the key and the
+// message) and hints.cpp (tooltips and the PIM estimate).
 #pragma once
 
 #include "app/record_frontend.h"

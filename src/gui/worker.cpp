@@ -1,7 +1,9 @@
-// The worker: a long handler runs on a thread of the window's own pool, on a
-// front end of its own, while the window stays locked, shows its progress and
-// offers Cancel. The window's record is the GUI thread's alone: the worker's
-// record replaces it when the handler has ended, unless it was cancelled.
+// The worker: long work runs on a thread of the window's own pool while the
+// window stays locked, shows its progress and offers Cancel. The window's
+// record is the GUI thread's alone: work in parts computes on values read
+// from it and writes its results when it ends; a handler run whole works on
+// a front end of its own, whose record replaces the window's when it ends,
+// unless it was cancelled.
 #include "gui/qt_frontend.h"
 
 #include "gui/handoff.h"
