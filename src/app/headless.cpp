@@ -1,6 +1,7 @@
 #include "app/headless.h"
 
 #include "app/fileio.h"
+#include "core/buddy_names.h"
 #include "crypto/codepage.h"
 
 #include <algorithm>
@@ -18,16 +19,6 @@ public:
     explicit EListError(int index)
         : std::out_of_range("List index out of bounds (" + std::to_string(index) + ")") {}
 };
-
-bool isHidden(const std::string& name) {
-    return !name.empty() && name[0] == '.';
-}
-
-Text lowerCase(const Text& t) {
-    Text out = t;
-    for (auto& c : out) c = static_cast<char16_t>(std::towlower(c));
-    return out;
-}
 
 }  // namespace
 
@@ -283,25 +274,7 @@ bool HeadlessFrontEnd::readableByOthers(const std::string& folder) const {
 }
 
 void HeadlessFrontEnd::refreshBuddyList() {
-    std::vector<Text> items;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(m_workDir / kProfilesFolder, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code typeError;
-        // A name that is no UTF-8 has no exact text: the item would name
-        // another path than the file's, so it is left out like a hidden one.
-        if (isHidden(name) || !crypto::isValidUtf8(name) || !it->is_regular_file(typeError))
-            continue;
-        const Text text = crypto::utf8ToUtf16(name);
-        if (text.size() <= kProfileSuffix.size() || !text.ends_with(kProfileSuffix)) continue;
-        items.push_back(text);
-    }
-    std::sort(items.begin(), items.end(), [](const Text& a, const Text& b) {
-        const Text la = lowerCase(a), lb = lowerCase(b);
-        return la != lb ? la < lb : a < b;
-    });
-    record().buddyItems = std::move(items);
+    record().buddyItems = core::listProfiles(m_workDir / kProfilesFolder);
     record().buddySelected = -1;
 }
 

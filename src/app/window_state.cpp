@@ -1,5 +1,8 @@
 #include "app/window_state.h"
 
+#include "core/keys.h"
+#include "core/profile.h"
+
 namespace tessarn::app {
 namespace {
 
@@ -39,8 +42,10 @@ using F = FieldKind;
 const Init kInit[] = {
     {C::Tessarn, F::Window, C::Tessarn, u""},
     {C::KeySetupGroupBox, F::GroupBox, C::Tessarn, u"Key Setup"},
-    {C::I, F::Edit, C::KeySetupGroupBox, u"", u"", u"Enter your password here", 128},
-    {C::K, F::Edit, C::KeySetupGroupBox, u"", u"", u"Enter a Passphrase here", 128},
+    {C::I, F::Edit, C::KeySetupGroupBox, u"", u"", u"Enter your password here",
+     static_cast<int>(core::kKeyInputLimit)},
+    {C::K, F::Edit, C::KeySetupGroupBox, u"", u"", u"Enter a Passphrase here",
+     static_cast<int>(core::kKeyInputLimit)},
     {C::X1, F::Edit, C::KeySetupGroupBox, u" ", kSpecialHint[0]},
     {C::X2, F::Edit, C::KeySetupGroupBox, u" ", kSpecialHint[1]},
     {C::X3, F::Edit, C::KeySetupGroupBox, u" ", kSpecialHint[2]},
@@ -53,7 +58,7 @@ const Init kInit[] = {
     {C::Iter, F::Edit, C::KeySetupGroupBox, u"1337",
      u"THE PIM VALUE SPECIFIES HOW MANY TIMES THE VALUES ARE ITERATED TO GENERATE YOUR KEY. THE "
      u"HIGHER THE NUMBER, THE HARDER IT IS TO BRUTEFORCE. Windows: ~250.000 / Wine+Linux:~2500",
-     u"", 7},
+     u"", static_cast<int>(core::kPimDigits)},
     {C::PIM, F::Label, C::KeySetupGroupBox, u"PIM"},
     {C::Calc, F::Button, C::KeySetupGroupBox, u"Initialize Keys"},
     {C::Default, F::RadioButton, C::KeySetupGroupBox, u"Paranoia",
@@ -102,7 +107,7 @@ const Init kInit[] = {
     {C::DeleteBuddyBtn, F::Button, C::BuddylistGroupBox, u"Wipe Buddy"},
     {C::BddyLstPw, F::Edit, C::BuddylistGroupBox, u"",
      u"Enter your password here to encrypt/decrypt your contact details for this buddy"},
-    {C::Pin, F::Edit, C::BuddylistGroupBox, u"Pin", kPinHint, u"", 4},
+    {C::Pin, F::Edit, C::BuddylistGroupBox, u"Pin", kPinHint, u"", static_cast<int>(core::kPinDigits)},
 };
 static_assert(std::size(kInit) == kControlCount);
 

@@ -15,6 +15,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The characters a digits-only field takes by typing: ASCII 0 to 9.
+constexpr bool isTypedDigit(char32_t ch) {
+    return ch >= u'0' && ch <= u'9';
+}
+
 /// A signed 32-bit decimal with an optional sign and nothing else (no blanks,
 /// no hex); anything else, out-of-range values included, raises
 /// EConvertError "'<text>' is not a valid integer value".

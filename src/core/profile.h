@@ -9,6 +9,7 @@
 #include "crypto/secure.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
@@ -27,6 +28,14 @@ std::int32_t profileIterations(std::int32_t pin);
 /// below 1): they would then not depend on the buddy-list password. New
 /// profiles are refused such a PIN; a stored file sealed with one still opens.
 bool pinIterates(std::int32_t pin);
+
+/// The most digits of a PIN.
+inline constexpr std::size_t kPinDigits = 4;
+
+/// The refusal of too short a buddy-list password (10 characters or fewer).
+inline constexpr std::u16string_view kShortBuddyListPassword =
+    u"Could not add buddy to your buddylist!\nReason: The BuddyList Password is too short ";
+bool buddyListPasswordLongEnough(const Text& password);
 
 /// The message box text of a refused PIN.
 inline constexpr std::u16string_view kPinTooSmallMessage =

@@ -50,12 +50,7 @@ bool keyInputsLongEnough(app::TTessarn& window);
 /// fails with the conversion error where the run first needs it.
 bool pimIterates(app::TTessarn& window);
 
-inline constexpr std::u16string_view kPimTooSmallMessage =
-    u"Warning:\nThe PIM must be a number from 1 upwards.\nSTOPPING PROCESS NOW";
-
-/// The warning of too short a password or passphrase.
-inline constexpr std::u16string_view kTooShortMessage =
-    u"Warning:\nPassword AND Passphrase must be atleast 10 characters long.\nPlease choose a "
-    u"longer password.\nSTOPPING PROCESS NOW";
+using core::kPimTooSmallMessage;
+using core::kTooShortMessage;
 
 }  // namespace tessarn::keygen
