@@ -399,8 +399,9 @@ void runKeygen(Session& w, const Options& o, const SecretTexts& s) {
             return SecureString("  \"") + name + "\": " + std::to_string(value).c_str();
         };
         out = "{\n" + field("O", m.key) + ",\n" + field("HashSalt1", m.salt1) + ",\n" +
-              field("HashSalt2", m.salt2) + ",\n" + "  \"SubKey2\": " +
-              jsonString(std::string_view(m.subKey2.data(), m.subKey2.size())) + ",\n" +
+              field("HashSalt2", m.salt2) + ",\n" +
+              "  \"SubKey2\": " + jsonString(std::string_view(m.subKey2.data(), m.subKey2.size())) +
+              ",\n" +
               "  \"SubKey3\": " + jsonString(std::string_view(m.subKey3.data(), m.subKey3.size())) +
               ",\n" + number("PWLength", m.salt1.size() + in.password.size()) + ",\n" +
               number("PassphraseLength", m.salt2.size() + in.passphrase.size()) + ",\n" +
@@ -488,8 +489,9 @@ void runBuddyAdd(Session& w, const Options& o, const SecretTexts& s) {
         const auto fault = core::newProfileNameFault(name, core::fileNameLimit(w.profiles()));
         if (fault != core::NewNameFault::None) refuse(core::newNameFaultMessage(fault));
 
-        const core::ProfileRecord record{in.password, in.passphrase, in.pim,
-                                         Text(1, static_cast<char16_t>(core::presetOf(o.style).code))};
+        const core::ProfileRecord record{
+            in.password, in.passphrase, in.pim,
+            Text(1, static_cast<char16_t>(core::presetOf(o.style).code))};
         crypto::OperationScope op(
             u"Adding buddy '" + name + u"'",
             core::profileSealWork(core::numberOr(pinText, 0),

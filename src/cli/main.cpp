@@ -1,9 +1,9 @@
 // tessarn-cli: the window's key generation, message crypter and contacts from
 // a terminal or a script.
-#include "core/private_memory.h"
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/options.h"
+#include "core/private_memory.h"
 
 #include <unistd.h>
 

@@ -10,9 +10,9 @@
 
 #include <array>
 #include <cstddef>
-#include <string_view>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace tessarn::core {
 
