@@ -25,6 +25,7 @@ constexpr const char16_t* kBuddyListUpdated = u"Your buddylist has been updated!
 constexpr const char16_t* kBuddyLoaded = u"Buddy crypto settings loaded - ready for chatting!";
 constexpr const char16_t* kWiping = u"Securely Wiping Profile...";
 constexpr const char16_t* kTaskCompleted = u"Task completed";
+constexpr const char16_t* kWipeStoppedStatus = u"Wipe stopped: the profile has been deleted.";
 constexpr const char16_t* kPinTip = u"Tipp: the bigger the Pin, the more secure the encryption!";
 // Profiles hold the key inputs of every contact: the folder is made readable
 // by the user only. A folder that cannot be made shows up as the write's own
@@ -67,6 +68,7 @@ using contacts::kBuddyListUpdated;
 using contacts::kBuddyLoaded;
 using contacts::kPinTip;
 using contacts::kTaskCompleted;
+using contacts::kWipeStoppedStatus;
 using contacts::kWiping;
 using contacts::normaliseBuddyName;
 using contacts::overwritePasses;
@@ -223,8 +225,10 @@ Ending TTessarn::DeleteBuddyBtnClick() {
     w.deleteFile(path);
     w.refreshBuddyList();
     if (failure) std::rethrow_exception(failure);
-    if (end == core::WipeEnd::StoppedAfterPass)
+    if (end == core::WipeEnd::StoppedAfterPass) {
+        w.setText(Control::Status, kWipeStoppedStatus);
         throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
+    }
     // Writing through a link would destroy another file's data.
     if (end == core::WipeEnd::NotOverwritable) w.showMessage(Text(core::kNameOnlyDeletedMessage));
     w.setText(Control::Status, kTaskCompleted);
