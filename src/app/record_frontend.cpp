@@ -1,7 +1,7 @@
 #include "app/record_frontend.h"
 
-#include "app/fileio.h"
 #include "core/buddy_names.h"
+#include "core/profile_file.h"
 #include "crypto/codepage.h"
 
 #include <algorithm>
@@ -226,16 +226,16 @@ void RecordFrontEnd::clearMemo() {
 
 void RecordFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
     memoToText();
-    const auto bytes = encodeMemoText(record()[Control::Message].text);
+    const auto bytes = core::encodeMemoText(record()[Control::Message].text);
     if (mode == SaveMode::Replace)
-        writeFileReplacing(m_workDir / path, bytes);
+        core::writeFileReplacing(m_workDir / path, bytes);
     else
-        writeFileInPlace(m_workDir / path, bytes);
+        core::writeFileInPlace(m_workDir / path, bytes);
 }
 
 void RecordFrontEnd::loadMemoFromFile(const std::string& path) {
     dropMemoBytes();
-    record()[Control::Message].text = decodeFileText(readWholeFile(m_workDir / path));
+    record()[Control::Message].text = core::decodeFileText(core::readWholeFile(m_workDir / path));
 }
 
 // A folder that cannot be made is not reported here: the write into it that
@@ -245,19 +245,19 @@ void RecordFrontEnd::createPrivateFolder(const std::string& path) {
 }
 
 void RecordFrontEnd::deleteFile(const std::string& path) {
-    deleteFileName(m_workDir / path);
+    core::deleteFileName(m_workDir / path);
 }
 
 std::size_t RecordFrontEnd::fileNameLimit(const std::string& folder) const {
-    return app::fileNameLimit(m_workDir / folder);
+    return core::fileNameLimit(m_workDir / folder);
 }
 
 bool RecordFrontEnd::readableByOthers(const std::string& folder) const {
-    return app::readableByOthers(m_workDir / folder);
+    return core::readableByOthers(m_workDir / folder);
 }
 
 void RecordFrontEnd::refreshBuddyList() {
-    record().buddyItems = core::listProfiles(m_workDir / kProfilesFolder);
+    record().buddyItems = core::listProfiles(m_workDir / core::kProfilesFolder);
     record().buddySelected = -1;
 }
 

@@ -1,11 +1,12 @@
 // The contact list: add or update, select, load and wipe buddy profiles.
-#include "app/convert.h"
-#include "app/fileio.h"
 #include "app/tessarn.h"
-#include "app/work.h"
 #include "contacts/profile.h"
+#include "core/convert.h"
+#include "core/pim_estimate.h"
 #include "core/profile.h"
+#include "core/profile_file.h"
 #include "core/profile_wipe.h"
+#include "core/progress_weights.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 #include "keygen/keygen.h"
@@ -109,8 +110,8 @@ Ending TTessarn::AddBuddyBtnClick() {
         w.text(Control::I).size() + w.text(Control::K).size() + w.text(Control::Iter).size() + 7;
     crypto::OperationScope operation(
         u"Adding buddy '" + name + u"'",
-        calcWork(numberOr(w.text(Control::Iter), 0)) +
-            profileSealWork(numberOr(w.text(Control::Pin), 0), recordLength));
+        core::calcWork(core::numberOr(w.text(Control::Iter), 0)) +
+            core::profileSealWork(core::numberOr(w.text(Control::Pin), 0), recordLength));
     w.click(Control::Calc);
     if (!m_unit.KeysInitialized)
         return Ending::Refused;  // refused (the PIM) before it changed anything
@@ -154,16 +155,17 @@ Ending TTessarn::BuddyListDblClick() {
     // the file system allows; only plain names are opened.
     if (!checkBuddyName(item)) return refuseBuddyName(w);
 
-    const std::int32_t pin = numberOr(w.text(Control::Pin), 0);
+    const std::int32_t pin = core::numberOr(w.text(Control::Pin), 0);
     // The stored PIM is known once the profile is open; until then the plan
     // counts the profile's own.
-    crypto::OperationScope operation(u"Loading buddy '" + normaliseBuddyName(item) + u"'",
-                                     profileOpenWork(pin, 0) + calcWork(kProfilePimValue));
+    crypto::OperationScope operation(
+        u"Loading buddy '" + normaliseBuddyName(item) + u"'",
+        core::profileOpenWork(pin, 0) + core::calcWork(core::kProfilePimValue));
     w.clearMemo();
     noticeProfilesFolder();
     w.loadMemoFromFile(contacts::profileItemPath(item));
-    operation.setRemainingWork(profileOpenWork(pin, w.text(Control::Message).size()) +
-                               calcWork(kProfilePimValue));
+    operation.setRemainingWork(core::profileOpenWork(pin, w.text(Control::Message).size()) +
+                               core::calcWork(core::kProfilePimValue));
     w.setText(Control::BuddyNameEdit, normaliseBuddyName(item));
     w.repaint(Control::BuddyNameEdit);
     contacts::openProfile(*this);
@@ -175,7 +177,7 @@ Ending TTessarn::BuddyListDblClick() {
         w.setText(Control::K, record[1]);
         w.setText(Control::Iter, record[2]);
         m_unit.KeyStyleCode = unitValue(record[3]);
-        operation.setRemainingWork(calcWork(numberOr(record[2], 0)));
+        operation.setRemainingWork(core::calcWork(core::numberOr(record[2], 0)));
     } catch (...) {
         w.clearMemo();
         throw;

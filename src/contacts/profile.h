@@ -3,9 +3,9 @@
 // profile through the window state.
 #pragma once
 
-#include "app/fileio.h"
 #include "core/buddy_names.h"
 #include "core/profile.h"
+#include "core/profile_file.h"
 #include "crypto/secure.h"
 
 #include <array>
