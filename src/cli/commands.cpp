@@ -424,12 +424,23 @@ Bytes messageBytes(crypto::Bytes& input, const std::string& what, bool checkLoss
         out.resize(end);
         return out;
     }
-    SecureString utf8Input(input.begin(), input.end());
-    crypto::Bytes().swap(input);
-    crypto::Wiped<Text> text(textOf(utf8Input, what));
-    crypto::wipe(utf8Input);
-    if (checkLossy) warnIfLossy(*text, what);
-    return crypto::textToBytes(*text);
+    // One copy at a time: the UTF-8 goes before the code-page bytes are made,
+    // and the lossy check reads those bytes back rather than converting again.
+    Bytes bytes;
+    {
+        crypto::Wiped<Text> text;
+        {
+            SecureString utf8Input(input.begin(), input.end());
+            crypto::Bytes().swap(input);
+            *text = textOf(utf8Input, what);
+        }
+        bytes = crypto::textToBytes(*text);
+        if (checkLossy) {
+            crypto::Wiped<Text> back(crypto::bytesToText(bytes));
+            if (*back != *text) warnLossy(what);
+        }
+    }
+    return bytes;
 }
 
 void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {

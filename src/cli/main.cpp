@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/private_memory.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <exception>
@@ -38,6 +39,11 @@ int report(const std::exception_ptr& failure) {
 
 int main(int argc, char** argv) {
     tessarn::core::keepMemoryPrivate();
+    // Messages and cipher texts of many megabytes come and go: a fixed
+    // threshold keeps every buffer of a megabyte or more in pages of its own,
+    // given back when it is freed, rather than left in the heap where a
+    // later small allocation would keep it resident through the next layer.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     Options options;
     try {
         options = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
