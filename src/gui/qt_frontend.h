@@ -1,4 +1,4 @@
-// The Qt window. The window state record of the headless front end stays the
+// The Qt window. The window state record of the record front end stays the
 // truth: user edits go into the record (and run the change events), handlers
 // change only the record, and the whole record is pushed to the widgets when a
 // handler ends. Long handlers run on one worker thread while the window keeps
