@@ -1,6 +1,7 @@
 #include "app/record_frontend.h"
 
-#include "app/fileio.h"
+#include "core/buddy_names.h"
+#include "core/profile_file.h"
 #include "crypto/codepage.h"
 
 #include <algorithm>
@@ -18,16 +19,6 @@ public:
     explicit EListError(int index)
         : std::out_of_range("List index out of bounds (" + std::to_string(index) + ")") {}
 };
-
-bool isHidden(const std::string& name) {
-    return !name.empty() && name[0] == '.';
-}
-
-Text lowerCase(const Text& t) {
-    Text out = t;
-    for (auto& c : out) c = static_cast<char16_t>(std::towlower(c));
-    return out;
-}
 
 }  // namespace
 
@@ -251,57 +242,39 @@ void RecordFrontEnd::clearMemo() {
 void RecordFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
     memoNeeded();
     memoToText();
-    const auto bytes = encodeMemoText(record()[Control::Message].text);
+    const auto bytes = core::encodeMemoText(record()[Control::Message].text);
     if (mode == SaveMode::Replace)
-        writeFileReplacing(m_workDir / path, bytes);
+        core::writeFileReplacing(m_workDir / path, bytes);
     else
-        writeFileInPlace(m_workDir / path, bytes);
+        core::writeFileInPlace(m_workDir / path, bytes);
 }
 
 void RecordFrontEnd::loadMemoFromFile(const std::string& path) {
     dropMemoBytes();
-    record()[Control::Message].text = decodeFileText(readWholeFile(m_workDir / path));
+    record()[Control::Message].text = core::decodeFileText(core::readWholeFile(m_workDir / path));
     memoWritten();
 }
 
 // A folder that cannot be made is not reported here: the write into it that
 // follows fails with the file's own error, which names the path.
 void RecordFrontEnd::createPrivateFolder(const std::string& path) {
-    static_cast<void>(files::makePrivateFolder(m_workDir / path));
+    static_cast<void>(crypto::makePrivateFolder(m_workDir / path));
 }
 
 void RecordFrontEnd::deleteFile(const std::string& path) {
-    deleteFileName(m_workDir / path);
+    core::deleteFileName(m_workDir / path);
 }
 
 std::size_t RecordFrontEnd::fileNameLimit(const std::string& folder) const {
-    return app::fileNameLimit(m_workDir / folder);
+    return core::fileNameLimit(m_workDir / folder);
 }
 
 bool RecordFrontEnd::readableByOthers(const std::string& folder) const {
-    return app::readableByOthers(m_workDir / folder);
+    return core::readableByOthers(m_workDir / folder);
 }
 
 void RecordFrontEnd::refreshBuddyList() {
-    std::vector<Text> items;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(m_workDir / kProfilesFolder, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code typeError;
-        // A name that is no UTF-8 has no exact text: the item would name
-        // another path than the file's, so it is left out like a hidden one.
-        if (isHidden(name) || !crypto::isValidUtf8(name) || !it->is_regular_file(typeError))
-            continue;
-        const Text text = crypto::utf8ToUtf16(name);
-        if (text.size() <= kProfileSuffix.size() || !text.ends_with(kProfileSuffix)) continue;
-        items.push_back(text);
-    }
-    std::sort(items.begin(), items.end(), [](const Text& a, const Text& b) {
-        const Text la = lowerCase(a), lb = lowerCase(b);
-        return la != lb ? la < lb : a < b;
-    });
-    record().buddyItems = std::move(items);
+    record().buddyItems = core::listProfiles(m_workDir / core::kProfilesFolder);
     record().buddySelected = -1;
 }
 
@@ -373,6 +346,7 @@ void RecordFrontEnd::showOutcome(const EventOutcome& outcome) {
 void RecordFrontEnd::runUserEvent(Control c, Event e) {
     if (!sink()) return;
     const EventOutcome outcome = sink()->handleUserEvent(c, e);
+    userEventEnded(outcome);
     if (outcome.shown()) showOutcome(outcome);
 }
 

@@ -1,7 +1,7 @@
-// A front end whose window is a record in memory: the nine operations act on
-// the record, and a user's typing, clicks and selections go into it as the
-// window's events would. The front ends that show or collect what the
-// handlers present (message boxes, the status line) build on it.
+// A front end that holds the window state in memory: the record, the nine
+// operations on it and the user's events. The Qt window and the worker's own
+// front end show what the handlers present; the tests' headless window
+// records it.
 #pragma once
 
 #include "app/frontend.h"
@@ -30,6 +30,10 @@ public:
     void setVisible(Control c, bool visible) override;
     void setPasswordChar(Control c, char16_t ch) override;
     void setColour(Control c, Colour colour) override;
+    /// A front end of its own shows the status line and its boxes; here
+    /// they are left to the record.
+    void repaintStatus() override {}
+    void showMessage(const Text& /*text*/) override {}
     Text memoLine(int index) const override;
     int memoLineCount() const override;
     void setMemoLine(int index, const Text& line) override;
@@ -81,6 +85,8 @@ protected:
     virtual void runUserEvent(Control c, Event e);
     /// Shows how a user's event ended, when it failed or was cancelled.
     virtual void showOutcome(const EventOutcome& outcome);
+    /// How a user's event that reached a handler ended, before its box.
+    virtual void userEventEnded(const EventOutcome& /*outcome*/) {}
     /// False while a user's event would change the record under a running
     /// handler: then typing, clicks and selections are ignored.
     virtual bool acceptsUserInput() const { return true; }

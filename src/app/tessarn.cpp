@@ -1,7 +1,8 @@
 #include "app/tessarn.h"
 
-#include "app/convert.h"
 #include "app/settings.h"
+#include "core/convert.h"
+#include "core/errors.h"
 #include "crypto/codepage.h"
 #include "crypto/eipccore.h"
 #include "crypto/operation.h"
@@ -160,13 +161,12 @@ EventOutcome TTessarn::guarded(Control c, Event e, const std::function<Ending()>
         return {};
     } catch (const crypto::ECancelled& ex) {
         if (!ex.keepsChanges()) m_unit = before;
-        return {ex.keepsChanges() ? Kind::Stopped : Kind::Cancelled, messageOf(ex), ex.detail()};
+        return {ex.keepsChanges() ? Kind::Stopped : Kind::Cancelled,
+                core::errorText(std::current_exception()), ex.detail()};
     } catch (const crypto::EIPCCore& ex) {
-        return {Kind::Failed, messageOf(ex), detailOf(ex, c, e)};
-    } catch (const std::exception& ex) {
-        return {Kind::Failed, messageOf(ex), {}};
+        return {Kind::Failed, core::errorText(std::current_exception()), detailOf(ex, c, e)};
     } catch (...) {
-        return {Kind::Failed, {}, {}};
+        return {Kind::Failed, core::errorText(std::current_exception()), {}};
     }
 }
 
@@ -239,12 +239,12 @@ void TTessarn::FormCreate() {
 
 void TTessarn::IChange() {
     m_window.setText(Control::PWLength,
-                     IntToStr(static_cast<long long>(m_window.text(Control::I).size())));
+                     core::IntToStr(static_cast<long long>(m_window.text(Control::I).size())));
 }
 
 void TTessarn::KChange() {
     m_window.setText(Control::PassphraseLength,
-                     IntToStr(static_cast<long long>(m_window.text(Control::K).size())));
+                     core::IntToStr(static_cast<long long>(m_window.text(Control::K).size())));
 }
 
 void TTessarn::CheckHidePWFieldsClick() {

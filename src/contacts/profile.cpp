@@ -1,9 +1,10 @@
 #include "contacts/profile.h"
 
-#include "app/convert.h"
-#include "app/fileio.h"
 #include "app/tessarn.h"
-#include "app/work.h"
+#include "core/convert.h"
+#include "core/pim_estimate.h"
+#include "core/profile_file.h"
+#include "core/progress_weights.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
@@ -16,63 +17,10 @@ using app::Control;
 
 }  // namespace
 
-Text normaliseBuddyName(const Text& name) {
-    Text out;
-    out.reserve(name.size());
-    std::size_t start = 0;
-    for (;;) {
-        const auto at = name.find(kProfileSuffix, start);
-        out.append(name, start, at == Text::npos ? Text::npos : at - start);
-        if (at == Text::npos) return out;
-        start = at + kProfileSuffix.size();
-    }
-}
-
-bool checkBuddyName(const Text& name) {
-    if (name.empty() || name == u"." || name == u"..") return false;
-    for (char16_t c : name)
-        if (c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F) return false;
-    return true;
-}
-
-NewNameFault newProfileNameFault(const Text& name, std::size_t fileNameLimit) {
-    if (!checkBuddyName(name)) return NewNameFault::NotPlain;
-    if (name[0] == u'.') return NewNameFault::Hidden;
-    Text file = name;
-    file.append(kProfileSuffix);
-    if (crypto::utf16ToUtf8(file).size() > app::longestReplaceableName(fileNameLimit))
-        return NewNameFault::TooLong;
-    return NewNameFault::None;
-}
-
-std::u16string_view newNameFaultMessage(NewNameFault fault) {
-    switch (fault) {
-        case NewNameFault::NotPlain:
-            return kInvalidBuddyNameMessage;
-        case NewNameFault::Hidden:
-            return kHiddenBuddyNameMessage;
-        case NewNameFault::TooLong:
-            return kLongBuddyNameMessage;
-        case NewNameFault::None:
-            break;
-    }
-    return {};
-}
-
-std::string profilePath(const Text& name) {
-    Text item = name;
-    item.append(kProfileSuffix);
-    return profileItemPath(item);
-}
-
-std::string profileItemPath(const Text& item) {
-    return std::string(kProfilesFolder) + "/" + crypto::utf16ToUtf8(item);
-}
-
 void setupProfileKeys(app::TTessarn& w) {
     app::FrontEnd& window = w.window();
     // P first: a Pin that is no number fails before anything has changed.
-    const std::int32_t pin = app::StrToInt(window.text(Control::Pin));
+    const std::int32_t pin = core::StrToInt(window.text(Control::Pin));
     window.setText(Control::I,
                    core::firstProfileKey(w.components(), window.text(Control::BddyLstPw), pin));
     window.setText(Control::K,
@@ -88,7 +36,7 @@ void setupProfileKeys(app::TTessarn& w) {
 void sealProfile(app::TTessarn& w) {
     app::FrontEnd& window = w.window();
     std::int32_t pin = 0;
-    if (app::TryStrToInt(window.text(Control::Pin), pin) && !pinIterates(pin)) throw EWeakPin();
+    if (core::TryStrToInt(window.text(Control::Pin), pin) && !pinIterates(pin)) throw EWeakPin();
     setupProfileKeys(w);
     window.setChecked(Control::Algo7, true);
     window.click(Control::Cipher);

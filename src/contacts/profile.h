@@ -3,8 +3,9 @@
 // profile through the window state.
 #pragma once
 
-#include "app/fileio.h"
+#include "core/buddy_names.h"
 #include "core/profile.h"
+#include "core/profile_file.h"
 #include "crypto/secure.h"
 
 #include <array>
@@ -30,48 +31,19 @@ using core::profileRecord;
 using core::profileSalt;
 using core::readProfileRecord;
 
-/// Removes every occurrence of ".bddy" (case-sensitive, left to right, not
-/// rescanning what remains at the cut).
-Text normaliseBuddyName(const Text& name);
-
-/// A name decides a path inside the profiles folder, so it must be a plain
-/// file name: not empty, not "." or "..", no "/" or "\", no control character
-/// (below U+0020, or U+007F).
-bool checkBuddyName(const Text& name);
-
-/// The message box text of a refused name.
-inline constexpr std::u16string_view kInvalidBuddyNameMessage =
-    u"Invalid buddy name: use a plain name without path characters.";
-
-/// Why the name of a new profile is refused, checked in this order.
-enum class NewNameFault {
-    None,
-    NotPlain,  // checkBuddyName refuses it
-    Hidden,    // starts with ".": its file would never be listed
-    TooLong,   // its file, or the temporary file of its save, exceeds the folder's limit
-};
-/// fileNameLimit: the longest file name (bytes) of the profiles folder.
-NewNameFault newProfileNameFault(const Text& name, std::size_t fileNameLimit);
-/// The message box text of each fault (empty for None).
-std::u16string_view newNameFaultMessage(NewNameFault fault);
-
-inline constexpr std::u16string_view kHiddenBuddyNameMessage =
-    u"Invalid buddy name: a name must not start with a dot.";
-inline constexpr std::u16string_view kLongBuddyNameMessage =
-    u"Invalid buddy name: the name is too long for the file system.";
-
-using app::kProfilesFolder;
-/// Shown once per run when group or others may read the profiles folder.
-inline constexpr std::u16string_view kOpenProfilesFolderMessage =
-    u"Other users can read the profiles folder.\n"
-    u"Make it private, for instance with: chmod 700 profiles";
-/// The extension of every profile file.
-using app::kProfileSuffix;
-
-/// "profiles/" + name + ".bddy" in the file system's encoding (UTF-8).
-std::string profilePath(const Text& name);
-/// "profiles/" + a list item (which already carries its ".bddy").
-std::string profileItemPath(const Text& item);
+using core::checkBuddyName;
+using core::kHiddenBuddyNameMessage;
+using core::kInvalidBuddyNameMessage;
+using core::kLongBuddyNameMessage;
+using core::kOpenProfilesFolderMessage;
+using core::kProfilesFolder;
+using core::kProfileSuffix;
+using core::NewNameFault;
+using core::newNameFaultMessage;
+using core::newProfileNameFault;
+using core::normaliseBuddyName;
+using core::profileItemPath;
+using core::profilePath;
 
 // The procedures work on the window state of the given window. Each ends at
 // the first failure, leaving what it changed so far (the callers decide what

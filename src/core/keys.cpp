@@ -129,6 +129,18 @@ KeyInputFault checkKeyInputs(const KeyInputs& in) {
     return KeyInputFault::None;
 }
 
+std::u16string_view keyInputFaultMessage(KeyInputFault fault) {
+    switch (fault) {
+        case KeyInputFault::TooShort:
+            return kTooShortMessage;
+        case KeyInputFault::PimTooSmall:
+            return kPimTooSmallMessage;
+        case KeyInputFault::None:
+            break;
+    }
+    return {};
+}
+
 KeyLengths keyLengthsOf(std::optional<KeyStyle> style) {
     const bool luksOrVeraCrypt = style == KeyStyle::LUKS || style == KeyStyle::VeraCrypt;
     KeyLengths l{luksOrVeraCrypt ? 128 : 256, luksOrVeraCrypt ? 256 : 512};

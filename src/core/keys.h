@@ -9,13 +9,26 @@
 #include "crypto/secure.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace tessarn::core {
 
 using crypto::Text;
 
+/// The longest password and passphrase the key inputs take (UTF-16 units),
+/// and the most digits of a PIM.
+inline constexpr std::size_t kKeyInputLimit = 128;
+inline constexpr std::size_t kPimDigits = 7;
+
+/// The texts of the two refusals of checkKeyInputs.
+inline constexpr std::u16string_view kTooShortMessage =
+    u"Warning:\nPassword AND Passphrase must be atleast 10 characters long.\nPlease choose a "
+    u"longer password.\nSTOPPING PROCESS NOW";
+inline constexpr std::u16string_view kPimTooSmallMessage =
+    u"Warning:\nThe PIM must be a number from 1 upwards.\nSTOPPING PROCESS NOW";
 /// The inputs of "Initialize Keys".
 struct KeyInputs {
     Text password;    // P, the text of I
@@ -44,6 +57,8 @@ enum class KeyInputFault {
 };
 /// A PIM that is no number passes: the run meets it as the conversion error.
 KeyInputFault checkKeyInputs(const KeyInputs& inputs);
+/// The text of a fault (empty for None).
+std::u16string_view keyInputFaultMessage(KeyInputFault fault);
 /// The first check alone (the add operation opens with it too).
 bool keyInputsLongEnough(const Text& password, const Text& passphrase);
 /// The second alone: false for a number under 1, or whose final count (33 x

@@ -35,6 +35,11 @@ KeyMaterial profileMaterial(Components& c, const ProfileLock& lock, std::int32_t
 
 }  // namespace
 
+// Only what reaches the derivation counts (a text ends at a U+0000).
+bool buddyListPasswordLongEnough(const Text& password) {
+    return crypto::componentTextLength(password) > 10;
+}
+
 Text profileSalt(std::int32_t pin) {
     const auto p = static_cast<std::uint32_t>(pin);
     const auto wrapped = static_cast<std::int32_t>(p * p * p + p + p);
@@ -49,7 +54,7 @@ bool pinIterates(std::int32_t pin) {
     return profileIterations(pin) >= 1;
 }
 
-EWeakPin::EWeakPin() : std::runtime_error(crypto::utf16ToUtf8(Text(kPinTooSmallMessage))) {}
+EWeakPin::EWeakPin() : crypto::ETessarn(crypto::utf16ToUtf8(Text(kPinTooSmallMessage))) {}
 
 Text profileRecord(const Text& password, const Text& passphrase, const Text& pim,
                    const Text& keyStyleCode) {

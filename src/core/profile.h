@@ -6,9 +6,11 @@
 
 #include "core/components.h"
 #include "core/keys.h"
+#include "crypto/error.h"
 #include "crypto/secure.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
@@ -28,12 +30,20 @@ std::int32_t profileIterations(std::int32_t pin);
 /// profiles are refused such a PIN; a stored file sealed with one still opens.
 bool pinIterates(std::int32_t pin);
 
+/// The most digits of a PIN.
+inline constexpr std::size_t kPinDigits = 4;
+
+/// The refusal of too short a buddy-list password (10 characters or fewer).
+inline constexpr std::u16string_view kShortBuddyListPassword =
+    u"Could not add buddy to your buddylist!\nReason: The BuddyList Password is too short ";
+bool buddyListPasswordLongEnough(const Text& password);
+
 /// The message box text of a refused PIN.
 inline constexpr std::u16string_view kPinTooSmallMessage =
     u"Could not add buddy to your buddylist!\nReason: The Pin must be a number from 1 upwards";
 
 /// Raised by sealing under a PIN that runs no iteration.
-class EWeakPin : public std::runtime_error {
+class EWeakPin : public crypto::ETessarn {
 public:
     EWeakPin();
 };

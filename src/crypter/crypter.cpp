@@ -2,9 +2,10 @@
 // seven choices, each three cipher layers in a fixed order.
 #include "crypter/crypter.h"
 
-#include "app/convert.h"
 #include "app/tessarn.h"
-#include "app/work.h"
+#include "core/convert.h"
+#include "core/pim_estimate.h"
+#include "core/progress_weights.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
@@ -12,8 +13,15 @@
 #include <memory>
 #include <vector>
 
-namespace tessarn::app {
+namespace tessarn::crypter {
 namespace {
+
+using app::Control;
+using app::FrontEnd;
+using app::HandlerWork;
+using app::TTessarn;
+using app::unitText;
+using core::IntToStr;
 
 using crypto::Bytes;
 using crypto::Text;
@@ -189,6 +197,15 @@ Text lostCharactersQuestion(const crypto::LackingCharacters& lacking) {
 }
 
 }  // namespace
+}  // namespace tessarn::crypter
+
+namespace tessarn::app {
+
+using crypter::Choice;
+using crypter::kChoices;
+using crypter::lostCharactersQuestion;
+using crypter::runChoice;
+using crypter::selectChoice;
 
 bool TTessarn::confirmLostCharacters() {
     if (!m_window.canAsk()) return true;
@@ -203,7 +220,7 @@ bool TTessarn::confirmLostCharacters() {
 }
 
 std::unique_ptr<HandlerWork> messageWork(TTessarn& t, bool encrypt) {
-    return std::make_unique<MessageWork>(t, encrypt);
+    return std::make_unique<crypter::MessageWork>(t, encrypt);
 }
 
 Ending TTessarn::CipherClick() {

@@ -6,6 +6,8 @@
 // exact rules.
 #include "crypto/cipher.h"
 
+#include "crypto/blockmode.h"
+
 #include "crypto/hex.h"
 #include "crypto/keypassword.h"
 #include "crypto/operation.h"

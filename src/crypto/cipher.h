@@ -3,13 +3,15 @@
 // derived from a key password.
 #pragma once
 
-#include "crypto/blockmode.h"
 #include "crypto/cipher_codes.h"
+#include "crypto/cipher_modes.h"
 #include "crypto/component.h"
 
 #include <memory>
 
 namespace tessarn::crypto {
+
+class BlockModeEngine;
 
 class TipcCipher : public TipcComponent {
 public:
@@ -69,7 +71,7 @@ protected:
 
 private:
     class Impl;
-    using Direction = BlockModeEngine::Direction;
+    using Direction = CipherDirection;
     void run(Direction direction);
     Bytes runPart(Direction direction, const Bytes& part, bool isFinal);
     template <class Step>

@@ -18,7 +18,8 @@
 #pragma once
 
 #include "app/record_frontend.h"
-#include "app/work.h"
+#include "core/pim_estimate.h"
+#include "core/progress_weights.h"
 #include "crypto/operation.h"
 
 #include <QElapsedTimer>
@@ -283,7 +284,7 @@ private:
     QLabel* m_operation = nullptr;
     QLabel* m_pimEstimate = nullptr;
     std::array<QWidget*, app::kControlCount> m_widgets{};
-    app::PimTimeEstimate m_pimTimes;
+    core::PimTimeEstimate m_pimTimes;
     QString m_shownPim = QStringLiteral("\n");  // no PIM text looks like this
     std::unique_ptr<KeyClipboard> m_keyClipboard;
 

@@ -1,17 +1,22 @@
 // "Initialize Keys" and the key-style buttons: the fields in, the core's
 // pipeline, the results and the length displays out.
-#include "app/convert.h"
 #include "app/tessarn.h"
-#include "app/work.h"
+#include "core/convert.h"
 #include "core/keys.h"
+#include "core/pim_estimate.h"
+#include "core/progress_weights.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 #include "keygen/keygen.h"
 
-namespace tessarn::app {
+namespace tessarn::keygen {
 namespace {
 
-using keygen::kKeyStyles;
+using app::Control;
+using app::FrontEnd;
+using app::kSpecialCharacterFields;
+using app::TTessarn;
+using core::IntToStr;
 
 // The style the selected buttons give; none selected computes as Paranoia.
 // The style handlers keep at most one selected.
@@ -72,6 +77,13 @@ bool refuse(TTessarn& t, std::u16string_view message) {
 }
 
 }  // namespace
+}  // namespace tessarn::keygen
+
+namespace tessarn::app {
+
+using keygen::keyInputsOf;
+using keygen::refuse;
+using keygen::showRun;
 
 core::KeyMaterial keyMaterialOf(TTessarn& t) {
     FrontEnd& w = t.window();
@@ -106,7 +118,8 @@ public:
         return true;
     }
     void run() override {
-        crypto::OperationScope operation(u"Initialize Keys", calcWork(numberOr(m_in.pim, 0)));
+        crypto::OperationScope operation(u"Initialize Keys",
+                                         core::calcWork(core::numberOr(m_in.pim, 0)));
         core::deriveKeys(m_t.components(), m_in, m_run);
     }
     void reached() override { showStarted(); }
@@ -114,7 +127,7 @@ public:
         showStarted();
         FrontEnd& w = m_t.window();
         w.setText(Control::KeysizeLength,
-                  IntToStr(static_cast<long long>(m_run.material.key.size())));
+                  core::IntToStr(static_cast<long long>(m_run.material.key.size())));
         w.setText(Control::Status, u"Hashing Completed");
         w.repaintStatus();
     }
@@ -150,17 +163,18 @@ namespace tessarn::keygen {
 bool keyInputsLongEnough(app::TTessarn& t) {
     app::FrontEnd& w = t.window();
     return core::keyInputsLongEnough(w.text(app::Control::I), w.text(app::Control::K)) ||
-           app::refuse(t, kTooShortMessage);
+           refuse(t, kTooShortMessage);
 }
 
 bool pimIterates(app::TTessarn& t) {
-    return core::pimIterates(t.window().text(app::Control::Iter)) ||
-           app::refuse(t, kPimTooSmallMessage);
+    return core::pimIterates(t.window().text(app::Control::Iter)) || refuse(t, kPimTooSmallMessage);
 }
 
 }  // namespace tessarn::keygen
 
 namespace tessarn::app {
+
+using keygen::selectKeyStyle;
 
 void TTessarn::DefaultClick() {
     selectKeyStyle(*this, keygen::KeyStyle::Paranoia);

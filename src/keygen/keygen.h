@@ -4,9 +4,10 @@
 #pragma once
 
 #include "app/window_state.h"
-#include "app/work.h"
 #include "core/key_constants.h"
 #include "core/keys.h"
+#include "core/pim_estimate.h"
+#include "core/progress_weights.h"
 #include "core/replace_all.h"
 
 #include <array>
@@ -51,23 +52,18 @@ bool keyInputsLongEnough(app::TTessarn& window);
 /// fails with the conversion error where the run first needs it.
 bool pimIterates(app::TTessarn& window);
 
-inline constexpr std::u16string_view kPimTooSmallMessage =
-    u"Warning:\nThe PIM must be a number from 1 upwards.\nSTOPPING PROCESS NOW";
-
-/// The warning of too short a password or passphrase.
-inline constexpr std::u16string_view kTooShortMessage =
-    u"Warning:\nPassword AND Passphrase must be atleast 10 characters long.\nPlease choose a "
-    u"longer password.\nSTOPPING PROCESS NOW";
-
 /// Seconds that one real "Initialize Keys" at PIM `pim` takes on this
-/// computer, run on a window of its own (the salts, both loops, the final
-/// derivation and the shaping, as the user's press runs them).
+/// computer, run on a component set of its own (the salts, both loops, the
+/// final derivation and the shaping, as the user's press runs them).
 double secondsOfInitializeKeys(std::int32_t pim);
 /// The PIM of that run for the estimate beside the PIM: big enough that the
 /// salts are derived side by side as at every larger PIM, short enough
 /// (some 20 to 30 ms) to run at start.
 inline constexpr std::int32_t kCalibrationPim = 1000;
 /// The estimate from one such run.
-app::PimTimeEstimate measurePimTimes();
+core::PimTimeEstimate measurePimTimes();
+
+using core::kPimTooSmallMessage;
+using core::kTooShortMessage;
 
 }  // namespace tessarn::keygen

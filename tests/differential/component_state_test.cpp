@@ -2,7 +2,7 @@
 // ended early: each holds what the steps before the failure left, the same
 // whether the handler or the core ran them, and an instance the run never
 // reached is as it was before.
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/settings.h"
 #include "app/tessarn.h"
 #include "core/components.h"

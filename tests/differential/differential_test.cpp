@@ -2,7 +2,7 @@
 // and edge inputs they give the same key, salts and sub-keys, the same
 // cipher texts (the filler running on across several presses) and the same
 // profile file bytes.
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/settings.h"
 #include "app/tessarn.h"
 #include "cli/cli_runner.h"

@@ -1,5 +1,6 @@
-// A front end that holds the window state in memory and collects what the
-// handlers present. Tests and the command-line tool drive the window through it.
+// The tests' headless window: the record front end, with every message box,
+// status repaint and opened link kept for the test to read, and how the last
+// user event ended.
 #pragma once
 
 #include "app/record_frontend.h"
@@ -40,7 +41,7 @@ public:
     std::function<void(const Text&)> onStatusRepaint;
 
 protected:
-    void runUserEvent(Control c, Event e) override;
+    void userEventEnded(const EventOutcome& outcome) override { m_lastOutcome = outcome; }
 
 private:
     std::vector<Text> m_messages;
