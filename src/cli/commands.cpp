@@ -6,11 +6,13 @@
 #include "app/tessarn.h"
 #include "cli/input.h"
 #include "cli/limits.h"
+#include "cli/names.h"
 #include "cli/progress.h"
 #include "contacts/profile.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,12 @@ Text textOf(const SecureString& utf8, const std::string& what) {
     Text t = crypto::utf8ToUtf16(scratch);
     crypto::wipe(scratch);
     return t;
+}
+
+// A name in a message: in quotes, or in its printed form when it needs one.
+std::string quotedName(const std::string& name) {
+    const std::string printed = printedName(name);
+    return printed == name ? "'" + name + "'" : printed;
 }
 
 void warn(const std::string& text) {
@@ -207,6 +215,8 @@ public:
         m_fe.onStatusRepaint = [&progress](const Text& t) { progress.setLabel(t); };
         // A warning does not end the command: it goes to standard error.
         m_fe.onWarning = [](const Text& t) { warn(crypto::utf16ToUtf8(t)); };
+        // Names come from the command line, as `buddy list` prints them.
+        m_tessarn.setTakesAnyProfileName(true);
     }
     ~Window() {
         m_fe.onStatusRepaint = nullptr;
@@ -288,7 +298,7 @@ void loadBuddy(Window& w, const std::string& name, const SecretTexts& s) {
     w.type(Control::BddyLstPw, s[Secret::BuddyListPassword]);
     w.type(Control::Pin, s[Secret::Pin]);
     if (!w.fe().selectBuddyItem(crypto::utf8ToUtf16(name) + Text(contacts::kProfileSuffix)))
-        throw Failure("no buddy '" + name + "' in the contact list");
+        throw Failure("no buddy " + quotedName(name) + " in the contact list");
     w.act([&] { w.fe().userDoubleClick(Control::BuddyList); });
     w.expectDone("loading the buddy");
 }
@@ -427,7 +437,23 @@ void runCrypt(Window& w, const Options& o, const SecretTexts& s, crypto::Bytes& 
     if (encrypt) writeOut(std::string("\n"));
 }
 
-void runBuddyList(Window& w) {
+// The list shows nothing for a folder it cannot read; a listing that shows
+// nothing must mean that there are no profiles. No folder at all is none.
+void checkProfilesFolderReadable(const std::string& dir) {
+    const std::string folder = dir + "/" + contacts::kProfilesFolder;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d && errno == ENOENT) return;
+    if (!d) throw Failure("cannot read the folder '" + folder + "': " + std::strerror(errno));
+    errno = 0;
+    while (::readdir(d)) {
+    }
+    const int error = errno;
+    ::closedir(d);
+    if (error) throw Failure("cannot read the folder '" + folder + "': " + std::strerror(error));
+}
+
+void runBuddyList(Window& w, const Options& o) {
+    checkProfilesFolderReadable(o.dir);
     w.form().noticeProfilesFolder();
     std::string out;
     const std::u16string_view suffix = contacts::kProfileSuffix;
@@ -435,7 +461,7 @@ void runBuddyList(Window& w) {
         std::u16string_view name = item;
         if (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix)
             name.remove_suffix(suffix.size());
-        out += crypto::utf16ToUtf8(Text(name)) + "\n";
+        out += printedName(crypto::utf16ToUtf8(Text(name))) + "\n";
     }
     writeOut(out);
 }
@@ -515,7 +541,8 @@ int run(const Options& o) {
                                : (c == Command::BuddyShow || c == Command::BuddyWipe) ? &o.name
                                                                                       : nullptr;
     if (buddy && !w.hasBuddy(*buddy))
-        throw Failure("no buddy '" + *buddy + "' in the contact list of '" + o.dir + "/profiles'");
+        throw Failure("no buddy " + quotedName(*buddy) + " in the contact list of '" + o.dir +
+                      "/profiles'");
 
     InputStream standardInput(STDIN_FILENO, "standard input");
     const std::vector<Secret> kinds = secretsOf(o);
@@ -541,7 +568,7 @@ int run(const Options& o) {
             runCrypt(w, o, secrets, message);
             break;
         case Command::BuddyList:
-            runBuddyList(w);
+            runBuddyList(w, o);
             break;
         case Command::BuddyAdd:
             runBuddyAdd(w, o, secrets);

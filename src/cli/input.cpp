@@ -172,6 +172,11 @@ bool InputStream::readLine(crypto::SecureString& line) {
         if (nl) break;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // An editor may start a file with a UTF-8 byte order mark, as profile
+    // files may: it is no part of the first secret.
+    if (m_firstLine && line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        line.erase(0, 3);
+    m_firstLine = false;
     return any;
 }
 

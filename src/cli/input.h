@@ -38,7 +38,8 @@ public:
     const std::string& name() const { return m_name; }
 
     /// One line without its LF and without a CR before it; false at the end of
-    /// the input before any byte of a line.
+    /// the input before any byte of a line. A UTF-8 byte order mark at the
+    /// start of the input is left out.
     bool readLine(crypto::SecureString& line);
     /// The rest of the input, in a buffer of exactly its size; more than the
     /// rules allow is a Failure.
@@ -53,6 +54,7 @@ private:
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     bool m_eof = false;
+    bool m_firstLine = true;
 };
 
 /// Opens a secrets file and refuses it when it is no regular file, when it

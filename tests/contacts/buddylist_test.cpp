@@ -486,6 +486,20 @@ TEST(BuddyList, RecordWithoutFourthLineLoadsWithEmptyStyleCode) {
 
 // ---- Wipe -------------------------------------------------------------------
 
+// The hidden file ".NAME.bddy.<n>.wipe" beside a profile that a wipe took;
+// empty when there is not exactly one.
+namespace {
+fs::path onlyWipeFile(const fs::path& profile) {
+    const std::string prefix = "." + profile.filename().string() + ".";
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(profile.parent_path())) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind(prefix, 0) == 0 && n.ends_with(".wipe")) found.push_back(e.path());
+    }
+    return found.size() == 1 ? found[0] : fs::path();
+}
+}  // namespace
+
 TEST(WipeBuddy, OverwritesTheSameFileInPlaceThenDeletesIt) {
     TempFolder dir;
     makeProfilesFolder(dir.path());
@@ -500,13 +514,18 @@ TEST(WipeBuddy, OverwritesTheSameFileInPlaceThenDeletesIt) {
     Recorder recorder;
     std::vector<std::uint8_t> firstPass, lastPass;
     bool sameFile = true;
+    bool nameFree = true;
     recorder.onProgress = [&](std::uint64_t pass, std::uint64_t total) {
         if (total != 250) return;
+        // The wipe took the file away from its name first: it is the one
+        // hidden wipe file beside it, written over in place.
+        nameFree = nameFree && !fs::exists(fs::symlink_status(file));
+        const fs::path wiped = onlyWipeFile(file);
         struct stat st {};
-        ::stat(file.c_str(), &st);
+        ::stat(wiped.c_str(), &st);
         sameFile = sameFile && st.st_ino == original.st_ino && st.st_size == 70000;
         if (pass == 1 || pass == 250) {
-            const std::string now = readFile(file);
+            const std::string now = readFile(wiped);
             const auto memo = tessarn::app::encodeMemoText(w.fe.memoText());
             ASSERT_EQ(memo.size(), 65536u);
             // The pass's random bytes, repeated over the whole old length.
@@ -523,6 +542,7 @@ TEST(WipeBuddy, OverwritesTheSameFileInPlaceThenDeletesIt) {
 
     EXPECT_TRUE(w.fe.messages().empty());
     EXPECT_TRUE(sameFile);
+    EXPECT_TRUE(nameFree);
     EXPECT_NE(firstPass, lastPass);
     ASSERT_EQ(recorder.passes.size(), 250u);
     for (std::size_t i = 0; i < 250; ++i) EXPECT_EQ(recorder.passes[i], i + 1);
