@@ -19,8 +19,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace tessarn::cli {
 namespace {
@@ -506,9 +509,20 @@ void runBuddyWipe(Window& w, const Options& o) {
     w.expectDone("\"Wipe Buddy\"");
 }
 
+// The test suite's hook: TESSARN_TEST_WIPE_PAUSE_MS sets the pause after
+// each wipe pass (0 to 10 ms), so that tests of the wipe run its writes
+// without waiting 2.5 s. Nothing else changes with it.
+void takeTestWipePause() {
+    const char* ms = std::getenv("TESSARN_TEST_WIPE_PAUSE_MS");
+    if (!ms || std::strlen(ms) != 1 || *ms < '0' || *ms > '9') return;
+    const std::chrono::milliseconds pause(*ms - '0');
+    app::setWipePassPause([pause](int) { std::this_thread::sleep_for(pause); });
+}
+
 }  // namespace
 
 int run(const Options& o) {
+    takeTestWipePause();
     const Command c = o.command;
     const bool crypt = c == Command::Encrypt || c == Command::Decrypt;
 
