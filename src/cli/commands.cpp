@@ -418,13 +418,14 @@ private:
     bool m_isText = false;
 };
 
+constexpr const char* kTooLongAsCrLf =
+    "the message holds more than 64 MiB with its line breaks as CR LF, the most that encrypt "
+    "takes";
+
 void runCrypt(Window& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
     const bool encrypt = o.command == Command::Encrypt;
     if (encrypt && !o.raw) toMemoLineBreaks(input);
-    if (encrypt && input.size() > kMaxMessage)
-        throw Failure(
-            "the message holds more than 64 MiB with its line breaks as CR LF, the "
-            "most that encrypt takes");
+    if (encrypt && input.size() > kMaxMessage) throw Failure(kTooLongAsCrLf);
     MemoInput memo(input, encrypt ? "the message" : "the cipher text", encrypt);
 
     if (o.buddy)
@@ -539,8 +540,8 @@ int run(const Options& o) {
             ? RestOfInput{maxCipherText(), true,
                           "holds a cipher text of more than " + std::to_string(maxCipherText()) +
                               " characters (white space left out); encrypt makes none that long"}
-            : RestOfInput{kMaxMessage, false,
-                          "holds more than 64 MiB, the most that encrypt takes"};
+            : RestOfInput{kMaxMessage, false, "holds more than 64 MiB, the most that encrypt takes",
+                          c == Command::Encrypt && !o.raw ? kTooLongAsCrLf : ""};
     crypto::Bytes message;
     if (crypt && o.messageFile) readFile(*o.messageFile, message, rules);
 

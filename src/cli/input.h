@@ -26,6 +26,10 @@ struct RestOfInput {
     std::size_t maxBytes;  // counted after white space is left out
     bool dropWhiteSpace;   // leave out ASCII white space as it is read
     std::string tooLong;   // the reason, after the input's name, when it holds more
+    /// Where each LF without a CR before it will count twice (the memo's CR
+    /// LF): the whole failure when only that takes it past maxBytes; empty
+    /// when line feeds stay as they are.
+    std::string tooLongAsCrLf = {};
 };
 
 /// Buffered reading of a file descriptor whose buffer is wiped when released.
@@ -47,6 +51,8 @@ public:
 
 private:
     bool fill();
+    /// Refuses a rest that is a regular file holding more than the rules allow.
+    void checkRest(const RestOfInput& rules);
 
     int m_fd;
     std::string m_name;

@@ -563,6 +563,22 @@ TEST(CliLimits, OneByteMoreIsRefusedBeforeAnyKeyIsDerived) {
     }
 }
 
+// A regular file is judged before any of it is kept: white space after the
+// limit's worth of cipher text does not count, one more character does.
+TEST(CliLimits, CipherTextPastTheLimitBehindWhiteSpaceIsRefusedUnread) {
+    TempDir dir;
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const std::string tail = std::string(1 << 20, ' ') + "\n\t" + std::string(11, 'A');
+    sparseFile(dir.path() / "cipher", tessarn::cli::maxCipherText() - 10 + tail.size(), tail);
+    const Result r =
+        runCli({"decrypt", "--choice", "1", "--pim", "9999999", "cipher"}, secrets, dir.str());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tessarn-cli: 'cipher' holds a cipher text of more than " +
+                         std::to_string(tessarn::cli::maxCipherText()) +
+                         " characters (white space left out); encrypt makes none that long\n");
+}
+
 // ---------------------------------------------------------------------------
 // Secrets files.
 
