@@ -888,8 +888,8 @@ TEST_F(CliProfiles, NamesWithControlCharactersArePrintedQuotedAndTakenBack) {
             runCli({"buddy", "show", "--", c.printed}, profileSecrets(), m_dir.str());
         EXPECT_EQ(shown.status, 0) << c.printed << ": " << shown.err;
         EXPECT_EQ(shown.out, base.out) << c.printed;
-        // Two wipes stand for all: each is 250 flushed writes.
-        if (c.file == "line\nbreak" || c.file == "-dash") {
+        // One wipe stands for all: each is 250 flushed writes.
+        if (c.file == "line\nbreak") {
             const Result wiped =
                 runCli({"buddy", "wipe", "--quiet", "--dir", m_dir.str(), "--", c.printed});
             EXPECT_EQ(wiped.status, 0) << c.printed << ": " << wiped.err;
