@@ -265,6 +265,35 @@ void RecordFrontEnd::deleteFile(const std::string& path) {
     core::deleteFileName(m_workDir / path);
 }
 
+FrontEnd::WipeTarget RecordFrontEnd::takeForWipe(const std::string& path) {
+    m_wipe.reset();
+    m_wipe = crypto::WipeFile::take(m_workDir / path);
+    if (!m_wipe) return WipeTarget::None;
+    switch (m_wipe->kind()) {
+        case crypto::WipeFile::Kind::Overwritable:
+            return WipeTarget::Overwritable;
+        case crypto::WipeFile::Kind::NotWritable:
+            return WipeTarget::NotWritable;
+        case crypto::WipeFile::Kind::NameOnly:
+            break;
+    }
+    return WipeTarget::NameOnly;
+}
+
+void RecordFrontEnd::overwriteWipeTarget() {
+    if (!m_wipe) throw core::EFileError("No file is being wiped");
+    memoToText();
+    m_wipe->overwrite(core::encodeMemoText(record()[Control::Message].text));
+}
+
+void RecordFrontEnd::finishWipe() {
+    if (!m_wipe) return;
+    // Taken out first: the file is let go whether its deletion works or not.
+    crypto::WipeFile wipe = std::move(*m_wipe);
+    m_wipe.reset();
+    wipe.remove();
+}
+
 std::size_t RecordFrontEnd::fileNameLimit(const std::string& folder) const {
     return core::fileNameLimit(m_workDir / folder);
 }
@@ -337,7 +366,8 @@ bool RecordFrontEnd::selectBuddyItem(const Text& item) {
 void RecordFrontEnd::showOutcome(const EventOutcome& outcome) {
     // What a stopped operation could not undo belongs in the box; advice on
     // a failure is left to a front end with room for a second paragraph.
-    if (outcome.kind == EventOutcome::Kind::Stopped && !outcome.detail.empty())
+    if ((outcome.kind == EventOutcome::Kind::Stopped || outcome.detailEverywhere) &&
+        !outcome.detail.empty())
         showMessage(outcome.message + u"\n" + outcome.detail);
     else
         showMessage(outcome.message);

@@ -165,6 +165,8 @@ EventOutcome TTessarn::guarded(Control c, Event e, const std::function<Ending()>
                 core::errorText(std::current_exception()), ex.detail()};
     } catch (const crypto::EIPCCore& ex) {
         return {Kind::Failed, core::errorText(std::current_exception()), detailOf(ex, c, e)};
+    } catch (const core::EFailureWithDetail& ex) {
+        return {Kind::Failed, core::errorText(std::current_exception()), ex.detail(), true};
     } catch (...) {
         return {Kind::Failed, core::errorText(std::current_exception()), {}};
     }

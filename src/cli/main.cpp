@@ -9,6 +9,9 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -20,6 +23,11 @@ using namespace tessarn::cli;
 // The one place where a failure becomes what the command prints and its exit
 // status: a command line that cannot run, the window's own texts as its
 // boxes show them, and the tool's failures with the program's name.
+int fail(const std::string& text) {
+    writeAll(STDERR_FILENO, "tessarn-cli: " + text + "\n");
+    return kExitFailed;
+}
+
 int report(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
@@ -50,12 +58,15 @@ int main(int argc, char** argv) {
     } catch (...) {
         return report(std::current_exception());
     }
-    if (options.help) {
-        writeAll(STDOUT_FILENO, helpText(options.command));
-        return kExitOk;
-    }
-    if (options.version) {
-        writeAll(STDOUT_FILENO, std::string("tessarn-cli ") + TESSARN_VERSION + "\n");
+    // Output that did not arrive (a full disk, a closed pipe) is a failure
+    // here as for every other command.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (options.help || options.version) {
+        const std::string text = options.help
+                                     ? helpText(options.command)
+                                     : std::string("tessarn-cli ") + TESSARN_VERSION + "\n";
+        if (!writeAll(STDOUT_FILENO, text))
+            return fail(std::string("cannot write to standard output: ") + std::strerror(errno));
         return kExitOk;
     }
     installSignalHandlers();

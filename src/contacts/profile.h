@@ -32,6 +32,8 @@ using core::profileSalt;
 using core::readProfileRecord;
 
 using core::checkBuddyName;
+using core::couldBeSaved;
+using core::isProfileFileName;
 using core::kHiddenBuddyNameMessage;
 using core::kInvalidBuddyNameMessage;
 using core::kLongBuddyNameMessage;

@@ -49,6 +49,18 @@ INSTANTIATE_TEST_SUITE_P(
                     IntCase{u"0x10", LLONG_MIN}, IntCase{u"\u0661", LLONG_MIN},
                     IntCase{u"\u00e41", LLONG_MIN}));
 
+// An editor may start the file with a UTF-8 byte order mark: the first
+// setting is read all the same.
+TEST(Settings, ALeadingByteOrderMarkIsLeftOut) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tessarn-bom-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "tessarn.conf";
+    std::ofstream(file) << "\xEF\xBB\xBFSamplePassword=first line 10\n";
+    EXPECT_EQ(loadSampleTexts(file).password, u"first line 10");
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Settings, SampleTextsComeFromTheSettingsFile) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("tessarn-conf-" + std::to_string(::getpid()));

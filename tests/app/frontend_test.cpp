@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace core = tessarn::core;
 
@@ -215,6 +218,34 @@ TEST_F(FileListTest, ListsBddyFilesCaseInsensitivelyWithoutHiddenOnes) {
     EXPECT_EQ(fe.state().buddyItems, expected);
     EXPECT_TRUE(fe.selectBuddyItem(u"bob.bddy"));
     EXPECT_EQ(fe.selectedBuddyItem(), u"bob.bddy");
+}
+
+// Saves of one name from many threads at once: each ends in a whole profile
+// of its own or fails for a reason of its own; none finds its new file taken
+// away by another save's clean-up of stale temporary files.
+TEST_F(FileListTest, ConcurrentSavesOfOneNameAllSucceed) {
+    constexpr int kThreads = 16, kSavesEach = 20;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const tessarn::crypto::Bytes bytes(64, static_cast<std::uint8_t>('A' + t));
+            for (int i = 0; i < kSavesEach; ++i) {
+                try {
+                    writeFileReplacing(dir / "profiles/x.bddy", bytes);
+                } catch (const core::EFileError&) {
+                    ++failures;
+                }
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    const std::string now =
+        tessarn::crypto::toStdString(core::readWholeFile(dir / "profiles/x.bddy"));
+    ASSERT_EQ(now.size(), 64u);
+    EXPECT_EQ(now, std::string(64, now[0]));
+    for (const auto& e : fs::directory_iterator(dir / "profiles"))
+        EXPECT_EQ(e.path().filename(), "x.bddy") << "temporary file left behind";
 }
 
 TEST_F(FileListTest, MissingFolderGivesAnEmptyList) {
