@@ -1,16 +1,21 @@
-// "Initialize Keys" against the PBKDF2 work it contains: a Paranoia run costs
-// about 37 x PIM iterations of PBKDF2-HMAC-SHA-512 plus the two in-loop passes;
-// the ratio shows what the pipeline costs beyond its PBKDF2 iterations.
-#include "app/headless.h"
+// "Initialize Keys" against the PBKDF2 work it contains: a Paranoia run derives
+// two salts of PIM iterations and a final key of 33 x PIM iterations of
+// PBKDF2-HMAC-SHA-512, one block each, so 35 x PIM iterations, and runs the
+// two in-loop passes (PIM keyed hashes, PIM digests with their replacements)
+// beside them; the ratio shows what the pipeline costs beyond its PBKDF2
+// iterations. Pin it to one core (taskset -c N): with more, the two salts are
+// derived side by side and the ratio drops below what one core shows.
 #include "app/convert.h"
+#include "app/headless.h"
 #include "app/tessarn.h"
+#include "crypto/cores.h"
 #include "crypto/pbkdf2core.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -22,6 +27,9 @@ namespace {
 // Per PIM: the run and its PBKDF2 iterations alone, timed in pairs one right
 // after the other, so that load from elsewhere on a shared machine falls on
 // both sides of a pair; the median pair is reported.
+constexpr double kIterationsPerPim = 35;  // PIM + PIM + 33 x PIM
+constexpr double kTarget = 1.08;
+
 struct Pair {
     double run, pbkdf;
 };
@@ -67,7 +75,12 @@ void BM_InitializeKeys(benchmark::State& state) {
         g_pairs[pim].push_back({run, kdf});
     }
 }
-BENCHMARK(BM_InitializeKeys)->Arg(2500)->Arg(250000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InitializeKeys)
+    ->Arg(2500)
+    ->Arg(250000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 
@@ -75,15 +88,21 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nInitialize Keys (Paranoia) against its PBKDF2 iterations alone (sequential, one core):\n");
+    std::printf(
+        "\nInitialize Keys (Paranoia) against its PBKDF2 iterations alone (%u usable "
+        "cores%s):\n",
+        crypto::usableCores(), crypto::usableCores() > 1 ? "; the salts run side by side" : "");
     for (auto& [pim, pairs] : g_pairs) {
         std::sort(pairs.begin(), pairs.end(),
                   [](const Pair& a, const Pair& b) { return a.run / a.pbkdf < b.run / b.pbkdf; });
         const Pair& median = pairs[pairs.size() / 2];
-        const double perIteration = median.pbkdf / (37.0 * pim);
-        std::printf("  PIM %6d: run %.3f s, PBKDF2 alone %.3f s, ratio %.3f (target <= 1.1); "
-                    "%.1f PBKDF2 iterations per PIM unit (median of %zu pairs)\n",
-                    pim, median.run, median.pbkdf, median.run / median.pbkdf,
-                    median.run / pim / perIteration, pairs.size());
+        const double perIteration = median.pbkdf / (kIterationsPerPim * pim);
+        const double ratio = median.run / median.pbkdf;
+        std::printf(
+            "  PIM %6d: run %.3f s, PBKDF2 alone %.3f s, ratio %.3f (target <= %.2f: %s); "
+            "the run costs %.1f PBKDF2 iterations per PIM unit, of which %.0f are its own "
+            "(median of %zu pairs)\n",
+            pim, median.run, median.pbkdf, ratio, kTarget, ratio <= kTarget ? "met" : "MISSED",
+            median.run / pim / perIteration, kIterationsPerPim, pairs.size());
     }
 }
