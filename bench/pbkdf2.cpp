@@ -3,7 +3,8 @@
 // same inputs; the cost of one iteration against one compression; and a
 // two-block key on threads against the same key in sequence. The ratios are
 // printed after the runs; each is the best round of one against the best round
-// of the other, which is what survives the noise of a shared machine. Pin it
+// of the other, which is what survives the noise of a shared machine, and the
+// single-threaded ones are timed by the thread's processor time. Pin it
 // to one core (taskset -c N) for the single-core figures.
 #include "crypto/cores.h"
 #include "crypto/detail/pbkdf2core_threading.h"
@@ -188,7 +189,9 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    BestTimeReporter reporter(BestTimeReporter::Key::FunctionAndArgs);
+    // Everything but the two-block keys runs on one thread.
+    BestTimeReporter reporter(BestTimeReporter::Key::FunctionAndArgs,
+                              {"Pbkdf2Sha512/", "Sha512Compression/"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
