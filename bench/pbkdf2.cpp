@@ -151,6 +151,10 @@ int main(int argc, char** argv) {
     // noisy spell of the shared machine does not fall on one contender only; the
     // short ones run in several small samples per round, and the best sample counts.
     constexpr int kRounds = 5, kSamples = 5;
+    // A sample of compressions as long as a sample of the short PBKDF2 (three runs
+    // of 10000 iterations): the best of equally long samples is equally likely to
+    // have missed the other processes of a shared machine.
+    constexpr benchmark::IterationCount kCompressionsPerSample = 6 * kShort;
     const std::vector<Sha512Variant> variants = variantsHere();
     const Sha512Variant fastest = tc::detail::sha512FastestVariant();
     auto timed = [](benchmark::internal::Benchmark* b, benchmark::IterationCount n) {
@@ -168,12 +172,12 @@ int main(int argc, char** argv) {
         for (int sample = 0; sample < kSamples; ++sample) {
             pbkdf2(kShort, 3);
             benchmark::RegisterBenchmark("Sha512Compression/cryptopp", sha512Compression)
-                ->Iterations(20000)
+                ->Iterations(kCompressionsPerSample)
                 ->UseRealTime();
             for (const Sha512Variant v : variants)
                 benchmark::RegisterBenchmark(("Sha512Compression/" + nameOf(v)).c_str(),
                                              ourSha512Compression, v)
-                    ->Iterations(20000)
+                    ->Iterations(kCompressionsPerSample)
                     ->UseRealTime();
             timed(benchmark::RegisterBenchmark("Key1024/sequential", key1024,
                                                Pbkdf2Threading::Sequential)
