@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -56,8 +57,23 @@ void pbkdfAlone(int pim) {
                        33 * pim, 64);
 }
 
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// On one usable core everything runs on this thread, and the process's
+// processor time leaves out the spells other processes of a shared machine
+// had the core; on more, the salts run side by side and only the wall clock
+// tells what the user waits.
 template <class F>
 double secondsOf(F f) {
+    if (crypto::usableCores() == 1) {
+        const double t0 = processSeconds();
+        f();
+        return processSeconds() - t0;
+    }
     const auto t0 = Clock::now();
     f();
     return std::chrono::duration<double>(Clock::now() - t0).count();
