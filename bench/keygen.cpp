@@ -91,12 +91,19 @@ void BM_InitializeKeys(benchmark::State& state) {
         g_pairs[pim].push_back({run, kdf});
     }
 }
+// The middle PIM in many short pairs: their median is the steadiest figure on a
+// shared machine; the largest shows the same ratio at a PIM users choose.
 BENCHMARK(BM_InitializeKeys)
     ->Arg(2500)
     ->Arg(250000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK(BM_InitializeKeys)
+    ->Arg(25000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
 
 }  // namespace
 
