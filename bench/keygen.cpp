@@ -5,9 +5,11 @@
 // beside them; the ratio shows what the pipeline costs beyond its PBKDF2
 // iterations. Pin it to one core (taskset -c N): with more, the two salts are
 // derived side by side and the ratio drops below what one core shows.
+#include "keygen/keygen.h"
 #include "app/convert.h"
 #include "app/headless.h"
 #include "app/tessarn.h"
+#include "app/work.h"
 #include "crypto/cores.h"
 #include "crypto/pbkdf2core.h"
 
@@ -68,15 +70,18 @@ double processSeconds() {
 // had the core; on more, the salts run side by side and only the wall clock
 // tells what the user waits.
 template <class F>
-double secondsOf(F f) {
-    if (crypto::usableCores() == 1) {
-        const double t0 = processSeconds();
-        f();
-        return processSeconds() - t0;
-    }
+double wallSecondsOf(F f) {
     const auto t0 = Clock::now();
     f();
     return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+template <class F>
+double secondsOf(F f) {
+    if (crypto::usableCores() > 1) return wallSecondsOf(f);
+    const double t0 = processSeconds();
+    f();
+    return processSeconds() - t0;
 }
 
 void BM_InitializeKeys(benchmark::State& state) {
@@ -105,6 +110,32 @@ BENCHMARK(BM_InitializeKeys)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(21);
 
+// The estimate beside the PIM against the run it estimates: calibrated on
+// PBKDF2 alone (as before) and on one real run at the calibration PIM. The
+// user waits wall-clock time, so the run is timed by the wall clock here.
+struct EstimateRow {
+    int pim;
+    double run, fromPbkdf2, fromRun;
+};
+std::vector<EstimateRow> g_estimates;
+
+void BM_PimEstimate(benchmark::State& state) {
+    const int pim = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const app::PimTimeEstimate pbkdf2Only;
+        const app::PimTimeEstimate measured = keygen::measurePimTimes();
+        const double run = wallSecondsOf([&] { runParanoia(pim); });
+        state.SetIterationTime(run);
+        g_estimates.push_back({pim, run, pbkdf2Only.seconds(pim), measured.seconds(pim)});
+    }
+}
+BENCHMARK(BM_PimEstimate)
+    ->Arg(50000)
+    ->Arg(250000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,4 +159,11 @@ int main(int argc, char** argv) {
             pim, median.run, median.pbkdf, ratio, kTarget, ratio <= kTarget ? "met" : "MISSED",
             median.run / pim / perIteration, kIterationsPerPim, pairs.size());
     }
+    std::printf("\nThe PIM estimate against the run (estimate / run; 1.00 is exact):\n");
+    for (const EstimateRow& r : g_estimates)
+        std::printf(
+            "  PIM %6d: run %.3f s; from PBKDF2 alone %.3f s (%.2f); "
+            "from a real run at PIM %d %.3f s (%.2f)\n",
+            r.pim, r.run, r.fromPbkdf2, r.fromPbkdf2 / r.run, keygen::kCalibrationPim, r.fromRun,
+            r.fromRun / r.run);
 }

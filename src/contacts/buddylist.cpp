@@ -31,6 +31,7 @@ constexpr const char16_t* kNameOnlyDeleted =
 
 constexpr const char16_t* kWipeStopped =
     u"The profile had already been overwritten, so it has been deleted.";
+constexpr const char16_t* kWipeStoppedStatus = u"Wipe stopped: the profile has been deleted.";
 
 constexpr int kWipePasses = 250;
 constexpr std::chrono::milliseconds kWipePause{10};
@@ -237,7 +238,10 @@ Ending TTessarn::DeleteBuddyBtnClick() {
     w.deleteFile(path);
     w.refreshBuddyList();
     if (failure) std::rethrow_exception(failure);
-    if (end == PassesEnd::StoppedAfterPass) throw crypto::ECancelled(kWipeStopped, true);
+    if (end == PassesEnd::StoppedAfterPass) {
+        w.setText(Control::Status, kWipeStoppedStatus);
+        throw crypto::ECancelled(kWipeStopped, true);
+    }
     // Writing through a link would destroy another file's data.
     if (end == PassesEnd::NotOverwritable) w.showMessage(kNameOnlyDeleted);
     w.setText(Control::Status, kTaskCompleted);
