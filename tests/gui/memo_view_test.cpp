@@ -101,9 +101,11 @@ TEST(MemoLayoutTest, EditsReflowToTheSameRowsAsAFreshLayout) {
     }
 }
 
+// The grid's own behaviour: the memo kept on the grid whatever the text.
 class MemoViewTest : public testing::Test {
 protected:
     MemoViewTest() {
+        memo.setGridOnly(true);
         memo.resize(200, 120);
         memo.onDoubleClick = [this] { ++doubleClicks; };
         memo.onEdited = [this] { ++edits; };
