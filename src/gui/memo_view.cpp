@@ -127,7 +127,7 @@ void MemoView::setPlainText(const QString& text) {
         return;
     }
     if (m_mode == Mode::Editor) {
-        enterGrid();
+        enterGrid(false);
     } else {
         m_layout.reset(m_text);
         updateScrollBar();
@@ -243,7 +243,7 @@ void MemoView::applyEdit(qsizetype pos, qsizetype removed, const QString& insert
             setEditorCursor(end, end);
             QPlainTextEdit::ensureCursorVisible();
         } else {
-            enterGrid();
+            enterGrid(false);
         }
     } else if (!m_gridOnly && fitsEditor(m_text, true)) {
         enterEditor();

@@ -174,7 +174,8 @@ private:
     // Modes (memo_view_editor.cpp).
     bool fitsEditor(QStringView text, bool returning) const;
     void chooseMode(bool returning);
-    void enterGrid();
+    /// With takeCursor, the grid's cursor is where the editor's was.
+    void enterGrid(bool takeCursor = true);
     void enterEditor();
     void documentChanged(int pos, int removed, int added);
     QString documentText(qsizetype pos, qsizetype count) const;

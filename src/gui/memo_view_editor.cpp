@@ -9,8 +9,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessarn::gui {
 
@@ -70,10 +72,12 @@ void MemoView::setReadOnly(bool readOnly) {
     viewport()->update();
 }
 
-void MemoView::enterGrid() {
+void MemoView::enterGrid(bool takeCursor) {
     if (m_mode == Mode::Grid) return;
-    m_anchor = anchorPosition();
-    m_cursor = cursorPosition();
+    if (takeCursor) {
+        m_anchor = anchorPosition();
+        m_cursor = cursorPosition();
+    }
     m_atRowEnd = false;
     m_goalColumn = -1;
     const bool focused = hasFocus();
@@ -244,16 +248,26 @@ void MemoView::insertFromMimeData(const QMimeData* source) {
 QRect MemoView::rectAt(qsizetype pos) const {
     pos = std::clamp<qsizetype>(pos, 0, m_text.size());
     if (m_mode == Mode::Editor) {
-        QTextCursor c(document());
-        c.setPosition(static_cast<int>(pos));
-        QRect r = QPlainTextEdit::cursorRect(c);
-        if (pos < m_text.size()) {
-            QTextCursor next(c);
-            next.movePosition(QTextCursor::NextCharacter);
-            const QRect n = QPlainTextEdit::cursorRect(next);
-            if (n.top() == r.top()) r.setRight(std::max(r.left(), n.left() - 1));
+        // The character's cell as laid out: from its cursor position to the
+        // next one (the whole cluster), either way round for right-to-left.
+        const QTextBlock block = document()->findBlock(static_cast<int>(pos));
+        const QTextLayout* layout = block.layout();
+        const int rel = static_cast<int>(pos) - block.position();
+        const QTextLine line = layout ? layout->lineForTextPosition(rel) : QTextLine();
+        if (!line.isValid()) {
+            QTextCursor c(document());
+            c.setPosition(static_cast<int>(pos));
+            return QPlainTextEdit::cursorRect(c);
         }
-        return r;
+        const QPointF origin = blockBoundingGeometry(block).translated(contentOffset()).topLeft();
+        const qreal x1 = line.cursorToX(rel);
+        const int next = layout->nextCursorPosition(rel);
+        const bool sameLine = next != rel && next < block.length() &&
+                              layout->lineForTextPosition(next).lineNumber() == line.lineNumber();
+        const qreal x2 = sameLine ? line.cursorToX(next) : x1 + 1;
+        return QRectF(origin.x() + std::min(x1, x2), origin.y() + line.y(),
+                      std::max<qreal>(1, std::abs(x2 - x1)), line.height())
+            .toAlignedRect();
     }
     const qsizetype row = m_layout.rowOf(m_text, pos);
     const int y = kMargin + static_cast<int>(row - firstVisibleRow()) * m_rowHeight;
