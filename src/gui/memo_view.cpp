@@ -351,16 +351,23 @@ void MemoView::offerPrimarySelection() {
 }
 
 qsizetype MemoView::stepChar(qsizetype pos, int direction) const {
+    // By characters: a surrogate pair and the combining marks after a
+    // letter are one step.
+    const qsizetype n = m_text.size();
+    const auto insideCharacter = [this, n](qsizetype p) {
+        return p > 0 && p < n &&
+               ((m_text[p].isLowSurrogate() && m_text[p - 1].isHighSurrogate()) ||
+                m_text[p].isMark());
+    };
     if (direction < 0) {
         if (pos <= 0) return 0;
         --pos;
-        if (pos > 0 && m_text[pos].isLowSurrogate() && m_text[pos - 1].isHighSurrogate()) --pos;
+        while (insideCharacter(pos)) --pos;
         return pos;
     }
-    if (pos >= m_text.size()) return m_text.size();
+    if (pos >= n) return n;
     ++pos;
-    if (pos < m_text.size() && m_text[pos].isLowSurrogate() && m_text[pos - 1].isHighSurrogate())
-        ++pos;
+    while (insideCharacter(pos)) ++pos;
     return pos;
 }
 

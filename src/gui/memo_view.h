@@ -48,7 +48,7 @@ public:
     struct Limits {
         qsizetype total = 512 * 1024;  // code units
         qsizetype line = 10'000;       // code units in one line
-        qsizetype lines = 16'384;
+        qsizetype lines = 8192;
     };
 
     explicit MemoView(QWidget* parent = nullptr);

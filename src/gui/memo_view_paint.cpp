@@ -81,6 +81,7 @@ void MemoView::drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int
     while (i < to) {
         qsizetype j = i;
         while (j < to && m_text[j].unicode() >= 0x20 && m_text[j].unicode() < 0x7F) ++j;
+        if (j > i && j < to && m_text[j].isMark()) --j;  // the letter goes with its marks
         if (j > i) {
             p.drawText(QPointF(x + static_cast<qreal>(i - from) * m_cell, baseline),
                        QString::fromRawData(m_text.constData() + i, j - i));
@@ -89,8 +90,10 @@ void MemoView::drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int
         }
         const QChar c = m_text[i];
         const qreal cellX = x + static_cast<qreal>(i - from) * m_cell;
-        const qsizetype units =
+        qsizetype units =
             c.isHighSurrogate() && i + 1 < to && m_text[i + 1].isLowSurrogate() ? 2 : 1;
+        // A letter's combining marks are drawn on it, in its cell.
+        while (i + units < to && m_text[i + units].isMark() && !markedSymbol(c.unicode())) ++units;
         if (const char16_t symbol = markedSymbol(c.unicode())) {
             p.fillRect(QRectF(cellX, baseline - m_ascent, m_cell, m_rowHeight), markBack);
             p.drawText(QPointF(cellX, baseline), QString(QChar(symbol)));

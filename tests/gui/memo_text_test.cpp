@@ -15,6 +15,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -380,6 +381,53 @@ TEST_F(MemoText, PrimarySelectionTakesTheSelectionAndMiddleClickPastesIt) {
                           memo.rectAt(21).center());
         EXPECT_EQ(memo.toPlainText(), QStringLiteral("select me, paste hereselect")) << grid;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemoText, TheGridKeepsItsScrollBarThroughTheEditorsEvents) {
+    memo.setPlainText(hexLine(200'000));
+    ASSERT_EQ(memo.mode(), Mode::Grid);
+    QScrollBar* bar = memo.verticalScrollBar();
+    const int rows = static_cast<int>(memo.layout().rowCount());
+    EXPECT_EQ(bar->maximum(), rows - memo.visibleRows());
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(bar->value(), bar->pageStep());
+    memo.resize(300, 160);
+    memo.setFont(memo.font());
+    memo.setEnabled(false);
+    memo.setEnabled(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->maximum(), static_cast<int>(memo.layout().rowCount()) - memo.visibleRows());
+    EXPECT_GT(bar->maximum(), 1000);
+    EXPECT_EQ(memo.toPlainText(), hexLine(200'000));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemoText, OnTheGridAccentsStayWithTheirLetters) {
+    memo.setGridOnly(true);
+    const QString text = QString::fromUtf16(u"cafe\u0301");
+    memo.setPlainText(text);
+    key(Qt::Key_End);
+    EXPECT_EQ(memo.cursorPosition(), text.size());
+    key(Qt::Key_Left);
+    EXPECT_EQ(memo.cursorPosition(), 3);
+    key(Qt::Key_Right);
+    EXPECT_EQ(memo.cursorPosition(), 5);
+    memo.viewport()->repaint();
+    // A full row does not end between a letter and its accent.
+    tessarn::gui::MemoLayout layout;
+    layout.setColumns(4);
+    const QString row = QString::fromUtf16(u"abce\u0301\u0302fg");
+    layout.reset(row);
+    ASSERT_EQ(layout.rowCount(), 3);
+    EXPECT_EQ(layout.rowStart(1), 3);  // "e" and both its marks start the next row
+    EXPECT_EQ(layout.rowStart(2), 7);
 }
 
 }  // namespace
