@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using tessarn::gui::MemoView;
 using Mode = MemoView::Mode;
 
@@ -428,6 +430,53 @@ TEST_F(MemoText, OnTheGridAccentsStayWithTheirLetters) {
     ASSERT_EQ(layout.rowCount(), 3);
     EXPECT_EQ(layout.rowStart(1), 3);  // "e" and both its marks start the next row
     EXPECT_EQ(layout.rowStart(2), 7);
+}
+
+}  // namespace
+
+namespace {
+
+// Random editing across both modes (small limits make the memo change mode
+// often): the editor's document always mirrors the memo's text exactly.
+TEST_F(MemoText, RandomEditingAcrossModesKeepsDocumentAndTextOne) {
+    memo.setLimits({120, 24, 6});
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char16_t* text;
+    };
+    const Key keySet[] = {
+        {Qt::Key_A, Qt::NoModifier, u"a"},          {Qt::Key_Space, Qt::NoModifier, u" "},
+        {Qt::Key_unknown, Qt::NoModifier, u"\u00E9"}, {Qt::Key_unknown, Qt::NoModifier, u"\U0001F600"},
+        {Qt::Key_Return, Qt::NoModifier, u""},      {Qt::Key_Backspace, Qt::NoModifier, u""},
+        {Qt::Key_Delete, Qt::NoModifier, u""},      {Qt::Key_Left, Qt::ShiftModifier, u""},
+        {Qt::Key_Right, Qt::NoModifier, u""},       {Qt::Key_Up, Qt::ShiftModifier, u""},
+        {Qt::Key_Down, Qt::NoModifier, u""},        {Qt::Key_End, Qt::NoModifier, u""},
+        {Qt::Key_Home, Qt::ShiftModifier, u""},     {Qt::Key_X, Qt::ControlModifier, u""},
+        {Qt::Key_V, Qt::ControlModifier, u""},      {Qt::Key_A, Qt::ControlModifier, u""},
+        {Qt::Key_Z, Qt::ControlModifier, u""},      {Qt::Key_Y, Qt::ControlModifier, u""},
+    };
+    const QString clips[] = {QStringLiteral("pasted words "), QString(30, u'7'),
+                             QString::fromUtf16(u"nul\0here", 8), QStringLiteral("l1\nl2\nl3\n")};
+    std::mt19937 rng(11);
+    int modeChanges = 0;
+    Mode last = memo.mode();
+    for (int step = 0; step < 2000; ++step) {
+        if (step % 40 == 0) QApplication::clipboard()->setText(clips[rng() % std::size(clips)]);
+        const Key& k = keySet[rng() % std::size(keySet)];
+        QKeyEvent press(QEvent::KeyPress, k.key, k.mods, QString::fromUtf16(k.text));
+        QApplication::sendEvent(&memo, &press);
+        const QString& text = memo.toPlainText();
+        ASSERT_LE(memo.cursorPosition(), text.size()) << "step " << step;
+        if (memo.mode() == Mode::Editor) {
+            QString shown = memo.document()->toRawText();
+            shown.replace(QChar::ParagraphSeparator, u'\n');
+            ASSERT_EQ(shown, text) << "step " << step;
+        }
+        if (memo.mode() != last) ++modeChanges;
+        last = memo.mode();
+    }
+    EXPECT_GT(modeChanges, 10);
 }
 
 }  // namespace
