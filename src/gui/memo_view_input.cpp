@@ -57,7 +57,9 @@ bool MemoView::isShortcutWeTake(QKeyEvent* e) {
 }
 
 bool MemoView::isTypedText(QKeyEvent* e) {
-    const auto mods = e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    // AltGr comes as the group switch on X11: its characters are typed text.
+    const auto mods =
+        e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier);
     const QString text = e->text();
     if (mods != Qt::NoModifier || text.isEmpty()) return false;
     // A character outside the BMP arrives as a surrogate pair: what counts
