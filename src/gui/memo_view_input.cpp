@@ -90,6 +90,9 @@ bool MemoView::event(QEvent* e) {
             if (m_mode == Mode::Grid) return QAbstractScrollArea::event(e);
         }
     }
+    // The editor's own handling of these would scroll its empty document.
+    if (m_mode == Mode::Grid && (e->type() == QEvent::ContextMenu || e->type() == QEvent::ToolTip))
+        return QAbstractScrollArea::event(e);
     return QPlainTextEdit::event(e);
 }
 
