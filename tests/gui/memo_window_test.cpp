@@ -79,6 +79,23 @@ TEST_F(MemoWindowTest, EncryptAsksFirstAboutTheTextAfterAU0000) {
     EXPECT_EQ(shown(Control::Message), QStringLiteral("ab"));  // as the user was told
 }
 
+TEST_F(MemoWindowTest, TypedTextReachesTheRecordExactly) {
+    auto* memo = memoView();
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
+    memo->setFocus();
+    // One key event per character, as a keyboard (or its layout) sends them.
+    const char16_t* typed[] = {u"A", u"\U00020000", u"B", u"\U0001D400", u"C", u"\U0001F600", u"D",
+                               u" ", u"\u0633", u"\u0644", u"\u0627", u"\u0645", u" ", u"e",
+                               u"\u0301", u" ", u"\uFF21"};
+    for (const char16_t* t : typed) typeText(memo, QString::fromUtf16(t));
+    QTest::keyClick(memo, Qt::Key_Return);
+    typeText(memo, QStringLiteral("x"));
+    fe.commitPendingEdits();
+    EXPECT_EQ(fe.state()[Control::Message].text,
+              u"A\U00020000B\U0001D400C\U0001F600D \u0633\u0644\u0627\u0645 e\u0301 \uFF21\r\nx");
+    EXPECT_EQ(memo->mode(), MemoView::Mode::Editor);
+}
+
 TEST_F(MemoWindowTest, ScreenReaderFindsTheMemoByItsName) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(memoView());
     ASSERT_NE(a, nullptr);
