@@ -10,12 +10,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QProcess>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -446,15 +449,24 @@ TEST_F(MemoText, RandomEditingAcrossModesKeepsDocumentAndTextOne) {
         const char16_t* text;
     };
     const Key keySet[] = {
-        {Qt::Key_A, Qt::NoModifier, u"a"},          {Qt::Key_Space, Qt::NoModifier, u" "},
-        {Qt::Key_unknown, Qt::NoModifier, u"\u00E9"}, {Qt::Key_unknown, Qt::NoModifier, u"\U0001F600"},
-        {Qt::Key_Return, Qt::NoModifier, u""},      {Qt::Key_Backspace, Qt::NoModifier, u""},
-        {Qt::Key_Delete, Qt::NoModifier, u""},      {Qt::Key_Left, Qt::ShiftModifier, u""},
-        {Qt::Key_Right, Qt::NoModifier, u""},       {Qt::Key_Up, Qt::ShiftModifier, u""},
-        {Qt::Key_Down, Qt::NoModifier, u""},        {Qt::Key_End, Qt::NoModifier, u""},
-        {Qt::Key_Home, Qt::ShiftModifier, u""},     {Qt::Key_X, Qt::ControlModifier, u""},
-        {Qt::Key_V, Qt::ControlModifier, u""},      {Qt::Key_A, Qt::ControlModifier, u""},
-        {Qt::Key_Z, Qt::ControlModifier, u""},      {Qt::Key_Y, Qt::ControlModifier, u""},
+        {Qt::Key_A, Qt::NoModifier, u"a"},
+        {Qt::Key_Space, Qt::NoModifier, u" "},
+        {Qt::Key_unknown, Qt::NoModifier, u"\u00E9"},
+        {Qt::Key_unknown, Qt::NoModifier, u"\U0001F600"},
+        {Qt::Key_Return, Qt::NoModifier, u""},
+        {Qt::Key_Backspace, Qt::NoModifier, u""},
+        {Qt::Key_Delete, Qt::NoModifier, u""},
+        {Qt::Key_Left, Qt::ShiftModifier, u""},
+        {Qt::Key_Right, Qt::NoModifier, u""},
+        {Qt::Key_Up, Qt::ShiftModifier, u""},
+        {Qt::Key_Down, Qt::NoModifier, u""},
+        {Qt::Key_End, Qt::NoModifier, u""},
+        {Qt::Key_Home, Qt::ShiftModifier, u""},
+        {Qt::Key_X, Qt::ControlModifier, u""},
+        {Qt::Key_V, Qt::ControlModifier, u""},
+        {Qt::Key_A, Qt::ControlModifier, u""},
+        {Qt::Key_Z, Qt::ControlModifier, u""},
+        {Qt::Key_Y, Qt::ControlModifier, u""},
     };
     const QString clips[] = {QStringLiteral("pasted words "), QString(30, u'7'),
                              QString::fromUtf16(u"nul\0here", 8), QStringLiteral("l1\nl2\nl3\n")};
@@ -477,6 +489,40 @@ TEST_F(MemoText, RandomEditingAcrossModesKeepsDocumentAndTextOne) {
         last = memo.mode();
     }
     EXPECT_GT(modeChanges, 10);
+}
+
+}  // namespace
+
+namespace {
+
+/// Runs a program while the event loop goes on; true when it exited 0.
+bool runWhileLooping(const QString& program, const QStringList& args) {
+    QProcess process;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    process.start(program, args);
+    if (!process.waitForStarted(5000)) return false;
+    if (process.state() != QProcess::NotRunning) loop.exec();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The X server's keyboard, as a user's: xdotool maps each character to a key
+// and presses it, and the toolkit hands the memo what the key types.
+TEST_P(MemoBothModes, RealKeyboardTypesCharactersOutsideTheBmp) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs an X server and xdotool; the real-X run of this test covers it";
+    memo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));
+    memo.setFocus();
+    const QString typed = QString::fromUtf16(u"A\U00020000B\U0001D400C\U0001F600D");
+    ASSERT_TRUE(runWhileLooping(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), typed}));
+    for (int i = 0; i < 100 && memo.toPlainText() != typed; ++i) QTest::qWait(20);
+    EXPECT_EQ(memo.toPlainText(), typed);
+    EXPECT_EQ(memo.mode(), GetParam());
 }
 
 }  // namespace
