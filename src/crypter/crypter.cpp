@@ -202,7 +202,8 @@ Text lostAfterNulQuestion(std::size_t before, std::size_t after) {
     const auto characters = [](std::size_t n) {
         return IntToStr(static_cast<long long>(n)) + (n == 1 ? u" character" : u" characters");
     };
-    return u"The message holds a U+0000 (shown as \"\u2400\") after its first " +
+    return u"The message holds a U+0000 (a null character, marked in the message field) after "
+           u"its first " +
            characters(before) + u". The text that is encrypted ends there: the " +
            characters(after) + u" after it would be lost.\n\nEncrypt anyway?";
 }

@@ -119,7 +119,8 @@ public:
     std::function<void()> onEdited;
 
     /// How the grid shows a code unit that has no glyph of its own: the
-    /// control pictures for C0 controls and DEL; 0 for one it draws as it is.
+    /// control pictures for C0 controls and DEL (or, where the font has none,
+    /// the code in hex), marked; 0 for one it draws as it is.
     static char16_t markedSymbol(char16_t c);
     /// True when the editor's document would not hold or show `text` exactly.
     static bool needsGrid(QStringView text);
@@ -218,6 +219,7 @@ private:
     void drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup group);
     void drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int baseline,
                    const QColor& text, const QColor& markBack);
+    void drawMark(QPainter& p, const QRectF& cell, char16_t c, char16_t symbol, const QColor& back);
     void drawPreedit(QPainter& p, QPalette::ColorGroup group);
     void paintGrid();
 

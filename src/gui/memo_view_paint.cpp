@@ -95,14 +95,35 @@ void MemoView::drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int
         // A letter's combining marks are drawn on it, in its cell.
         while (i + units < to && m_text[i + units].isMark() && !markedSymbol(c.unicode())) ++units;
         if (const char16_t symbol = markedSymbol(c.unicode())) {
-            p.fillRect(QRectF(cellX, baseline - m_ascent, m_cell, m_rowHeight), markBack);
-            p.drawText(QPointF(cellX, baseline), QString(QChar(symbol)));
+            drawMark(p, QRectF(cellX, baseline - m_ascent, m_cell, m_rowHeight), c.unicode(),
+                     symbol, markBack);
         } else if (c.unicode() >= 0x20 && !(c.unicode() >= 0x80 && c.unicode() < 0xA0)) {
             p.drawText(QPointF(cellX, baseline),
                        QString::fromRawData(m_text.constData() + i, units));
         }
         i += units;
     }
+}
+
+void MemoView::drawMark(QPainter& p, const QRectF& cell, char16_t c, char16_t symbol,
+                        const QColor& back) {
+    // The control's picture where the memo's face has one; otherwise its
+    // code in two small hex digits, one over the other, as for a glyph that
+    // is missing. Either way on a cell of its own colour.
+    p.fillRect(cell, back);
+    if (QFontMetricsF(font()).inFontUcs4(symbol)) {
+        p.drawText(QPointF(cell.left(), cell.top() + m_ascent), QString(QChar(symbol)));
+        return;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QFont small = font();
+    small.setPixelSize(std::max(5, m_rowHeight * 45 / 100));
+    p.setFont(small);
+    const QRectF top(cell.left(), cell.top(), cell.width(), cell.height() / 2);
+    p.drawText(top, Qt::AlignCenter, QString(QChar(kHex[(c >> 4) & 0xF])));
+    p.drawText(top.translated(0, cell.height() / 2), Qt::AlignCenter,
+               QString(QChar(kHex[c & 0xF])));
+    p.setFont(font());
 }
 
 void MemoView::drawPreedit(QPainter& p, QPalette::ColorGroup group) {

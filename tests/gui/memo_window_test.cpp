@@ -62,9 +62,9 @@ TEST_F(MemoWindowTest, EncryptAsksFirstAboutTheTextAfterAU0000) {
     click(Control::Cipher);
     waitIdle();
     const QString question = QString::fromUtf16(
-        u"The message holds a U+0000 (shown as \"\u2400\") after its first 2 characters. The "
-        u"text that is encrypted ends there: the 3 characters after it would be lost.\n\n"
-        u"Encrypt anyway?");
+        u"The message holds a U+0000 (a null character, marked in the message field) after its "
+        u"first 2 characters. The text that is encrypted ends there: the 3 characters after it "
+        u"would be lost.\n\nEncrypt anyway?");
     EXPECT_EQ(questions,
               (QStringList{question, QStringLiteral("Encrypt anyway"), QStringLiteral("Cancel")}));
     EXPECT_TRUE(fe.state() == before);  // "Cancel" changes nothing
@@ -84,9 +84,10 @@ TEST_F(MemoWindowTest, TypedTextReachesTheRecordExactly) {
     QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
     memo->setFocus();
     // One key event per character, as a keyboard (or its layout) sends them.
-    const char16_t* typed[] = {u"A", u"\U00020000", u"B", u"\U0001D400", u"C", u"\U0001F600", u"D",
-                               u" ", u"\u0633", u"\u0644", u"\u0627", u"\u0645", u" ", u"e",
-                               u"\u0301", u" ", u"\uFF21"};
+    const char16_t* typed[] = {u"A",          u"\U00020000", u"B", u"\U0001D400", u"C",
+                               u"\U0001F600", u"D",          u" ", u"\u0633",     u"\u0644",
+                               u"\u0627",     u"\u0645",     u" ", u"e",          u"\u0301",
+                               u" ",          u"\uFF21"};
     for (const char16_t* t : typed) typeText(memo, QString::fromUtf16(t));
     QTest::keyClick(memo, Qt::Key_Return);
     typeText(memo, QStringLiteral("x"));
