@@ -329,6 +329,9 @@ void MemoView::mousePressEvent(QMouseEvent* e) {
 
 void MemoView::mouseMoveEvent(QMouseEvent* e) {
     if (m_mode == Mode::Editor) {
+        // A drag of the selection starts here, and a move to another
+        // program takes the selection out before it returns.
+        const EditorScope scope(*this, false);
         QPlainTextEdit::mouseMoveEvent(e);
         return;
     }
