@@ -16,16 +16,21 @@
 
 namespace tessarn::gui {
 
+namespace {
+
+// Characters the editor's document would not keep or not show: it turns CR,
+// U+2029 and its frame marks into paragraph breaks, holds U+FFFC for
+// objects, and draws no controls at all.
+bool onlyOnTheGrid(char16_t u) {
+    return (u < 0x20 && u != u'\t' && u != u'\n') || u == 0x7F || u == 0x2029 || u == 0xFDD0 ||
+           u == 0xFDD1 || u == 0xFFFC;
+}
+
+}  // namespace
+
 bool MemoView::needsGrid(QStringView text) {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        // The document turns CR, U+2029 and its frame marks into paragraph
-        // breaks, holds U+FFFC for objects, and draws no controls at all.
-        if ((u < 0x20 && u != u'\t' && u != u'\n') || u == 0x7F || u == 0x2029 || u == 0xFDD0 ||
-            u == 0xFDD1 || u == 0xFFFC)
-            return true;
-    }
-    return false;
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return onlyOnTheGrid(c.unicode()); });
 }
 
 char16_t MemoView::markedSymbol(char16_t c) {
@@ -45,10 +50,7 @@ bool MemoView::fitsEditor(QStringView text, bool returning) const {
             line = 0;
             continue;
         }
-        if (++line > m_limits.line / divisor) return false;
-        if ((u < 0x20 && u != u'\t') || u == 0x7F || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1 ||
-            u == 0xFFFC)
-            return false;
+        if (++line > m_limits.line / divisor || onlyOnTheGrid(u)) return false;
     }
     return true;
 }
