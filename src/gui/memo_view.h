@@ -11,11 +11,11 @@
 // hex text into the memo, 2 characters per byte and doubled again by every
 // cipher layer, so a 2 MiB message under a cascade is a single 16 M character
 // line: a 100 K character line took 2 s to show, and minutes through the
-// window's lock and unlock. Texts past the
-// editor's limits (see Limits) are shown on a monospace grid of one cell per
-// code unit instead (the grid mode): row breaks follow from counting alone
-// (see MemoLayout), are found in one linear pass, and only the visible rows
-// are drawn; nothing depends on the palette, the enabled state or the focus.
+// window's lock and unlock. Texts past the editor's limits (see Limits) are
+// shown on a monospace grid of one cell per code unit instead (the grid
+// mode): row breaks follow from counting alone (see MemoLayout), are found in
+// one linear pass, and only the visible rows are drawn; nothing depends on
+// the palette, the enabled state or the focus.
 //
 // Whatever the mode, the text is held here as one QString, exactly as the
 // record has it (lines joined by LF): the editor's document only mirrors it,
