@@ -97,6 +97,32 @@ TEST_F(MemoWindowTest, TypedTextReachesTheRecordExactly) {
     EXPECT_EQ(memo->mode(), MemoView::Mode::Editor);
 }
 
+// What the record holds is what the memo holds and gives back, in the mode
+// each text takes.
+TEST_F(MemoWindowTest, RecordTextRoundTripsExactlyInEitherMode) {
+    struct Case {
+        const char16_t* record;
+        MemoView::Mode mode;
+    };
+    const Case cases[] = {
+        {u"no-break\u00A0space\r\nline\u2028separator", MemoView::Mode::Editor},
+        {u"\u0633\u0644\u0627\u0645 e\u0301 \u4E2D \U0001F600\r\n\r\n", MemoView::Mode::Editor},
+        {u"lone\rCR \u2029 and a bell \u0007", MemoView::Mode::Grid},
+    };
+    auto* memo = memoView();
+    for (const Case& c : cases) {
+        const tessarn::app::Text record(c.record);
+        fe.state()[Control::Message].text = record;
+        fe.pushToWidgets();
+        EXPECT_EQ(memo->mode(), c.mode);
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        typeText(memo, QStringLiteral("!"));
+        fe.commitPendingEdits();
+        EXPECT_EQ(fe.state()[Control::Message].text, record + u"!");
+    }
+}
+
 TEST_F(MemoWindowTest, ScreenReaderFindsTheMemoByItsName) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(memoView());
     ASSERT_NE(a, nullptr);
