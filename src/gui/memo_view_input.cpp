@@ -207,6 +207,13 @@ void MemoView::keyPressEvent(QKeyEvent* e) {
             e->accept();
             return;
         }
+        // The editor's Shift+Return is U+2028, which the message would keep
+        // as a character (and Windows-1252 lacks): a line break is a line break.
+        if (e->matches(QKeySequence::InsertLineSeparator)) {
+            insertText(QStringLiteral("\n"));
+            e->accept();
+            return;
+        }
         const EditorScope scope(*this, isTypedText(e) && !hasSelection());
         QPlainTextEdit::keyPressEvent(e);
         return;

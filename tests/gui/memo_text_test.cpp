@@ -108,6 +108,18 @@ TEST_P(MemoBothModes, TypesCharactersOutsideTheBmpFromTheKeyboard) {
     EXPECT_GT(edits, 0);
 }
 
+TEST_P(MemoBothModes, EveryReturnKeyBreaksTheLine) {
+    typeCharacters(&memo, QStringLiteral("a"));
+    key(Qt::Key_Return);
+    typeCharacters(&memo, QStringLiteral("b"));
+    key(Qt::Key_Return, Qt::ShiftModifier);
+    typeCharacters(&memo, QStringLiteral("c"));
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("a\nb\nc\n"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("a\nb\nc"));
+}
+
 TEST_P(MemoBothModes, DropsTextWhereItFalls) {
     memo.setPlainText(QStringLiteral("ab"));
     QMimeData mime;
