@@ -210,6 +210,7 @@ private:
     static bool isShortcutWeTake(QKeyEvent* e);
     static bool isTypedText(QKeyEvent* e);
     void gridInputMethodEvent(QInputMethodEvent* e);
+    void dragSelection();
     QVariant gridInputMethodQuery(Qt::InputMethodQuery query) const;
     void moveTo(qsizetype pos, bool keepAnchor, bool atRowEnd = false);
     void moveRows(qsizetype rows, bool keepAnchor);
@@ -247,6 +248,8 @@ private:
     int m_goalColumn = -1;    // kept by up/down moves
     bool m_cursorOn = true;
     bool m_dragging = false;
+    bool m_mayDragSelection = false;  // pressed inside the selection, not moved yet
+    QPoint m_pressAt;
     QPoint m_lastMouse;
     QString m_preedit;  // an input method's text in the making, drawn at the cursor
     QBasicTimer m_blink;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
@@ -328,6 +329,13 @@ void MemoView::mousePressEvent(QMouseEvent* e) {
         e->ignore();
         return;
     }
+    const qsizetype from = std::min(m_anchor, m_cursor), to = std::max(m_anchor, m_cursor);
+    if (!(e->modifiers() & Qt::ShiftModifier) && from < to && pos > from && pos < to) {
+        // Perhaps the start of a drag of the selection: decided by the move.
+        m_mayDragSelection = true;
+        m_pressAt = e->position().toPoint();
+        return;
+    }
     moveTo(pos, e->modifiers() & Qt::ShiftModifier, atRowEnd);
     m_goalColumn = -1;
     m_dragging = true;
@@ -340,6 +348,13 @@ void MemoView::mouseMoveEvent(QMouseEvent* e) {
         // program takes the selection out before it returns.
         const EditorScope scope(*this, false);
         QPlainTextEdit::mouseMoveEvent(e);
+        return;
+    }
+    if (m_mayDragSelection && (e->buttons() & Qt::LeftButton) &&
+        (e->position().toPoint() - m_pressAt).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        m_mayDragSelection = false;
+        dragSelection();
         return;
     }
     if (!m_dragging || !(e->buttons() & Qt::LeftButton)) return;
@@ -358,6 +373,14 @@ void MemoView::mouseReleaseEvent(QMouseEvent* e) {
         QPlainTextEdit::mouseReleaseEvent(e);
         return;
     }
+    if (e->button() == Qt::LeftButton && m_mayDragSelection) {
+        // A click inside the selection, not a drag: the cursor goes there.
+        m_mayDragSelection = false;
+        bool atRowEnd = false;
+        const qsizetype pos = positionAt(e->position().toPoint(), &atRowEnd);
+        moveTo(pos, false, atRowEnd);
+        return;
+    }
     if (e->button() == Qt::LeftButton) {
         if (m_dragging) offerPrimarySelection();
         m_dragging = false;
@@ -365,9 +388,21 @@ void MemoView::mouseReleaseEvent(QMouseEvent* e) {
     }
 }
 
+void MemoView::dragSelection() {
+    // The selection as text; moved out (taken from the memo) when another
+    // program asks for a move. A drop on the memo itself is a copy.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(createMimeDataFromSelection());
+    const Qt::DropActions actions = m_readOnly ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction;
+    const Qt::DropAction done = drag->exec(actions, Qt::CopyAction);
+    const bool here = drag->target() == this || drag->target() == viewport();
+    if (done == Qt::MoveAction && !here && !m_readOnly && hasSelection()) insertText(QString());
+}
+
 void MemoView::mouseDoubleClickEvent(QMouseEvent* e) {
     e->accept();
     m_dragging = false;
+    m_mayDragSelection = false;
     if (onDoubleClick) onDoubleClick();
 }
 

@@ -538,3 +538,26 @@ TEST_P(MemoBothModes, RealKeyboardTypesCharactersOutsideTheBmp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemoText, OnTheGridAPressInTheSelectionDragsItAndAClickPlacesTheCursor) {
+    memo.setGridOnly(true);
+    memo.setPlainText(QStringLiteral("abcdef"));
+    memo.setCursorPosition(1);
+    memo.setCursorPosition(4, true);
+    const QPoint inside = memo.rectAt(2).center();
+    QTest::mousePress(memo.viewport(), Qt::LeftButton, Qt::NoModifier, inside);
+    QTest::mouseMove(memo.viewport(), inside + QPoint(QApplication::startDragDistance() + 5, 0));
+    QTest::mouseRelease(memo.viewport(), Qt::LeftButton, Qt::NoModifier,
+                        inside + QPoint(QApplication::startDragDistance() + 5, 0));
+    // The drag went nowhere (offscreen there is no drop target): all as it was.
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("abcdef"));
+    EXPECT_EQ(memo.selectedText(), QStringLiteral("bcd"));
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      memo.rectAt(2).topLeft() + QPoint(1, 2));
+    EXPECT_FALSE(memo.hasSelection());
+    EXPECT_EQ(memo.cursorPosition(), 2);
+}
+
+}  // namespace
