@@ -274,6 +274,35 @@ void HeadlessFrontEnd::deleteFile(const std::string& path) {
     deleteFileName(m_workDir / path);
 }
 
+FrontEnd::WipeTarget HeadlessFrontEnd::takeForWipe(const std::string& path) {
+    m_wipe.reset();
+    m_wipe = files::WipeFile::take(m_workDir / path);
+    if (!m_wipe) return WipeTarget::None;
+    switch (m_wipe->kind()) {
+        case files::WipeFile::Kind::Overwritable:
+            return WipeTarget::Overwritable;
+        case files::WipeFile::Kind::NotWritable:
+            return WipeTarget::NotWritable;
+        case files::WipeFile::Kind::NameOnly:
+            break;
+    }
+    return WipeTarget::NameOnly;
+}
+
+void HeadlessFrontEnd::overwriteWipeTarget() {
+    if (!m_wipe) throw EFileError("No file is being wiped");
+    memoToText();
+    m_wipe->overwrite(encodeMemoText(record()[Control::Message].text));
+}
+
+void HeadlessFrontEnd::finishWipe() {
+    if (!m_wipe) return;
+    // Taken out first: the file is let go whether its deletion works or not.
+    files::WipeFile wipe = std::move(*m_wipe);
+    m_wipe.reset();
+    wipe.remove();
+}
+
 std::size_t HeadlessFrontEnd::fileNameLimit(const std::string& folder) const {
     return app::fileNameLimit(m_workDir / folder);
 }
@@ -360,7 +389,8 @@ bool HeadlessFrontEnd::selectBuddyItem(const Text& item) {
 void HeadlessFrontEnd::showOutcome(const EventOutcome& outcome) {
     // What a stopped operation could not undo belongs in the box; advice on
     // a failure is left to a front end with room for a second paragraph.
-    if (outcome.kind == EventOutcome::Kind::Stopped && !outcome.detail.empty())
+    if ((outcome.kind == EventOutcome::Kind::Stopped || outcome.detailEverywhere) &&
+        !outcome.detail.empty())
         showMessage(outcome.message + u"\n" + outcome.detail);
     else
         showMessage(outcome.message);

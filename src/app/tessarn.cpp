@@ -159,6 +159,8 @@ EventOutcome TTessarn::handleUserEvent(Control c, Event e) {
         return {ex.keepsChanges() ? Kind::Stopped : Kind::Cancelled, messageOf(ex), ex.detail()};
     } catch (const crypto::EIPCCore& ex) {
         return {Kind::Failed, messageOf(ex), detailOf(ex, c, e)};
+    } catch (const EFailureWithDetail& ex) {
+        return {Kind::Failed, messageOf(ex), ex.detail(), true};
     } catch (const std::exception& ex) {
         return {Kind::Failed, messageOf(ex), {}};
     } catch (...) {

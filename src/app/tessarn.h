@@ -2,6 +2,8 @@
 // twelve crypto component instances, the unit-level values and the handlers.
 #pragma once
 
+#include <functional>
+
 #include "app/frontend.h"
 #include "app/unit1.h"
 #include "crypto/cipher.h"
@@ -63,6 +65,10 @@ public:
     /// Warns, once per run, when group or others may read the profiles
     /// folder; every profile operation calls it before it reads or writes there.
     void noticeProfilesFolder();
+    /// The command line names profiles by their file names, which may hold
+    /// anything but "/": with this set, load and wipe take every name of a
+    /// file in the profiles folder. The window keeps to plain names.
+    void setTakesAnyProfileName(bool takes) { m_takesAnyProfileName = takes; }
 
     // The component instances of the window.
     crypto::TipcHash Prehash1, Prehash2, ipcHash1, ipcHash2, ipcHash3;
@@ -78,11 +84,20 @@ private:
     /// Before a user's Encrypt: asks whether characters the code page lacks
     /// may arrive as "?"; false when the user says no.
     bool confirmLostCharacters();
+    /// Whether load and wipe take the name (a list item or a typed name).
+    bool takesName(const Text& name) const;
 
     FrontEnd& m_window;
     Unit1& m_unit;
     bool m_profilesFolderWarned = false;
+    bool m_takesAnyProfileName = false;
 };
+
+/// What a wipe does after each pass: it pauses 10 ms. Tests put a shorter
+/// pause, or one that holds the wipe until they let it go; empty puts the
+/// normal pause back. `pass` is the pass just written (1 to 250).
+using WipePassPause = std::function<void(int pass)>;
+void setWipePassPause(WipePassPause pause);
 
 /// Texts as a user sees them in message boxes: the exception's message.
 Text messageOf(const std::exception& e);

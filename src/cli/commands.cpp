@@ -6,19 +6,24 @@
 #include "app/tessarn.h"
 #include "cli/input.h"
 #include "cli/limits.h"
+#include "cli/names.h"
 #include "cli/progress.h"
 #include "contacts/profile.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace tessarn::cli {
 namespace {
@@ -77,6 +82,12 @@ Text textOf(const SecureString& utf8, const std::string& what) {
     Text t = crypto::utf8ToUtf16(scratch);
     crypto::wipe(scratch);
     return t;
+}
+
+// A name in a message: in quotes, or in its printed form when it needs one.
+std::string quotedName(const std::string& name) {
+    const std::string printed = printedName(name);
+    return printed == name ? "'" + name + "'" : printed;
 }
 
 void warn(const std::string& text) {
@@ -207,6 +218,8 @@ public:
         m_fe.onStatusRepaint = [&progress](const Text& t) { progress.setLabel(t); };
         // A warning does not end the command: it goes to standard error.
         m_fe.onWarning = [](const Text& t) { warn(crypto::utf16ToUtf8(t)); };
+        // Names come from the command line, as `buddy list` prints them.
+        m_tessarn.setTakesAnyProfileName(true);
     }
     ~Window() {
         m_fe.onStatusRepaint = nullptr;
@@ -288,7 +301,7 @@ void loadBuddy(Window& w, const std::string& name, const SecretTexts& s) {
     w.type(Control::BddyLstPw, s[Secret::BuddyListPassword]);
     w.type(Control::Pin, s[Secret::Pin]);
     if (!w.fe().selectBuddyItem(crypto::utf8ToUtf16(name) + Text(contacts::kProfileSuffix)))
-        throw Failure("no buddy '" + name + "' in the contact list");
+        throw Failure("no buddy " + quotedName(name) + " in the contact list");
     w.act([&] { w.fe().userDoubleClick(Control::BuddyList); });
     w.expectDone("loading the buddy");
 }
@@ -405,13 +418,14 @@ private:
     bool m_isText = false;
 };
 
+constexpr const char* kTooLongAsCrLf =
+    "the message holds more than 64 MiB with its line breaks as CR LF, the most that encrypt "
+    "takes";
+
 void runCrypt(Window& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
     const bool encrypt = o.command == Command::Encrypt;
     if (encrypt && !o.raw) toMemoLineBreaks(input);
-    if (encrypt && input.size() > kMaxMessage)
-        throw Failure(
-            "the message holds more than 64 MiB with its line breaks as CR LF, the "
-            "most that encrypt takes");
+    if (encrypt && input.size() > kMaxMessage) throw Failure(kTooLongAsCrLf);
     MemoInput memo(input, encrypt ? "the message" : "the cipher text", encrypt);
 
     if (o.buddy)
@@ -427,7 +441,23 @@ void runCrypt(Window& w, const Options& o, const SecretTexts& s, crypto::Bytes& 
     if (encrypt) writeOut(std::string("\n"));
 }
 
-void runBuddyList(Window& w) {
+// The list shows nothing for a folder it cannot read; a listing that shows
+// nothing must mean that there are no profiles. No folder at all is none.
+void checkProfilesFolderReadable(const std::string& dir) {
+    const std::string folder = dir + "/" + contacts::kProfilesFolder;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d && errno == ENOENT) return;
+    if (!d) throw Failure("cannot read the folder '" + folder + "': " + std::strerror(errno));
+    errno = 0;
+    while (::readdir(d)) {
+    }
+    const int error = errno;
+    ::closedir(d);
+    if (error) throw Failure("cannot read the folder '" + folder + "': " + std::strerror(error));
+}
+
+void runBuddyList(Window& w, const Options& o) {
+    checkProfilesFolderReadable(o.dir);
     w.form().noticeProfilesFolder();
     std::string out;
     const std::u16string_view suffix = contacts::kProfileSuffix;
@@ -435,7 +465,7 @@ void runBuddyList(Window& w) {
         std::u16string_view name = item;
         if (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix)
             name.remove_suffix(suffix.size());
-        out += crypto::utf16ToUtf8(Text(name)) + "\n";
+        out += printedName(crypto::utf16ToUtf8(Text(name))) + "\n";
     }
     writeOut(out);
 }
@@ -480,9 +510,20 @@ void runBuddyWipe(Window& w, const Options& o) {
     w.expectDone("\"Wipe Buddy\"");
 }
 
+// The test suite's hook: TESSARN_TEST_WIPE_PAUSE_MS sets the pause after
+// each wipe pass (0 to 10 ms), so that tests of the wipe run its writes
+// without waiting 2.5 s. Nothing else changes with it.
+void takeTestWipePause() {
+    const char* ms = std::getenv("TESSARN_TEST_WIPE_PAUSE_MS");
+    if (!ms || std::strlen(ms) != 1 || *ms < '0' || *ms > '9') return;
+    const std::chrono::milliseconds pause(*ms - '0');
+    app::setWipePassPause([pause](int) { std::this_thread::sleep_for(pause); });
+}
+
 }  // namespace
 
 int run(const Options& o) {
+    takeTestWipePause();
     const Command c = o.command;
     const bool crypt = c == Command::Encrypt || c == Command::Decrypt;
 
@@ -499,8 +540,8 @@ int run(const Options& o) {
             ? RestOfInput{maxCipherText(), true,
                           "holds a cipher text of more than " + std::to_string(maxCipherText()) +
                               " characters (white space left out); encrypt makes none that long"}
-            : RestOfInput{kMaxMessage, false,
-                          "holds more than 64 MiB, the most that encrypt takes"};
+            : RestOfInput{kMaxMessage, false, "holds more than 64 MiB, the most that encrypt takes",
+                          c == Command::Encrypt && !o.raw ? kTooLongAsCrLf : ""};
     crypto::Bytes message;
     if (crypt && o.messageFile) readFile(*o.messageFile, message, rules);
 
@@ -515,7 +556,8 @@ int run(const Options& o) {
                                : (c == Command::BuddyShow || c == Command::BuddyWipe) ? &o.name
                                                                                       : nullptr;
     if (buddy && !w.hasBuddy(*buddy))
-        throw Failure("no buddy '" + *buddy + "' in the contact list of '" + o.dir + "/profiles'");
+        throw Failure("no buddy " + quotedName(*buddy) + " in the contact list of '" + o.dir +
+                      "/profiles'");
 
     InputStream standardInput(STDIN_FILENO, "standard input");
     const std::vector<Secret> kinds = secretsOf(o);
@@ -541,7 +583,7 @@ int run(const Options& o) {
             runCrypt(w, o, secrets, message);
             break;
         case Command::BuddyList:
-            runBuddyList(w);
+            runBuddyList(w, o);
             break;
         case Command::BuddyAdd:
             runBuddyAdd(w, o, secrets);

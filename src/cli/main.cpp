@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -31,12 +34,15 @@ int main(int argc, char** argv) {
         writeAll(STDERR_FILENO, std::string("tessarn-cli: ") + e.what() + "\n");
         return kExitUsage;
     }
-    if (options.help) {
-        writeAll(STDOUT_FILENO, helpText(options.command));
-        return kExitOk;
-    }
-    if (options.version) {
-        writeAll(STDOUT_FILENO, std::string("tessarn-cli ") + TESSARN_VERSION + "\n");
+    // Output that did not arrive (a full disk, a closed pipe) is a failure
+    // here as for every other command.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (options.help || options.version) {
+        const std::string text = options.help
+                                     ? helpText(options.command)
+                                     : std::string("tessarn-cli ") + TESSARN_VERSION + "\n";
+        if (!writeAll(STDOUT_FILENO, text))
+            return fail(std::string("cannot write to standard output: ") + std::strerror(errno));
         return kExitOk;
     }
     installSignalHandlers();

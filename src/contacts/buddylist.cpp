@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 namespace tessarn::app {
@@ -28,9 +29,16 @@ constexpr const char16_t* kPinTip = u"Tipp: the bigger the Pin, the more secure 
 constexpr const char16_t* kNameOnlyDeleted =
     u"The profile file was not overwritten: it has other links or is no regular file.\n"
     u"Only its name was deleted.";
+constexpr const char16_t* kNotWritableNameOnlyDeleted =
+    u"The profile file was not overwritten: it belongs to another user and may not be "
+    u"written.\nOnly its name was deleted.";
+constexpr const char16_t* kDamagedProfile = u"The buddy profile could not be loaded.";
+constexpr const char16_t* kDamagedProfileDetail =
+    u"The profile file is damaged, or the buddy-list password or PIN is wrong.";
 
 constexpr const char16_t* kWipeStopped =
     u"The profile had already been overwritten, so it has been deleted.";
+constexpr const char16_t* kWipeStoppedStatus = u"Wipe stopped: the profile has been deleted.";
 
 constexpr int kWipePasses = 250;
 constexpr std::chrono::milliseconds kWipePause{10};
@@ -56,29 +64,33 @@ bool pinIterates(FrontEnd& window) {
 
 enum class PassesEnd {
     Overwritten,
-    NotOverwritable,   // a link, or a file with other links: only its name can go
     StoppedAfterPass,  // cancelled once the file was already written over
 };
 
-// The wipe's passes over the file. A cancel before the first pass ends the
-// wipe with nothing changed; after it, what is left of the file is random
-// text, so the wipe stops the passes and still ends with the deletion.
-PassesEnd overwritePasses(TTessarn& t, const std::string& path) {
+std::mutex g_wipePauseLock;
+WipePassPause g_wipePause;
+
+WipePassPause wipePassPause() {
+    std::lock_guard<std::mutex> lock(g_wipePauseLock);
+    if (g_wipePause) return g_wipePause;
+    return [](int) { std::this_thread::sleep_for(kWipePause); };
+}
+
+// The wipe's passes over the file it took. The first pass runs once the file
+// is taken; after it, what is left of the file is random text, so a cancel
+// stops the passes and the wipe still ends with the deletion.
+PassesEnd overwritePasses(TTessarn& t) {
     FrontEnd& w = t.window();
     crypto::OperationObserver* observer = crypto::currentObserver();
+    const WipePassPause pause = wipePassPause();
     for (int pass = 1; pass <= kWipePasses; ++pass) {
         if (pass > 1 && observer && observer->cancelRequested()) return PassesEnd::StoppedAfterPass;
-        crypto::checkCancelled(observer);
         t.ipcEzRand.GetNextBytes();
         w.setText(Control::Message, t.ipcEzRand.RandBytes());
         // The same file, written over from its start and flushed: each pass
         // really overwrites the old bytes on disk.
-        try {
-            w.saveMemoToFile(path, FrontEnd::SaveMode::OverwriteInPlace);
-        } catch (const ENotOverwritable&) {
-            return PassesEnd::NotOverwritable;
-        }
-        std::this_thread::sleep_for(kWipePause);
+        w.overwriteWipeTarget();
+        pause(pass);
         if (observer) observer->progress(static_cast<std::uint64_t>(pass), kWipePasses);
     }
     return PassesEnd::Overwritten;
@@ -164,7 +176,7 @@ Ending TTessarn::BuddyListDblClick() {
     }
     // Items come from the folder listing, but a file name can hold anything
     // the file system allows; only plain names are opened.
-    if (!checkBuddyName(item)) return refuseBuddyName(w);
+    if (!takesName(item)) return refuseBuddyName(w);
 
     const std::int32_t pin = numberOr(w.text(Control::Pin), 0);
     // The stored PIM is known once the profile is open; until then the plan
@@ -183,6 +195,10 @@ Ending TTessarn::BuddyListDblClick() {
     // happens now, it does not stay on screen.
     try {
         const auto record = contacts::readProfileRecord(w.text(Control::Message));
+        // Key inputs that no add could have saved come from a damaged file
+        // or the wrong profile keys, not from the user's own typing.
+        if (!contacts::couldBeSaved(record))
+            throw EFailureWithDetail(crypto::utf16ToUtf8(kDamagedProfile), kDamagedProfileDetail);
         w.setText(Control::I, record[0]);
         w.setText(Control::K, record[1]);
         w.setText(Control::Iter, record[2]);
@@ -214,7 +230,7 @@ Ending TTessarn::DeleteBuddyBtnClick() {
     // The wipe takes the name as typed; it must still name a file inside the
     // profiles folder. Checked first, so a refusal changes nothing.
     const Text name = w.text(Control::BuddyNameEdit);
-    if (!checkBuddyName(name)) return refuseBuddyName(w);
+    if (!takesName(name)) return refuseBuddyName(w);
     const std::string path = contacts::profilePath(name);
 
     crypto::OperationScope operation(u"Wiping '" + name + u"'", kWipePasses);
@@ -222,26 +238,53 @@ Ending TTessarn::DeleteBuddyBtnClick() {
     w.repaintStatus();
     ensureProfilesFolder(w);
     noticeProfilesFolder();
+    // A cancel until here changes nothing; from the moment the file is
+    // taken from its name the wipe goes on to its deletion.
+    crypto::checkCancelled(crypto::currentObserver());
+    FrontEnd::WipeTarget target = FrontEnd::WipeTarget::None;
+    try {
+        target = w.takeForWipe(path);
+    } catch (...) {
+        w.refreshBuddyList();  // the name still holds its file: the list says so
+        throw;
+    }
     PassesEnd end = PassesEnd::Overwritten;
     std::exception_ptr failure;
-    try {
-        end = overwritePasses(*this, path);
-    } catch (const crypto::ECancelled&) {
-        throw;  // stopped before the first pass: nothing has changed
-    } catch (...) {
-        // A pass that failed (a full disk) leaves the file partly
-        // overwritten: it is deleted all the same, then the failure shows.
-        failure = std::current_exception();
+    if (target == FrontEnd::WipeTarget::Overwritable) {
+        try {
+            end = overwritePasses(*this);
+        } catch (...) {
+            // A pass that failed (a full disk) leaves the file partly
+            // overwritten: it is deleted all the same, then the failure shows.
+            failure = std::current_exception();
+        }
     }
     w.clearMemo();
-    w.deleteFile(path);
+    try {
+        w.finishWipe();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
     w.refreshBuddyList();
     if (failure) std::rethrow_exception(failure);
-    if (end == PassesEnd::StoppedAfterPass) throw crypto::ECancelled(kWipeStopped, true);
+    if (end == PassesEnd::StoppedAfterPass) {
+        w.setText(Control::Status, kWipeStoppedStatus);
+        throw crypto::ECancelled(kWipeStopped, true);
+    }
     // Writing through a link would destroy another file's data.
-    if (end == PassesEnd::NotOverwritable) w.showMessage(kNameOnlyDeleted);
+    if (target == FrontEnd::WipeTarget::NameOnly) w.showMessage(kNameOnlyDeleted);
+    if (target == FrontEnd::WipeTarget::NotWritable) w.showMessage(kNotWritableNameOnlyDeleted);
     w.setText(Control::Status, kTaskCompleted);
     return Ending::Done;
+}
+
+void setWipePassPause(WipePassPause pause) {
+    std::lock_guard<std::mutex> lock(g_wipePauseLock);
+    g_wipePause = std::move(pause);
+}
+
+bool TTessarn::takesName(const Text& name) const {
+    return checkBuddyName(name) || (m_takesAnyProfileName && contacts::isProfileFileName(name));
 }
 
 void TTessarn::noticeProfilesFolder() {

@@ -92,6 +92,17 @@ bool checkBuddyName(const Text& name) {
     return true;
 }
 
+bool isProfileFileName(const Text& name) {
+    return !name.empty() && name != u"." && name != u".." && name.find(u'/') == Text::npos &&
+           name.find(u'\0') == Text::npos;
+}
+
+bool couldBeSaved(const std::array<Text, 4>& record) {
+    std::int32_t pim = 0;
+    return crypto::componentTextLength(record[0]) >= 10 &&
+           crypto::componentTextLength(record[1]) >= 10 && app::TryStrToInt(record[2], pim);
+}
+
 NewNameFault newProfileNameFault(const Text& name, std::size_t fileNameLimit) {
     if (!checkBuddyName(name)) return NewNameFault::NotPlain;
     if (name[0] == u'.') return NewNameFault::Hidden;

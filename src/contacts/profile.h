@@ -61,6 +61,15 @@ Text normaliseBuddyName(const Text& name);
 /// (below U+0020, or U+007F).
 bool checkBuddyName(const Text& name);
 
+/// A name of a file in the profiles folder, whatever else it holds: not
+/// empty, not "." or "..", no "/" and no U+0000.
+bool isProfileFileName(const Text& name);
+
+/// Whether a decrypted record holds key inputs that an add can have saved:
+/// password and passphrase long enough for "Initialize Keys", a PIM that is
+/// a number. Anything else comes from a damaged file or wrong profile keys.
+bool couldBeSaved(const std::array<Text, 4>& record);
+
 /// The message box text of a refused name.
 inline constexpr std::u16string_view kInvalidBuddyNameMessage =
     u"Invalid buddy name: use a plain name without path characters.";

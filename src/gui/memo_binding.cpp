@@ -48,7 +48,6 @@ Text memoFromWidget(const QString& widgetText) {
 void QtFrontEnd::buildMemo(QWidget* box) {
     // Qt's editor for everyday texts, a grid for huge ones: see memo_view.h.
     auto* memo = make<MemoView>(Control::Message, box, 12, 20, 376, 178);
-    memo->setAccessibleName(QStringLiteral("Message"));
     memo->setAccessibleDescription(
         QStringLiteral("Double click, or Ctrl+Shift+Delete, empties the message."));
 }

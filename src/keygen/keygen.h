@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/window_state.h"
+#include "app/work.h"
 
 #include <algorithm>
 #include <array>
@@ -91,6 +92,17 @@ bool pimIterates(app::TTessarn& window);
 
 inline constexpr std::u16string_view kPimTooSmallMessage =
     u"Warning:\nThe PIM must be a number from 1 upwards.\nSTOPPING PROCESS NOW";
+
+/// Seconds that one real "Initialize Keys" at PIM `pim` takes on this
+/// computer, run on a window of its own (the salts, both loops, the final
+/// derivation and the shaping, as the user's press runs them).
+double secondsOfInitializeKeys(std::int32_t pim);
+/// The PIM of that run for the estimate beside the PIM: big enough that the
+/// salts are derived side by side as at every larger PIM, short enough
+/// (some 20 to 30 ms) to run at start.
+inline constexpr std::int32_t kCalibrationPim = 1000;
+/// The estimate from one such run.
+app::PimTimeEstimate measurePimTimes();
 
 /// The shaping chain of the final key, with the special-character texts X1..X6.
 Text shapeKey(Text key, const std::array<Text, 6>& specialCharacters);

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <utility>
+#include <vector>
 
 using namespace tessarn::app;
 namespace fs = std::filesystem;
@@ -203,8 +206,8 @@ protected:
 };
 
 TEST_F(FileListTest, ListsBddyFilesCaseInsensitivelyWithoutHiddenOnes) {
-    for (const char* n : {"bob.bddy", "Alice.bddy", "carol.bddy", ".hidden.bddy", "notes.txt",
-                          "x.BDDY"})
+    for (const char* n :
+         {"bob.bddy", "Alice.bddy", "carol.bddy", ".hidden.bddy", "notes.txt", "x.BDDY"})
         touch(n);
     fs::create_directories(dir / "profiles" / "folder.bddy");
     HeadlessFrontEnd fe(initialWindowState({}), dir);
@@ -213,6 +216,33 @@ TEST_F(FileListTest, ListsBddyFilesCaseInsensitivelyWithoutHiddenOnes) {
     EXPECT_EQ(fe.state().buddyItems, expected);
     EXPECT_TRUE(fe.selectBuddyItem(u"bob.bddy"));
     EXPECT_EQ(fe.selectedBuddyItem(), u"bob.bddy");
+}
+
+// Saves of one name from many threads at once: each ends in a whole profile
+// of its own or fails for a reason of its own; none finds its new file taken
+// away by another save's clean-up of stale temporary files.
+TEST_F(FileListTest, ConcurrentSavesOfOneNameAllSucceed) {
+    constexpr int kThreads = 16, kSavesEach = 20;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const tessarn::crypto::Bytes bytes(64, static_cast<std::uint8_t>('A' + t));
+            for (int i = 0; i < kSavesEach; ++i) {
+                try {
+                    writeFileReplacing(dir / "profiles/x.bddy", bytes);
+                } catch (const EFileError&) {
+                    ++failures;
+                }
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    const std::string now = tessarn::crypto::toStdString(readWholeFile(dir / "profiles/x.bddy"));
+    ASSERT_EQ(now.size(), 64u);
+    EXPECT_EQ(now, std::string(64, now[0]));
+    for (const auto& e : fs::directory_iterator(dir / "profiles"))
+        EXPECT_EQ(e.path().filename(), "x.bddy") << "temporary file left behind";
 }
 
 TEST_F(FileListTest, MissingFolderGivesAnEmptyList) {
@@ -227,7 +257,8 @@ TEST_F(FileListTest, MemoSavesAsWindows1252AndLoadsWithBomDetection) {
     fe.state()[Control::Message].text = u"Gr\u00fc\u00dfe\r\n\u03C9";
     fe.saveMemoToFile("profiles/a.bddy");
     EXPECT_EQ(tessarn::crypto::toStdString(readWholeFile(dir / "profiles/a.bddy")),
-              "Gr\xFC\xDF" "e\r\n?");
+              "Gr\xFC\xDF"
+              "e\r\n?");
     EXPECT_EQ(fs::status(dir / "profiles/a.bddy").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 
@@ -237,7 +268,10 @@ TEST_F(FileListTest, MemoSavesAsWindows1252AndLoadsWithBomDetection) {
     };
     const Case cases[] = {
         {"\xEF\xBB\xBFGr\xC3\xBC\n", u"Gr\u00fc\r\n"},
-        {std::string("\xFF\xFE" "a\0\n\0", 6), u"a\r\n"},
+        {std::string("\xFF\xFE"
+                     "a\0\n\0",
+                     6),
+         u"a\r\n"},
         {std::string("\xFE\xFF\0a\0\r", 6), u"a\r\n"},
         {"a\rb\nc\r\nd", u"a\r\nb\r\nc\r\nd"},
     };
