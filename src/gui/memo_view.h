@@ -224,6 +224,7 @@ private:
     void drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup group);
     void drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int baseline,
                    const QColor& text, const QColor& markBack);
+    void drawInCell(QPainter& p, qreal x, int baseline, const QString& glyph);
     void drawMark(QPainter& p, const QRectF& cell, char16_t c, char16_t symbol, const QColor& back);
     void drawPreedit(QPainter& p, QPalette::ColorGroup group);
     void paintGrid();

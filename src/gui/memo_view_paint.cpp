@@ -98,11 +98,26 @@ void MemoView::drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int
             drawMark(p, QRectF(cellX, baseline - m_ascent, m_cell, m_rowHeight), c.unicode(),
                      symbol, markBack);
         } else if (c.unicode() >= 0x20 && !(c.unicode() >= 0x80 && c.unicode() < 0xA0)) {
-            p.drawText(QPointF(cellX, baseline),
-                       QString::fromRawData(m_text.constData() + i, units));
+            drawInCell(p, cellX, baseline, QString::fromRawData(m_text.constData() + i, units));
         }
         i += units;
     }
+}
+
+void MemoView::drawInCell(QPainter& p, qreal x, int baseline, const QString& glyph) {
+    // A glyph wider than the cell (a wide East Asian character, a fallback
+    // face) is narrowed to it, so that it neither overlaps its neighbours nor
+    // shifts them.
+    const qreal advance = QFontMetricsF(font()).horizontalAdvance(glyph);
+    if (advance <= m_cell * 1.05) {
+        p.drawText(QPointF(x, baseline), glyph);
+        return;
+    }
+    p.save();
+    p.translate(x, baseline);
+    p.scale(m_cell / advance, 1);
+    p.drawText(QPointF(0, 0), glyph);
+    p.restore();
 }
 
 void MemoView::drawMark(QPainter& p, const QRectF& cell, char16_t c, char16_t symbol,

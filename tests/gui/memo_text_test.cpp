@@ -561,3 +561,24 @@ TEST_F(MemoText, OnTheGridAPressInTheSelectionDragsItAndAClickPlacesTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemoText, OnTheGridAWideCharacterKeepsToItsCell) {
+    if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty())
+        GTEST_SKIP() << "no font for Chinese is installed (scripts/setup installs one)";
+    memo.setGridOnly(true);
+    memo.setPlainText(QString::fromUtf16(u"\u4E2D"));
+    memo.clearFocus();
+    const QImage image = memo.viewport()->grab().toImage();
+    const QRect cell = memo.rectAt(0);
+    const QColor base = memo.palette().color(QPalette::Active, QPalette::Base);
+    int inside = 0, beyond = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = 0; x < image.width() - 20; ++x)
+            if (image.pixelColor(x, y) != base) ++(x <= cell.right() + 1 ? inside : beyond);
+    EXPECT_GT(inside, 5);
+    EXPECT_EQ(beyond, 0);
+}
+
+}  // namespace
