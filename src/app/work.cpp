@@ -1,12 +1,12 @@
 #include "app/work.h"
 
 #include "app/convert.h"
+#include "crypto/cores.h"
 #include "crypto/pbkdf2core.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <thread>
 
 namespace tessarn::app {
 namespace {
@@ -68,8 +68,7 @@ std::uint64_t cipherLayerWork(std::size_t inLength, bool encrypt) {
 }
 
 bool saltsInParallel(std::int32_t n) {
-    static const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 && n >= 1000;
+    return n >= 1000 && crypto::usableCores() > 1;
 }
 
 CalcWork calcWorkOf(std::int32_t n) {
@@ -95,8 +94,7 @@ std::uint64_t profileKeysWork(std::int32_t pin) {
     // 333 x PIN iterations for a key of one block and one of two blocks (the
     // core derives two blocks side by side on more than one core).
     const auto n = positive(static_cast<std::int32_t>(333u * static_cast<std::uint32_t>(pin)));
-    const unsigned cores = std::thread::hardware_concurrency();
-    return n + (cores > 1 ? n : 2 * n);
+    return n + (crypto::usableCores() > 1 ? n : 2 * n);
 }
 
 std::uint64_t profileSealWork(std::int32_t pin, std::size_t recordLength) {
