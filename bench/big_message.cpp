@@ -12,7 +12,7 @@
 // Time is measured in this process: a press, its three derivations alone, and
 // Crypto++'s CBC modes alone on exactly the bytes the press's layers worked on
 // (recovered from its cipher text and checked to give it back).
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/tessarn.h"
 #include "crypto/codepage.h"
 #include "crypto/hex.h"

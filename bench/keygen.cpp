@@ -6,12 +6,12 @@
 // iterations. Pin it to one core (taskset -c N): with more, the two salts are
 // derived side by side and the ratio drops below what one core shows.
 #include "keygen/keygen.h"
-#include "app/convert.h"
-#include "app/headless.h"
 #include "app/tessarn.h"
-#include "app/work.h"
+#include "core/convert.h"
+#include "core/pim_estimate.h"
 #include "crypto/cores.h"
 #include "crypto/pbkdf2core.h"
+#include "support/headless.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ void runParanoia(int pim) {
     fe.userClick(app::Control::Default);
     fe.userType(app::Control::I, u"correct horse battery");
     fe.userType(app::Control::K, u"a passphrase of some length");
-    fe.setText(app::Control::Iter, app::IntToStr(pim));
+    fe.setText(app::Control::Iter, core::IntToStr(pim));
     fe.userClick(app::Control::Calc);
     if (!fe.messages().empty()) std::abort();
 }
@@ -122,8 +122,8 @@ std::vector<EstimateRow> g_estimates;
 void BM_PimEstimate(benchmark::State& state) {
     const int pim = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const app::PimTimeEstimate pbkdf2Only;
-        const app::PimTimeEstimate measured = keygen::measurePimTimes();
+        const core::PimTimeEstimate pbkdf2Only;
+        const core::PimTimeEstimate measured = keygen::measurePimTimes();
         const double run = wallSecondsOf([&] { runParanoia(pim); });
         state.SetIterationTime(run);
         g_estimates.push_back({pim, run, pbkdf2Only.seconds(pim), measured.seconds(pim)});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/window_state.h"
+#include "core/errors.h"
 #include "crypto/codepage.h"
 
 #include <cstddef>
@@ -150,16 +151,7 @@ struct EventOutcome {
     bool shown() const { return kind != Kind::Completed && kind != Kind::Refused; }
 };
 
-/// A failure whose message needs its second paragraph wherever it is shown.
-class EFailureWithDetail : public std::runtime_error {
-public:
-    EFailureWithDetail(const std::string& message, Text detail)
-        : std::runtime_error(message), m_detail(std::move(detail)) {}
-    const Text& detail() const { return m_detail; }
-
-private:
-    Text m_detail;
-};
+using core::EFailureWithDetail;
 
 class EventSink {
 public:

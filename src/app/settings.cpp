@@ -35,8 +35,8 @@ void readSettings(const std::optional<std::filesystem::path>& path, Take take) {
     if (!path) return;
     crypto::Bytes bytes;
     try {
-        bytes = files::readWholeFile(*path, kMostSettingsBytes);
-    } catch (const files::EFileError&) {
+        bytes = crypto::readWholeFile(*path, kMostSettingsBytes);
+    } catch (const crypto::EFileError&) {
         return;
     }
     std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());

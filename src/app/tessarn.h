@@ -2,23 +2,23 @@
 // twelve crypto component instances, the unit-level values and the handlers.
 #pragma once
 
-#include <functional>
-
 #include "app/frontend.h"
 #include "app/unit1.h"
-#include "crypto/cipher.h"
-#include "crypto/ezrand.h"
-#include "crypto/hash.h"
-#include "crypto/pbkdf.h"
+#include "core/components.h"
+#include "core/keys.h"
+#include "core/profile_wipe.h"
 
+#include <memory>
 #include <string>
 
 namespace tessarn::app {
 
 class TTessarn : public EventSink {
 public:
-    /// Creates the component instances with their design-time settings and runs FormCreate.
-    TTessarn(FrontEnd& window, Unit1& unit);
+    /// Creates the component instances with their design-time settings (or
+    /// works with the given set, which must outlive the window) and runs
+    /// FormCreate.
+    TTessarn(FrontEnd& window, Unit1& unit, core::Components* components = nullptr);
     ~TTessarn() override;
 
     void dispatch(Control c, Event e) override;
@@ -28,6 +28,7 @@ public:
 
     FrontEnd& window() { return m_window; }
     Unit1& unit() { return m_unit; }
+    core::Components& components() { return m_components; }
 
     // The handlers. The long ones (the event table marks them: they can take
     // seconds) return how they ended; what they raise is a failure.
@@ -70,34 +71,39 @@ public:
     /// file in the profiles folder. The window keeps to plain names.
     void setTakesAnyProfileName(bool takes) { m_takesAnyProfileName = takes; }
 
-    // The component instances of the window.
-    crypto::TipcHash Prehash1, Prehash2, ipcHash1, ipcHash2, ipcHash3;
-    crypto::TipcPBKDF ipcPBKDF, PBKDFBuddy;
-    crypto::TipcAES AES;
-    crypto::TipcTwofish Twofish;
-    crypto::TipcBlowfish Blowfish;
-    crypto::TipcCAST CAST;
-    crypto::TipcEzRand ipcEzRand;
+private:
+    FrontEnd& m_window;
+    Unit1& m_unit;
+    std::unique_ptr<core::Components> m_ownComponents;
+    core::Components& m_components;
+
+public:
+    // The component instances of the window, by their names.
+    crypto::TipcHash &Prehash1, &Prehash2, &ipcHash1, &ipcHash2, &ipcHash3;
+    crypto::TipcPBKDF &ipcPBKDF, &PBKDFBuddy;
+    crypto::TipcAES& AES;
+    crypto::TipcTwofish& Twofish;
+    crypto::TipcBlowfish& Blowfish;
+    crypto::TipcCAST& CAST;
+    crypto::TipcEzRand& ipcEzRand;
 
 private:
-    void createComponents();
     /// Before a user's Encrypt: asks whether characters the code page lacks
     /// may arrive as "?"; false when the user says no.
     bool confirmLostCharacters();
     /// Whether load and wipe take the name (a list item or a typed name).
     bool takesName(const Text& name) const;
 
-    FrontEnd& m_window;
-    Unit1& m_unit;
     bool m_profilesFolderWarned = false;
     bool m_takesAnyProfileName = false;
 };
 
-/// What a wipe does after each pass: it pauses 10 ms. Tests put a shorter
-/// pause, or one that holds the wipe until they let it go; empty puts the
-/// normal pause back. `pass` is the pass just written (1 to 250).
-using WipePassPause = std::function<void(int pass)>;
-void setWipePassPause(WipePassPause pause);
+/// The key material the window holds: O, the two salts and the sub-keys.
+core::KeyMaterial keyMaterialOf(TTessarn& window);
+
+/// The pause after each wipe pass (tests shorten or hold it).
+using core::setWipePassPause;
+using core::WipePassPause;
 
 /// Texts as a user sees them in message boxes: the exception's message.
 Text messageOf(const std::exception& e);

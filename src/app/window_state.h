@@ -2,6 +2,7 @@
 // read and write it by field; a front end renders it.
 #pragma once
 
+#include "core/convert.h"
 #include "crypto/secure.h"
 
 #include <array>
@@ -85,10 +86,7 @@ enum class FieldKind {
 };
 enum class Colour { Window, Red };
 
-/// The characters a digits-only field takes by typing: ASCII 0 to 9.
-constexpr bool isTypedDigit(char32_t ch) {
-    return ch >= u'0' && ch <= u'9';
-}
+using core::isTypedDigit;
 
 struct Field {
     Control id = Control::Tessarn;
@@ -126,7 +124,7 @@ struct WindowState {
     Text bannerLink;           // the banner's https link from the settings; empty: none
     // While memoInBytes is set, the memo is the Windows-1252 text of memoBytes
     // and its field's text is empty: a cipher layer's output stays in the
-    // byte form the next layer takes (see HeadlessFrontEnd::setMemoBytes).
+    // byte form the next layer takes (see RecordFrontEnd::setMemoBytes).
     crypto::Bytes memoBytes;
     bool memoInBytes = false;
 

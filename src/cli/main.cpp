@@ -1,10 +1,12 @@
 // tessarn-cli: the window's key generation, message crypter and contacts from
 // a terminal or a script.
-#include "app/private_memory.h"
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/options.h"
+#include "core/errors.h"
+#include "core/private_memory.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,21 +20,43 @@ namespace {
 
 using namespace tessarn::cli;
 
+// The one place where a failure becomes what the command prints and its exit
+// status: a command line that cannot run, the window's own texts as its
+// boxes show them, and the tool's failures with the program's name.
 int fail(const std::string& text) {
     writeAll(STDERR_FILENO, "tessarn-cli: " + text + "\n");
     return kExitFailed;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    tessarn::app::keepMemoryPrivate();
-    Options options;
+int report(const std::exception_ptr& failure) {
     try {
-        options = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+        std::rethrow_exception(failure);
     } catch (const UsageError& e) {
         writeAll(STDERR_FILENO, std::string("tessarn-cli: ") + e.what() + "\n");
         return kExitUsage;
+    } catch (const WindowFailure& e) {
+        writeAll(STDERR_FILENO, e.what());
+        return kExitFailed;
+    } catch (...) {
+        writeAll(STDERR_FILENO, "tessarn-cli: " + tessarn::core::errorTextUtf8(failure) + "\n");
+        return kExitFailed;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tessarn::core::keepMemoryPrivate();
+    // Messages and cipher texts of many megabytes come and go: a fixed
+    // threshold keeps every buffer of a megabyte or more in pages of its own,
+    // given back when it is freed, rather than left in the heap where a
+    // later small allocation would keep it resident through the next layer.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    Options options;
+    try {
+        options = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (...) {
+        return report(std::current_exception());
     }
     // Output that did not arrive (a full disk, a closed pipe) is a failure
     // here as for every other command.
@@ -48,13 +72,7 @@ int main(int argc, char** argv) {
     installSignalHandlers();
     try {
         return run(options);
-    } catch (const WindowFailure& e) {
-        // The window's own message texts, as its message boxes show them.
-        writeAll(STDERR_FILENO, e.what());
-        return kExitFailed;
-    } catch (const std::exception& e) {
-        return fail(e.what());
     } catch (...) {
-        return fail("unexpected failure");
+        return report(std::current_exception());
     }
 }

@@ -3,9 +3,11 @@
 // standard input or a secrets file (see input.h).
 #pragma once
 
-#include "keygen/keygen.h"
+#include "core/key_constants.h"
 
 #include <optional>
+#include "crypto/error.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,14 +17,14 @@ namespace tessarn::cli {
 enum class Command { None, Keygen, Encrypt, Decrypt, BuddyList, BuddyAdd, BuddyShow, BuddyWipe };
 
 /// The --style word of a key style ("paranoia", "luks", "veracrypt", "easymode").
-const char* styleWord(keygen::KeyStyle style);
+const char* styleWord(core::KeyStyle style);
 
 struct Options {
     Command command = Command::None;
     bool help = false;
     bool version = false;
 
-    keygen::KeyStyle style = keygen::KeyStyle::Paranoia;
+    core::KeyStyle style = core::KeyStyle::Paranoia;
     bool styleGiven = false;
     std::string pim = "1337";  // the window's initial PIM
     bool pimGiven = false;
@@ -40,10 +42,9 @@ struct Options {
 
 /// A command line that cannot run. what() is the one-line hint, without the
 /// program name; it never quotes the value of an option.
-class UsageError : public std::runtime_error {
+class UsageError : public crypto::ETessarn {
 public:
-    UsageError(const std::string& hint, Command command)
-        : std::runtime_error(hint), m_command(command) {}
+    UsageError(const std::string& hint, Command command) : ETessarn(hint), m_command(command) {}
     Command command() const { return m_command; }
 
 private:

@@ -1,48 +1,32 @@
 // The contact list: add or update, select, load and wipe buddy profiles.
-#include "app/convert.h"
-#include "app/fileio.h"
 #include "app/tessarn.h"
-#include "app/work.h"
 #include "contacts/profile.h"
+#include "core/convert.h"
+#include "core/pim_estimate.h"
+#include "core/profile.h"
+#include "core/profile_file.h"
+#include "core/profile_wipe.h"
+#include "core/progress_weights.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 #include "keygen/keygen.h"
 
-#include <chrono>
 #include <exception>
-#include <mutex>
-#include <thread>
 
-namespace tessarn::app {
+namespace tessarn::contacts {
 namespace {
 
-using contacts::checkBuddyName;
-using contacts::normaliseBuddyName;
+using app::Colour;
+using app::Control;
+using app::Ending;
+using app::FrontEnd;
+using app::TTessarn;
 
-constexpr const char16_t* kShortBuddyListPassword =
-    u"Could not add buddy to your buddylist!\nReason: The BuddyList Password is too short ";
 constexpr const char16_t* kBuddyListUpdated = u"Your buddylist has been updated!";
 constexpr const char16_t* kBuddyLoaded = u"Buddy crypto settings loaded - ready for chatting!";
 constexpr const char16_t* kWiping = u"Securely Wiping Profile...";
 constexpr const char16_t* kTaskCompleted = u"Task completed";
 constexpr const char16_t* kPinTip = u"Tipp: the bigger the Pin, the more secure the encryption!";
-constexpr const char16_t* kNameOnlyDeleted =
-    u"The profile file was not overwritten: it has other links or is no regular file.\n"
-    u"Only its name was deleted.";
-constexpr const char16_t* kNotWritableNameOnlyDeleted =
-    u"The profile file was not overwritten: it belongs to another user and may not be "
-    u"written.\nOnly its name was deleted.";
-constexpr const char16_t* kDamagedProfile = u"The buddy profile could not be loaded.";
-constexpr const char16_t* kDamagedProfileDetail =
-    u"The profile file is damaged, or the buddy-list password or PIN is wrong.";
-
-constexpr const char16_t* kWipeStopped =
-    u"The profile had already been overwritten, so it has been deleted.";
-constexpr const char16_t* kWipeStoppedStatus = u"Wipe stopped: the profile has been deleted.";
-
-constexpr int kWipePasses = 250;
-constexpr std::chrono::milliseconds kWipePause{10};
-
 // Profiles hold the key inputs of every contact: the folder is made readable
 // by the user only. A folder that cannot be made shows up as the write's own
 // error right after.
@@ -57,61 +41,51 @@ Ending refuseBuddyName(FrontEnd& window) {
 
 // A Pin that is no number passes here: sealing meets it as the conversion
 // error, as before.
-bool pinIterates(FrontEnd& window) {
+bool pinIteratesIn(FrontEnd& window) {
     std::int32_t pin = 0;
-    return !TryStrToInt(window.text(Control::Pin), pin) || contacts::pinIterates(pin);
+    return !core::TryStrToInt(window.text(Control::Pin), pin) || core::pinIterates(pin);
 }
 
-enum class PassesEnd {
-    Overwritten,
-    StoppedAfterPass,  // cancelled once the file was already written over
-};
-
-std::mutex g_wipePauseLock;
-WipePassPause g_wipePause;
-
-WipePassPause wipePassPause() {
-    std::lock_guard<std::mutex> lock(g_wipePauseLock);
-    if (g_wipePause) return g_wipePause;
-    return [](int) { std::this_thread::sleep_for(kWipePause); };
-}
-
-// The wipe's passes over the file it took. The first pass runs once the file
-// is taken; after it, what is left of the file is random text, so a cancel
-// stops the passes and the wipe still ends with the deletion.
-PassesEnd overwritePasses(TTessarn& t) {
+// The wipe's passes go through the memo: each pass's random text is the
+// memo's text, written over the file the wipe took.
+core::WipeEnd overwritePasses(TTessarn& t) {
     FrontEnd& w = t.window();
-    crypto::OperationObserver* observer = crypto::currentObserver();
-    const WipePassPause pause = wipePassPause();
-    for (int pass = 1; pass <= kWipePasses; ++pass) {
-        if (pass > 1 && observer && observer->cancelRequested()) return PassesEnd::StoppedAfterPass;
-        t.ipcEzRand.GetNextBytes();
-        w.setText(Control::Message, t.ipcEzRand.RandBytes());
-        // The same file, written over from its start and flushed: each pass
-        // really overwrites the old bytes on disk.
+    return core::overwritePasses(t.ipcEzRand, [&](const Text& passText) {
+        w.setText(Control::Message, passText);
         w.overwriteWipeTarget();
-        pause(pass);
-        if (observer) observer->progress(static_cast<std::uint64_t>(pass), kWipePasses);
-    }
-    return PassesEnd::Overwritten;
+    });
 }
 
 }  // namespace
+}  // namespace tessarn::contacts
+
+namespace tessarn::app {
+
+using contacts::checkBuddyName;
+using contacts::ensureProfilesFolder;
+using contacts::kBuddyListUpdated;
+using contacts::kBuddyLoaded;
+using contacts::kPinTip;
+using contacts::kTaskCompleted;
+using contacts::kWiping;
+using contacts::normaliseBuddyName;
+using contacts::overwritePasses;
+using contacts::pinIteratesIn;
+using contacts::refuseBuddyName;
 
 Ending TTessarn::AddBuddyBtnClick() {
     FrontEnd& w = m_window;
     // The same check, with the same text, as "Initialize Keys" opens with.
     if (!keygen::keyInputsLongEnough(*this)) return Ending::Refused;
     if (!m_unit.KeysInitialized) return Ending::Refused;
-    // Only what reaches the derivation counts (a text ends at a U+0000).
-    if (crypto::componentTextLength(w.text(Control::BddyLstPw)) <= 10) {
+    if (!core::buddyListPasswordLongEnough(w.text(Control::BddyLstPw))) {
         // Red while the box explains why, not only after it is closed.
         w.setColour(Control::BddyLstPw, Colour::Red);
-        w.showMessage(kShortBuddyListPassword);
+        w.showMessage(Text(core::kShortBuddyListPassword));
         m_unit.KeysInitialized = false;
         return Ending::Refused;
     }
-    if (!pinIterates(w)) {
+    if (!pinIteratesIn(w)) {
         w.showMessage(Text(contacts::kPinTooSmallMessage));
         w.setColour(Control::Pin, Colour::Red);
         m_unit.KeysInitialized = false;
@@ -133,8 +107,8 @@ Ending TTessarn::AddBuddyBtnClick() {
         w.text(Control::I).size() + w.text(Control::K).size() + w.text(Control::Iter).size() + 7;
     crypto::OperationScope operation(
         u"Adding buddy '" + name + u"'",
-        calcWork(numberOr(w.text(Control::Iter), 0)) +
-            profileSealWork(numberOr(w.text(Control::Pin), 0), recordLength));
+        core::calcWork(core::numberOr(w.text(Control::Iter), 0)) +
+            core::profileSealWork(core::numberOr(w.text(Control::Pin), 0), recordLength));
     w.click(Control::Calc);
     if (!m_unit.KeysInitialized)
         return Ending::Refused;  // refused (the PIM) before it changed anything
@@ -178,16 +152,17 @@ Ending TTessarn::BuddyListDblClick() {
     // the file system allows; only plain names are opened.
     if (!takesName(item)) return refuseBuddyName(w);
 
-    const std::int32_t pin = numberOr(w.text(Control::Pin), 0);
+    const std::int32_t pin = core::numberOr(w.text(Control::Pin), 0);
     // The stored PIM is known once the profile is open; until then the plan
     // counts the profile's own.
-    crypto::OperationScope operation(u"Loading buddy '" + normaliseBuddyName(item) + u"'",
-                                     profileOpenWork(pin, 0) + calcWork(kProfilePimValue));
+    crypto::OperationScope operation(
+        u"Loading buddy '" + normaliseBuddyName(item) + u"'",
+        core::profileOpenWork(pin, 0) + core::calcWork(core::kProfilePimValue));
     w.clearMemo();
     noticeProfilesFolder();
     w.loadMemoFromFile(contacts::profileItemPath(item));
-    operation.setRemainingWork(profileOpenWork(pin, w.text(Control::Message).size()) +
-                               calcWork(kProfilePimValue));
+    operation.setRemainingWork(core::profileOpenWork(pin, w.text(Control::Message).size()) +
+                               core::calcWork(core::kProfilePimValue));
     w.setText(Control::BuddyNameEdit, normaliseBuddyName(item));
     w.repaint(Control::BuddyNameEdit);
     contacts::openProfile(*this);
@@ -198,12 +173,13 @@ Ending TTessarn::BuddyListDblClick() {
         // Key inputs that no add could have saved come from a damaged file
         // or the wrong profile keys, not from the user's own typing.
         if (!contacts::couldBeSaved(record))
-            throw EFailureWithDetail(crypto::utf16ToUtf8(kDamagedProfile), kDamagedProfileDetail);
+            throw core::EFailureWithDetail(crypto::utf16ToUtf8(Text(core::kDamagedProfileMessage)),
+                                           Text(core::kDamagedProfileDetail));
         w.setText(Control::I, record[0]);
         w.setText(Control::K, record[1]);
         w.setText(Control::Iter, record[2]);
         m_unit.KeyStyleCode = unitValue(record[3]);
-        operation.setRemainingWork(calcWork(numberOr(record[2], 0)));
+        operation.setRemainingWork(core::calcWork(core::numberOr(record[2], 0)));
     } catch (...) {
         w.clearMemo();
         throw;
@@ -233,7 +209,7 @@ Ending TTessarn::DeleteBuddyBtnClick() {
     if (!takesName(name)) return refuseBuddyName(w);
     const std::string path = contacts::profilePath(name);
 
-    crypto::OperationScope operation(u"Wiping '" + name + u"'", kWipePasses);
+    crypto::OperationScope operation(u"Wiping '" + name + u"'", core::kWipePasses);
     w.setText(Control::Status, kWiping);
     w.repaintStatus();
     ensureProfilesFolder(w);
@@ -248,7 +224,7 @@ Ending TTessarn::DeleteBuddyBtnClick() {
         w.refreshBuddyList();  // the name still holds its file: the list says so
         throw;
     }
-    PassesEnd end = PassesEnd::Overwritten;
+    core::WipeEnd end = core::WipeEnd::Overwritten;
     std::exception_ptr failure;
     if (target == FrontEnd::WipeTarget::Overwritable) {
         try {
@@ -267,20 +243,17 @@ Ending TTessarn::DeleteBuddyBtnClick() {
     }
     w.refreshBuddyList();
     if (failure) std::rethrow_exception(failure);
-    if (end == PassesEnd::StoppedAfterPass) {
-        w.setText(Control::Status, kWipeStoppedStatus);
-        throw crypto::ECancelled(kWipeStopped, true);
+    if (end == core::WipeEnd::StoppedAfterPass) {
+        w.setText(Control::Status, Text(core::kWipeStoppedStatus));
+        throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
     }
     // Writing through a link would destroy another file's data.
-    if (target == FrontEnd::WipeTarget::NameOnly) w.showMessage(kNameOnlyDeleted);
-    if (target == FrontEnd::WipeTarget::NotWritable) w.showMessage(kNotWritableNameOnlyDeleted);
+    if (target == FrontEnd::WipeTarget::NameOnly)
+        w.showMessage(Text(core::kNameOnlyDeletedMessage));
+    if (target == FrontEnd::WipeTarget::NotWritable)
+        w.showMessage(Text(core::kNotWritableNameOnlyDeletedMessage));
     w.setText(Control::Status, kTaskCompleted);
     return Ending::Done;
-}
-
-void setWipePassPause(WipePassPause pause) {
-    std::lock_guard<std::mutex> lock(g_wipePauseLock);
-    g_wipePause = std::move(pause);
 }
 
 bool TTessarn::takesName(const Text& name) const {

@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-namespace tessarn::files {
+namespace tessarn::crypto {
 
 void fileFailure(const char* what, const std::filesystem::path& path, int error) {
     throw EFileError(std::string(what) + " \"" + path.string() + "\". " + std::strerror(error));
@@ -424,4 +424,4 @@ crypto::Bytes readWholeFile(const std::filesystem::path& path, std::uintmax_t ma
     return out;
 }
 
-}  // namespace tessarn::files
+}  // namespace tessarn::crypto

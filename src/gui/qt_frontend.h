@@ -1,4 +1,4 @@
-// The Qt window. The window state record of the headless front end stays the
+// The Qt window. The window state record of the record front end stays the
 // truth: user edits go into the record (and run the change events), handlers
 // change only the record, and the whole record is pushed to the widgets when a
 // handler ends. Long handlers run on one worker thread while the window keeps
@@ -12,8 +12,9 @@
 // (tooltips and the PIM estimate).
 #pragma once
 
-#include "app/headless.h"
-#include "app/work.h"
+#include "app/record_frontend.h"
+#include "core/pim_estimate.h"
+#include "core/progress_weights.h"
 #include "crypto/operation.h"
 
 #include <QElapsedTimer>
@@ -58,7 +59,7 @@ struct BoxMessage {
     QString detail;
 };
 
-class QtFrontEnd : public app::HeadlessFrontEnd {
+class QtFrontEnd : public app::RecordFrontEnd {
 public:
     explicit QtFrontEnd(app::WindowState state, std::filesystem::path workDir = ".");
     ~QtFrontEnd() override;
@@ -223,7 +224,7 @@ private:
     QLabel* m_operation = nullptr;
     QLabel* m_pimEstimate = nullptr;
     std::array<QWidget*, app::kControlCount> m_widgets{};
-    app::PimTimeEstimate m_pimTimes;
+    core::PimTimeEstimate m_pimTimes;
     QString m_shownPim = QStringLiteral("\n");  // no PIM text looks like this
     std::unique_ptr<KeyClipboard> m_keyClipboard;
 

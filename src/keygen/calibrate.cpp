@@ -1,9 +1,9 @@
 // How long "Initialize Keys" takes on this computer, from one real run.
-#include "app/convert.h"
-#include "app/headless.h"
-#include "app/tessarn.h"
-#include "app/unit1.h"
-#include "app/work.h"
+#include "core/components.h"
+#include "core/convert.h"
+#include "core/keys.h"
+#include "core/pim_estimate.h"
+#include "core/progress_weights.h"
 #include "keygen/keygen.h"
 
 #include <chrono>
@@ -11,21 +11,24 @@
 namespace tessarn::keygen {
 
 double secondsOfInitializeKeys(std::int32_t pim) {
-    // A window of its own with inputs long enough: the user's window, its
-    // record and its unit-level values are not touched.
-    app::HeadlessFrontEnd window(app::initialWindowState(
-        {u"calibration input", u"calibration passphrase", u"calibration buddy list"}));
-    app::Unit1 unit;
-    app::TTessarn tessarn(window, unit);
-    window.state()[app::Control::Iter].text = app::IntToStr(pim);
+    // A component set of its own with inputs long enough and the special
+    // characters a window starts with: the user's window, its instances and
+    // its unit-level values are not touched.
+    core::Components components;
+    const core::KeyInputs in{u"calibration input",
+                             u"calibration passphrase",
+                             core::IntToStr(pim),
+                             {u" ", u" ", u" ", u" ", u" ", u" "},
+                             std::nullopt};
     const auto start = std::chrono::steady_clock::now();
-    tessarn.CalcClick();
+    static_cast<void>(core::deriveKeys(components, in));
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     return took.count();
 }
 
-app::PimTimeEstimate measurePimTimes() {
-    return app::PimTimeEstimate::fromRun(kCalibrationPim, secondsOfInitializeKeys(kCalibrationPim));
+core::PimTimeEstimate measurePimTimes() {
+    return core::PimTimeEstimate::fromRun(kCalibrationPim,
+                                          secondsOfInitializeKeys(kCalibrationPim));
 }
 
 }  // namespace tessarn::keygen

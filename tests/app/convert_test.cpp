@@ -1,4 +1,4 @@
-#include "app/convert.h"
+#include "core/convert.h"
 #include "app/settings.h"
 #include "crypto/codepage.h"
 
@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+
+namespace core = tessarn::core;
 
 using namespace tessarn::app;
 
@@ -20,19 +22,19 @@ TEST_P(StrToIntTable, ConvertsOrRaises) {
     const auto& c = GetParam();
     if (c.value == LLONG_MIN) {
         try {
-            StrToInt(c.text);
+            core::StrToInt(c.text);
             ADD_FAILURE() << "accepted";
-        } catch (const EConvertError& e) {
+        } catch (const core::EConvertError& e) {
             EXPECT_EQ(std::string(e.what()), "'" + tessarn::crypto::utf16ToUtf8(c.text) +
                                                  "' is not a valid integer value");
         }
     } else {
-        EXPECT_EQ(StrToInt(c.text), c.value);
+        EXPECT_EQ(core::StrToInt(c.text), c.value);
     }
     // The check without the error follows the same rule and leaves a refused
     // text's result alone.
     std::int32_t value = 99;
-    EXPECT_EQ(TryStrToInt(c.text, value), c.value != LLONG_MIN);
+    EXPECT_EQ(core::TryStrToInt(c.text, value), c.value != LLONG_MIN);
     EXPECT_EQ(value, c.value == LLONG_MIN ? 99 : c.value);
 }
 

@@ -1,7 +1,7 @@
 // The contact list on a temporary working folder: add, select, load, wipe, the
 // refusals and failures, and the states each path leaves.
-#include "app/fileio.h"
 #include "contacts/profile.h"
+#include "core/profile_file.h"
 #include "crypto/operation.h"
 #include "keygen/keygen.h"
 
@@ -555,7 +555,7 @@ TEST(WipeBuddy, OverwritesTheSameFileInPlaceThenDeletesIt) {
         sameFile = sameFile && st.st_ino == original.st_ino && st.st_size == 70000;
         if (pass == 1 || pass == 250) {
             const std::string now = readFile(wiped);
-            const auto memo = tessarn::app::encodeMemoText(w.fe.memoText());
+            const auto memo = tessarn::core::encodeMemoText(w.fe.memoText());
             ASSERT_EQ(memo.size(), 65536u);
             // The pass's random bytes, repeated over the whole old length.
             std::string expected(memo.begin(), memo.end());
@@ -789,7 +789,7 @@ TEST_P(AddRefusedName, IsRefusedBeforeAnyDerivation) {
     EXPECT_TRUE(entries(dir.path() / "profiles").empty());
 }
 
-const std::size_t kNameLimit = tessarn::app::fileNameLimit(testing::TempDir());
+const std::size_t kNameLimit = tessarn::core::fileNameLimit(testing::TempDir());
 // The longest name whose file and whose save's temporary file ".NAME.bddy.<20 digits>.tmp"
 // fit the folder.
 const std::size_t kLongestName = kNameLimit - 26 - 5;

@@ -1,17 +1,25 @@
 #pragma once
 
-#include "app/window_state.h"
+#include "crypto/error.h"
+#include "crypto/secure.h"
 
 #include <cstdint>
 #include <stdexcept>
 
-namespace tessarn::app {
+namespace tessarn::core {
+
+using crypto::Text;
 
 /// The conversion error of a text that is no number.
-class EConvertError : public std::runtime_error {
+class EConvertError : public crypto::ETessarn {
 public:
-    using std::runtime_error::runtime_error;
+    using ETessarn::ETessarn;
 };
+
+/// The characters a digits-only field takes by typing: ASCII 0 to 9.
+constexpr bool isTypedDigit(char32_t ch) {
+    return ch >= u'0' && ch <= u'9';
+}
 
 /// A signed 32-bit decimal with an optional sign and nothing else (no blanks,
 /// no hex); anything else, out-of-range values included, raises
@@ -27,4 +35,4 @@ Text IntToStr(long long value);
 /// An ASCII text as a window text.
 Text widen(std::string_view ascii);
 
-}  // namespace tessarn::app
+}  // namespace tessarn::core

@@ -3,7 +3,6 @@
 // UTF-16 and every kind of line break becomes CR LF.
 #pragma once
 
-#include "app/window_state.h"
 #include "crypto/files.h"
 #include "crypto/secure.h"
 
@@ -11,9 +10,11 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace tessarn::app {
+namespace tessarn::core {
 
-using files::EFileError;
+using crypto::Text;
+
+using crypto::EFileError;
 
 /// A name that writing in place must not write through: a link, a file with
 /// more than one link, a pipe or a device. Its bytes belong to something else
@@ -29,13 +30,13 @@ crypto::Bytes encodeMemoText(const Text& text);
 Text decodeFileText(const crypto::Bytes& bytes);
 
 // The generic file primitives, under the names the application has always used.
-using files::deleteFileName;
-using files::fileNameLimit;
-using files::longestReplaceableName;
-using files::readableByOthers;
-using files::readWholeFile;
-using files::removeStaleTemporaries;
-using files::writeFileReplacing;
+using crypto::deleteFileName;
+using crypto::fileNameLimit;
+using crypto::longestReplaceableName;
+using crypto::readableByOthers;
+using crypto::readWholeFile;
+using crypto::removeStaleTemporaries;
+using crypto::writeFileReplacing;
 
 /// The folder of the profile files and their extension.
 inline constexpr const char* kProfilesFolder = "profiles";
@@ -48,4 +49,4 @@ inline constexpr std::u16string_view kProfileSuffix = u".bddy";
 /// ENotOverwritable before a byte is written.
 void writeFileInPlace(const std::filesystem::path& path, const crypto::Bytes& bytes);
 
-}  // namespace tessarn::app
+}  // namespace tessarn::core

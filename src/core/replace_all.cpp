@@ -1,10 +1,10 @@
-#include "keygen/keygen.h"
+#include "core/replace_all.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace tessarn::keygen {
+namespace tessarn::core {
 
 std::size_t findBytePair(const std::uint8_t* data, std::size_t size, std::size_t from,
                          std::uint8_t first, std::uint8_t second) noexcept {
@@ -32,13 +32,4 @@ Text replaceAll(const Text& text, std::u16string_view pattern, std::u16string_vi
     return out;
 }
 
-Text shapeKey(Text key, const std::array<Text, 6>& x) {
-    for (const Substitution& s : kShapingStage1) replaceAllIn(key, s.pattern, s.replacement);
-    for (std::size_t i = 0; i < kShapingStage2.size(); ++i)
-        replaceAllIn(key, kShapingStage2[i], x[i % 6]);
-    for (const Substitution& s : kShapingStage3) replaceAllIn(key, s.pattern, s.replacement);
-    for (const Substitution& s : kShapingStage4) replaceAllIn(key, s.pattern, s.replacement);
-    return key;
-}
-
-}  // namespace tessarn::keygen
+}  // namespace tessarn::core
