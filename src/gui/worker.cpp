@@ -73,15 +73,18 @@ void QtFrontEnd::runUserEvent(Control c, Event e) {
 
 void QtFrontEnd::startSplitWork(std::unique_ptr<app::LongWork> work) {
     // The fields are read here, and a refusal (its box) ends the work here.
-    const app::EventOutcome started = work->start();
-    if (started.kind != app::EventOutcome::Kind::Completed) {
-        if (started.shown()) showOutcome(started);
-        return;
-    }
+    // The work counts as running already: a Cancel pressed under a box of
+    // its start (the profiles folder's warning) reaches its run.
     m_observer.reset();
     m_operation->clear();
     m_failure = nullptr;
     m_split = std::move(work);
+    const app::EventOutcome started = m_split->start();
+    if (started.kind != app::EventOutcome::Kind::Completed) {
+        m_split.reset();
+        if (started.shown()) showOutcome(started);
+        return;
+    }
     m_lockTimer.start(kLockDelayMs);
     app::LongWork* job = m_split.get();
     Observer* observer = &m_observer;
