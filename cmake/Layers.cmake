@@ -5,6 +5,7 @@
 # links to just the source folders it owns:
 #
 #   layers/crypto    crypto
+#   layers/age       age
 #   layers/app       app
 #   layers/handlers  keygen crypter contacts
 #   layers/gui       gui
@@ -25,6 +26,7 @@ function(tessarn_layer_root layer)
 endfunction()
 
 tessarn_layer_root(crypto crypto)
+tessarn_layer_root(age age)
 tessarn_layer_root(app app)
 tessarn_layer_root(handlers keygen crypter contacts)
 tessarn_layer_root(gui gui)
