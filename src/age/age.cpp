@@ -6,6 +6,7 @@
 
 #include <cryptopp/osrng.h>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,8 @@ const char* failureText(Failure failure) noexcept {
                    "factor above 2^22).";
         case Failure::UnknownVersion:
             return "The message is in a version of the age format that Tessarn does not read.";
+        case Failure::NotText:
+            return "The message opened, but it holds no UTF-8 text for the message field.";
     }
     return "The message was changed or damaged after it was encrypted.";
 }
@@ -193,6 +196,29 @@ Bytes decryptMessage(std::string_view message, std::string_view passphrase, int 
     decryptor.update(reinterpret_cast<const std::uint8_t*>(message.data()), message.size());
     decryptor.finish();
     return plain;
+}
+
+void decryptInPlace(Bytes& buffer, std::string_view passphrase, int maxWorkFactor) {
+    // Plain text never outgrows what has been read: a 64-column armor line
+    // gives 48 bytes, a sealed chunk 16 bytes less than it takes, and each
+    // stage keeps what it works on in a buffer of its own.
+    std::size_t written = 0;
+    try {
+        Decryptor decryptor(
+            passphrase,
+            [&](const std::uint8_t* d, std::size_t n) {
+                std::memcpy(buffer.data() + written, d, n);
+                written += n;
+            },
+            maxWorkFactor);
+        decryptor.update(buffer.data(), buffer.size());
+        decryptor.finish();
+    } catch (...) {
+        crypto::wipe(buffer);
+        throw;
+    }
+    crypto::wipe(buffer.data() + written, buffer.size() - written);
+    buffer.resize(written);
 }
 
 std::size_t armoredLength(std::size_t size, int workFactor) noexcept {

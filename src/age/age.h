@@ -25,6 +25,7 @@ enum class Failure {
     NotPassphrase,   // other recipients than one scrypt stanza
     WorkFactor,      // the scrypt work factor is beyond kMaxWorkFactor
     UnknownVersion,  // a header of another format version
+    NotText,         // opened, but the plain bytes are no UTF-8 text to show
 };
 
 /// The user's text of a failure.
@@ -116,6 +117,12 @@ std::string encryptToArmor(const std::uint8_t* message, std::size_t size,
 /// with nothing of it kept.
 Bytes decryptMessage(std::string_view message, std::string_view passphrase,
                      int maxWorkFactor = kMaxWorkFactor);
+
+/// Decrypts the armor (or binary message) in `buffer` in its own storage:
+/// the plain text is written behind the bytes still to be read, so no second
+/// buffer of the message's size is needed. On success `buffer` holds the
+/// plain text; on failure it is wiped and empty, and AgeError is raised.
+void decryptInPlace(Bytes& buffer, std::string_view passphrase, int maxWorkFactor = kMaxWorkFactor);
 
 /// The armor's length for a message of `size` bytes (header included), for
 /// callers that reserve their output.

@@ -1,0 +1,30 @@
+// The window's side of the format: a message field's text in, armor out, and
+// back. The text travels as UTF-8, every character kept; the passphrase is
+// the key text exactly as the Key field shows it, as UTF-8.
+#pragma once
+
+#include "age/age.h"
+#include "crypto/secure.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessarn::age {
+
+using crypto::Text;
+
+/// The armor of the text, its lines joined by CR LF as the message field joins
+/// them.
+Text encryptText(const Text& message, const Text& key, int workFactor = kDefaultWorkFactor,
+                 const RandomSource& random = systemRandom());
+
+/// The text of armor that a message field holds (CR LF or LF line ends).
+/// AgeError on any failure, with nothing of the message kept: NotText when
+/// the plain bytes are no UTF-8; Damaged when the armor holds a character
+/// beyond ASCII.
+Text decryptText(const Text& armor, const Text& key, int maxWorkFactor = kMaxWorkFactor);
+
+/// Whether a message field's text is armor, by its first line.
+bool isArmoredText(const Text& text);
+
+}  // namespace tessarn::age

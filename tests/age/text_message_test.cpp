@@ -1,0 +1,97 @@
+// The message field's side: any text, as UTF-8, through armor and back; the
+// key text as the passphrase; in-place decryption leaves nothing of a failed
+// message behind.
+#include "age/text_message.h"
+#include "craft.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tessarn::age;
+using tessarn::crypto::Text;
+
+const Text kKey = u"A1B2C3D4E5F60718293A4B5C6D7E8F90";
+
+TEST(AgeText, EveryCharacterComesBack) {
+    const Text texts[] = {u"", u"Secret Message\r\n\r\n\r\n",
+                          u"Gr\u00fc\u00dfe \u20ac \u4e2d\u6587 \U0001F511 \u0000 after NUL",
+                          Text(70000, u'\u00e9')};
+    for (const Text& text : texts) {
+        const Text armor = encryptText(text, kKey, 4);
+        EXPECT_TRUE(isArmoredText(armor));
+        EXPECT_EQ(armor.find(u'\n'), armor.find(u"\r\n") + 1) << "lines joined by CR LF";
+        EXPECT_EQ(decryptText(armor, kKey), text);
+    }
+}
+
+TEST(AgeText, ThePassphraseIsTheKeyTextAsUtf8) {
+    const Text key = u"K\u00e9y \U0001F511";
+    const Text armor = encryptText(u"x", key, 4);
+    std::string ascii;
+    for (char16_t c : armor) ascii += static_cast<char>(c);
+    const Bytes plain = decryptMessage(ascii, "K\xc3\xa9y \xf0\x9f\x94\x91");
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), "x");
+}
+
+TEST(AgeText, TellsAWrongKeyFromDamage) {
+    const Text armor = encryptText(u"hello", kKey, 4);
+    try {
+        decryptText(armor, kKey + u"0");
+        FAIL();
+    } catch (const AgeError& e) {
+        EXPECT_EQ(e.failure(), Failure::WrongKey);
+    }
+    Text changed = armor;
+    changed[changed.find(u"\r\n") + 2 + 100] ^= 1;
+    try {
+        decryptText(changed, kKey);
+        FAIL();
+    } catch (const AgeError& e) {
+        EXPECT_EQ(e.failure(), Failure::Damaged);
+    }
+    Text wide = armor;
+    wide[wide.find(u"\r\n") + 5] = u'\u00c4';
+    EXPECT_THROW(decryptText(wide, kKey), AgeError);
+}
+
+TEST(AgeText, RefusesPlainBytesThatAreNoUtf8) {
+    const std::string bytes = "\xff\xfe binary";
+    const std::string armor = encryptToArmor(tessarn::age::test::u8(bytes), bytes.size(), "k", 4);
+    Text text(armor.begin(), armor.end());
+    try {
+        decryptText(text, u"k");
+        FAIL();
+    } catch (const AgeError& e) {
+        EXPECT_EQ(e.failure(), Failure::NotText);
+    }
+}
+
+TEST(AgeText, RecognisesArmorByItsFirstLine) {
+    EXPECT_TRUE(isArmoredText(u"\r\n-----BEGIN AGE ENCRYPTED FILE-----\r\nYWdl"));
+    EXPECT_FALSE(isArmoredText(u"0A1B2C"));
+    EXPECT_FALSE(isArmoredText(u"Dear -----BEGIN AGE ENCRYPTED FILE-----"));
+    EXPECT_FALSE(isArmoredText(u"\u00e4-----BEGIN AGE ENCRYPTED FILE-----"));
+}
+
+// In place: the plain text ends up in the armor's own storage; a failure
+// leaves it wiped and empty, whatever it had written by then.
+TEST(AgeInPlace, DecryptsInTheArmorsOwnStorage) {
+    std::string message(3 * kChunkSize + 11, 'm');
+    for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<char>(i * 31);
+    const std::string armor =
+        encryptToArmor(tessarn::age::test::u8(message), message.size(), "pw", 4);
+    Bytes buffer(armor.begin(), armor.end());
+    const std::uint8_t* storage = buffer.data();
+    decryptInPlace(buffer, "pw");
+    EXPECT_EQ(buffer.data(), storage);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), message);
+
+    // The final chunk changed: three chunks were written before the failure.
+    Bytes damaged(armor.begin(), armor.end());
+    damaged[damaged.size() - 60] ^= 1;
+    EXPECT_THROW(decryptInPlace(damaged, "pw"), AgeError);
+    EXPECT_TRUE(damaged.empty());
+}
+
+}  // namespace
