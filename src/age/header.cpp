@@ -59,6 +59,13 @@ int parseWorkFactor(std::string_view text) {
     return value;
 }
 
+// A version line of another version is no damage to a v1 message: it is
+// not one. Anything else in its place is.
+Failure versionFailure(std::string_view line) {
+    constexpr std::string_view kPrefix = "age-encryption.org/";
+    return line.substr(0, kPrefix.size()) == kPrefix ? Failure::UnknownVersion : Failure::Damaged;
+}
+
 }  // namespace
 
 std::string writeHeader(const FileKey& fileKey, std::string_view passphrase,
@@ -120,9 +127,8 @@ std::size_t HeaderReader::update(const std::uint8_t* data, std::size_t size) {
             m_lineStart = m_header.size();
             line(std::string_view(m_header).substr(start, m_header.size() - 1 - start));
         } else if (m_header.size() - m_lineStart > kMaxLine || m_header.size() > kMaxHeader) {
-            // A version line of some other format is no damage to a v1
-            // message: it is not one.
-            if (m_expect == Expect::Version) throw AgeError(Failure::UnknownVersion);
+            if (m_expect == Expect::Version)
+                throw AgeError(versionFailure(std::string_view(m_header).substr(m_lineStart)));
             throw AgeError(Failure::Damaged);
         }
     }
@@ -132,7 +138,7 @@ std::size_t HeaderReader::update(const std::uint8_t* data, std::size_t size) {
 void HeaderReader::line(std::string_view text) {
     switch (m_expect) {
         case Expect::Version:
-            if (text != kVersionLine) throw AgeError(Failure::UnknownVersion);
+            if (text != kVersionLine) throw AgeError(versionFailure(text));
             m_expect = Expect::Stanza;
             return;
         case Expect::Stanza:

@@ -52,6 +52,7 @@ public:
     void Algo5Click();
     void Algo6Click();
     void Algo7Click();
+    void AgeFormatClick();
     void MessageDblClick();
     // Contacts
     Ending AddBuddyBtnClick();
@@ -73,11 +74,21 @@ public:
     crypto::TipcCAST CAST;
     crypto::TipcEzRand ipcEzRand;
 
+    /// False while the contacts seal or open a profile: a profile keeps the
+    /// seven choices' format whatever the age box says and whatever the
+    /// file holds.
+    bool ageFormatInUse = true;
+
 private:
     void createComponents();
     /// Before a user's Encrypt: asks whether characters the code page lacks
     /// may arrive as "?"; false when the user says no.
     bool confirmLostCharacters();
+    /// Encrypt and Decrypt in the age format (the box, or armor in the memo).
+    Ending encryptAge();
+    Ending decryptAge();
+    bool usesAgeToEncrypt() const;
+    bool memoHoldsArmor() const;
 
     FrontEnd& m_window;
     Unit1& m_unit;

@@ -8,7 +8,7 @@ constexpr std::string_view kNames[] = {
     "PIM", "Calc", "Default", "LUKS", "ezmode", "HashSalt1", "HashSalt2", "Status", "PWLength",
     "PassphraseLength", "KeysizeLength", "CheckHidePWFields", "VeraCrypt",
     "MessageCrypterGroupBox", "Message", "CryptoBox", "Algo1", "Algo2", "Algo3", "Algo4", "Algo5",
-    "Algo6", "Algo7", "Cipher", "Plain", "Image1", "BuddylistGroupBox", "BuddyList",
+    "Algo6", "Algo7", "AgeFormat", "Cipher", "Plain", "Image1", "BuddylistGroupBox", "BuddyList",
     "BuddyNameEdit", "AddBuddyBtn", "DeleteBuddyBtn", "BddyLstPw", "Pin"};
 static_assert(std::size(kNames) == kControlCount);
 
@@ -89,6 +89,9 @@ const Init kInit[] = {
      u"USE CASCADE OF 3 ALGORITHMS CAST -> AES -> BLOWFISH (VERY POWERFUL)"},
     {C::Algo7, F::RadioButton, C::CryptoBox, u"AES->Blowfish->Twofish",
      u"USE CASCADE OF 3 ALGORITHMS AES -> BLOWFISH -> TWOFISH (EXTREMELY SECURE)"},
+    {C::AgeFormat, F::CheckBox, C::CryptoBox, u"age format (authenticated)",
+     u"ENCRYPT INTO AGE ARMOR: AUTHENTICATED AND NEW EVERY TIME, READABLE BY ANY AGE CLIENT WITH "
+     u"THE KEY AS PASSPHRASE. DECRYPT RECOGNISES AGE ARMOR WHATEVER IS CHECKED."},
     {C::Cipher, F::Button, C::MessageCrypterGroupBox, u"Encrypt",
      u"ENCRYPT THE MESSAGE IN THE TEXT WINDOW"},
     {C::Plain, F::Button, C::MessageCrypterGroupBox, u"Decrypt",

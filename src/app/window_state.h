@@ -52,6 +52,7 @@ enum class Control {
     Algo5,
     Algo6,
     Algo7,
+    AgeFormat,
     Cipher,
     Plain,
     Image1,

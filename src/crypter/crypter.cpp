@@ -200,6 +200,8 @@ Text lostCharactersQuestion(const crypto::LackingCharacters& lacking) {
 
 bool TTessarn::confirmLostCharacters() {
     if (!m_window.canAsk()) return true;
+    // The age format keeps every character.
+    if (usesAgeToEncrypt()) return true;
     // Only a checked choice encrypts anything.
     bool encrypts = false;
     for (const Choice& choice : kChoices) encrypts = encrypts || m_window.checked(choice.radio);
@@ -229,6 +231,7 @@ std::uint64_t longestCipherText(std::uint64_t bytes) {
 }
 
 Ending TTessarn::CipherClick() {
+    if (usesAgeToEncrypt()) return encryptAge();
     crypto::OperationScope operation(u"Encrypting the message", 0);
     m_window.setText(Control::Status, u"Starting Textencryption. please wait...");
     m_window.repaintStatus();
@@ -242,6 +245,7 @@ Ending TTessarn::CipherClick() {
 }
 
 Ending TTessarn::PlainClick() {
+    if (memoHoldsArmor()) return decryptAge();
     crypto::OperationScope operation(u"Decrypting the message", 0);
     m_window.setText(Control::Status, u"Starting Textdeciphering. Please wait");
     m_window.repaintStatus();

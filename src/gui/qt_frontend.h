@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -131,6 +132,12 @@ public:
     bool canAsk() const override { return true; }
     bool ask(const app::Text& question, const app::Text& goOn, const app::Text& stop) override;
     void openLink(const app::Text& url) override;
+    void rememberSetting(const std::string& key, bool on) override;
+    /// Where rememberSetting writes; none (the default, and the tests'):
+    /// settings are not kept.
+    void setSettingsFile(std::optional<std::filesystem::path> path) {
+        m_settingsFile = std::move(path);
+    }
 
 protected:
     void runUserEvent(app::Control c, app::Event e) override;
@@ -214,6 +221,7 @@ private:
     QPushButton* m_cancel = nullptr;
     QLabel* m_operation = nullptr;
     QLabel* m_pimEstimate = nullptr;
+    std::optional<std::filesystem::path> m_settingsFile;
     std::array<QWidget*, app::kControlCount> m_widgets{};
     app::PimTimeEstimate m_pimTimes;
     QString m_shownPim = QStringLiteral("\n");  // no PIM text looks like this

@@ -1,0 +1,87 @@
+// Encrypt and Decrypt in the age format: the "age format (authenticated)" box
+// makes Encrypt write armor under the key in the Key field, and Decrypt
+// recognises armor by its first line whatever is checked. A message whose
+// check fails leaves the memo as it was: nothing of it is shown.
+#include "age/age.h"
+#include "age/text_message.h"
+#include "app/settings.h"
+#include "app/tessarn.h"
+#include "crypto/operation.h"
+
+namespace tessarn::app {
+namespace {
+
+constexpr const char16_t* kNoKeyYet =
+    u"Initialize Keys or load a contact first: the age format takes the key in the Key field "
+    u"as its passphrase.";
+
+// Blanks that may stand before the armor's first line.
+bool isBlankLine(const Text& line) {
+    for (char16_t c : line)
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return false;
+    return true;
+}
+
+}  // namespace
+
+bool TTessarn::usesAgeToEncrypt() const {
+    return ageFormatInUse && m_window.checked(Control::AgeFormat);
+}
+
+// The first lines only: the memo may hold hundreds of megabytes of hex.
+bool TTessarn::memoHoldsArmor() const {
+    if (!ageFormatInUse) return false;
+    const int lines = m_window.memoLineCount();
+    for (int i = 0; i < lines; ++i) {
+        const Text line = m_window.memoLine(i);
+        if (isBlankLine(line)) continue;
+        return age::isArmoredText(line);
+    }
+    return false;
+}
+
+Ending TTessarn::encryptAge() {
+    if (!m_unit.KeysInitialized) {
+        m_window.showMessage(kNoKeyYet);
+        return Ending::Refused;
+    }
+    crypto::OperationScope operation(u"Encrypting the message (age format)", 0);
+    m_window.setText(Control::Status, u"Starting Textencryption. please wait...");
+    m_window.repaintStatus();
+    Text armor;
+    {
+        crypto::Wiped<Text> key(m_window.text(Control::O));
+        crypto::Wiped<Text> message(m_window.text(Control::Message));
+        armor = age::encryptText(*message, *key);
+    }
+    m_window.setText(Control::Message, armor);
+    m_window.setText(Control::Status, u"Textencryption finished (age format).");
+    return Ending::Done;
+}
+
+Ending TTessarn::decryptAge() {
+    if (!m_unit.KeysInitialized) {
+        m_window.showMessage(kNoKeyYet);
+        return Ending::Refused;
+    }
+    crypto::OperationScope operation(u"Decrypting the message (age format)", 0);
+    m_window.setText(Control::Status, u"Starting Textdeciphering. Please wait");
+    m_window.repaintStatus();
+    crypto::Wiped<Text> plain;
+    {
+        crypto::Wiped<Text> key(m_window.text(Control::O));
+        *plain = age::decryptText(m_window.text(Control::Message), *key);
+    }
+    m_window.setText(Control::Message, *plain);
+    m_window.setText(Control::Status, u"Deciphering finished (age format).");
+    return Ending::Done;
+}
+
+void TTessarn::AgeFormatClick() {
+    const bool on = m_window.checked(Control::AgeFormat);
+    m_window.rememberSetting(kAgeFormatSetting, on);
+    m_window.setText(Control::Status, on ? u"Encrypt makes age armor (authenticated)."
+                                         : u"Encrypt uses the selected choice.");
+}
+
+}  // namespace tessarn::app
