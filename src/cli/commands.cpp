@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "age/age.h"
 #include "app/convert.h"
 #include "app/headless.h"
 #include "app/settings.h"
@@ -405,8 +406,58 @@ private:
     bool m_isText = false;
 };
 
+constexpr const char* kNeedsChoice = "the input is no age armor: decrypt needs --choice 1..7";
+
+// Age armor, told by its first line.
+bool isArmor(const crypto::Bytes& input) {
+    return age::looksArmored(std::string_view(reinterpret_cast<const char*>(input.data()),
+                                              std::min<std::size_t>(input.size(), 256)));
+}
+
+// The key, loaded from a profile or made from the key inputs.
+void setUpKeys(Window& w, const Options& o, const SecretTexts& s) {
+    if (o.buddy)
+        loadBuddy(w, *o.buddy, s);
+    else
+        initializeKeys(w, o, s);
+}
+
+// The key text of the Key field as the armor's passphrase (UTF-8).
+SecureString agePassphrase(const Window& w) {
+    return utf8Of(w.text(Control::O));
+}
+
+// The armor goes out as it is made, a line at a time.
+void encryptAge(Window& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
+    setUpKeys(w, o, s);
+    const SecureString passphrase = agePassphrase(w);
+    age::Encryptor encryptor(
+        std::string_view(passphrase.data(), passphrase.size()),
+        [](const std::uint8_t* d, std::size_t n) { writeOut(reinterpret_cast<const char*>(d), n); });
+    encryptor.update(input.data(), input.size());
+    crypto::wipe(input);
+    encryptor.finish();
+}
+
+// In the input's own storage, and out only once the final chunk has checked
+// out: a failure prints nothing of the message.
+void decryptAge(Window& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
+    setUpKeys(w, o, s);
+    const SecureString passphrase = agePassphrase(w);
+    try {
+        age::decryptInPlace(input, std::string_view(passphrase.data(), passphrase.size()));
+    } catch (const age::AgeError& e) {
+        throw Failure(e.what());
+    }
+    writeOut(reinterpret_cast<const char*>(input.data()), input.size());
+    crypto::wipe(input);
+}
+
 void runCrypt(Window& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
     const bool encrypt = o.command == Command::Encrypt;
+    if (encrypt && o.age) return encryptAge(w, o, s, input);
+    if (!encrypt && isArmor(input)) return decryptAge(w, o, s, input);
+    if (o.choice == 0) throw Failure(kNeedsChoice);
     if (encrypt && !o.raw) toMemoLineBreaks(input);
     if (encrypt && input.size() > kMaxMessage)
         throw Failure(
@@ -414,10 +465,7 @@ void runCrypt(Window& w, const Options& o, const SecretTexts& s, crypto::Bytes& 
             "most that encrypt takes");
     MemoInput memo(input, encrypt ? "the message" : "the cipher text", encrypt);
 
-    if (o.buddy)
-        loadBuddy(w, *o.buddy, s);
-    else
-        initializeKeys(w, o, s);
+    setUpKeys(w, o, s);
 
     w.click(kChoices[static_cast<std::size_t>(o.choice - 1)]);
     memo.enter(w);
@@ -498,11 +546,14 @@ int run(const Options& o) {
         c == Command::Decrypt
             ? RestOfInput{maxCipherText(), true,
                           "holds a cipher text of more than " + std::to_string(maxCipherText()) +
-                              " characters (white space left out); encrypt makes none that long"}
+                              " characters (white space left out); encrypt makes none that long",
+                          true}
             : RestOfInput{kMaxMessage, false,
-                          "holds more than 64 MiB, the most that encrypt takes"};
+                          "holds more than 64 MiB, the most that encrypt takes", false};
     crypto::Bytes message;
     if (crypt && o.messageFile) readFile(*o.messageFile, message, rules);
+    if (c == Command::Decrypt && o.messageFile && o.choice == 0 && !isArmor(message))
+        throw Failure(kNeedsChoice);
 
     ProgressLine progress(!o.quiet && isTerminal(STDERR_FILENO));
     crypto::ScopedObserver observing(&progress);

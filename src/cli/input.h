@@ -26,6 +26,10 @@ struct RestOfInput {
     std::size_t maxBytes;  // counted after white space is left out
     bool dropWhiteSpace;   // leave out ASCII white space as it is read
     std::string tooLong;   // the reason, after the input's name, when it holds more
+    // With dropWhiteSpace: an input that starts (after white space) with '-',
+    // the first character of age armor and of no hex text, is kept as it is
+    // from there on, line breaks included.
+    bool keepArmor = false;
 };
 
 /// Buffered reading of a file descriptor whose buffer is wiped when released.

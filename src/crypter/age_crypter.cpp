@@ -22,6 +22,18 @@ bool isBlankLine(const Text& line) {
     return true;
 }
 
+// The memo's lines are joined by CR LF; a peer's text may join them by LF
+// alone, which the message field would turn into CR LF on the first edit.
+Text withMemoLineBreaks(const Text& text) {
+    Text out;
+    out.reserve(text.size() + text.size() / 32);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) out += u'\r';
+        out += text[i];
+    }
+    return out;
+}
+
 }  // namespace
 
 bool TTessarn::usesAgeToEncrypt() const {
@@ -72,7 +84,7 @@ Ending TTessarn::decryptAge() {
         crypto::Wiped<Text> key(m_window.text(Control::O));
         *plain = age::decryptText(m_window.text(Control::Message), *key);
     }
-    m_window.setText(Control::Message, *plain);
+    m_window.setText(Control::Message, withMemoLineBreaks(*plain));
     m_window.setText(Control::Status, u"Deciphering finished (age format).");
     return Ending::Done;
 }

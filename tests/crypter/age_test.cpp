@@ -71,6 +71,19 @@ TEST(AgeBox, EncryptWritesArmorThatDecryptGivesBack) {
     EXPECT_EQ(w.status(), u"Deciphering finished (age format).");
 }
 
+// A peer's text with LF line ends arrives as the memo's lines (CR LF).
+TEST(AgeBox, APeersLineFeedsBecomeTheMemosLineBreaks) {
+    const std::string text = "one\ntwo\r\nthree\n";
+    const std::string armor = tessarn::age::encryptToArmor(
+        reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), tc::utf16ToUtf8(kO), 4);
+    TestWindow<> w;
+    w.unit.KeysInitialized = true;
+    w.paste(Text(armor.begin(), armor.end()));
+    w.decrypt();
+    ASSERT_EQ(firstMessage(w.fe), u"");
+    EXPECT_EQ(w.memo(), u"one\r\ntwo\r\nthree\r\n");
+}
+
 TEST(AgeBox, EachEncryptIsNew) {
     AgeWindow w;
     w.paste(u"same");
