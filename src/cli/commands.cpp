@@ -431,9 +431,10 @@ SecureString agePassphrase(const Window& w) {
 void encryptAge(Window& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
     setUpKeys(w, o, s);
     const SecureString passphrase = agePassphrase(w);
-    age::Encryptor encryptor(
-        std::string_view(passphrase.data(), passphrase.size()),
-        [](const std::uint8_t* d, std::size_t n) { writeOut(reinterpret_cast<const char*>(d), n); });
+    age::Encryptor encryptor(std::string_view(passphrase.data(), passphrase.size()),
+                             [](const std::uint8_t* d, std::size_t n) {
+                                 writeOut(reinterpret_cast<const char*>(d), n);
+                             });
     encryptor.update(input.data(), input.size());
     crypto::wipe(input);
     encryptor.finish();
@@ -548,8 +549,8 @@ int run(const Options& o) {
                           "holds a cipher text of more than " + std::to_string(maxCipherText()) +
                               " characters (white space left out); encrypt makes none that long",
                           true}
-            : RestOfInput{kMaxMessage, false,
-                          "holds more than 64 MiB, the most that encrypt takes", false};
+            : RestOfInput{kMaxMessage, false, "holds more than 64 MiB, the most that encrypt takes",
+                          false};
     crypto::Bytes message;
     if (crypt && o.messageFile) readFile(*o.messageFile, message, rules);
     if (c == Command::Decrypt && o.messageFile && o.choice == 0 && !isArmor(message))

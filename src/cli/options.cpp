@@ -507,7 +507,8 @@ std::string helpText(Command c) {
                 "from a terminal or a script, with the window's results.\n\n"
                 "Usage:\n"
                 "  tessarn-cli keygen [--style STYLE] [--pim N] [--special] [--json]\n"
-                "  tessarn-cli encrypt (--choice 1..7 | --age) [KEY INPUTS | --buddy NAME] [--raw]\n"
+                "  tessarn-cli encrypt (--choice 1..7 | --age) [KEY INPUTS | --buddy NAME] "
+                "[--raw]\n"
                 "                      [FILE]\n"
                 "  tessarn-cli decrypt [--choice 1..7] [KEY INPUTS | --buddy NAME] [--raw] [FILE]\n"
                 "  tessarn-cli buddy list\n"
@@ -534,10 +535,11 @@ std::string helpText(Command c) {
             break;
         case Command::Encrypt:
         case Command::Decrypt:
-            t = c == Command::Encrypt ? "Usage: tessarn-cli encrypt (--choice 1..7 | --age) [KEY INPUTS | "
-                                        "--buddy NAME]\n                           [--raw] [FILE]\n\n"
-                                      : "Usage: tessarn-cli decrypt [--choice 1..7] [KEY INPUTS | --buddy "
-                                        "NAME] [--raw] [FILE]\n\n";
+            t = c == Command::Encrypt
+                    ? "Usage: tessarn-cli encrypt (--choice 1..7 | --age) [KEY INPUTS | "
+                      "--buddy NAME]\n                           [--raw] [FILE]\n\n"
+                    : "Usage: tessarn-cli decrypt [--choice 1..7] [KEY INPUTS | --buddy "
+                      "NAME] [--raw] [FILE]\n\n";
             t += c == Command::Encrypt ? "Encrypts the message of FILE (or standard input) and "
                                          "prints the cipher text.\n"
                                        : "Decrypts the cipher text of FILE (or standard input) and "

@@ -879,7 +879,9 @@ TEST(CliAge, ArmorCarriesTheBytesExactlyAndTheWindowOpensIt) {
     EXPECT_EQ(withChoice.out, message);
 
     // The window, in the same key state, opens it whatever is checked.
-    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e\r\nzwei";
+    const std::string text =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e\r\nzwei";
     const Result enc2 = runCli({"encrypt", "--age", "--pim", "1"}, secrets + text);
     ASSERT_EQ(enc2.status, 0) << enc2.err;
     Window w;
@@ -904,13 +906,21 @@ TEST(CliAge, FailuresSayWhyAndPrintNothingOfTheMessage) {
         std::string input;
         const char* error;
     } cases[] = {
-        {"changed", {"decrypt", "--pim", "1"}, secrets + changed,
+        {"changed",
+         {"decrypt", "--pim", "1"},
+         secrets + changed,
          "tessarn-cli: The message was changed or damaged after it was encrypted.\n"},
-        {"cut", {"decrypt", "--pim", "1"}, secrets + enc.out.substr(0, enc.out.size() / 2),
+        {"cut",
+         {"decrypt", "--pim", "1"},
+         secrets + enc.out.substr(0, enc.out.size() / 2),
          "tessarn-cli: The message was changed or damaged after it was encrypted.\n"},
-        {"other key", {"decrypt", "--pim", "2"}, secrets + enc.out,
+        {"other key",
+         {"decrypt", "--pim", "2"},
+         secrets + enc.out,
          "tessarn-cli: The key does not open this message.\n"},
-        {"hex without a choice", {"decrypt", "--pim", "1"}, secrets + "0A1B2C3D\n",
+        {"hex without a choice",
+         {"decrypt", "--pim", "1"},
+         secrets + "0A1B2C3D\n",
          "tessarn-cli: the input is no age armor: decrypt needs --choice 1..7\n"},
     };
     for (const auto& c : cases) {
