@@ -185,17 +185,13 @@ std::string encryptToArmor(const std::uint8_t* message, std::size_t size,
     return armor;
 }
 
+// A copy of the message decrypted in place: one buffer of the message's
+// size, sized once, whatever the plain text's length turns out to be.
 Bytes decryptMessage(std::string_view message, std::string_view passphrase, int maxWorkFactor) {
-    Bytes plain;
-    // Bytes wipes its storage on every reallocation and at the end.
-    plain.reserve(message.size() / 4 * 3);
-    Decryptor decryptor(
-        passphrase,
-        [&plain](const std::uint8_t* d, std::size_t n) { crypto::appendBytes(plain, d, n); },
-        maxWorkFactor);
-    decryptor.update(reinterpret_cast<const std::uint8_t*>(message.data()), message.size());
-    decryptor.finish();
-    return plain;
+    Bytes buffer(message.size());
+    if (!message.empty()) std::memcpy(buffer.data(), message.data(), message.size());
+    decryptInPlace(buffer, passphrase, maxWorkFactor);
+    return buffer;
 }
 
 void decryptInPlace(Bytes& buffer, std::string_view passphrase, int maxWorkFactor) {

@@ -3,6 +3,7 @@
 #include "age/base64.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tessarn::age {
 namespace {
@@ -24,10 +25,11 @@ ArmorWriter::ArmorWriter(Sink& out) : m_out(out) {
 }
 
 void ArmorWriter::writeLine(const std::uint8_t* data, std::size_t size) {
-    m_line.clear();
-    appendBase64(m_line, data, size, Padding::Required);
-    m_line += '\n';
-    m_out(reinterpret_cast<const std::uint8_t*>(m_line.data()), m_line.size());
+    char line[kArmorColumns + 1];
+    const std::size_t n = base64Length(size, Padding::Required);
+    encodeBase64To(line, data, size, Padding::Required);
+    line[n] = '\n';
+    m_out(reinterpret_cast<const std::uint8_t*>(line), n + 1);
 }
 
 void ArmorWriter::update(const std::uint8_t* data, std::size_t size) {
@@ -59,26 +61,38 @@ std::size_t armorLength(std::size_t size) noexcept {
 }
 
 ArmorReader::ArmorReader(Sink& out) : m_out(out) {
-    m_line.reserve(kArmorColumns + 2);
-    m_bytes.reserve(kLineBytes);
+    m_line.reserve(kMaxLine);
 }
 
+// Whole lines are read where they lie; only a line split between two
+// pieces of input is gathered.
 void ArmorReader::update(const std::uint8_t* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = static_cast<char>(data[i]);
+    const char* at = reinterpret_cast<const char*>(data);
+    const char* const end = at + size;
+    while (at != end) {
         if (m_state == State::After) {
-            if (!isBlank(c)) throw AgeError(Failure::Damaged);
+            if (!isBlank(*at++)) throw AgeError(Failure::Damaged);
             continue;
         }
-        if (m_state == State::Before && m_line.empty() && isBlank(c)) continue;
-        if (c == '\n') {
-            line(m_line);
-            m_line.clear();
+        if (m_state == State::Before && m_line.empty() && isBlank(*at)) {
+            ++at;
             continue;
         }
-        m_line += c;
+        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        const char* const stop = found ? static_cast<const char*>(found) : end;
+        const std::size_t length = static_cast<std::size_t>(stop - at);
         // No line of the armor is longer than a full one (CR included).
-        if (m_line.size() > kMaxLine) throw AgeError(Failure::Damaged);
+        if (m_line.size() + length > kMaxLine) throw AgeError(Failure::Damaged);
+        if (found && m_line.empty()) {
+            line(std::string_view(at, length));
+        } else {
+            m_line.append(at, length);
+            if (found) {
+                line(m_line);
+                m_line.clear();
+            }
+        }
+        at = found ? stop + 1 : end;
     }
 }
 
@@ -106,11 +120,12 @@ void ArmorReader::line(std::string_view text) {
     }
     // Every line but the last is full and unpadded.
     if (m_lastLine || text.empty() || text.size() > kArmorColumns) throw AgeError(Failure::Damaged);
-    m_bytes.clear();
-    if (!decodeBase64(text, Padding::Required, m_bytes)) throw AgeError(Failure::Damaged);
+    std::uint8_t bytes[kLineBytes + 2];
+    const std::size_t n = decodeBase64To(text, Padding::Required, bytes);
+    if (n == kNotBase64) throw AgeError(Failure::Damaged);
     m_anyLine = true;
     m_lastLine = text.size() < kArmorColumns || text.back() == '=';
-    m_out(m_bytes.data(), m_bytes.size());
+    m_out(bytes, n);
 }
 
 }  // namespace tessarn::age

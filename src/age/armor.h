@@ -48,8 +48,7 @@ private:
     enum class State { Before, Body, After } m_state = State::Before;
     bool m_lastLine = false;  // a line shorter than full, or padded, was read
     bool m_anyLine = false;
-    std::string m_line;
-    Bytes m_bytes;
+    std::string m_line;  // a line split between two pieces of input
 };
 
 }  // namespace tessarn::age

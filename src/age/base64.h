@@ -19,6 +19,14 @@ enum class Padding { None, Required };
 void appendBase64(std::string& out, const std::uint8_t* data, std::size_t size, Padding padding);
 std::string base64(const std::uint8_t* data, std::size_t size, Padding padding = Padding::None);
 
+/// Encodes into `out`, which has room for base64Length(size, padding) characters.
+void encodeBase64To(char* out, const std::uint8_t* data, std::size_t size, Padding padding);
+
+/// Decodes canonical base64 into `out`, which has room for text.size() / 4 * 3
+/// + 2 bytes: the number of bytes, or kNotBase64.
+inline constexpr std::size_t kNotBase64 = static_cast<std::size_t>(-1);
+std::size_t decodeBase64To(std::string_view text, Padding padding, std::uint8_t* out);
+
 /// Decodes canonical base64 and appends the bytes to `out`; false (and `out`
 /// as it was) for a character outside the alphabet, a misplaced or missing
 /// '=', a length no encoding has, or unused bits that are not zero.

@@ -33,13 +33,11 @@ void hkdfSha256(std::uint8_t out[32], const std::uint8_t* ikm, std::size_t ikmSi
 
 PayloadSealer::PayloadSealer(const FileKey& fileKey, const std::uint8_t nonce[kPayloadNonceSize],
                              Sink& out)
-    : m_out(out) {
+    : m_out(out), m_plain(kChunkSize), m_sealed(kSealedChunkSize) {
     std::uint8_t key[32];
     payloadKey(key, fileKey, nonce);
     m_aead.SetKeyWithIV(key, sizeof key, m_nonce.data(), m_nonce.size());
     crypto::wipe(key);
-    m_plain.reserve(kChunkSize);
-    m_sealed.resize(kSealedChunkSize);
     m_out(nonce, kPayloadNonceSize);
 }
 
@@ -49,33 +47,42 @@ void PayloadSealer::update(const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         // A full chunk is sealed only when more follows: the final one must
         // carry the final flag.
-        if (m_plain.size() == kChunkSize) sealChunk(false);
-        const std::size_t take = std::min(size, kChunkSize - m_plain.size());
-        crypto::appendBytes(m_plain, data, take);
+        if (m_filled == kChunkSize) {
+            sealChunk(m_plain.data(), kChunkSize, false);
+            crypto::wipe(m_plain.data(), kChunkSize);
+            m_filled = 0;
+        }
+        // Whole chunks with more behind them go straight from the input.
+        if (m_filled == 0 && size > kChunkSize) {
+            sealChunk(data, kChunkSize, false);
+            data += kChunkSize;
+            size -= kChunkSize;
+            continue;
+        }
+        const std::size_t take = std::min(size, kChunkSize - m_filled);
+        std::memcpy(m_plain.data() + m_filled, data, take);
+        m_filled += take;
         data += take;
         size -= take;
     }
 }
 
 void PayloadSealer::finish() {
-    sealChunk(true);
+    sealChunk(m_plain.data(), m_filled, true);
+    crypto::wipe(m_plain.data(), m_filled);
+    m_filled = 0;
 }
 
-void PayloadSealer::sealChunk(bool final) {
+void PayloadSealer::sealChunk(const std::uint8_t* plain, std::size_t size, bool final) {
     m_nonce[11] = final ? 1 : 0;
-    m_aead.EncryptAndAuthenticate(m_sealed.data(), m_sealed.data() + m_plain.size(), kTagSize,
-                                  m_nonce.data(), static_cast<int>(m_nonce.size()), nullptr, 0,
-                                  m_plain.data(), m_plain.size());
-    m_out(m_sealed.data(), m_plain.size() + kTagSize);
-    crypto::wipe(m_plain.data(), m_plain.size());
-    m_plain.clear();
+    m_aead.EncryptAndAuthenticate(m_sealed.data(), m_sealed.data() + size, kTagSize, m_nonce.data(),
+                                  static_cast<int>(m_nonce.size()), nullptr, 0, plain, size);
+    m_out(m_sealed.data(), size + kTagSize);
     if (!final) advance(m_nonce);
 }
 
-PayloadOpener::PayloadOpener(const FileKey& fileKey, Sink& out) : m_out(out), m_fileKey(fileKey) {
-    m_sealed.reserve(kSealedChunkSize);
-    m_plain.resize(kChunkSize);
-}
+PayloadOpener::PayloadOpener(const FileKey& fileKey, Sink& out)
+    : m_out(out), m_fileKey(fileKey), m_sealed(kSealedChunkSize), m_plain(kChunkSize) {}
 
 PayloadOpener::~PayloadOpener() {
     crypto::wipe(m_fileKey.data(), m_fileKey.size());
@@ -97,9 +104,19 @@ void PayloadOpener::update(const std::uint8_t* data, std::size_t size) {
     }
     while (size > 0) {
         // A full sealed chunk with bytes after it cannot be the final one.
-        if (m_sealed.size() == kSealedChunkSize) openChunk(false);
-        const std::size_t take = std::min(size, kSealedChunkSize - m_sealed.size());
-        crypto::appendBytes(m_sealed, data, take);
+        if (m_filled == kSealedChunkSize) {
+            openChunk(m_sealed.data(), kSealedChunkSize, false);
+            m_filled = 0;
+        }
+        if (m_filled == 0 && size > kSealedChunkSize) {
+            openChunk(data, kSealedChunkSize, false);
+            data += kSealedChunkSize;
+            size -= kSealedChunkSize;
+            continue;
+        }
+        const std::size_t take = std::min(size, kSealedChunkSize - m_filled);
+        std::memcpy(m_sealed.data() + m_filled, data, take);
+        m_filled += take;
         data += take;
         size -= take;
     }
@@ -108,23 +125,23 @@ void PayloadOpener::update(const std::uint8_t* data, std::size_t size) {
 void PayloadOpener::finish() {
     if (m_done) return;
     // No nonce, or a nonce without even the empty final chunk's tag: cut off.
-    if (!m_keyed || m_sealed.size() < kTagSize) throw AgeError(Failure::Damaged);
+    if (!m_keyed || m_filled < kTagSize) throw AgeError(Failure::Damaged);
     // Only an empty message has an empty final chunk; anywhere else it would
     // let a chunk boundary be moved.
     const bool first =
         std::all_of(m_nonce.begin(), m_nonce.begin() + 11, [](std::uint8_t b) { return b == 0; });
-    if (m_sealed.size() == kTagSize && !first) throw AgeError(Failure::Damaged);
-    openChunk(true);
+    if (m_filled == kTagSize && !first) throw AgeError(Failure::Damaged);
+    openChunk(m_sealed.data(), m_filled, true);
+    m_filled = 0;
     m_done = true;
 }
 
-void PayloadOpener::openChunk(bool final) {
-    const std::size_t plainSize = m_sealed.size() - kTagSize;
+void PayloadOpener::openChunk(const std::uint8_t* sealed, std::size_t size, bool final) {
+    const std::size_t plainSize = size - kTagSize;
     m_nonce[11] = final ? 1 : 0;
-    const bool ok = m_aead.DecryptAndVerify(m_plain.data(), m_sealed.data() + plainSize, kTagSize,
-                                            m_nonce.data(), static_cast<int>(m_nonce.size()),
-                                            nullptr, 0, m_sealed.data(), plainSize);
-    m_sealed.clear();
+    const bool ok =
+        m_aead.DecryptAndVerify(m_plain.data(), sealed + plainSize, kTagSize, m_nonce.data(),
+                                static_cast<int>(m_nonce.size()), nullptr, 0, sealed, plainSize);
     if (!ok) {
         crypto::wipe(m_plain.data(), m_plain.size());
         throw AgeError(Failure::Damaged);

@@ -34,13 +34,15 @@ public:
     void finish();
 
 private:
-    void sealChunk(bool final);
+    void sealChunk(const std::uint8_t* plain, std::size_t size, bool final);
 
     Sink& m_out;
     CryptoPP::ChaCha20Poly1305::Encryption m_aead;
     std::array<std::uint8_t, 12> m_nonce{};
-    Bytes m_plain;   // the chunk being filled
-    Bytes m_sealed;  // its sealed form
+    // Fixed buffers, sized once: the chunk being filled and its sealed form.
+    Bytes m_plain;
+    std::size_t m_filled = 0;
+    Bytes m_sealed;
 };
 
 /// Opens the payload fed in pieces (nonce first). A chunk is released to
@@ -54,7 +56,7 @@ public:
     void finish();
 
 private:
-    void openChunk(bool final);
+    void openChunk(const std::uint8_t* sealed, std::size_t size, bool final);
 
     Sink& m_out;
     FileKey m_fileKey;
@@ -63,7 +65,9 @@ private:
     bool m_done = false;
     std::array<std::uint8_t, 12> m_nonce{};
     Bytes m_header;  // the payload's nonce while it arrives
-    Bytes m_sealed;  // the held-back chunk
+    // Fixed buffers, sized once: the held-back sealed chunk and its plain text.
+    Bytes m_sealed;
+    std::size_t m_filled = 0;
     Bytes m_plain;
 };
 

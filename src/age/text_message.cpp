@@ -2,10 +2,11 @@
 
 #include "crypto/codepage.h"
 
-namespace tessarn::age {
-namespace {
+#include <algorithm>
+#include <cstring>
 
-// The key as UTF-8, in storage that is wiped.
+namespace tessarn::age {
+
 crypto::SecureString passphraseOf(const Text& key) {
     std::string scratch = crypto::utf16ToUtf8(key);
     crypto::SecureString out(scratch.begin(), scratch.end());
@@ -13,9 +14,8 @@ crypto::SecureString passphraseOf(const Text& key) {
     return out;
 }
 
-}  // namespace
-
-Text encryptText(const Text& message, const Text& key, int workFactor, const RandomSource& random) {
+Bytes armorBytesOfText(const Text& message, const Text& key, int workFactor,
+                       const RandomSource& random) {
     const crypto::SecureString passphrase = passphraseOf(key);
     std::string utf8 = crypto::utf16ToUtf8(message);
     const std::string armor = [&] {
@@ -29,31 +29,42 @@ Text encryptText(const Text& message, const Text& key, int workFactor, const Ran
         }
     }();
     crypto::wipe(utf8);
-    Text text;
-    text.reserve(armor.size() + armor.size() / 64 + 2);
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(armor.begin(), armor.end(), '\n'));
+    Bytes out(armor.size() + lines);
+    std::uint8_t* to = out.data();
     for (char c : armor) {
-        if (c == '\n') text += u'\r';
-        text += static_cast<char16_t>(c);
+        if (c == '\n') *to++ = '\r';
+        *to++ = static_cast<std::uint8_t>(c);
     }
-    return text;
+    return out;
 }
 
-Text decryptText(const Text& armor, const Text& key, int maxWorkFactor) {
-    Bytes buffer;
-    buffer.reserve(armor.size());
-    for (char16_t c : armor) {
-        if (c > 0x7F) throw AgeError(Failure::Damaged);
-        buffer.push_back(static_cast<std::uint8_t>(c));
-    }
-    const crypto::SecureString passphrase = passphraseOf(key);
-    decryptInPlace(buffer, std::string_view(passphrase.data(), passphrase.size()), maxWorkFactor);
-    std::string utf8(buffer.begin(), buffer.end());
-    crypto::wipe(buffer);
+Text encryptText(const Text& message, const Text& key, int workFactor, const RandomSource& random) {
+    const Bytes armor = armorBytesOfText(message, key, workFactor, random);
+    return Text(armor.begin(), armor.end());
+}
+
+Text textOfPlainBytes(Bytes& plain) {
+    std::string utf8(plain.size(), '\0');
+    if (!plain.empty()) std::memcpy(utf8.data(), plain.data(), plain.size());
+    crypto::wipe(plain);
     const bool valid = crypto::isValidUtf8(utf8);
     Text text = valid ? crypto::utf8ToUtf16(utf8) : Text();
     crypto::wipe(utf8);
     if (!valid) throw AgeError(Failure::NotText);
     return text;
+}
+
+Text decryptText(const Text& armor, const Text& key, int maxWorkFactor) {
+    Bytes buffer(armor.size());
+    for (std::size_t i = 0; i < armor.size(); ++i) {
+        if (armor[i] > 0x7F) throw AgeError(Failure::Damaged);
+        buffer[i] = static_cast<std::uint8_t>(armor[i]);
+    }
+    const crypto::SecureString passphrase = passphraseOf(key);
+    decryptInPlace(buffer, std::string_view(passphrase.data(), passphrase.size()), maxWorkFactor);
+    return textOfPlainBytes(buffer);
 }
 
 bool isArmoredText(const Text& text) {

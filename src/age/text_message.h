@@ -13,8 +13,20 @@ namespace tessarn::age {
 
 using crypto::Text;
 
-/// The armor of the text, its lines joined by CR LF as the message field joins
-/// them.
+/// The key text as the passphrase: its UTF-8 bytes, in storage that is wiped.
+crypto::SecureString passphraseOf(const Text& key);
+
+/// The armor of the text as ASCII bytes, its lines joined by CR LF as the
+/// message field joins them: the form a message field can keep one byte a
+/// character.
+Bytes armorBytesOfText(const Text& message, const Text& key, int workFactor = kDefaultWorkFactor,
+                       const RandomSource& random = systemRandom());
+
+/// Plain bytes as a window text; AgeError(NotText) when they are no UTF-8.
+/// The bytes are wiped either way.
+Text textOfPlainBytes(Bytes& plain);
+
+/// The same armor as a window text.
 Text encryptText(const Text& message, const Text& key, int workFactor = kDefaultWorkFactor,
                  const RandomSource& random = systemRandom());
 

@@ -6,7 +6,10 @@
 #include "age/text_message.h"
 #include "app/settings.h"
 #include "app/tessarn.h"
+#include "crypto/codepage.h"
 #include "crypto/operation.h"
+
+#include <cstring>
 
 namespace tessarn::app {
 namespace {
@@ -60,13 +63,14 @@ Ending TTessarn::encryptAge() {
     crypto::OperationScope operation(u"Encrypting the message (age format)", 0);
     m_window.setText(Control::Status, u"Starting Textencryption. please wait...");
     m_window.repaintStatus();
-    Text armor;
+    crypto::Bytes armor;
     {
         crypto::Wiped<Text> key(m_window.text(Control::O));
         crypto::Wiped<Text> message(m_window.text(Control::Message));
-        armor = age::encryptText(*message, *key);
+        armor = age::armorBytesOfText(*message, *key);
     }
-    m_window.setText(Control::Message, armor);
+    // ASCII: the memo may keep it one byte a character.
+    m_window.setMemoBytes(std::move(armor), crypto::kAnsiCodePage);
     m_window.setText(Control::Status, u"Textencryption finished (age format).");
     return Ending::Done;
 }
@@ -79,11 +83,22 @@ Ending TTessarn::decryptAge() {
     crypto::OperationScope operation(u"Decrypting the message (age format)", 0);
     m_window.setText(Control::Status, u"Starting Textdeciphering. Please wait");
     m_window.repaintStatus();
+    // The armor is opened in a copy: the memo keeps it, whatever happens.
+    crypto::Bytes armor;
+    const bool handedOver = m_window.takeMemoBytes(crypto::kAnsiCodePage, armor);
+    crypto::Bytes work(armor.size());
+    if (!armor.empty()) std::memcpy(work.data(), armor.data(), armor.size());
     crypto::Wiped<Text> plain;
-    {
-        crypto::Wiped<Text> key(m_window.text(Control::O));
-        *plain = age::decryptText(m_window.text(Control::Message), *key);
+    try {
+        const crypto::SecureString passphrase = age::passphraseOf(m_window.text(Control::O));
+        age::decryptInPlace(work, std::string_view(passphrase.data(), passphrase.size()));
+        *plain = age::textOfPlainBytes(work);
+    } catch (...) {
+        if (handedOver) m_window.setMemoBytes(std::move(armor), crypto::kAnsiCodePage);
+        throw;
     }
+    if (handedOver) m_window.setMemoBytes(crypto::Bytes(), crypto::kAnsiCodePage);
+    armor = crypto::Bytes();
     m_window.setText(Control::Message, withMemoLineBreaks(*plain));
     m_window.setText(Control::Status, u"Deciphering finished (age format).");
     return Ending::Done;

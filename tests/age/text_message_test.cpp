@@ -95,3 +95,26 @@ TEST(AgeInPlace, DecryptsInTheArmorsOwnStorage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A binary message in place: chunks are opened where they lie, and each
+// plain chunk lands behind the next sealed one.
+TEST(AgeInPlace, DecryptsABinaryMessageInItsOwnStorage) {
+    std::string message(4 * tessarn::age::kChunkSize + 3, 'b');
+    for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<char>(i * 7);
+    std::string binary;
+    tessarn::age::Encryptor e(
+        "pw",
+        [&](const std::uint8_t* d, std::size_t n) {
+            binary.append(reinterpret_cast<const char*>(d), n);
+        },
+        false, 4);
+    e.update(tessarn::age::test::u8(message), message.size());
+    e.finish();
+    tessarn::age::Bytes buffer(binary.begin(), binary.end());
+    tessarn::age::decryptInPlace(buffer, "pw");
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), message);
+}
+
+}  // namespace
