@@ -14,7 +14,7 @@
 // (recovered from its cipher text and checked to give it back).
 #include "big_message_age.h"
 
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/tessarn.h"
 #include "crypto/codepage.h"
 #include "crypto/hex.h"

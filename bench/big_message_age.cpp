@@ -7,7 +7,7 @@
 #include "big_message_age.h"
 
 #include "age/age.h"
-#include "app/headless.h"
+#include "support/headless.h"
 #include "crypto/codepage.h"
 #include "press_window.h"
 

@@ -2,7 +2,7 @@
 // a 1 MiB message, against the three key derivations of the press alone. The
 // share printed at the end is the part of a press spent outside the
 // derivations: the cipher layers, the hex text and the text conversions.
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/tessarn.h"
 #include "crypto/codepage.h"
 #include "crypto/hex.h"

@@ -1,7 +1,7 @@
 // "Initialize Keys" against the PBKDF2 work it contains: a Paranoia run costs
 // about 37 x PIM iterations of PBKDF2-HMAC-SHA-512 plus the two in-loop passes;
 // the ratio shows what the pipeline costs beyond its PBKDF2 iterations.
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/convert.h"
 #include "app/tessarn.h"
 #include "crypto/pbkdf2core.h"

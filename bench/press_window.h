@@ -3,7 +3,7 @@
 // so a press runs its three cipher layers and their key derivations only.
 #pragma once
 
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/tessarn.h"
 #include "crypto/codepage.h"
 #include "crypto/hex.h"

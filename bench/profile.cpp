@@ -5,7 +5,7 @@
 // The ratio is printed after the runs, best repetition against best.
 #include "contacts/profile.h"
 #include "app/convert.h"
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/tessarn.h"
 #include "crypto/codepage.h"
 #include "crypto/pbkdf2core.h"

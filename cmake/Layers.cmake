@@ -6,6 +6,7 @@
 #
 #   layers/crypto    crypto
 #   layers/age       age
+#   layers/core      core
 #   layers/app       app
 #   layers/handlers  keygen crypter contacts
 #   layers/gui       gui
@@ -27,6 +28,7 @@ endfunction()
 
 tessarn_layer_root(crypto crypto)
 tessarn_layer_root(age age)
+tessarn_layer_root(core core)
 tessarn_layer_root(app app)
 tessarn_layer_root(handlers keygen crypter contacts)
 tessarn_layer_root(gui gui)

@@ -1,30 +1,16 @@
+// The text-to-number rules of the window's fields, under the names the
+// handlers use.
 #pragma once
 
 #include "app/window_state.h"
-
-#include <cstdint>
-#include <stdexcept>
+#include "core/convert.h"
 
 namespace tessarn::app {
 
-/// The conversion error of a text that is no number.
-class EConvertError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-/// A signed 32-bit decimal with an optional sign and nothing else (no blanks,
-/// no hex); anything else, out-of-range values included, raises
-/// EConvertError "'<text>' is not a valid integer value".
-std::int32_t StrToInt(const Text& text);
-/// The same rule without the error: false (and result untouched) for a text
-/// that StrToInt refuses.
-bool TryStrToInt(const Text& text, std::int32_t& result);
-
-/// Decimal text of a number, as the length displays show it.
-Text IntToStr(long long value);
-
-/// An ASCII text as a window text.
-Text widen(std::string_view ascii);
+using core::EConvertError;
+using core::IntToStr;
+using core::StrToInt;
+using core::TryStrToInt;
+using core::widen;
 
 }  // namespace tessarn::app

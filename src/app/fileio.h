@@ -1,51 +1,25 @@
-// Files as the memo writes and reads them: Windows-1252 bytes, no byte-order
-// mark, no line break added; on reading, a byte-order mark selects UTF-8 or
-// UTF-16 and every kind of line break becomes CR LF.
+// The profile-file format and the file primitives, under the names the
+// handlers and the front ends use.
 #pragma once
 
 #include "app/window_state.h"
-#include "crypto/files.h"
-#include "crypto/secure.h"
-
-#include <filesystem>
-#include <stdexcept>
-#include <string_view>
+#include "core/profile_file.h"
 
 namespace tessarn::app {
 
-using files::EFileError;
-
-/// A name that writing in place must not write through: a link, a file with
-/// more than one link, a pipe or a device. Its bytes belong to something else
-/// too, so nothing is written to it.
-class ENotOverwritable : public EFileError {
-public:
-    using EFileError::EFileError;
-};
-
-/// Every character, U+0000 included, as one Windows-1252 byte ('?' where none).
-crypto::Bytes encodeMemoText(const Text& text);
-/// BOM detection and line-break normalisation.
-Text decodeFileText(const crypto::Bytes& bytes);
-
-// The generic file primitives, under the names the application has always used.
-using files::deleteFileName;
-using files::fileNameLimit;
-using files::longestReplaceableName;
-using files::readableByOthers;
-using files::readWholeFile;
-using files::removeStaleTemporaries;
-using files::writeFileReplacing;
-
-/// The folder of the profile files and their extension.
-inline constexpr const char* kProfilesFolder = "profiles";
-inline constexpr std::u16string_view kProfileSuffix = u".bddy";
-
-/// Writes over the existing file from its start, in place, and flushes it.
-/// When the old file is longer than bytes, the bytes are repeated until the
-/// old length is covered, so that no old byte survives a pass. Only a
-/// regular file with one link is written; anything else raises
-/// ENotOverwritable before a byte is written.
-void writeFileInPlace(const std::filesystem::path& path, const crypto::Bytes& bytes);
+using core::decodeFileText;
+using core::deleteFileName;
+using core::EFileError;
+using core::encodeMemoText;
+using core::ENotOverwritable;
+using core::fileNameLimit;
+using core::kProfilesFolder;
+using core::kProfileSuffix;
+using core::longestReplaceableName;
+using core::readableByOthers;
+using core::readWholeFile;
+using core::removeStaleTemporaries;
+using core::writeFileInPlace;
+using core::writeFileReplacing;
 
 }  // namespace tessarn::app

@@ -1,11 +1,10 @@
-// The process guard both programs set up first thing.
+// The process guard, under the name the window's entry uses.
 #pragma once
+
+#include "core/private_memory.h"
 
 namespace tessarn::app {
 
-/// Passwords, keys and plain messages live in this process's memory: no core
-/// file may carry them to disk, and no other process of the user may attach
-/// (ptrace) to read them.
-void keepMemoryPrivate();
+using core::keepMemoryPrivate;
 
 }  // namespace tessarn::app

@@ -68,12 +68,6 @@ const EventEntry* entryOf(Control c, Event e) {
     return nullptr;
 }
 
-// The design-time salt of ipcPBKDF; every derivation sets its own salt, so
-// this text never enters a result.
-constexpr const char16_t* kPbkdfDesignSalt = u"Tessarn design-time salt #49; never used: 0x1F2E!";
-// The design-time seed of the wipe generator.
-constexpr const char16_t* kEzRandSeed = u"\"wipe$seed\"\u00e4\u00f6\u00fctessarn2026k7q9x3m8v4z1b";
-
 // The second paragraph of the failures that pasting a received text meets.
 constexpr const char16_t* kNotDecryptable =
     u"The text in the message field could not be decrypted. Check that the cipher text was "
@@ -97,8 +91,32 @@ Text messageOf(const std::exception& e) {
     return crypto::utf8ToUtf16(e.what());
 }
 
-TTessarn::TTessarn(FrontEnd& window, Unit1& unit) : m_window(window), m_unit(unit) {
-    createComponents();
+namespace {
+
+core::Components& ownOr(core::Components* given, std::unique_ptr<core::Components>& own) {
+    if (given) return *given;
+    own = std::make_unique<core::Components>();
+    return *own;
+}
+
+}  // namespace
+
+TTessarn::TTessarn(FrontEnd& window, Unit1& unit, core::Components* components)
+    : m_window(window),
+      m_unit(unit),
+      m_components(ownOr(components, m_ownComponents)),
+      Prehash1(m_components.Prehash1),
+      Prehash2(m_components.Prehash2),
+      ipcHash1(m_components.ipcHash1),
+      ipcHash2(m_components.ipcHash2),
+      ipcHash3(m_components.ipcHash3),
+      ipcPBKDF(m_components.ipcPBKDF),
+      PBKDFBuddy(m_components.PBKDFBuddy),
+      AES(m_components.AES),
+      Twofish(m_components.Twofish),
+      Blowfish(m_components.Blowfish),
+      CAST(m_components.CAST),
+      ipcEzRand(m_components.ipcEzRand) {
     m_window.attach(this);
     m_window.refreshBuddyList();
     FormCreate();
@@ -106,26 +124,6 @@ TTessarn::TTessarn(FrontEnd& window, Unit1& unit) : m_window(window), m_unit(uni
 
 TTessarn::~TTessarn() {
     m_window.attach(nullptr);
-}
-
-void TTessarn::createComponents() {
-    ipcHash1.setAlgorithm(crypto::haHMACSHA512);
-    ipcHash2.setAlgorithm(crypto::haSHA3_256);
-    ipcHash3.setAlgorithm(crypto::haSHA3_384);
-    ipcPBKDF.setAlgorithm(crypto::pbHMACSHA512);
-    ipcPBKDF.setKeyLength(2096);
-    ipcPBKDF.setSalt(kPbkdfDesignSalt);
-    PBKDFBuddy.setAlgorithm(crypto::pbHMACSHA512);
-    for (crypto::TipcCipher* c :
-         {static_cast<crypto::TipcCipher*>(&AES), static_cast<crypto::TipcCipher*>(&Twofish),
-          static_cast<crypto::TipcCipher*>(&Blowfish), static_cast<crypto::TipcCipher*>(&CAST)}) {
-        c->setPaddingMode(crypto::pmISO10126);
-        c->setUseHex(true);
-    }
-    ipcEzRand.setMin(9999);
-    ipcEzRand.setMax(999999999);
-    ipcEzRand.setRandBytesLength(65536);
-    ipcEzRand.setSeed(kEzRandSeed);
 }
 
 void TTessarn::dispatch(Control c, Event e) {

@@ -4,19 +4,20 @@
 
 #include "app/frontend.h"
 #include "app/unit1.h"
-#include "crypto/cipher.h"
-#include "crypto/ezrand.h"
-#include "crypto/hash.h"
-#include "crypto/pbkdf.h"
+#include "core/components.h"
+#include "core/keys.h"
 
+#include <memory>
 #include <string>
 
 namespace tessarn::app {
 
 class TTessarn : public EventSink {
 public:
-    /// Creates the component instances with their design-time settings and runs FormCreate.
-    TTessarn(FrontEnd& window, Unit1& unit);
+    /// Creates the component instances with their design-time settings (or
+    /// works with the given set, which must outlive the window) and runs
+    /// FormCreate.
+    TTessarn(FrontEnd& window, Unit1& unit, core::Components* components = nullptr);
     ~TTessarn() override;
 
     void dispatch(Control c, Event e) override;
@@ -26,6 +27,7 @@ public:
 
     FrontEnd& window() { return m_window; }
     Unit1& unit() { return m_unit; }
+    core::Components& components() { return m_components; }
 
     // The handlers. The long ones (the event table marks them: they can take
     // seconds) return how they ended; what they raise is a failure.
@@ -65,14 +67,21 @@ public:
     /// folder; every profile operation calls it before it reads or writes there.
     void noticeProfilesFolder();
 
-    // The component instances of the window.
-    crypto::TipcHash Prehash1, Prehash2, ipcHash1, ipcHash2, ipcHash3;
-    crypto::TipcPBKDF ipcPBKDF, PBKDFBuddy;
-    crypto::TipcAES AES;
-    crypto::TipcTwofish Twofish;
-    crypto::TipcBlowfish Blowfish;
-    crypto::TipcCAST CAST;
-    crypto::TipcEzRand ipcEzRand;
+private:
+    FrontEnd& m_window;
+    Unit1& m_unit;
+    std::unique_ptr<core::Components> m_ownComponents;
+    core::Components& m_components;
+
+public:
+    // The component instances of the window, by their names.
+    crypto::TipcHash &Prehash1, &Prehash2, &ipcHash1, &ipcHash2, &ipcHash3;
+    crypto::TipcPBKDF &ipcPBKDF, &PBKDFBuddy;
+    crypto::TipcAES& AES;
+    crypto::TipcTwofish& Twofish;
+    crypto::TipcBlowfish& Blowfish;
+    crypto::TipcCAST& CAST;
+    crypto::TipcEzRand& ipcEzRand;
 
     /// False while the contacts seal or open a profile: a profile keeps the
     /// seven choices' format whatever the age box says and whatever the
@@ -80,7 +89,6 @@ public:
     bool ageFormatInUse = true;
 
 private:
-    void createComponents();
     /// Before a user's Encrypt: asks whether characters the code page lacks
     /// may arrive as "?"; false when the user says no.
     bool confirmLostCharacters();
@@ -90,10 +98,11 @@ private:
     bool usesAgeToEncrypt() const;
     bool memoHoldsArmor() const;
 
-    FrontEnd& m_window;
-    Unit1& m_unit;
     bool m_profilesFolderWarned = false;
 };
+
+/// The key material the window holds: O, the two salts and the sub-keys.
+core::KeyMaterial keyMaterialOf(TTessarn& window);
 
 /// Texts as a user sees them in message boxes: the exception's message.
 Text messageOf(const std::exception& e);

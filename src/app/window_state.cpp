@@ -1,15 +1,57 @@
 #include "app/window_state.h"
 
+#include "core/keys.h"
+#include "core/profile.h"
+
 namespace tessarn::app {
 namespace {
 
-constexpr std::string_view kNames[] = {
-    "Tessarn", "KeySetupGroupBox", "I", "K", "X1", "X2", "X3", "X4", "X5", "X6", "O", "Iter",
-    "PIM", "Calc", "Default", "LUKS", "ezmode", "HashSalt1", "HashSalt2", "Status", "PWLength",
-    "PassphraseLength", "KeysizeLength", "CheckHidePWFields", "VeraCrypt",
-    "MessageCrypterGroupBox", "Message", "CryptoBox", "Algo1", "Algo2", "Algo3", "Algo4", "Algo5",
-    "Algo6", "Algo7", "AgeFormat", "Cipher", "Plain", "Image1", "BuddylistGroupBox", "BuddyList",
-    "BuddyNameEdit", "AddBuddyBtn", "DeleteBuddyBtn", "BddyLstPw", "Pin"};
+constexpr std::string_view kNames[] = {"Tessarn",
+                                       "KeySetupGroupBox",
+                                       "I",
+                                       "K",
+                                       "X1",
+                                       "X2",
+                                       "X3",
+                                       "X4",
+                                       "X5",
+                                       "X6",
+                                       "O",
+                                       "Iter",
+                                       "PIM",
+                                       "Calc",
+                                       "Default",
+                                       "LUKS",
+                                       "ezmode",
+                                       "HashSalt1",
+                                       "HashSalt2",
+                                       "Status",
+                                       "PWLength",
+                                       "PassphraseLength",
+                                       "KeysizeLength",
+                                       "CheckHidePWFields",
+                                       "VeraCrypt",
+                                       "MessageCrypterGroupBox",
+                                       "Message",
+                                       "CryptoBox",
+                                       "Algo1",
+                                       "Algo2",
+                                       "Algo3",
+                                       "Algo4",
+                                       "Algo5",
+                                       "Algo6",
+                                       "Algo7",
+                                       "AgeFormat",
+                                       "Cipher",
+                                       "Plain",
+                                       "Image1",
+                                       "BuddylistGroupBox",
+                                       "BuddyList",
+                                       "BuddyNameEdit",
+                                       "AddBuddyBtn",
+                                       "DeleteBuddyBtn",
+                                       "BddyLstPw",
+                                       "Pin"};
 static_assert(std::size(kNames) == kControlCount);
 
 struct Init {
@@ -23,12 +65,18 @@ struct Init {
 };
 
 constexpr const char16_t* kSpecialHint[] = {
-    u"SpecialCharactersField1 - This Field is not beeing saved for security reasons! You can change it during runtime!",
-    u"SpecialCharactersField2 - This Field is not beeing saved for security reasons! You can change it during runtime!",
-    u"SpecialCharactersField3 - This Field is not beeing saved for security reasons! You can change it during runtime!",
-    u"SpecialCharactersField4 - This Field is not beeing saved for security reasons! You can change it during runtime!",
-    u"SpecialCharactersField5 - This Field is not beeing saved for security reasons! You can change it during runtime!",
-    u"SpecialCharactersField6 - This Field is not beeing saved for security reasons! You can change it during runtime!"};
+    u"SpecialCharactersField1 - This Field is not beeing saved for security reasons! You can "
+    u"change it during runtime!",
+    u"SpecialCharactersField2 - This Field is not beeing saved for security reasons! You can "
+    u"change it during runtime!",
+    u"SpecialCharactersField3 - This Field is not beeing saved for security reasons! You can "
+    u"change it during runtime!",
+    u"SpecialCharactersField4 - This Field is not beeing saved for security reasons! You can "
+    u"change it during runtime!",
+    u"SpecialCharactersField5 - This Field is not beeing saved for security reasons! You can "
+    u"change it during runtime!",
+    u"SpecialCharactersField6 - This Field is not beeing saved for security reasons! You can "
+    u"change it during runtime!"};
 
 constexpr const char16_t* kPinHint =
     u"YOU MUST ENTER AN ADDITIONAL PIN VALUED 1-9999. RECOMMENDED A VALUE BETWEEN 1111-8888.";
@@ -39,8 +87,10 @@ using F = FieldKind;
 const Init kInit[] = {
     {C::Tessarn, F::Window, C::Tessarn, u""},
     {C::KeySetupGroupBox, F::GroupBox, C::Tessarn, u"Key Setup"},
-    {C::I, F::Edit, C::KeySetupGroupBox, u"", u"", u"Enter your password here", 128},
-    {C::K, F::Edit, C::KeySetupGroupBox, u"", u"", u"Enter a Passphrase here", 128},
+    {C::I, F::Edit, C::KeySetupGroupBox, u"", u"", u"Enter your password here",
+     static_cast<int>(core::kKeyInputLimit)},
+    {C::K, F::Edit, C::KeySetupGroupBox, u"", u"", u"Enter a Passphrase here",
+     static_cast<int>(core::kKeyInputLimit)},
     {C::X1, F::Edit, C::KeySetupGroupBox, u" ", kSpecialHint[0]},
     {C::X2, F::Edit, C::KeySetupGroupBox, u" ", kSpecialHint[1]},
     {C::X3, F::Edit, C::KeySetupGroupBox, u" ", kSpecialHint[2]},
@@ -53,7 +103,7 @@ const Init kInit[] = {
     {C::Iter, F::Edit, C::KeySetupGroupBox, u"1337",
      u"THE PIM VALUE SPECIFIES HOW MANY TIMES THE VALUES ARE ITERATED TO GENERATE YOUR KEY. THE "
      u"HIGHER THE NUMBER, THE HARDER IT IS TO BRUTEFORCE. Windows: ~250.000 / Wine+Linux:~2500",
-     u"", 7},
+     u"", static_cast<int>(core::kPimDigits)},
     {C::PIM, F::Label, C::KeySetupGroupBox, u"PIM"},
     {C::Calc, F::Button, C::KeySetupGroupBox, u"Initialize Keys"},
     {C::Default, F::RadioButton, C::KeySetupGroupBox, u"Paranoia",
@@ -105,13 +155,16 @@ const Init kInit[] = {
     {C::DeleteBuddyBtn, F::Button, C::BuddylistGroupBox, u"Wipe Buddy"},
     {C::BddyLstPw, F::Edit, C::BuddylistGroupBox, u"",
      u"Enter your password here to encrypt/decrypt your contact details for this buddy"},
-    {C::Pin, F::Edit, C::BuddylistGroupBox, u"Pin", kPinHint, u"", 4},
+    {C::Pin, F::Edit, C::BuddylistGroupBox, u"Pin", kPinHint, u"",
+     static_cast<int>(core::kPinDigits)},
 };
 static_assert(std::size(kInit) == kControlCount);
 
 }  // namespace
 
-std::string_view controlName(Control c) { return kNames[static_cast<std::size_t>(c)]; }
+std::string_view controlName(Control c) {
+    return kNames[static_cast<std::size_t>(c)];
+}
 
 WindowState::WindowState() {
     for (const Init& init : kInit) {

@@ -2,6 +2,7 @@
 // read and write it by field; a front end renders it.
 #pragma once
 
+#include "core/convert.h"
 #include "crypto/secure.h"
 
 #include <array>
@@ -86,10 +87,7 @@ enum class FieldKind {
 };
 enum class Colour { Window, Red };
 
-/// The characters a digits-only field takes by typing: ASCII 0 to 9.
-constexpr bool isTypedDigit(char32_t ch) {
-    return ch >= u'0' && ch <= u'9';
-}
+using core::isTypedDigit;
 
 struct Field {
     Control id = Control::Tessarn;

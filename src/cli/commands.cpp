@@ -1,14 +1,18 @@
 #include "cli/commands.h"
 
-#include "age/age.h"
-#include "app/convert.h"
-#include "app/headless.h"
-#include "app/settings.h"
-#include "app/tessarn.h"
+#include "core/age_message.h"
 #include "cli/input.h"
 #include "cli/limits.h"
 #include "cli/progress.h"
-#include "contacts/profile.h"
+#include "core/buddy_names.h"
+#include "core/components.h"
+#include "core/convert.h"
+#include "core/keys.h"
+#include "core/message.h"
+#include "core/profile.h"
+#include "core/profile_file.h"
+#include "core/profile_wipe.h"
+#include "core/progress_weights.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
@@ -19,34 +23,16 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <filesystem>
 #include <optional>
 
 namespace tessarn::cli {
 namespace {
 
-using app::Control;
-using app::HeadlessFrontEnd;
+using crypto::Bytes;
 using crypto::SecureString;
 using crypto::Text;
-
-// The typing limit of the password and passphrase fields.
-constexpr std::size_t kKeyFieldLimit = 128;
-
-constexpr std::array<Control, 7> kChoices = {Control::Algo1, Control::Algo2, Control::Algo3,
-                                             Control::Algo4, Control::Algo5, Control::Algo6,
-                                             Control::Algo7};
-
-Control styleButton(keygen::KeyStyle s) {
-    return keygen::kKeyStyles[static_cast<std::size_t>(s)].button;
-}
-
-// The --style word of a stored KeyStyleCode; nullptr for a code no style has.
-const char* styleName(const SecureString& code) {
-    for (std::size_t i = 0; i < keygen::kKeyStyles.size(); ++i)
-        if (code.size() == 1 && code[0] == keygen::kKeyStyles[i].code)
-            return styleWord(static_cast<keygen::KeyStyle>(i));
-    return nullptr;
-}
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool validUtf8(const char* s, std::size_t n) {
@@ -181,13 +167,14 @@ void checkSecrets(const std::vector<Secret>& kinds, const SecretTexts& s) {
     for (Secret k : kinds) {
         const Text& t = s[k];
         const std::string label = secretLabel(k);
-        if ((k == Secret::Password || k == Secret::Passphrase) && t.size() > kKeyFieldLimit)
-            throw Failure("the " + label + " is longer than the " + std::to_string(kKeyFieldLimit) +
-                          " characters its field takes");
+        if ((k == Secret::Password || k == Secret::Passphrase) && t.size() > core::kKeyInputLimit)
+            throw Failure("the " + label + " is longer than the " +
+                          std::to_string(core::kKeyInputLimit) + " characters its field takes");
         if (k == Secret::Pin) {
             const bool digits =
-                std::all_of(t.begin(), t.end(), [](char16_t c) { return app::isTypedDigit(c); });
-            if (!digits || t.size() > 4) throw Failure("the PIN takes 1 to 4 digits");
+                std::all_of(t.begin(), t.end(), [](char16_t c) { return core::isTypedDigit(c); });
+            if (!digits || t.size() > core::kPinDigits)
+                throw Failure("the PIN takes 1 to " + std::to_string(core::kPinDigits) + " digits");
             continue;
         }
         warnIfLossy(t, "the " + label);
@@ -200,98 +187,152 @@ struct Working {
     ~Working() { setWorking(false); }
 };
 
-// The main window on the headless front end, as the window starts.
-class Window {
+std::string utf8(std::u16string_view t) {
+    return crypto::utf16ToUtf8(Text(t));
+}
+
+/// A refusal as the window's message box words it: the text and a line break.
+[[noreturn]] void refuse(std::u16string_view text) {
+    throw WindowFailure(utf8(text) + "\n");
+}
+
+/// One operation of the window's: what it raises ends the command with the
+/// text of the window's error box (a stopped wipe adds its line on what
+/// happened). A signal during it asks it to cancel.
+template <class Step>
+auto operation(Step&& step) -> decltype(step()) {
+    try {
+        Working working;
+        return step();
+    } catch (const WindowFailure&) {
+        throw;
+    } catch (const crypto::ECancelled& e) {
+        std::string text = e.what();
+        if (e.keepsChanges() && !e.detail().empty()) text += "\n" + utf8(e.detail());
+        throw WindowFailure(text + "\n");
+    } catch (const std::exception& e) {
+        throw WindowFailure(std::string(e.what()) + "\n");
+    } catch (...) {
+        throw WindowFailure("unexpected failure\n");
+    }
+}
+
+// The component instances, the folder of the profiles and the status line of
+// one command.
+class Session {
 public:
-    Window(const std::string& dir, ProgressLine& progress)
-        : m_fe(app::initialWindowState(app::defaultSampleTexts()), dir), m_tessarn(m_fe, m_unit) {
-        m_fe.onStatusRepaint = [&progress](const Text& t) { progress.setLabel(t); };
-        // A warning does not end the command: it goes to standard error.
-        m_fe.onWarning = [](const Text& t) { warn(crypto::utf16ToUtf8(t)); };
-    }
-    ~Window() {
-        m_fe.onStatusRepaint = nullptr;
-        // The fields held passwords, keys and the plain message. The memo goes
-        // first, as it is: turned back into text it would take twice the memory.
-        m_fe.clearMemo();
-        for (app::Field& f : m_fe.state().fields) crypto::wipe(f.text);
-    }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
+    Session(const std::string& dir, ProgressLine& progress) : m_dir(dir), m_progress(progress) {}
 
-    HeadlessFrontEnd& fe() { return m_fe; }
-    app::Unit1& unit() { return m_unit; }
-    app::TTessarn& form() { return m_tessarn; }
-    /// The field's own text, not a copy: nothing secret is left behind unwiped.
-    const Text& text(Control c) const { return m_fe.state()[c].text; }
+    core::Components& components() { return m_components; }
+    /// The window's status line where it repaints it: the progress line's label.
+    void status(std::u16string_view text) { m_progress.setLabel(Text(text)); }
+    std::filesystem::path profiles() const { return m_dir / core::kProfilesFolder; }
+    std::filesystem::path path(const std::string& relative) const { return m_dir / relative; }
 
-    /// A user's action; the message boxes it shows end the command.
-    template <class Action>
-    void act(Action&& action) {
-        m_fe.clearMessages();
-        m_fe.forgetOutcome();
-        {
-            Working working;
-            action();
-        }
-        if (m_fe.messages().empty()) return;
-        std::string all;
-        for (const Text& m : m_fe.messages()) all += crypto::utf16ToUtf8(m) + "\n";
-        throw WindowFailure(all);
+    /// Warns once when group or others may read the profiles folder; a
+    /// warning does not end the command.
+    void noticeProfilesFolder() {
+        if (m_warned || !core::readableByOthers(profiles())) return;
+        m_warned = true;
+        warn(utf8(core::kOpenProfilesFolderMessage));
     }
-
-    void click(Control c) {
-        act([&] { m_fe.userClick(c); });
-    }
-    void type(Control c, const Text& t) {
-        act([&] { m_fe.userType(c, t); });
-    }
-
     bool hasBuddy(const std::string& name) const {
-        const Text item = crypto::utf8ToUtf16(name) + Text(contacts::kProfileSuffix);
-        const auto& items = m_fe.state().buddyItems;
+        const Text item = crypto::utf8ToUtf16(name) + Text(core::kProfileSuffix);
+        const auto items = core::listProfiles(profiles());
         return std::find(items.begin(), items.end(), item) != items.end();
     }
 
-    /// After act(): the handler ran and did its work (a refusal without a box
-    /// of its own, or a button that could not be clicked, ends the command too).
-    void expectDone(const std::string& what) const {
-        const std::optional<app::EventOutcome>& outcome = m_fe.lastOutcome();
-        if (!outcome || outcome->kind != app::EventOutcome::Kind::Completed)
-            throw Failure(what + " did not complete");
-    }
-
 private:
-    HeadlessFrontEnd m_fe;
-    app::Unit1 m_unit;
-    app::TTessarn m_tessarn;
+    std::filesystem::path m_dir;
+    ProgressLine& m_progress;
+    core::Components m_components;
+    bool m_warned = false;
 };
 
-// Key Setup: the style, the special characters when given, password,
-// passphrase and PIM, then "Initialize Keys".
-void initializeKeys(Window& w, const Options& o, const SecretTexts& s) {
-    w.click(styleButton(o.style));  // enables "Initialize Keys" and sets the presets
-    if (o.special) {
-        const Secret xs[] = {Secret::X1, Secret::X2, Secret::X3,
-                             Secret::X4, Secret::X5, Secret::X6};
-        for (std::size_t i = 0; i < app::kSpecialCharacterFields.size(); ++i)
-            w.type(app::kSpecialCharacterFields[i], s[xs[i]]);
-    }
-    w.type(Control::I, s[Secret::Password]);
-    w.type(Control::K, s[Secret::Passphrase]);
-    w.type(Control::Iter, app::widen(o.pim));
-    w.click(Control::Calc);
-    w.expectDone("\"Initialize Keys\"");
+std::array<Text, 6> specialTexts(const SecretTexts& s) {
+    return {s[Secret::X1], s[Secret::X2], s[Secret::X3],
+            s[Secret::X4], s[Secret::X5], s[Secret::X6]};
 }
 
-// A double click on the buddy's item in the contact list.
-void loadBuddy(Window& w, const std::string& name, const SecretTexts& s) {
-    w.type(Control::BddyLstPw, s[Secret::BuddyListPassword]);
-    w.type(Control::Pin, s[Secret::Pin]);
-    if (!w.fe().selectBuddyItem(crypto::utf8ToUtf16(name) + Text(contacts::kProfileSuffix)))
-        throw Failure("no buddy '" + name + "' in the contact list");
-    w.act([&] { w.fe().userDoubleClick(Control::BuddyList); });
-    w.expectDone("loading the buddy");
+// The key inputs: the style's presets unless the special characters are given.
+core::KeyInputs keyInputsOf(const Options& o, const SecretTexts& s) {
+    return {s[Secret::Password], s[Secret::Passphrase], core::widen(o.pim),
+            o.special ? specialTexts(s) : core::presetTexts(o.style), o.style};
+}
+
+// "Initialize Keys": the input checks, then the pipeline.
+core::KeyMaterial initializeKeys(Session& w, const core::KeyInputs& in) {
+    return operation([&] {
+        const core::KeyInputFault fault = core::checkKeyInputs(in);
+        if (fault != core::KeyInputFault::None) refuse(core::keyInputFaultMessage(fault));
+        crypto::OperationScope op(u"Initialize Keys", core::calcWork(core::numberOr(in.pim, 0)));
+        w.status(u"Starting Calculations. Please wait until finished");
+        core::KeyMaterial keys = core::deriveKeys(w.components(), in);
+        w.status(u"Hashing Completed");
+        return keys;
+    });
+}
+
+// The style a stored KeyStyleCode selects; any other code selects none, and
+// Paranoia, which opening the profile selected, stays.
+core::KeyStyle styleOfCode(const SecureString& code) {
+    for (int i = 0; i < 4; ++i) {
+        const auto style = static_cast<core::KeyStyle>(i);
+        if (code.size() == 1 && code[0] == core::presetOf(style).code) return style;
+    }
+    return core::KeyStyle::Paranoia;
+}
+
+// The --style word of a stored KeyStyleCode; nullptr for a code no style has.
+const char* styleName(const SecureString& code) {
+    for (int i = 0; i < 4; ++i) {
+        const auto style = static_cast<core::KeyStyle>(i);
+        if (code.size() == 1 && code[0] == core::presetOf(style).code) return styleWord(style);
+    }
+    return nullptr;
+}
+
+struct LoadedBuddy {
+    core::ProfileRecord record;
+    SecureString keyStyleCode;  // the record's fourth line in the code page
+    core::KeyMaterial keys;
+};
+
+SecureString codePageBytes(const Text& t) {
+    const Bytes b = crypto::textToBytes(t);
+    return SecureString(b.begin(), b.end());
+}
+
+// Loading a buddy: the profile opened with the buddy-list password and the
+// PIN, then "Initialize Keys" on what it holds.
+LoadedBuddy loadBuddy(Session& w, const std::string& name, const SecretTexts& s) {
+    const Text item = crypto::utf8ToUtf16(name) + Text(core::kProfileSuffix);
+    return operation([&] {
+        if (!core::checkBuddyName(item)) refuse(core::kInvalidBuddyNameMessage);
+        const std::int32_t pin = core::numberOr(s[Secret::Pin], 0);
+        crypto::OperationScope op(
+            u"Loading buddy '" + core::normaliseBuddyName(item) + u"'",
+            core::profileOpenWork(pin, 0) + core::calcWork(core::kProfilePimValue));
+        w.noticeProfilesFolder();
+        crypto::Wiped<Text> file(
+            core::decodeFileText(core::readWholeFile(w.path(core::profileItemPath(item)))));
+        op.setRemainingWork(core::profileOpenWork(pin, file->size()) +
+                            core::calcWork(core::kProfilePimValue));
+        const core::ProfileLock lock{s[Secret::BuddyListPassword], s[Secret::Pin]};
+        LoadedBuddy b;
+        b.record = core::openProfileText(w.components(), *file, lock);
+        b.keyStyleCode = codePageBytes(b.record.keyStyleCode);
+        op.setRemainingWork(core::calcWork(core::numberOr(b.record.pim, 0)));
+        const core::KeyStyle style = styleOfCode(b.keyStyleCode);
+        const core::KeyInputs in{b.record.password, b.record.passphrase, b.record.pim,
+                                 core::presetTexts(style), style};
+        const core::KeyInputFault fault = core::checkKeyInputs(in);
+        if (fault != core::KeyInputFault::None) refuse(core::keyInputFaultMessage(fault));
+        w.status(u"Starting Calculations. Please wait until finished");
+        b.keys = core::deriveKeys(w.components(), in);
+        w.status(u"Hashing Completed");
+        return b;
+    });
 }
 
 // Terminal text to the memo: lines joined by CR LF. The new text is built at
@@ -310,16 +351,20 @@ void toMemoLineBreaks(crypto::Bytes& t) {
     t.swap(out);
 }
 
-// The memo's text to standard output as UTF-8, piece by piece; with
-// `terminalLineBreaks`, CR LF becomes LF (a CR at the end of one piece is held
-// until the next shows what follows it).
-void writeMemo(const HeadlessFrontEnd& fe, bool terminalLineBreaks) {
+// The text of code-page bytes to standard output as UTF-8, piece by piece;
+// with `terminalLineBreaks`, CR LF becomes LF (a CR at the end of one piece
+// is held until the next shows what follows it).
+void writeText(const Bytes& bytes, bool terminalLineBreaks) {
+    constexpr std::size_t kPiece = 64 * 1024;
     bool heldCr = false;
+    std::string piece;
     SecureString mapped;
-    fe.readMemoUtf8([&](std::string_view piece) {
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+        piece.clear();
+        crypto::appendAnsiAsUtf8(bytes.data() + at, std::min(kPiece, bytes.size() - at), piece);
         if (!terminalLineBreaks) {
             writeOut(piece.data(), piece.size());
-            return;
+            continue;
         }
         mapped.clear();
         for (char c : piece) {
@@ -328,7 +373,8 @@ void writeMemo(const HeadlessFrontEnd& fe, bool terminalLineBreaks) {
             if (!heldCr) mapped.push_back(c);
         }
         writeOut(mapped);
-    });
+    }
+    crypto::wipe(piece);  // a piece of the message
     if (heldCr) writeOut(std::string("\r"));
 }
 
@@ -339,114 +385,83 @@ void checkFolder(const std::string& dir) {
     if (!S_ISDIR(st.st_mode)) throw Failure("'" + dir + "' is no folder");
 }
 
-void runKeygen(Window& w, const Options& o, const SecretTexts& s) {
-    initializeKeys(w, o, s);
+void runKeygen(Session& w, const Options& o, const SecretTexts& s) {
+    const core::KeyInputs in = keyInputsOf(o, s);
+    const core::KeyMaterial m = initializeKeys(w, in);
     SecureString out;
     if (!o.json) {
-        out = utf8Of(w.text(Control::O)) + "\n";
+        out = utf8Of(m.key) + "\n";
     } else {
-        const app::Unit1& u = w.unit();
         auto field = [&](const char* name, const Text& value) {
             return SecureString("  \"") + name + "\": " + jsonString(utf8Of(value));
         };
-        auto number = [&](const char* name, Control c) {
-            // The length displays hold decimal numbers after a run.
-            return SecureString("  \"") + name + "\": " + utf8Of(w.text(c));
+        // The window's length displays after a run.
+        auto number = [&](const char* name, std::size_t value) {
+            return SecureString("  \"") + name + "\": " + std::to_string(value).c_str();
         };
-        out = "{\n" + field("O", w.text(Control::O)) + ",\n" +
-              field("HashSalt1", w.text(Control::HashSalt1)) + ",\n" +
-              field("HashSalt2", w.text(Control::HashSalt2)) + ",\n" +
-              "  \"SubKey2\": " + jsonString(std::string_view(u.SubKey2.data(), u.SubKey2.size())) +
+        out = "{\n" + field("O", m.key) + ",\n" + field("HashSalt1", m.salt1) + ",\n" +
+              field("HashSalt2", m.salt2) + ",\n" +
+              "  \"SubKey2\": " + jsonString(std::string_view(m.subKey2.data(), m.subKey2.size())) +
               ",\n" +
-              "  \"SubKey3\": " + jsonString(std::string_view(u.SubKey3.data(), u.SubKey3.size())) +
-              ",\n" + number("PWLength", Control::PWLength) + ",\n" +
-              number("PassphraseLength", Control::PassphraseLength) + ",\n" +
-              number("KeysizeLength", Control::KeysizeLength) + "\n}\n";
+              "  \"SubKey3\": " + jsonString(std::string_view(m.subKey3.data(), m.subKey3.size())) +
+              ",\n" + number("PWLength", m.salt1.size() + in.password.size()) + ",\n" +
+              number("PassphraseLength", m.salt2.size() + in.passphrase.size()) + ",\n" +
+              number("KeysizeLength", m.key.size()) + "\n}\n";
     }
     writeOut(out);
     crypto::wipe(out);
 }
 
-// The input in the form the memo takes it: bytes when it is ASCII (their
-// text is the same in UTF-8 and in the components' code page), else UTF-16
-// text. Checked and converted before any key is derived.
-class MemoInput {
-public:
-    MemoInput(crypto::Bytes& input, const std::string& what, bool checkLossy) {
-        if (isAscii(input)) {
-            if (checkLossy && std::find(input.begin(), input.end(), 0) != input.end())
-                warnLossy(what);
-            m_bytes.swap(input);
-            return;
-        }
-        SecureString utf8(input.begin(), input.end());
-        crypto::Bytes().swap(input);
-        m_text = textOf(utf8, what);
-        crypto::wipe(utf8);
-        m_isText = true;
-        if (checkLossy) warnIfLossy(m_text, what);
+// The input as the components take it: bytes in their code page, ending at
+// the first U+0000. ASCII bytes are that already (their text is the same in
+// UTF-8 and in the code page); other input is UTF-8 text. Checked and
+// converted before any key is derived.
+Bytes messageBytes(crypto::Bytes& input, const std::string& what, bool checkLossy) {
+    if (isAscii(input)) {
+        const auto nul = std::find(input.begin(), input.end(), 0);
+        if (checkLossy && nul != input.end()) warnLossy(what);
+        const auto end = static_cast<std::size_t>(nul - input.begin());
+        Bytes out;
+        out.swap(input);
+        out.resize(end);
+        return out;
     }
-    ~MemoInput() { crypto::wipe(m_text); }
-    MemoInput(const MemoInput&) = delete;
-    MemoInput& operator=(const MemoInput&) = delete;
-
-    /// Types it into the memo, or hands the bytes over.
-    void enter(Window& w) {
-        if (m_isText) {
-            w.type(Control::Message, m_text);
-            Text().swap(m_text);  // the storage goes now (wiped by its allocator)
-        } else {
-            w.act([&] { w.fe().setMemoBytes(std::move(m_bytes), crypto::kAnsiCodePage); });
-        }
-    }
-
-private:
-    crypto::Bytes m_bytes;
-    Text m_text;
-    bool m_isText = false;
-};
+    SecureString utf8Input(input.begin(), input.end());
+    crypto::Bytes().swap(input);
+    crypto::Wiped<Text> text(textOf(utf8Input, what));
+    crypto::wipe(utf8Input);
+    if (checkLossy) warnIfLossy(*text, what);
+    return crypto::textToBytes(*text);
+}
 
 constexpr const char* kNeedsChoice = "the input is no age armor: decrypt needs --choice 1..7";
 
 // Age armor, told by its first line.
 bool isArmor(const crypto::Bytes& input) {
-    return age::looksArmored(std::string_view(reinterpret_cast<const char*>(input.data()),
-                                              std::min<std::size_t>(input.size(), 256)));
+    return core::isAgeArmor(input.data(), input.size());
 }
 
 // The key, loaded from a profile or made from the key inputs.
-void setUpKeys(Window& w, const Options& o, const SecretTexts& s) {
-    if (o.buddy)
-        loadBuddy(w, *o.buddy, s);
-    else
-        initializeKeys(w, o, s);
+core::KeyMaterial keysOf(Session& w, const Options& o, const SecretTexts& s) {
+    return o.buddy ? loadBuddy(w, *o.buddy, s).keys : initializeKeys(w, keyInputsOf(o, s));
 }
 
-// The key text of the Key field as the armor's passphrase (UTF-8).
-SecureString agePassphrase(const Window& w) {
-    return utf8Of(w.text(Control::O));
-}
-
-// The armor goes out as it is made, a line at a time.
-void encryptAge(Window& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
-    setUpKeys(w, o, s);
-    const SecureString passphrase = agePassphrase(w);
-    age::Encryptor encryptor(std::string_view(passphrase.data(), passphrase.size()),
-                             [](const std::uint8_t* d, std::size_t n) {
-                                 writeOut(reinterpret_cast<const char*>(d), n);
-                             });
-    encryptor.update(input.data(), input.size());
+// The armor goes out as it is made, a line at a time; the message's bytes as
+// they are (no line-break mapping, no code page).
+void encryptAge(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
+    const core::KeyMaterial keys = keysOf(w, o, s);
+    core::encryptAge(keys, input.data(), input.size(), [](const std::uint8_t* d, std::size_t n) {
+        writeOut(reinterpret_cast<const char*>(d), n);
+    });
     crypto::wipe(input);
-    encryptor.finish();
 }
 
 // In the input's own storage, and out only once the final chunk has checked
 // out: a failure prints nothing of the message.
-void decryptAge(Window& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
-    setUpKeys(w, o, s);
-    const SecureString passphrase = agePassphrase(w);
+void decryptAge(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
+    const core::KeyMaterial keys = keysOf(w, o, s);
     try {
-        age::decryptInPlace(input, std::string_view(passphrase.data(), passphrase.size()));
+        core::decryptAge(keys, input);
     } catch (const age::AgeError& e) {
         throw Failure(e.what());
     }
@@ -454,7 +469,7 @@ void decryptAge(Window& w, const Options& o, const SecretTexts& s, crypto::Bytes
     crypto::wipe(input);
 }
 
-void runCrypt(Window& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
+void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
     const bool encrypt = o.command == Command::Encrypt;
     if (encrypt && o.age) return encryptAge(w, o, s, input);
     if (!encrypt && isArmor(input)) return decryptAge(w, o, s, input);
@@ -464,23 +479,29 @@ void runCrypt(Window& w, const Options& o, const SecretTexts& s, crypto::Bytes& 
         throw Failure(
             "the message holds more than 64 MiB with its line breaks as CR LF, the "
             "most that encrypt takes");
-    MemoInput memo(input, encrypt ? "the message" : "the cipher text", encrypt);
+    Bytes message = messageBytes(input, encrypt ? "the message" : "the cipher text", encrypt);
 
-    setUpKeys(w, o, s);
-
-    w.click(kChoices[static_cast<std::size_t>(o.choice - 1)]);
-    memo.enter(w);
-    w.click(encrypt ? Control::Cipher : Control::Plain);
-
-    writeMemo(w.fe(), !encrypt && !o.raw);
+    const core::KeyMaterial keys = keysOf(w, o, s);
+    const auto choice = static_cast<core::Choice>(o.choice);
+    operation([&] {
+        crypto::OperationScope op(encrypt ? u"Encrypting the message" : u"Decrypting the message",
+                                  0);
+        w.status(encrypt ? u"Starting Textencryption. please wait..."
+                         : u"Starting Textdeciphering. Please wait");
+        if (encrypt)
+            core::encryptMessage(w.components(), choice, keys, message, nullptr, &op);
+        else
+            core::decryptMessage(w.components(), choice, keys, message, nullptr, &op);
+    });
+    writeText(message, !encrypt && !o.raw);
     if (encrypt) writeOut(std::string("\n"));
 }
 
-void runBuddyList(Window& w) {
-    w.form().noticeProfilesFolder();
+void runBuddyList(Session& w) {
+    w.noticeProfilesFolder();
     std::string out;
-    const std::u16string_view suffix = contacts::kProfileSuffix;
-    for (const Text& item : w.fe().state().buddyItems) {
+    const std::u16string_view suffix = core::kProfileSuffix;
+    for (const Text& item : core::listProfiles(w.profiles())) {
         std::u16string_view name = item;
         if (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix)
             name.remove_suffix(suffix.size());
@@ -489,23 +510,50 @@ void runBuddyList(Window& w) {
     writeOut(out);
 }
 
-void runBuddyAdd(Window& w, const Options& o, const SecretTexts& s) {
-    initializeKeys(w, o, s);
-    w.type(Control::BuddyNameEdit, crypto::utf8ToUtf16(o.name));
-    w.type(Control::BddyLstPw, s[Secret::BuddyListPassword]);
-    w.type(Control::Pin, s[Secret::Pin]);
-    w.click(Control::AddBuddyBtn);
-    w.expectDone("\"Add/Update Buddy\"");
+// "Add/Update Buddy" after "Initialize Keys": its refusals in the window's
+// order, the profile sealed and written in place of an old one.
+void runBuddyAdd(Session& w, const Options& o, const SecretTexts& s) {
+    const core::KeyInputs in = keyInputsOf(o, s);
+    initializeKeys(w, in);
+    operation([&] {
+        const Text& buddyListPassword = s[Secret::BuddyListPassword];
+        const Text& pinText = s[Secret::Pin];
+        if (!core::buddyListPasswordLongEnough(buddyListPassword))
+            refuse(core::kShortBuddyListPassword);
+        std::int32_t pin = 0;
+        if (core::TryStrToInt(pinText, pin) && !core::pinIterates(pin))
+            refuse(core::kPinTooSmallMessage);
+        const Text name = core::normaliseBuddyName(crypto::utf8ToUtf16(o.name));
+        const auto fault = core::newProfileNameFault(name, core::fileNameLimit(w.profiles()));
+        if (fault != core::NewNameFault::None) refuse(core::newNameFaultMessage(fault));
+
+        const core::ProfileRecord record{
+            in.password, in.passphrase, in.pim,
+            Text(1, static_cast<char16_t>(core::presetOf(o.style).code))};
+        crypto::OperationScope op(
+            u"Adding buddy '" + name + u"'",
+            core::profileSealWork(core::numberOr(pinText, 0),
+                                  in.password.size() + in.passphrase.size() + in.pim.size() + 7));
+        // The window keys the profile with its special-character fields when
+        // Paranoia is selected there already, else with the Paranoia presets.
+        core::ProfileLock lock{buddyListPassword, pinText};
+        if (o.style == core::KeyStyle::Paranoia) lock.specialCharacters = in.specialCharacters;
+        const Bytes file = core::sealProfile(w.components(), record, lock);
+        // A folder that cannot be made shows up as the write's own error.
+        static_cast<void>(files::makePrivateFolder(w.profiles()));
+        w.noticeProfilesFolder();
+        core::writeFileReplacing(w.path(core::profilePath(name)), file);
+    });
 }
 
-void runBuddyShow(Window& w, const Options& o, const SecretTexts& s) {
-    loadBuddy(w, o.name, s);
-    const SecureString& code = w.unit().KeyStyleCode;
+void runBuddyShow(Session& w, const Options& o, const SecretTexts& s) {
+    const LoadedBuddy b = loadBuddy(w, o.name, s);
+    const SecureString& code = b.keyStyleCode;
     const std::string_view codeText(code.data(), code.size());
     const char* style = styleName(code);
-    const SecureString password = utf8Of(w.text(Control::I));
-    const SecureString passphrase = utf8Of(w.text(Control::K));
-    const SecureString pim = utf8Of(w.text(Control::Iter));
+    const SecureString password = utf8Of(b.record.password);
+    const SecureString passphrase = utf8Of(b.record.passphrase);
+    const SecureString pim = utf8Of(b.record.pim);
     SecureString out;
     if (o.json) {
         out =
@@ -523,10 +571,35 @@ void runBuddyShow(Window& w, const Options& o, const SecretTexts& s) {
     crypto::wipe(out);
 }
 
-void runBuddyWipe(Window& w, const Options& o) {
-    w.type(Control::BuddyNameEdit, crypto::utf8ToUtf16(o.name));
-    w.click(Control::DeleteBuddyBtn);
-    w.expectDone("\"Wipe Buddy\"");
+// "Wipe Buddy": the name as given, the passes over its file, the deletion.
+void runBuddyWipe(Session& w, const Options& o) {
+    const Text name = crypto::utf8ToUtf16(o.name);
+    operation([&] {
+        if (!core::checkBuddyName(name)) refuse(core::kInvalidBuddyNameMessage);
+        const std::filesystem::path path = w.path(core::profilePath(name));
+        crypto::OperationScope op(u"Wiping '" + name + u"'", core::kWipePasses);
+        w.status(u"Securely Wiping Profile...");
+        static_cast<void>(files::makePrivateFolder(w.profiles()));
+        w.noticeProfilesFolder();
+        core::WipeEnd end = core::WipeEnd::Overwritten;
+        std::exception_ptr failure;
+        try {
+            end = core::overwritePasses(w.components().ipcEzRand, [&](const Text& passText) {
+                core::writeFileInPlace(path, core::encodeMemoText(passText));
+            });
+        } catch (const crypto::ECancelled&) {
+            throw;  // stopped before the first pass: nothing has changed
+        } catch (...) {
+            // A pass that failed leaves the file partly overwritten: it is
+            // deleted all the same, then the failure shows.
+            failure = std::current_exception();
+        }
+        core::deleteFileName(path);
+        if (failure) std::rethrow_exception(failure);
+        if (end == core::WipeEnd::StoppedAfterPass)
+            throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
+        if (end == core::WipeEnd::NotOverwritable) refuse(core::kNameOnlyDeletedMessage);
+    });
 }
 
 }  // namespace
@@ -562,7 +635,7 @@ int run(const Options& o) {
         explicit Installed(ProgressLine& p) { g_progress = &p; }
         ~Installed() { g_progress = nullptr; }
     } installed(progress);
-    Window w(o.dir, progress);
+    Session w(o.dir, progress);
     const std::string* buddy = o.buddy                                                ? &*o.buddy
                                : (c == Command::BuddyShow || c == Command::BuddyWipe) ? &o.name
                                                                                       : nullptr;

@@ -1,7 +1,6 @@
-// The commands of tessarn-cli. Each drives the main window on the headless
-// front end exactly as a user would (typing into fields, clicking buttons and
-// list items) and reads the results from the window state, so every result
-// is the one the window gives for the same inputs.
+// The commands of tessarn-cli. Each calls the core's functions on the inputs
+// in the order, with the checks and the texts of the window's handlers, so
+// every result is the one the window gives for the same inputs.
 #pragma once
 
 #include "cli/options.h"
@@ -10,8 +9,8 @@
 
 namespace tessarn::cli {
 
-/// The window showed message boxes (a refusal or an error): their texts, each
-/// followed by a line break, exactly as the window shows them.
+/// A refusal or an error of the window's operations: its text followed by a
+/// line break, exactly as the window's message box shows it.
 class WindowFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -2,7 +2,7 @@
 // decrypt any cipher text that encrypt makes of one.
 #pragma once
 
-#include "crypter/crypter.h"
+#include "core/message.h"
 
 #include <cstddef>
 
@@ -15,7 +15,7 @@ inline constexpr std::size_t kMaxMessage = std::size_t(64) << 20;
 /// The longest cipher text that encrypt makes of a message within the limit,
 /// without white space.
 inline std::size_t maxCipherText() {
-    return static_cast<std::size_t>(app::longestCipherText(kMaxMessage));
+    return static_cast<std::size_t>(core::longestCipherText(kMaxMessage));
 }
 
 }  // namespace tessarn::cli

@@ -1,9 +1,9 @@
 // tessarn-cli: the window's key generation, message crypter and contacts from
 // a terminal or a script.
-#include "app/private_memory.h"
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/options.h"
+#include "core/private_memory.h"
 
 #include <unistd.h>
 
@@ -23,7 +23,7 @@ int fail(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tessarn::app::keepMemoryPrivate();
+    tessarn::core::keepMemoryPrivate();
     Options options;
     try {
         options = parseArguments(std::vector<std::string>(argv + 1, argv + argc));

@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
-#include "contacts/profile.h"
+#include "core/buddy_names.h"
+#include "core/convert.h"
+#include "core/keys.h"
 #include "crypto/codepage.h"
 
 #include <algorithm>
@@ -92,7 +94,7 @@ std::string hintFor(Command c) {
 
 bool allDigits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) {
-        return app::isTypedDigit(static_cast<unsigned char>(ch));
+        return core::isTypedDigit(static_cast<unsigned char>(ch));
     });
 }
 
@@ -100,7 +102,7 @@ bool allDigits(const std::string& s) {
 // rule. Bytes that are no UTF-8 become U+FFFD one by one, so no path
 // character can hide in them.
 bool plainName(const std::string& name) {
-    return contacts::checkBuddyName(crypto::utf8ToUtf16(name));
+    return core::checkBuddyName(crypto::utf8ToUtf16(name));
 }
 
 // The --style words, in the order of the key styles.
@@ -151,7 +153,7 @@ struct Given {
 
 }  // namespace
 
-const char* styleWord(keygen::KeyStyle style) {
+const char* styleWord(core::KeyStyle style) {
     return kStyleWords[static_cast<std::size_t>(style)];
 }
 
@@ -293,14 +295,16 @@ Options parseArguments(const std::vector<std::string>& args) {
                 const auto word = std::find(kStyleWords.begin(), kStyleWords.end(), g.value);
                 if (word == kStyleWords.end())
                     usage("--style takes paranoia, luks, veracrypt or easymode", c);
-                o.style = static_cast<keygen::KeyStyle>(word - kStyleWords.begin());
+                o.style = static_cast<core::KeyStyle>(word - kStyleWords.begin());
             }
                 o.styleGiven = true;
                 break;
             case Opt::Pim:
                 // The PIM field takes at most seven typed digits.
-                if (!allDigits(g.value) || g.value.size() > 7)
-                    usage("--pim takes a number of 1 to 7 digits", c);
+                if (!allDigits(g.value) || g.value.size() > core::kPimDigits)
+                    usage("--pim takes a number of 1 to " + std::to_string(core::kPimDigits) +
+                              " digits",
+                          c);
                 o.pim = g.value;
                 o.pimGiven = true;
                 break;

@@ -3,7 +3,7 @@
 // standard input or a secrets file (see input.h).
 #pragma once
 
-#include "keygen/keygen.h"
+#include "core/key_constants.h"
 
 #include <optional>
 #include <stdexcept>
@@ -15,14 +15,14 @@ namespace tessarn::cli {
 enum class Command { None, Keygen, Encrypt, Decrypt, BuddyList, BuddyAdd, BuddyShow, BuddyWipe };
 
 /// The --style word of a key style ("paranoia", "luks", "veracrypt", "easymode").
-const char* styleWord(keygen::KeyStyle style);
+const char* styleWord(core::KeyStyle style);
 
 struct Options {
     Command command = Command::None;
     bool help = false;
     bool version = false;
 
-    keygen::KeyStyle style = keygen::KeyStyle::Paranoia;
+    core::KeyStyle style = core::KeyStyle::Paranoia;
     bool styleGiven = false;
     std::string pim = "1337";  // the window's initial PIM
     bool pimGiven = false;

@@ -4,13 +4,13 @@
 #include "app/tessarn.h"
 #include "app/work.h"
 #include "contacts/profile.h"
+#include "core/profile.h"
+#include "core/profile_wipe.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 #include "keygen/keygen.h"
 
-#include <chrono>
 #include <exception>
-#include <thread>
 
 namespace tessarn::app {
 namespace {
@@ -18,23 +18,11 @@ namespace {
 using contacts::checkBuddyName;
 using contacts::normaliseBuddyName;
 
-constexpr const char16_t* kShortBuddyListPassword =
-    u"Could not add buddy to your buddylist!\nReason: The BuddyList Password is too short ";
 constexpr const char16_t* kBuddyListUpdated = u"Your buddylist has been updated!";
 constexpr const char16_t* kBuddyLoaded = u"Buddy crypto settings loaded - ready for chatting!";
 constexpr const char16_t* kWiping = u"Securely Wiping Profile...";
 constexpr const char16_t* kTaskCompleted = u"Task completed";
 constexpr const char16_t* kPinTip = u"Tipp: the bigger the Pin, the more secure the encryption!";
-constexpr const char16_t* kNameOnlyDeleted =
-    u"The profile file was not overwritten: it has other links or is no regular file.\n"
-    u"Only its name was deleted.";
-
-constexpr const char16_t* kWipeStopped =
-    u"The profile had already been overwritten, so it has been deleted.";
-
-constexpr int kWipePasses = 250;
-constexpr std::chrono::milliseconds kWipePause{10};
-
 // Profiles hold the key inputs of every contact: the folder is made readable
 // by the user only. A folder that cannot be made shows up as the write's own
 // error right after.
@@ -54,34 +42,15 @@ bool pinIterates(FrontEnd& window) {
     return !TryStrToInt(window.text(Control::Pin), pin) || contacts::pinIterates(pin);
 }
 
-enum class PassesEnd {
-    Overwritten,
-    NotOverwritable,   // a link, or a file with other links: only its name can go
-    StoppedAfterPass,  // cancelled once the file was already written over
-};
-
-// The wipe's passes over the file. A cancel before the first pass ends the
-// wipe with nothing changed; after it, what is left of the file is random
-// text, so the wipe stops the passes and still ends with the deletion.
-PassesEnd overwritePasses(TTessarn& t, const std::string& path) {
+// The wipe's passes go through the memo: each pass's random text is the
+// memo's text, saved over the same file from its start and flushed, so each
+// pass really overwrites the old bytes on disk.
+core::WipeEnd overwritePasses(TTessarn& t, const std::string& path) {
     FrontEnd& w = t.window();
-    crypto::OperationObserver* observer = crypto::currentObserver();
-    for (int pass = 1; pass <= kWipePasses; ++pass) {
-        if (pass > 1 && observer && observer->cancelRequested()) return PassesEnd::StoppedAfterPass;
-        crypto::checkCancelled(observer);
-        t.ipcEzRand.GetNextBytes();
-        w.setText(Control::Message, t.ipcEzRand.RandBytes());
-        // The same file, written over from its start and flushed: each pass
-        // really overwrites the old bytes on disk.
-        try {
-            w.saveMemoToFile(path, FrontEnd::SaveMode::OverwriteInPlace);
-        } catch (const ENotOverwritable&) {
-            return PassesEnd::NotOverwritable;
-        }
-        std::this_thread::sleep_for(kWipePause);
-        if (observer) observer->progress(static_cast<std::uint64_t>(pass), kWipePasses);
-    }
-    return PassesEnd::Overwritten;
+    return core::overwritePasses(t.ipcEzRand, [&](const Text& passText) {
+        w.setText(Control::Message, passText);
+        w.saveMemoToFile(path, FrontEnd::SaveMode::OverwriteInPlace);
+    });
 }
 
 }  // namespace
@@ -91,11 +60,10 @@ Ending TTessarn::AddBuddyBtnClick() {
     // The same check, with the same text, as "Initialize Keys" opens with.
     if (!keygen::keyInputsLongEnough(*this)) return Ending::Refused;
     if (!m_unit.KeysInitialized) return Ending::Refused;
-    // Only what reaches the derivation counts (a text ends at a U+0000).
-    if (crypto::componentTextLength(w.text(Control::BddyLstPw)) <= 10) {
+    if (!core::buddyListPasswordLongEnough(w.text(Control::BddyLstPw))) {
         // Red while the box explains why, not only after it is closed.
         w.setColour(Control::BddyLstPw, Colour::Red);
-        w.showMessage(kShortBuddyListPassword);
+        w.showMessage(Text(core::kShortBuddyListPassword));
         m_unit.KeysInitialized = false;
         return Ending::Refused;
     }
@@ -217,12 +185,12 @@ Ending TTessarn::DeleteBuddyBtnClick() {
     if (!checkBuddyName(name)) return refuseBuddyName(w);
     const std::string path = contacts::profilePath(name);
 
-    crypto::OperationScope operation(u"Wiping '" + name + u"'", kWipePasses);
+    crypto::OperationScope operation(u"Wiping '" + name + u"'", core::kWipePasses);
     w.setText(Control::Status, kWiping);
     w.repaintStatus();
     ensureProfilesFolder(w);
     noticeProfilesFolder();
-    PassesEnd end = PassesEnd::Overwritten;
+    core::WipeEnd end = core::WipeEnd::Overwritten;
     std::exception_ptr failure;
     try {
         end = overwritePasses(*this, path);
@@ -237,9 +205,10 @@ Ending TTessarn::DeleteBuddyBtnClick() {
     w.deleteFile(path);
     w.refreshBuddyList();
     if (failure) std::rethrow_exception(failure);
-    if (end == PassesEnd::StoppedAfterPass) throw crypto::ECancelled(kWipeStopped, true);
+    if (end == core::WipeEnd::StoppedAfterPass)
+        throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
     // Writing through a link would destroy another file's data.
-    if (end == PassesEnd::NotOverwritable) w.showMessage(kNameOnlyDeleted);
+    if (end == core::WipeEnd::NotOverwritable) w.showMessage(Text(core::kNameOnlyDeletedMessage));
     w.setText(Control::Status, kTaskCompleted);
     return Ending::Done;
 }

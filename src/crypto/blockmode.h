@@ -4,6 +4,7 @@
 // mode lets out, so that any split of an input gives the same output.
 #pragma once
 
+#include "crypto/cipher_modes.h"
 #include "crypto/secure.h"
 
 #include <cryptopp/cryptlib.h>
@@ -14,26 +15,9 @@
 
 namespace tessarn::crypto {
 
-enum TipcTCipherMode_ { cmCBC, cmECB, cmOFB, cmCFB, cmCTS, cm8OFB, cmGCM, cm8CFB };
-enum TipcTPaddingMode_ { pmPKCS7, pmZeros, pmNone, pmANSIX923, pmISO10126 };
-
-// Filler of ISO 10126 padding and of an IV drawn for an empty IV property: a
-// 32-bit linear congruential generator, one per cipher class, shared by all its
-// instances. Its bytes are predictable, which is harmless for padding: Decrypt
-// ignores them and they only have to fill the block. A drawn IV is equally
-// predictable; the system always derives its IV from the key password instead.
-struct FillerGenerator {
-    std::uint32_t state = 0;
-    std::uint32_t ivCounter = 0;
-    std::uint8_t next() noexcept {
-        state = state * 214013u + 2531011u;
-        return static_cast<std::uint8_t>(state & 0xFF);
-    }
-};
-
 class BlockModeEngine {
 public:
-    enum class Direction { Encrypting, Decrypting };
+    using Direction = CipherDirection;
 
     /// Refuses (EIPCCore) a mode or padding outside the enumerations and the
     /// modes that are not built.

@@ -6,6 +6,8 @@
 // exact rules.
 #include "crypto/cipher.h"
 
+#include "crypto/blockmode.h"
+
 #include "crypto/hex.h"
 #include "crypto/keypassword.h"
 #include "crypto/operation.h"
@@ -97,6 +99,7 @@ public:
     explicit Impl(const Spec& s) : spec(s), keySizeBits(s.defaultKeyBits) {}
 
     const Spec& spec;
+    FillerGenerator* filler = spec.filler;
     Bytes keyPasswordAlgorithm = crypto::toBytes("MD5");
     Bytes keyPasswordSalt;
     std::int32_t digestPasswordIterations = -1;
@@ -324,7 +327,7 @@ void TipcCipher::feed(const std::uint8_t* data, std::size_t size, Bytes& out) {
 void TipcCipher::finish(Bytes& out) {
     BlockModeEngine& engine = m_impl->op->engine;
     if (engine.encrypting() && !engine.keyed()) keyOperation(engine, out);
-    engine.finish(*m_impl->spec.filler, out);
+    engine.finish(*m_impl->filler, out);
 }
 
 bool TipcCipher::keyAccepted(std::size_t keyBytes) const {
@@ -373,12 +376,16 @@ void TipcCipher::deriveKey() {
 }
 
 void TipcCipher::drawIv() {
-    FillerGenerator& g = *m_impl->spec.filler;
+    FillerGenerator& g = *m_impl->filler;
     ++g.ivCounter;
     g.state = tickCount() + g.ivCounter;
     Bytes iv(blockBytes());
     for (auto& b : iv) b = g.next();
     m_iv = std::move(iv);
+}
+
+void TipcCipher::useFiller(FillerGenerator& filler) noexcept {
+    m_impl->filler = &filler;
 }
 
 Bytes TipcCipher::encryptBlockBytes(const Bytes& part, bool isFinal) {

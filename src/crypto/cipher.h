@@ -3,13 +3,15 @@
 // derived from a key password.
 #pragma once
 
-#include "crypto/blockmode.h"
 #include "crypto/cipher_codes.h"
+#include "crypto/cipher_modes.h"
 #include "crypto/component.h"
 
 #include <memory>
 
 namespace tessarn::crypto {
+
+class BlockModeEngine;
 
 class TipcCipher : public TipcComponent {
 public:
@@ -56,13 +58,20 @@ public:
 
     std::size_t blockBytes() const noexcept;
 
+    /// The generator of ISO 10126 filler and of drawn IVs. By default the
+    /// class's own, shared by every instance of the class that is given no
+    /// other; an owner of several instances (the window's component set)
+    /// gives each its own, so that its cipher texts depend on nothing else
+    /// in the process. The generator must outlive its use here.
+    void useFiller(FillerGenerator& filler) noexcept;
+
 protected:
     struct Spec;  // block cipher, sizes, filler generator of the class
     TipcCipher(std::string className, bool& zeroMemoryFlag, const Spec& spec);
 
 private:
     class Impl;
-    using Direction = BlockModeEngine::Direction;
+    using Direction = CipherDirection;
     void run(Direction direction);
     Bytes runPart(Direction direction, const Bytes& part, bool isFinal);
     template <class Step>

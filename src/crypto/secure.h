@@ -2,8 +2,6 @@
 // whose storage is wiped before it goes back to the heap.
 #pragma once
 
-#include <cryptopp/misc.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The program entry of the window.
-#include "app/headless.h"
+#include "app/record_frontend.h"
 #include "app/private_memory.h"
 #include "app/settings.h"
 #include "app/tessarn.h"

@@ -53,7 +53,7 @@ void keepWide(QMessageBox& box) {
 }  // namespace
 
 void QtFrontEnd::repaintStatus() {
-    HeadlessFrontEnd::repaintStatus();
+    RecordFrontEnd::repaintStatus();
     auto* label = static_cast<QLabel*>(widget(Control::Status));
     const QString text = toQ(state()[Control::Status].text);
     if (onGuiThread()) {
@@ -79,7 +79,7 @@ void QtFrontEnd::whileWorkerWaits(F&& f) {
 
 // Refusals come from the handlers themselves.
 void QtFrontEnd::showMessage(const Text& text) {
-    HeadlessFrontEnd::showMessage(text);
+    RecordFrontEnd::showMessage(text);
     const BoxMessage message{BoxMessage::Kind::Refusal, toQ(text), {}};
     if (onGuiThread()) {
         present(message);
@@ -93,7 +93,7 @@ void QtFrontEnd::showMessage(const Text& text) {
 
 // Failures and Cancel, once the handler has ended and the record is settled.
 void QtFrontEnd::showOutcome(const EventOutcome& outcome) {
-    HeadlessFrontEnd::showMessage(outcome.message);
+    RecordFrontEnd::showMessage(outcome.message);
     BoxMessage message;
     message.kind = outcome.kind == EventOutcome::Kind::Failed ? BoxMessage::Kind::Error
                                                               : BoxMessage::Kind::Cancelled;

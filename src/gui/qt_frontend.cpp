@@ -12,7 +12,7 @@ using app::Control;
 // Construction
 
 QtFrontEnd::QtFrontEnd(app::WindowState state, std::filesystem::path workDir)
-    : HeadlessFrontEnd(std::move(state), std::move(workDir)),
+    : RecordFrontEnd(std::move(state), std::move(workDir)),
       m_passwordStyle(std::make_unique<PasswordCharStyle>()),
       m_guiThread(std::this_thread::get_id()) {
     buildWindow();

@@ -12,7 +12,7 @@
 // (tooltips and the PIM estimate).
 #pragma once
 
-#include "app/headless.h"
+#include "app/record_frontend.h"
 #include "app/work.h"
 #include "crypto/operation.h"
 
@@ -57,7 +57,7 @@ struct BoxMessage {
     QString detail;
 };
 
-class QtFrontEnd : public app::HeadlessFrontEnd {
+class QtFrontEnd : public app::RecordFrontEnd {
 public:
     explicit QtFrontEnd(app::WindowState state, std::filesystem::path workDir = ".");
     ~QtFrontEnd() override;

@@ -90,7 +90,7 @@ void QtFrontEnd::runUserEvent(Control c, Event e) {
         if (m_workState.load() == Work::Idle) startWorker(c, e);
         return;
     }
-    HeadlessFrontEnd::runUserEvent(c, e);
+    RecordFrontEnd::runUserEvent(c, e);
 }
 
 void QtFrontEnd::startWorker(Control c, Event e) {

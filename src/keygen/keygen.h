@@ -1,11 +1,14 @@
-// Key generation: the constants that shape every derived key, and replace-all.
+// Key generation in the window: the key-style buttons with their captions'
+// status texts and presets, and the checks that "Initialize Keys" and
+// "Add/Update Buddy" open with. The pipeline itself is in the core.
 #pragma once
 
 #include "app/window_state.h"
+#include "core/key_constants.h"
+#include "core/keys.h"
+#include "core/replace_all.h"
 
-#include <algorithm>
 #include <array>
-#include <iterator>
 #include <string_view>
 
 namespace tessarn::app {
@@ -15,58 +18,16 @@ class TTessarn;
 namespace tessarn::keygen {
 
 using app::Text;
-
-/// Replaces every occurrence of pattern, scanning left to right; the scan
-/// continues behind each replaced occurrence, so occurrences do not overlap and
-/// inserted text is not scanned again by the same replacement.
-Text replaceAll(const Text& text, std::u16string_view pattern, std::u16string_view replacement);
-/// The same in place, on a window text or on the bytes of one (the patterns
-/// are ASCII, so they match the same places in both); leaves the buffer
-/// untouched when the pattern does not occur.
-template <class Buffer, class Replacement>
-void replaceAllIn(Buffer& text, std::u16string_view pattern, const Replacement& replacement) {
-    if (pattern.empty()) return;
-    using Unit = typename Buffer::value_type;
-    const Unit first = static_cast<Unit>(pattern[0]);
-    // The first unit by a plain scan, then the rest: the patterns are short.
-    auto find = [&](auto from) {
-        const auto last = text.end();
-        for (;; ++from) {
-            from = std::find(from, last, first);
-            if (last - from < static_cast<std::ptrdiff_t>(pattern.size())) return last;
-            if (std::equal(pattern.begin() + 1, pattern.end(), from + 1)) return from;
-        }
-    };
-    auto at = find(text.begin());
-    if (at == text.end()) return;  // most passes: nothing to rebuild
-    Buffer out;
-    out.reserve(text.size() + std::size(replacement) * 2);
-    auto from = text.begin();
-    do {
-        out.insert(out.end(), from, at);
-        out.insert(out.end(), std::begin(replacement), std::end(replacement));
-        from = at + static_cast<std::ptrdiff_t>(pattern.size());
-        at = find(from);
-    } while (at != text.end());
-    out.insert(out.end(), from, text.end());
-    text.swap(out);
-}
-
-struct Substitution {
-    std::u16string_view pattern;
-    std::u16string_view replacement;  // empty for stage 2: the special-character fields
-};
-
-// The constants of the system. Every derived key depends on them: two
-// installations that are to read each other's messages need the same values,
-// so they never change.
-extern const std::array<std::u16string_view, 6> kInLoopPatterns;  // A1 .. A6
-extern const std::array<Substitution, 34> kShapingStage1;
-extern const std::array<std::u16string_view, 24> kShapingStage2;  // replaced by X1..X6 in turn
-extern const std::array<Substitution, 20> kShapingStage3;
-extern const std::array<Substitution, 46> kShapingStage4;
-
-enum class KeyStyle { Paranoia = 0, LUKS = 1, VeraCrypt = 2, EasyMode = 3 };
+using core::KeyStyle;
+using core::kInLoopPatterns;
+using core::kShapingStage1;
+using core::kShapingStage2;
+using core::kShapingStage3;
+using core::kShapingStage4;
+using core::replaceAll;
+using core::replaceAllIn;
+using core::shapeKey;
+using core::Substitution;
 
 struct KeyStyleInfo {
     app::Control button;
@@ -89,10 +50,7 @@ bool keyInputsLongEnough(app::TTessarn& window);
 /// fails with the conversion error where the run first needs it.
 bool pimIterates(app::TTessarn& window);
 
-inline constexpr std::u16string_view kPimTooSmallMessage =
-    u"Warning:\nThe PIM must be a number from 1 upwards.\nSTOPPING PROCESS NOW";
-
-/// The shaping chain of the final key, with the special-character texts X1..X6.
-Text shapeKey(Text key, const std::array<Text, 6>& specialCharacters);
+using core::kPimTooSmallMessage;
+using core::kTooShortMessage;
 
 }  // namespace tessarn::keygen

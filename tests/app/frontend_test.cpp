@@ -1,7 +1,7 @@
 // The headless front end: the nine operations, radio and click semantics, the
 // memo's lines and the file list.
 #include "app/fileio.h"
-#include "app/headless.h"
+#include "support/headless.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // How the window's user events end, as the callers of the handlers see it.
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/tessarn.h"
 
 #include <gtest/gtest.h>

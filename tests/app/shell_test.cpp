@@ -1,5 +1,5 @@
 // The window's shell handlers on the headless front end.
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/tessarn.h"
 
 #include <gtest/gtest.h>

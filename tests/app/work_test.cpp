@@ -1,7 +1,7 @@
 // The work of the long operations, the PIM estimate, the banner's link and the
 // characters that the code page lacks.
 #include "app/work.h"
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/settings.h"
 #include "app/tessarn.h"
 #include "app/unit1.h"

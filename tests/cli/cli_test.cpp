@@ -1,6 +1,6 @@
 // tessarn-cli as scripts and people use it: the built program in a child
 // process, compared with a headless window in this process for the same inputs.
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/settings.h"
 #include "app/tessarn.h"
 #include "cli/limits.h"

@@ -1,7 +1,7 @@
 // A window on the headless front end with its own working folder.
 #pragma once
 
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/tessarn.h"
 #include "crypto/codepage.h"
 

@@ -2,7 +2,7 @@
 // see them: radio button, block lengths and layers in encryption order.
 #pragma once
 
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/tessarn.h"
 #include "crypto/pbkdf2core.h"
 

@@ -7,7 +7,7 @@
 // The load either succeeds or ends in one of the system's own errors.
 #include "app/convert.h"
 #include "app/fileio.h"
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/tessarn.h"
 #include "crypto/eipccore.h"
 #include "fuzz_input.h"

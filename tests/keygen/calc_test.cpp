@@ -1,6 +1,6 @@
 // "Initialize Keys" and the key styles, on the headless window.
 #include "app/convert.h"
-#include "app/headless.h"
+#include "support/headless.h"
 #include "app/tessarn.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"

@@ -1,10 +1,10 @@
-#include "app/convert.h"
+#include "core/convert.h"
 
 #include "crypto/codepage.h"
 
 #include <climits>
 
-namespace tessarn::app {
+namespace tessarn::core {
 
 std::int32_t StrToInt(const Text& text) {
     std::int32_t value = 0;
@@ -31,8 +31,12 @@ bool TryStrToInt(const Text& text, std::int32_t& result) {
     return true;
 }
 
-Text IntToStr(long long value) { return widen(std::to_string(value)); }
+Text IntToStr(long long value) {
+    return widen(std::to_string(value));
+}
 
-Text widen(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }
+Text widen(std::string_view ascii) {
+    return Text(ascii.begin(), ascii.end());
+}
 
-}  // namespace tessarn::app
+}  // namespace tessarn::core

@@ -1,14 +1,15 @@
-#include "app/fileio.h"
+#include "core/profile_file.h"
 
 #include "crypto/codepage.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
-namespace tessarn::app {
+namespace tessarn::core {
 namespace {
 
 using files::fileFailure;
@@ -94,4 +95,4 @@ void writeFileInPlace(const std::filesystem::path& path, const crypto::Bytes& by
     if (!ok || ::fsync(fd.get()) != 0) fileFailure("Cannot write file", path, errno ? errno : EIO);
 }
 
-}  // namespace tessarn::app
+}  // namespace tessarn::core

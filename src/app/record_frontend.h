@@ -1,5 +1,6 @@
-// A front end that holds the window state in memory. Tests and the command-line
-// tool drive the window through it; the Qt window renders the same record.
+// A front end that holds the window state in memory: the record, the nine
+// operations on it and the user's events. The Qt window renders the record;
+// the tests' headless window records what it shows.
 #pragma once
 
 #include "app/frontend.h"
@@ -7,16 +8,15 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <thread>
 #include <vector>
 
 namespace tessarn::app {
 
-class HeadlessFrontEnd : public FrontEnd {
+class RecordFrontEnd : public FrontEnd {
 public:
     /// workDir holds the "profiles" folder (the working directory of the window).
-    explicit HeadlessFrontEnd(WindowState state, std::filesystem::path workDir = ".");
+    explicit RecordFrontEnd(WindowState state, std::filesystem::path workDir = ".");
 
     Text text(Control c) const override;
     void setText(Control c, const Text& text) override;
@@ -30,9 +30,10 @@ public:
     void setVisible(Control c, bool visible) override;
     void setPasswordChar(Control c, char16_t ch) override;
     void setColour(Control c, Colour colour) override;
-    void repaintStatus() override;
-    void showMessage(const Text& text) override;
-    void showWarning(const Text& text) override;
+    /// A front end of its own shows the status line and its boxes; here
+    /// they are left to the record.
+    void repaintStatus() override {}
+    void showMessage(const Text& /*text*/) override {}
     Text memoLine(int index) const override;
     int memoLineCount() const override;
     void setMemoLine(int index, const Text& line) override;
@@ -48,7 +49,6 @@ public:
     Text selectedBuddyItem() const override;
     void setHintHidePause(int milliseconds) override;
     Text bannerLink() const override { return record().bannerLink; }
-    void openLink(const Text& url) override { m_openedLinks.push_back(url); }
 
     // What a user does: these run the handlers as the window's events would.
     /// Typing: the field takes the text (within its typing limits) and its change event runs.
@@ -74,26 +74,6 @@ public:
     void memoToText() const;
     const std::filesystem::path& workDir() const { return m_workDir; }
 
-    /// How the last user event that reached a handler ended; empty after
-    /// forgetOutcome() until one does (a click on a disabled button never does).
-    const std::optional<EventOutcome>& lastOutcome() const { return m_lastOutcome; }
-    void forgetOutcome() { m_lastOutcome.reset(); }
-
-    /// Every message box shown, in order.
-    const std::vector<Text>& messages() const { return m_messages; }
-    void clearMessages() { m_messages.clear(); }
-    /// Status texts in the order they were repainted.
-    const std::vector<Text>& repaintedStatus() const { return m_repaintedStatus; }
-    /// Every link the banner opened, in order.
-    const std::vector<Text>& openedLinks() const { return m_openedLinks; }
-
-    /// Called for every message box (e.g. to print it); runs after it is recorded.
-    std::function<void(const Text&)> onMessage;
-    /// Takes the warnings instead of a message box when set.
-    std::function<void(const Text&)> onWarning;
-    /// Called for every explicit repaint of the status line.
-    std::function<void(const Text&)> onStatusRepaint;
-
     /// The whole memo text as a user event would leave it.
     Text memoText() const { return text(Control::Message); }
     /// Hands the memo's text to `sink` as UTF-8, piece by piece, in order,
@@ -107,6 +87,8 @@ protected:
     virtual void runUserEvent(Control c, Event e);
     /// Shows how a user's event ended, when it failed or was cancelled.
     virtual void showOutcome(const EventOutcome& outcome);
+    /// How a user's event that reached a handler ended, before its box.
+    virtual void userEventEnded(const EventOutcome& /*outcome*/) {}
     /// False while a user's event would change the record under a running
     /// handler: then typing, clicks and selections are ignored.
     virtual bool acceptsUserInput() const { return true; }
@@ -147,10 +129,6 @@ private:
     WindowState* m_work = nullptr;
     std::atomic<std::thread::id> m_workThread{};
     std::filesystem::path m_workDir;
-    std::vector<Text> m_messages;
-    std::vector<Text> m_repaintedStatus;
-    std::vector<Text> m_openedLinks;
-    std::optional<EventOutcome> m_lastOutcome;
 };
 
 }  // namespace tessarn::app

@@ -1,11 +1,12 @@
 // The fixed constants of key generation, kept together so that no change to
 // them can go unnoticed (tests pin every shape rule and the derived keys).
-#include "keygen/keygen.h"
+#include "core/key_constants.h"
 
-namespace tessarn::keygen {
+namespace tessarn::core {
 
 // Six distinct pairs of the letters A-F; pattern Ai becomes the text of Xi.
-const std::array<std::u16string_view, 6> kInLoopPatterns = {u"BE", u"FA", u"CD", u"EB", u"DA", u"FC"};
+const std::array<std::u16string_view, 6> kInLoopPatterns = {u"BE", u"FA", u"CD",
+                                                            u"EB", u"DA", u"FC"};
 
 // Stage 1: A1..A6, then 28 distinct digit pairs, each to two ASCII letters.
 const std::array<Substitution, 34> kShapingStage1 = {{
@@ -20,10 +21,8 @@ const std::array<Substitution, 34> kShapingStage1 = {{
 // Stage 2: 24 distinct pairs in four groups of six (letter+digit, two digits,
 // digit+letter, two digits); replaced by X1..X6 in turn, four times over.
 const std::array<std::u16string_view, 24> kShapingStage2 = {
-    u"A3", u"B7", u"C1", u"D9", u"E5", u"F2",
-    u"24", u"57", u"80", u"16", u"93", u"38",
-    u"4A", u"8B", u"2C", u"6D", u"0E", u"9F",
-    u"71", u"05", u"62", u"47", u"99", u"33",
+    u"A3", u"B7", u"C1", u"D9", u"E5", u"F2", u"24", u"57", u"80", u"16", u"93", u"38",
+    u"4A", u"8B", u"2C", u"6D", u"0E", u"9F", u"71", u"05", u"62", u"47", u"99", u"33",
 };
 
 // Stage 3: twenty distinct digit triples, each to digit, letter, digit.
@@ -47,17 +46,4 @@ const std::array<Substitution, 46> kShapingStage4 = {{
     {u"2F", u"c"}, {u"3B", u"E"}, {u"5C", u"q"}, {u"7A", u"w"},
 }};
 
-// The presets of the four key styles. The two VeraCrypt letters are
-// Windows-1252 characters above 127 (U+00D8 and U+00C6).
-const std::array<KeyStyleInfo, 4> kKeyStyles = {{
-    {app::Control::Default, '0', u"You selected Paranoid special characters. Good choice!",
-     {u"!", u" #", u"%&*", u"+=42", u"@7~913", u"5^;:08"}},
-    {app::Control::LUKS, '1', u"You selected special characters for LUKS compatibility.",
-     {u" -", u"_ ", u"#$%", u". ,", u"k7qz", u"RtY"}},
-    {app::Control::VeraCrypt, '2', u"You selected special characters for VeryCrypt.",
-     {u"\u00D8", u"\u00C6", u"!", u"?", u"( )", u"="}},
-    {app::Control::ezmode, '3', u"You selected special characters for ezmode. Lazy dog!",
-     {u"2468", u"! - .", u"13579", u"KiT", u"*#+", u"%$&"}},
-}};
-
-}  // namespace tessarn::keygen
+}  // namespace tessarn::core

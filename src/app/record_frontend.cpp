@@ -1,6 +1,7 @@
-#include "app/headless.h"
+#include "app/record_frontend.h"
 
 #include "app/fileio.h"
+#include "core/buddy_names.h"
 #include "crypto/codepage.h"
 
 #include <algorithm>
@@ -19,28 +20,18 @@ public:
         : std::out_of_range("List index out of bounds (" + std::to_string(index) + ")") {}
 };
 
-bool isHidden(const std::string& name) {
-    return !name.empty() && name[0] == '.';
-}
-
-Text lowerCase(const Text& t) {
-    Text out = t;
-    for (auto& c : out) c = static_cast<char16_t>(std::towlower(c));
-    return out;
-}
-
 }  // namespace
 
-HeadlessFrontEnd::HeadlessFrontEnd(WindowState state, std::filesystem::path workDir)
+RecordFrontEnd::RecordFrontEnd(WindowState state, std::filesystem::path workDir)
     : m_state(std::move(state)), m_workDir(std::move(workDir)) {}
 
-Text HeadlessFrontEnd::text(Control c) const {
+Text RecordFrontEnd::text(Control c) const {
     if (c == Control::Message && record().memoInBytes)
         return crypto::bytesToText(record().memoBytes);
     return record()[c].text;
 }
 
-void HeadlessFrontEnd::setText(Control c, const Text& text) {
+void RecordFrontEnd::setText(Control c, const Text& text) {
     if (c == Control::Message) dropMemoBytes();
     Field& f = record()[c];
     if (f.text == text) return;
@@ -60,7 +51,7 @@ std::size_t firstNul(const crypto::Bytes& b) {
 
 }  // namespace
 
-crypto::Bytes HeadlessFrontEnd::memoBytes(int codePage) const {
+crypto::Bytes RecordFrontEnd::memoBytes(int codePage) const {
     // The record's own text: the byte form is one way of reading the memo,
     // not a read of its text on top.
     if (!record().memoInBytes)
@@ -73,9 +64,9 @@ crypto::Bytes HeadlessFrontEnd::memoBytes(int codePage) const {
     return out;
 }
 
-void HeadlessFrontEnd::setMemoBytes(crypto::Bytes bytes, int codePage) {
+void RecordFrontEnd::setMemoBytes(crypto::Bytes bytes, int codePage) {
     if (!crypto::isAnsiCodePage(codePage)) {
-        HeadlessFrontEnd::setText(Control::Message, crypto::bytesToText(bytes, codePage));
+        RecordFrontEnd::setText(Control::Message, crypto::bytesToText(bytes, codePage));
         return;
     }
     // The old text's storage goes at once (wiped by its allocator), before
@@ -85,11 +76,11 @@ void HeadlessFrontEnd::setMemoBytes(crypto::Bytes bytes, int codePage) {
     record().memoInBytes = true;
 }
 
-bool HeadlessFrontEnd::takeMemoBytes(int codePage, crypto::Bytes& out) {
+bool RecordFrontEnd::takeMemoBytes(int codePage, crypto::Bytes& out) {
     // Bytes after a 0x00 are not part of what a component takes.
     if (!record().memoInBytes || !crypto::isAnsiCodePage(codePage) ||
         firstNul(record().memoBytes) != record().memoBytes.size()) {
-        out = HeadlessFrontEnd::memoBytes(codePage);
+        out = RecordFrontEnd::memoBytes(codePage);
         return false;
     }
     out.swap(record().memoBytes);
@@ -97,22 +88,22 @@ bool HeadlessFrontEnd::takeMemoBytes(int codePage, crypto::Bytes& out) {
     return true;
 }
 
-void HeadlessFrontEnd::memoToText() const {
+void RecordFrontEnd::memoToText() const {
     // Only the memo's form changes, never what it reads as; the front end is
     // never a const object, so the cast is sound.
-    WindowState& r = const_cast<HeadlessFrontEnd*>(this)->record();
+    WindowState& r = const_cast<RecordFrontEnd*>(this)->record();
     if (!r.memoInBytes) return;
     r[Control::Message].text = crypto::bytesToText(r.memoBytes);
     crypto::Bytes().swap(r.memoBytes);
     r.memoInBytes = false;
 }
 
-void HeadlessFrontEnd::dropMemoBytes() {
+void RecordFrontEnd::dropMemoBytes() {
     crypto::Bytes().swap(record().memoBytes);
     record().memoInBytes = false;
 }
 
-void HeadlessFrontEnd::readMemoUtf8(const std::function<void(std::string_view)>& sink) const {
+void RecordFrontEnd::readMemoUtf8(const std::function<void(std::string_view)>& sink) const {
     constexpr std::size_t kPiece = 64 * 1024;
     std::string utf8;
     if (record().memoInBytes) {
@@ -138,7 +129,7 @@ void HeadlessFrontEnd::readMemoUtf8(const std::function<void(std::string_view)>&
     }
 }
 
-bool HeadlessFrontEnd::selectRadio(Control c) {
+bool RecordFrontEnd::selectRadio(Control c) {
     Field& f = record()[c];
     for (Field& other : record().fields)
         if (other.kind == FieldKind::RadioButton && other.parent == f.parent && other.id != c)
@@ -148,11 +139,11 @@ bool HeadlessFrontEnd::selectRadio(Control c) {
     return changed;
 }
 
-bool HeadlessFrontEnd::checked(Control c) const {
+bool RecordFrontEnd::checked(Control c) const {
     return record()[c].checked;
 }
 
-void HeadlessFrontEnd::setChecked(Control c, bool checked) {
+void RecordFrontEnd::setChecked(Control c, bool checked) {
     Field& f = record()[c];
     if (!checked || f.kind != FieldKind::RadioButton) {
         const bool changed = f.checked != checked;
@@ -164,41 +155,24 @@ void HeadlessFrontEnd::setChecked(Control c, bool checked) {
     if (selectRadio(c) && sink()) sink()->dispatch(c, Event::Click);
 }
 
-void HeadlessFrontEnd::click(Control c) {
+void RecordFrontEnd::click(Control c) {
     if (sink()) sink()->dispatch(c, Event::Click);
 }
 
-void HeadlessFrontEnd::setEnabled(Control c, bool enabled) {
+void RecordFrontEnd::setEnabled(Control c, bool enabled) {
     record()[c].enabled = enabled;
 }
-void HeadlessFrontEnd::setVisible(Control c, bool visible) {
+void RecordFrontEnd::setVisible(Control c, bool visible) {
     record()[c].visible = visible;
 }
-void HeadlessFrontEnd::setPasswordChar(Control c, char16_t ch) {
+void RecordFrontEnd::setPasswordChar(Control c, char16_t ch) {
     record()[c].passwordChar = ch;
 }
-void HeadlessFrontEnd::setColour(Control c, Colour colour) {
+void RecordFrontEnd::setColour(Control c, Colour colour) {
     record()[c].colour = colour;
 }
 
-void HeadlessFrontEnd::repaintStatus() {
-    m_repaintedStatus.push_back(record()[Control::Status].text);
-    if (onStatusRepaint) onStatusRepaint(record()[Control::Status].text);
-}
-
-void HeadlessFrontEnd::showMessage(const Text& text) {
-    m_messages.push_back(text);
-    if (onMessage) onMessage(text);
-}
-
-void HeadlessFrontEnd::showWarning(const Text& text) {
-    if (onWarning)
-        onWarning(text);
-    else
-        showMessage(text);
-}
-
-std::vector<Text> HeadlessFrontEnd::memoLines() const {
+std::vector<Text> RecordFrontEnd::memoLines() const {
     memoToText();
     std::vector<Text> lines;
     const Text& t = record()[Control::Message].text;
@@ -212,7 +186,7 @@ std::vector<Text> HeadlessFrontEnd::memoLines() const {
     }
 }
 
-void HeadlessFrontEnd::setMemoLines(const std::vector<Text>& lines) {
+void RecordFrontEnd::setMemoLines(const std::vector<Text>& lines) {
     dropMemoBytes();
     Text t;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -222,35 +196,35 @@ void HeadlessFrontEnd::setMemoLines(const std::vector<Text>& lines) {
     record()[Control::Message].text = std::move(t);
 }
 
-Text HeadlessFrontEnd::memoLine(int index) const {
+Text RecordFrontEnd::memoLine(int index) const {
     const auto lines = memoLines();
     if (index < 0 || static_cast<std::size_t>(index) >= lines.size()) throw EListError(index);
     return lines[static_cast<std::size_t>(index)];
 }
 
-int HeadlessFrontEnd::memoLineCount() const {
+int RecordFrontEnd::memoLineCount() const {
     return static_cast<int>(memoLines().size());
 }
 
-void HeadlessFrontEnd::setMemoLine(int index, const Text& line) {
+void RecordFrontEnd::setMemoLine(int index, const Text& line) {
     auto lines = memoLines();
     if (index < 0 || static_cast<std::size_t>(index) >= lines.size()) throw EListError(index);
     lines[static_cast<std::size_t>(index)] = line;
     setMemoLines(lines);
 }
 
-void HeadlessFrontEnd::appendMemoLine(const Text& line) {
+void RecordFrontEnd::appendMemoLine(const Text& line) {
     auto lines = memoLines();
     lines.push_back(line);
     setMemoLines(lines);
 }
 
-void HeadlessFrontEnd::clearMemo() {
+void RecordFrontEnd::clearMemo() {
     dropMemoBytes();
     record()[Control::Message].text.clear();
 }
 
-void HeadlessFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
+void RecordFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
     memoToText();
     const auto bytes = encodeMemoText(record()[Control::Message].text);
     if (mode == SaveMode::Replace)
@@ -259,63 +233,45 @@ void HeadlessFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
         writeFileInPlace(m_workDir / path, bytes);
 }
 
-void HeadlessFrontEnd::loadMemoFromFile(const std::string& path) {
+void RecordFrontEnd::loadMemoFromFile(const std::string& path) {
     dropMemoBytes();
     record()[Control::Message].text = decodeFileText(readWholeFile(m_workDir / path));
 }
 
 // A folder that cannot be made is not reported here: the write into it that
 // follows fails with the file's own error, which names the path.
-void HeadlessFrontEnd::createPrivateFolder(const std::string& path) {
+void RecordFrontEnd::createPrivateFolder(const std::string& path) {
     static_cast<void>(files::makePrivateFolder(m_workDir / path));
 }
 
-void HeadlessFrontEnd::deleteFile(const std::string& path) {
+void RecordFrontEnd::deleteFile(const std::string& path) {
     deleteFileName(m_workDir / path);
 }
 
-std::size_t HeadlessFrontEnd::fileNameLimit(const std::string& folder) const {
+std::size_t RecordFrontEnd::fileNameLimit(const std::string& folder) const {
     return app::fileNameLimit(m_workDir / folder);
 }
 
-bool HeadlessFrontEnd::readableByOthers(const std::string& folder) const {
+bool RecordFrontEnd::readableByOthers(const std::string& folder) const {
     return app::readableByOthers(m_workDir / folder);
 }
 
-void HeadlessFrontEnd::refreshBuddyList() {
-    std::vector<Text> items;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(m_workDir / kProfilesFolder, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code typeError;
-        // A name that is no UTF-8 has no exact text: the item would name
-        // another path than the file's, so it is left out like a hidden one.
-        if (isHidden(name) || !crypto::isValidUtf8(name) || !it->is_regular_file(typeError))
-            continue;
-        const Text text = crypto::utf8ToUtf16(name);
-        if (text.size() <= kProfileSuffix.size() || !text.ends_with(kProfileSuffix)) continue;
-        items.push_back(text);
-    }
-    std::sort(items.begin(), items.end(), [](const Text& a, const Text& b) {
-        const Text la = lowerCase(a), lb = lowerCase(b);
-        return la != lb ? la < lb : a < b;
-    });
-    record().buddyItems = std::move(items);
+void RecordFrontEnd::refreshBuddyList() {
+    record().buddyItems = core::listProfiles(m_workDir / kProfilesFolder);
     record().buddySelected = -1;
 }
 
-Text HeadlessFrontEnd::selectedBuddyItem() const {
+Text RecordFrontEnd::selectedBuddyItem() const {
     const int i = record().buddySelected;
     if (i < 0 || static_cast<std::size_t>(i) >= record().buddyItems.size()) throw EListError(i);
     return record().buddyItems[static_cast<std::size_t>(i)];
 }
 
-void HeadlessFrontEnd::setHintHidePause(int milliseconds) {
+void RecordFrontEnd::setHintHidePause(int milliseconds) {
     record().hintHidePause = milliseconds;
 }
 
-void HeadlessFrontEnd::userType(Control c, const Text& text) {
+void RecordFrontEnd::userType(Control c, const Text& text) {
     if (!acceptsUserInput()) return;
     if (c == Control::Message) memoToText();
     Field& f = record()[c];
@@ -329,7 +285,7 @@ void HeadlessFrontEnd::userType(Control c, const Text& text) {
     if (f.kind == FieldKind::Edit) runUserEvent(c, Event::Change);
 }
 
-void HeadlessFrontEnd::userClick(Control c) {
+void RecordFrontEnd::userClick(Control c) {
     if (!acceptsUserInput()) return;
     for (Control at = c;; at = record()[at].parent) {
         if (!record()[at].enabled || !record()[at].visible) return;
@@ -344,11 +300,11 @@ void HeadlessFrontEnd::userClick(Control c) {
     runUserEvent(c, Event::Click);
 }
 
-void HeadlessFrontEnd::userDoubleClick(Control c) {
+void RecordFrontEnd::userDoubleClick(Control c) {
     if (acceptsUserInput()) runUserEvent(c, Event::DblClick);
 }
 
-bool HeadlessFrontEnd::selectBuddyItem(const Text& item) {
+bool RecordFrontEnd::selectBuddyItem(const Text& item) {
     if (!acceptsUserInput()) return false;
     const auto& items = record().buddyItems;
     const auto it = std::find(items.begin(), items.end(), item);
@@ -357,7 +313,7 @@ bool HeadlessFrontEnd::selectBuddyItem(const Text& item) {
     return true;
 }
 
-void HeadlessFrontEnd::showOutcome(const EventOutcome& outcome) {
+void RecordFrontEnd::showOutcome(const EventOutcome& outcome) {
     // What a stopped operation could not undo belongs in the box; advice on
     // a failure is left to a front end with room for a second paragraph.
     if (outcome.kind == EventOutcome::Kind::Stopped && !outcome.detail.empty())
@@ -366,10 +322,11 @@ void HeadlessFrontEnd::showOutcome(const EventOutcome& outcome) {
         showMessage(outcome.message);
 }
 
-void HeadlessFrontEnd::runUserEvent(Control c, Event e) {
+void RecordFrontEnd::runUserEvent(Control c, Event e) {
     if (!sink()) return;
-    m_lastOutcome = sink()->handleUserEvent(c, e);
-    if (m_lastOutcome->shown()) showOutcome(*m_lastOutcome);
+    const EventOutcome outcome = sink()->handleUserEvent(c, e);
+    userEventEnded(outcome);
+    if (outcome.shown()) showOutcome(outcome);
 }
 
 }  // namespace tessarn::app

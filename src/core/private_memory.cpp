@@ -1,9 +1,9 @@
-#include "app/private_memory.h"
+#include "core/private_memory.h"
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
-namespace tessarn::app {
+namespace tessarn::core {
 
 void keepMemoryPrivate() {
     ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
@@ -11,4 +11,4 @@ void keepMemoryPrivate() {
     ::setrlimit(RLIMIT_CORE, &none);
 }
 
-}  // namespace tessarn::app
+}  // namespace tessarn::core

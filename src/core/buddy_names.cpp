@@ -1,0 +1,99 @@
+#include "core/buddy_names.h"
+
+#include "crypto/codepage.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <system_error>
+
+namespace tessarn::core {
+namespace {
+
+bool isHidden(const std::string& name) {
+    return !name.empty() && name[0] == '.';
+}
+
+Text lowerCase(const Text& t) {
+    Text out = t;
+    for (auto& c : out) c = static_cast<char16_t>(std::towlower(c));
+    return out;
+}
+
+}  // namespace
+
+Text normaliseBuddyName(const Text& name) {
+    Text out;
+    out.reserve(name.size());
+    std::size_t start = 0;
+    for (;;) {
+        const auto at = name.find(kProfileSuffix, start);
+        out.append(name, start, at == Text::npos ? Text::npos : at - start);
+        if (at == Text::npos) return out;
+        start = at + kProfileSuffix.size();
+    }
+}
+
+bool checkBuddyName(const Text& name) {
+    if (name.empty() || name == u"." || name == u"..") return false;
+    for (char16_t c : name)
+        if (c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+NewNameFault newProfileNameFault(const Text& name, std::size_t fileNameLimit) {
+    if (!checkBuddyName(name)) return NewNameFault::NotPlain;
+    if (name[0] == u'.') return NewNameFault::Hidden;
+    Text file = name;
+    file.append(kProfileSuffix);
+    if (crypto::utf16ToUtf8(file).size() > longestReplaceableName(fileNameLimit))
+        return NewNameFault::TooLong;
+    return NewNameFault::None;
+}
+
+std::u16string_view newNameFaultMessage(NewNameFault fault) {
+    switch (fault) {
+        case NewNameFault::NotPlain:
+            return kInvalidBuddyNameMessage;
+        case NewNameFault::Hidden:
+            return kHiddenBuddyNameMessage;
+        case NewNameFault::TooLong:
+            return kLongBuddyNameMessage;
+        case NewNameFault::None:
+            break;
+    }
+    return {};
+}
+
+std::string profilePath(const Text& name) {
+    Text item = name;
+    item.append(kProfileSuffix);
+    return profileItemPath(item);
+}
+
+std::string profileItemPath(const Text& item) {
+    return std::string(kProfilesFolder) + "/" + crypto::utf16ToUtf8(item);
+}
+
+std::vector<Text> listProfiles(const std::filesystem::path& folder) {
+    std::vector<Text> items;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        // A name that is no UTF-8 has no exact text: the item would name
+        // another path than the file's, so it is left out like a hidden one.
+        if (isHidden(name) || !crypto::isValidUtf8(name) || !it->is_regular_file(typeError))
+            continue;
+        const Text text = crypto::utf8ToUtf16(name);
+        if (text.size() <= kProfileSuffix.size() || !text.ends_with(kProfileSuffix)) continue;
+        items.push_back(text);
+    }
+    std::sort(items.begin(), items.end(), [](const Text& a, const Text& b) {
+        const Text la = lowerCase(a), lb = lowerCase(b);
+        return la != lb ? la < lb : a < b;
+    });
+    return items;
+}
+
+}  // namespace tessarn::core

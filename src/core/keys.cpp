@@ -1,0 +1,281 @@
+#include "core/keys.h"
+
+#include "core/convert.h"
+#include "core/progress_weights.h"
+#include "core/replace_all.h"
+#include "crypto/codepage.h"
+#include "crypto/hex.h"
+#include "crypto/operation.h"
+
+#include <algorithm>
+#include <future>
+
+namespace tessarn::core {
+namespace {
+
+Text hashOf(crypto::TipcHash& h, const Text& message) {
+    h.setInputMessage(message);
+    h.ComputeHash();
+    return h.HashValue();
+}
+
+Text derive(crypto::TipcPBKDF& kdf, std::int32_t iterations, const Text& password, const Text& salt,
+            std::int32_t bits) {
+    kdf.Config(u"EncodeKey=true");
+    kdf.setIterations(iterations);
+    kdf.setPassword(password);
+    kdf.setSalt(salt);
+    kdf.setKeyLength(bits);
+    kdf.CreateKey();
+    return kdf.Key();
+}
+
+class CancelOnly : public crypto::OperationObserver {
+public:
+    explicit CancelOnly(const crypto::OperationObserver* inner) : m_inner(inner) {}
+    void progress(std::uint64_t, std::uint64_t) override {}
+    bool cancelRequested() const override { return m_inner && m_inner->cancelRequested(); }
+
+private:
+    const crypto::OperationObserver* m_inner;
+};
+
+struct Salts {
+    Text first, second;
+};
+
+// The two salts are independent of each other. With more than one core the
+// first is derived on a helper instance on another core while ipcPBKDF
+// derives the second, so ipcPBKDF ends exactly as after the two derivations
+// one after the other, and the salts are the same.
+Salts deriveSalts(crypto::TipcPBKDF& kdf, std::int32_t n, const Text& p1, const Text& s1,
+                  const Text& p2, const Text& s2, std::int32_t bits) {
+    Salts s;
+    crypto::OperationScope step(calcWorkOf(n).salts);
+    if (!saltsInParallel(n)) {
+        s.first = saltOf(kdf, n, p1, s1, bits);
+        s.second = saltOf(kdf, n, p2, s2, bits);
+        return s;
+    }
+    // The helper thread only listens for a cancel request; progress comes from
+    // the second derivation alone, so the progress shown runs once from 0 to 100 %.
+    CancelOnly cancelOnly(crypto::currentObserver());
+    auto first = std::async(std::launch::async, [&] {
+        crypto::ScopedObserver scope(&cancelOnly);
+        crypto::TipcPBKDF helper;
+        helper.setAlgorithm(kdf.Algorithm());
+        helper.setVersion(kdf.Version());
+        return saltOf(helper, n, p1, s1, bits);
+    });
+    std::exception_ptr secondFailure;
+    try {
+        s.second = saltOf(kdf, n, p2, s2, bits);
+    } catch (...) {
+        secondFailure = std::current_exception();
+    }
+    s.first = first.get();  // the first salt's failure is the one a sequential run meets
+    if (secondFailure) std::rethrow_exception(secondFailure);
+    return s;
+}
+
+// The loop passes report progress and notice a cancel request now and then.
+void loopCheckpoint(std::int32_t pass, std::int32_t passes) {
+    if ((pass & 1023) != 0) return;
+    if (crypto::OperationObserver* o = crypto::currentObserver()) {
+        o->progress(static_cast<std::uint64_t>(pass), static_cast<std::uint64_t>(passes));
+        crypto::checkCancelled(o);
+    }
+}
+
+// The loop passes run on the running value as bytes, through the byte forms
+// of the hash instances: the texts there are ASCII hex, or hex with
+// special-character texts inserted that convert to bytes and back unchanged,
+// so each pass hashes exactly the bytes its text would give.
+crypto::Bytes hexDigestOf(crypto::TipcHash& h, crypto::Bytes message) {
+    h.setInputMessageBytes(std::move(message));
+    h.ComputeHash();
+    return crypto::hexEncode(h.hashValueBytes());
+}
+
+bool convertsExactly(const Text& text) {
+    return crypto::bytesToText(crypto::textToBytes(text)) == text;
+}
+
+Text asText(const crypto::SecureString& ascii) {
+    return crypto::bytesToText(reinterpret_cast<const std::uint8_t*>(ascii.data()), ascii.size());
+}
+
+crypto::SecureString asAscii(const Text& hex) {
+    const crypto::Bytes bytes = crypto::textToBytes(hex);
+    return crypto::SecureString(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+bool keyInputsLongEnough(const Text& password, const Text& passphrase) {
+    return crypto::componentTextLength(password) >= 10 &&
+           crypto::componentTextLength(passphrase) >= 10;
+}
+
+bool pimIterates(const Text& pim) {
+    std::int32_t n = 0;
+    if (!TryStrToInt(pim, n)) return true;
+    return n >= 1 && finalIterations(n) >= 1;
+}
+
+KeyInputFault checkKeyInputs(const KeyInputs& in) {
+    if (!keyInputsLongEnough(in.password, in.passphrase)) return KeyInputFault::TooShort;
+    if (!pimIterates(in.pim)) return KeyInputFault::PimTooSmall;
+    return KeyInputFault::None;
+}
+
+std::u16string_view keyInputFaultMessage(KeyInputFault fault) {
+    switch (fault) {
+        case KeyInputFault::TooShort:
+            return kTooShortMessage;
+        case KeyInputFault::PimTooSmall:
+            return kPimTooSmallMessage;
+        case KeyInputFault::None:
+            break;
+    }
+    return {};
+}
+
+KeyLengths keyLengthsOf(std::optional<KeyStyle> style) {
+    const bool luksOrVeraCrypt = style == KeyStyle::LUKS || style == KeyStyle::VeraCrypt;
+    KeyLengths l{luksOrVeraCrypt ? 128 : 256, luksOrVeraCrypt ? 256 : 512};
+    if (style == KeyStyle::EasyMode) l.final = 128;
+    return l;
+}
+
+// A PIM typed into Iter (at most 9999999) never wraps; a profile's stored
+// text could hold any number, and then the count wraps as a 32-bit product.
+std::int32_t finalIterations(std::int32_t n) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) * 33u);
+}
+
+std::array<Text, 6> presetTexts(KeyStyle style) {
+    std::array<Text, 6> x;
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = Text(presetOf(style).presets[i]);
+    return x;
+}
+
+Text preHash(crypto::TipcHash& hash, const Text& inputAndPim) {
+    return hashOf(hash, inputAndPim);
+}
+
+Text saltOf(crypto::TipcPBKDF& kdf, std::int32_t n, const Text& inputAndPim, const Text& preHash,
+            std::int32_t bits) {
+    return derive(kdf, n, inputAndPim, preHash, bits);
+}
+
+// When stopped, the running value is that of the last completed pass.
+Text keyedLoop(crypto::TipcHash& hmac, const Text& start, std::int32_t n, KeyRun& run) {
+    crypto::OperationScope step(calcWorkOf(n).firstLoop);
+    crypto::Bytes running = crypto::textToBytes(start);
+    try {
+        for (std::int32_t pass = 0; pass < n; ++pass) {
+            loopCheckpoint(pass, n);
+            running = hexDigestOf(hmac, std::move(running));
+        }
+    } catch (...) {
+        run.material.key = crypto::bytesToText(running);
+        throw;
+    }
+    run.material.key = crypto::bytesToText(running);
+    return run.material.key;
+}
+
+// Only the digest of the last pass's substituted text survives in the
+// sub-keys, so it is computed once, after the passes (or for the last
+// completed pass when the loop is stopped). Special-character texts that do
+// not convert to bytes and back unchanged (a character outside the code page,
+// a U+0000) take the same passes on the text itself.
+Text substitutionLoop(crypto::TipcHash& sha3, const Text& start, const std::array<Text, 6>& x,
+                      std::int32_t n, KeyRun& run) {
+    crypto::OperationScope step(calcWorkOf(n).secondLoop);
+    const bool onBytes = std::all_of(x.begin(), x.end(), convertsExactly);
+    std::array<crypto::Bytes, 6> xb;
+    for (std::size_t i = 0; i < 6; ++i) xb[i] = crypto::textToBytes(x[i]);
+    crypto::Bytes running = crypto::textToBytes(start);
+    Text O = start;
+    std::int32_t completed = 0;
+    auto finish = [&] {
+        if (onBytes) O = crypto::bytesToText(running);
+        run.material.key = O;
+        if (completed == 0) return;
+        run.material.subKey2 = asAscii(hashOf(sha3, O));
+        run.material.subKey3 = run.material.subKey2;
+    };
+    try {
+        for (; completed < n; ++completed) {
+            loopCheckpoint(completed, n);
+            if (onBytes) {
+                running = hexDigestOf(sha3, std::move(running));
+                for (std::size_t i = 0; i < 6; ++i)
+                    replaceAllIn(running, kInLoopPatterns[i], xb[i]);
+            } else {
+                O = hashOf(sha3, O);
+                for (std::size_t i = 0; i < 6; ++i) replaceAllIn(O, kInLoopPatterns[i], x[i]);
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return O;
+}
+
+Text finalKey(crypto::TipcPBKDF& kdf, std::int32_t n, const Text& running, const Text& salt,
+              std::int32_t bits) {
+    crypto::OperationScope step(calcWorkOf(n).finalKey);
+    return derive(kdf, finalIterations(n), running, salt, bits);
+}
+
+Text shapeKey(Text key, const std::array<Text, 6>& x) {
+    for (const Substitution& s : kShapingStage1) replaceAllIn(key, s.pattern, s.replacement);
+    for (std::size_t i = 0; i < kShapingStage2.size(); ++i)
+        replaceAllIn(key, kShapingStage2[i], x[i % 6]);
+    for (const Substitution& s : kShapingStage3) replaceAllIn(key, s.pattern, s.replacement);
+    for (const Substitution& s : kShapingStage4) replaceAllIn(key, s.pattern, s.replacement);
+    return key;
+}
+
+void deriveKeys(Components& c, const KeyInputs& in, KeyRun& run) {
+    const Text& P = in.password;
+    const Text& Q = in.passphrase;
+    const Text& N = in.pim;
+    KeyMaterial& m = run.material;
+    const KeyLengths lengths = keyLengthsOf(in.style);
+
+    const Text S1 = preHash(c.Prehash1, P + N);
+    // Converted once, where the run first needs it: a PIM that is no number
+    // raises here, after the first pre-hash.
+    const std::int32_t n = StrToInt(N);
+    const Text S2 = preHash(c.Prehash2, Q + N);
+    Salts salts = deriveSalts(c.ipcPBKDF, n, P + N, S1, Q + N, S2, lengths.salt);
+    m.salt1 = std::move(salts.first);
+    m.salt2 = std::move(salts.second);
+    run.saltsDerived = true;
+
+    // ipcHash1 keeps the key Q + salt2 for the keyed loop.
+    c.ipcHash1.setKey(Q + m.salt2);
+    m.key = hashOf(c.ipcHash1, P + m.salt1);
+    Text O = keyedLoop(c.ipcHash1, m.key, n, run);
+    m.key = O = hashOf(c.ipcHash2, O);
+    O = substitutionLoop(c.ipcHash2, O, in.specialCharacters, n, run);
+
+    const Text H3 = hashOf(c.ipcHash3, asText(m.subKey2) + N + m.salt1);
+    m.key = finalKey(c.ipcPBKDF, n, O, asText(m.subKey3) + H3 + m.salt2, lengths.final);
+    m.key = shapeKey(m.key, in.specialCharacters);
+    run.finished = true;
+}
+
+KeyMaterial deriveKeys(Components& components, const KeyInputs& inputs) {
+    KeyRun run;
+    deriveKeys(components, inputs, run);
+    return std::move(run.material);
+}
+
+}  // namespace tessarn::core

@@ -1,0 +1,148 @@
+#include "core/profile.h"
+
+#include "core/convert.h"
+#include "core/message.h"
+#include "core/profile_file.h"
+#include "core/progress_weights.h"
+#include "crypto/codepage.h"
+#include "crypto/operation.h"
+
+#include <algorithm>
+
+namespace tessarn::core {
+namespace {
+
+const Text kLineBreak = u"\r\n";
+
+// One profile key on PBKDFBuddy, in the order every derivation of the window
+// uses: setting, iterations, password, salt, length.
+Text deriveProfileKey(crypto::TipcPBKDF& kdf, std::int32_t iterations, const Text& password,
+                      const Text& salt, std::int32_t keyLengthBits) {
+    kdf.Config(u"EncodeKey=true");
+    kdf.setIterations(iterations);
+    kdf.setPassword(password);
+    kdf.setSalt(salt);
+    kdf.setKeyLength(keyLengthBits);
+    kdf.CreateKey();
+    return kdf.Key();
+}
+
+KeyMaterial profileMaterial(Components& c, const ProfileLock& lock, std::int32_t pin) {
+    const ProfileKeys keys = deriveProfileKeys(c, lock.buddyListPassword, pin);
+    crypto::OperationScope step(calcWork(kProfilePimValue));
+    return deriveKeys(c, profileKeyInputs(keys, lock.specialCharacters));
+}
+
+}  // namespace
+
+// Only what reaches the derivation counts (a text ends at a U+0000).
+bool buddyListPasswordLongEnough(const Text& password) {
+    return crypto::componentTextLength(password) > 10;
+}
+
+Text profileSalt(std::int32_t pin) {
+    const auto p = static_cast<std::uint32_t>(pin);
+    const auto wrapped = static_cast<std::int32_t>(p * p * p + p + p);
+    return IntToStr(wrapped);
+}
+
+std::int32_t profileIterations(std::int32_t pin) {
+    return static_cast<std::int32_t>(333u * static_cast<std::uint32_t>(pin));
+}
+
+bool pinIterates(std::int32_t pin) {
+    return profileIterations(pin) >= 1;
+}
+
+EWeakPin::EWeakPin() : std::runtime_error(crypto::utf16ToUtf8(Text(kPinTooSmallMessage))) {}
+
+Text profileRecord(const Text& password, const Text& passphrase, const Text& pim,
+                   const Text& keyStyleCode) {
+    Text record;
+    record.reserve(password.size() + passphrase.size() + pim.size() + keyStyleCode.size() + 6);
+    record.append(password).append(kLineBreak);
+    record.append(passphrase).append(kLineBreak);
+    record.append(pim).append(kLineBreak);
+    record.append(keyStyleCode);
+    return record;
+}
+
+std::array<Text, 4> readProfileRecord(const Text& text) {
+    std::array<Text, 4> fields;
+    if (text.empty()) return fields;
+    std::size_t start = 0;
+    for (Text& field : fields) {
+        const auto br = text.find(kLineBreak, start);
+        field = text.substr(start, br == Text::npos ? Text::npos : br - start);
+        if (br == Text::npos) break;
+        start = br + kLineBreak.size();
+    }
+    return fields;
+}
+
+namespace {
+
+// The work of the two keys: the first runs one block, the second two (side
+// by side on more than one core).
+std::uint64_t firstKeyWork(std::int32_t pin) {
+    return std::min<std::uint64_t>(profileKeysWork(pin),
+                                   static_cast<std::uint64_t>(std::max(profileIterations(pin), 0)));
+}
+
+}  // namespace
+
+Text firstProfileKey(Components& c, const Text& buddyListPassword, std::int32_t pin) {
+    crypto::OperationScope step(firstKeyWork(pin));
+    return deriveProfileKey(c.PBKDFBuddy, profileIterations(pin), buddyListPassword,
+                            profileSalt(pin), 512);
+}
+
+Text secondProfileKey(Components& c, const Text& firstKey, std::int32_t pin) {
+    crypto::OperationScope step(profileKeysWork(pin) - firstKeyWork(pin));
+    return deriveProfileKey(c.PBKDFBuddy, profileIterations(pin), firstKey, profileSalt(pin), 1024);
+}
+
+ProfileKeys deriveProfileKeys(Components& c, const Text& buddyListPassword, std::int32_t pin) {
+    ProfileKeys keys;
+    keys.first = firstProfileKey(c, buddyListPassword, pin);
+    keys.second = secondProfileKey(c, keys.first, pin);
+    return keys;
+}
+
+KeyInputs profileKeyInputs(const ProfileKeys& keys, const std::array<Text, 6>& x) {
+    return {keys.first, keys.second, Text(kProfilePim), x, KeyStyle::Paranoia};
+}
+
+crypto::Bytes sealProfile(Components& c, const ProfileRecord& record, const ProfileLock& lock) {
+    const std::int32_t pin = StrToInt(lock.pin);
+    if (!pinIterates(pin)) throw EWeakPin();
+    crypto::Wiped<Text> plain(
+        profileRecord(record.password, record.passphrase, record.pim, record.keyStyleCode));
+    crypto::Bytes bytes = crypto::textToBytes(*plain);
+    const KeyMaterial keys = profileMaterial(c, lock, pin);
+    encryptMessage(c, Choice::AesBlowfishTwofish, keys, bytes);
+    encryptMessage(c, Choice::AesBlowfishTwofish, keys, bytes);
+    encryptMessage(c, Choice::CastAesBlowfish, keys, bytes);
+    return bytes;
+}
+
+ProfileRecord openProfileText(Components& c, const Text& fileText, const ProfileLock& lock) {
+    const std::int32_t pin = StrToInt(lock.pin);
+    crypto::Bytes bytes = crypto::textToBytes(fileText);
+    const KeyMaterial keys = profileMaterial(c, lock, pin);
+    decryptMessage(c, Choice::CastAesBlowfish, keys, bytes);
+    decryptMessage(c, Choice::AesBlowfishTwofish, keys, bytes);
+    decryptMessage(c, Choice::AesBlowfishTwofish, keys, bytes);
+    crypto::Wiped<Text> plain(crypto::bytesToText(bytes));
+    crypto::wipe(bytes);
+    auto fields = readProfileRecord(*plain);
+    ProfileRecord r{std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
+                    std::move(fields[3])};
+    return r;
+}
+
+ProfileRecord openProfile(Components& c, const crypto::Bytes& fileBytes, const ProfileLock& lock) {
+    return openProfileText(c, decodeFileText(fileBytes), lock);
+}
+
+}  // namespace tessarn::core

@@ -1,0 +1,102 @@
+// Sealing and opening a buddy profile: the plain record of four lines, the
+// keys derived from the buddy-list password and the PIN, and the nine cipher
+// layers between the record and the file's bytes. Writing and reading the
+// file stay with the file module (core/profile_file.h).
+#pragma once
+
+#include "core/components.h"
+#include "core/keys.h"
+#include "crypto/secure.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+
+namespace tessarn::core {
+
+using crypto::Text;
+
+/// Decimal text of P*P*P + P + P in 32-bit two's-complement arithmetic (every
+/// product and sum modulo 2^32, read as signed). The wrap-around above 1290 is
+/// part of the file format: existing profiles only open with the wrapped salt.
+Text profileSalt(std::int32_t pin);
+/// 333 * P, wrapped the same way.
+std::int32_t profileIterations(std::int32_t pin);
+/// False for a PIN under which the profile keys run no iteration (333 x P
+/// below 1): they would then not depend on the buddy-list password. New
+/// profiles are refused such a PIN; a stored file sealed with one still opens.
+bool pinIterates(std::int32_t pin);
+
+/// The most digits of a PIN.
+inline constexpr std::size_t kPinDigits = 4;
+
+/// The refusal of too short a buddy-list password (10 characters or fewer).
+inline constexpr std::u16string_view kShortBuddyListPassword =
+    u"Could not add buddy to your buddylist!\nReason: The BuddyList Password is too short ";
+bool buddyListPasswordLongEnough(const Text& password);
+
+/// The message box text of a refused PIN.
+inline constexpr std::u16string_view kPinTooSmallMessage =
+    u"Could not add buddy to your buddylist!\nReason: The Pin must be a number from 1 upwards";
+
+/// Raised by sealing under a PIN that runs no iteration.
+class EWeakPin : public std::runtime_error {
+public:
+    EWeakPin();
+};
+
+/// The four fields of a profile.
+struct ProfileRecord {
+    Text password, passphrase, pim, keyStyleCode;
+
+    bool operator==(const ProfileRecord&) const = default;
+};
+
+/// The four lines joined by CR LF, no line break after the last.
+Text profileRecord(const Text& password, const Text& passphrase, const Text& pim,
+                   const Text& keyStyleCode);
+/// The four fields of a decrypted record: line i (lines separated by CR LF),
+/// an empty text for a missing line; lines after the fourth are ignored.
+std::array<Text, 4> readProfileRecord(const Text& text);
+
+/// What protects a profile. The profile keys are derived with the Paranoia
+/// style and these special-character texts: the Paranoia presets, unless
+/// the caller works with other texts (the window uses the texts in its
+/// fields when Paranoia is already selected there).
+struct ProfileLock {
+    Text buddyListPassword;
+    Text pin;  // converted first: a text that is no number fails before anything runs
+    std::array<Text, 6> specialCharacters = presetTexts(KeyStyle::Paranoia);
+};
+
+/// The two profile keys on PBKDFBuddy: the first from the buddy-list
+/// password (512 bits), the second from the first (1024 bits).
+struct ProfileKeys {
+    Text first, second;
+};
+ProfileKeys deriveProfileKeys(Components& components, const Text& buddyListPassword,
+                              std::int32_t pin);
+/// Each of the two alone, for a caller that shows the first before the second.
+Text firstProfileKey(Components& components, const Text& buddyListPassword, std::int32_t pin);
+Text secondProfileKey(Components& components, const Text& firstKey, std::int32_t pin);
+/// The inputs of "Initialize Keys" that the profile keys give: the keys as
+/// password and passphrase, the profile's own PIM, Paranoia.
+KeyInputs profileKeyInputs(const ProfileKeys& keys, const std::array<Text, 6>& specialCharacters);
+/// The profile's own PIM.
+inline constexpr std::u16string_view kProfilePim = u"3333";
+
+/// The file's bytes: the record's text through AES->Blowfish->Twofish twice
+/// and CAST->AES->Blowfish once. A PIN that runs no iteration raises EWeakPin
+/// first.
+crypto::Bytes sealProfile(Components& components, const ProfileRecord& record,
+                          const ProfileLock& lock);
+/// The record back from a file's bytes (decoded as a profile file is read).
+ProfileRecord openProfile(Components& components, const crypto::Bytes& fileBytes,
+                          const ProfileLock& lock);
+/// The same from the file's text as decoded.
+ProfileRecord openProfileText(Components& components, const Text& fileText,
+                              const ProfileLock& lock);
+
+}  // namespace tessarn::core

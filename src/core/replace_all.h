@@ -1,0 +1,52 @@
+// Replace-all: every occurrence of a pattern, left to right, the inserted text
+// not scanned again by the same replacement.
+#pragma once
+
+#include "crypto/secure.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <string_view>
+
+namespace tessarn::core {
+
+using crypto::Text;
+
+/// Replaces every occurrence of pattern, scanning left to right; the scan
+/// continues behind each replaced occurrence, so occurrences do not overlap and
+/// inserted text is not scanned again by the same replacement.
+Text replaceAll(const Text& text, std::u16string_view pattern, std::u16string_view replacement);
+/// The same in place, on a window text or on the bytes of one (the patterns
+/// are ASCII, so they match the same places in both); leaves the buffer
+/// untouched when the pattern does not occur.
+template <class Buffer, class Replacement>
+void replaceAllIn(Buffer& text, std::u16string_view pattern, const Replacement& replacement) {
+    if (pattern.empty()) return;
+    using Unit = typename Buffer::value_type;
+    const Unit first = static_cast<Unit>(pattern[0]);
+    // The first unit by a plain scan, then the rest: the patterns are short.
+    auto find = [&](auto from) {
+        const auto last = text.end();
+        for (;; ++from) {
+            from = std::find(from, last, first);
+            if (last - from < static_cast<std::ptrdiff_t>(pattern.size())) return last;
+            if (std::equal(pattern.begin() + 1, pattern.end(), from + 1)) return from;
+        }
+    };
+    auto at = find(text.begin());
+    if (at == text.end()) return;  // most passes: nothing to rebuild
+    Buffer out;
+    out.reserve(text.size() + std::size(replacement) * 2);
+    auto from = text.begin();
+    do {
+        out.insert(out.end(), from, at);
+        out.insert(out.end(), std::begin(replacement), std::end(replacement));
+        from = at + static_cast<std::ptrdiff_t>(pattern.size());
+        at = find(from);
+    } while (at != text.end());
+    out.insert(out.end(), from, text.end());
+    text.swap(out);
+}
+
+}  // namespace tessarn::core

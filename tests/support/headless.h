@@ -1,0 +1,53 @@
+// The tests' headless window: the record front end, with every message box,
+// status repaint and opened link kept for the test to read, and how the last
+// user event ended.
+#pragma once
+
+#include "app/record_frontend.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tessarn::app {
+
+class HeadlessFrontEnd : public RecordFrontEnd {
+public:
+    using RecordFrontEnd::RecordFrontEnd;
+
+    void repaintStatus() override;
+    void showMessage(const Text& text) override;
+    void showWarning(const Text& text) override;
+    void openLink(const Text& url) override { m_openedLinks.push_back(url); }
+
+    /// How the last user event that reached a handler ended; empty after
+    /// forgetOutcome() until one does (a click on a disabled button never does).
+    const std::optional<EventOutcome>& lastOutcome() const { return m_lastOutcome; }
+    void forgetOutcome() { m_lastOutcome.reset(); }
+
+    /// Every message box shown, in order.
+    const std::vector<Text>& messages() const { return m_messages; }
+    void clearMessages() { m_messages.clear(); }
+    /// Status texts in the order they were repainted.
+    const std::vector<Text>& repaintedStatus() const { return m_repaintedStatus; }
+    /// Every link the banner opened, in order.
+    const std::vector<Text>& openedLinks() const { return m_openedLinks; }
+
+    /// Called for every message box (e.g. to print it); runs after it is recorded.
+    std::function<void(const Text&)> onMessage;
+    /// Takes the warnings instead of a message box when set.
+    std::function<void(const Text&)> onWarning;
+    /// Called for every explicit repaint of the status line.
+    std::function<void(const Text&)> onStatusRepaint;
+
+protected:
+    void userEventEnded(const EventOutcome& outcome) override { m_lastOutcome = outcome; }
+
+private:
+    std::vector<Text> m_messages;
+    std::vector<Text> m_repaintedStatus;
+    std::vector<Text> m_openedLinks;
+    std::optional<EventOutcome> m_lastOutcome;
+};
+
+}  // namespace tessarn::app
