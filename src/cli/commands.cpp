@@ -1,9 +1,9 @@
 #include "cli/commands.h"
 
-#include "core/age_message.h"
 #include "cli/input.h"
 #include "cli/limits.h"
 #include "cli/progress.h"
+#include "core/age_message.h"
 #include "core/buddy_names.h"
 #include "core/components.h"
 #include "core/convert.h"
