@@ -1,16 +1,18 @@
 // "Initialize Keys" against the PBKDF2 work it contains: a Paranoia run costs
 // about 37 x PIM iterations of PBKDF2-HMAC-SHA-512 plus the two in-loop passes;
 // the ratio shows what the pipeline costs beyond its PBKDF2 iterations.
-#include "support/headless.h"
+#include "keygen/keygen.h"
 #include "app/convert.h"
+#include "support/headless.h"
 #include "app/tessarn.h"
+#include "app/work.h"
 #include "crypto/pbkdf2core.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -67,7 +69,37 @@ void BM_InitializeKeys(benchmark::State& state) {
         g_pairs[pim].push_back({run, kdf});
     }
 }
-BENCHMARK(BM_InitializeKeys)->Arg(2500)->Arg(250000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InitializeKeys)
+    ->Arg(2500)
+    ->Arg(250000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The estimate beside the PIM against the run it estimates: calibrated on
+// PBKDF2 alone (as before) and on one real run at the calibration PIM.
+struct EstimateRow {
+    int pim;
+    double run, fromPbkdf2, fromRun;
+};
+std::vector<EstimateRow> g_estimates;
+
+void BM_PimEstimate(benchmark::State& state) {
+    const int pim = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const app::PimTimeEstimate pbkdf2Only;
+        const app::PimTimeEstimate measured = keygen::measurePimTimes();
+        const double run = secondsOf([&] { runParanoia(pim); });
+        state.SetIterationTime(run);
+        g_estimates.push_back({pim, run, pbkdf2Only.seconds(pim), measured.seconds(pim)});
+    }
+}
+BENCHMARK(BM_PimEstimate)
+    ->Arg(50000)
+    ->Arg(250000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 
@@ -75,15 +107,25 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nInitialize Keys (Paranoia) against its PBKDF2 iterations alone (sequential, one core):\n");
+    std::printf(
+        "\nInitialize Keys (Paranoia) against its PBKDF2 iterations alone (sequential, one "
+        "core):\n");
     for (auto& [pim, pairs] : g_pairs) {
         std::sort(pairs.begin(), pairs.end(),
                   [](const Pair& a, const Pair& b) { return a.run / a.pbkdf < b.run / b.pbkdf; });
         const Pair& median = pairs[pairs.size() / 2];
         const double perIteration = median.pbkdf / (37.0 * pim);
-        std::printf("  PIM %6d: run %.3f s, PBKDF2 alone %.3f s, ratio %.3f (target <= 1.1); "
-                    "%.1f PBKDF2 iterations per PIM unit (median of %zu pairs)\n",
-                    pim, median.run, median.pbkdf, median.run / median.pbkdf,
-                    median.run / pim / perIteration, pairs.size());
+        std::printf(
+            "  PIM %6d: run %.3f s, PBKDF2 alone %.3f s, ratio %.3f (target <= 1.1); "
+            "%.1f PBKDF2 iterations per PIM unit (median of %zu pairs)\n",
+            pim, median.run, median.pbkdf, median.run / median.pbkdf,
+            median.run / pim / perIteration, pairs.size());
     }
+    std::printf("\nThe PIM estimate against the run (estimate / run; 1.00 is exact):\n");
+    for (const EstimateRow& r : g_estimates)
+        std::printf(
+            "  PIM %6d: run %.3f s; from PBKDF2 alone %.3f s (%.2f); "
+            "from a real run at PIM %d %.3f s (%.2f)\n",
+            r.pim, r.run, r.fromPbkdf2, r.fromPbkdf2 / r.run, keygen::kCalibrationPim, r.fromRun,
+            r.fromRun / r.run);
 }

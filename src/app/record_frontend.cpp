@@ -241,7 +241,7 @@ void RecordFrontEnd::loadMemoFromFile(const std::string& path) {
 // A folder that cannot be made is not reported here: the write into it that
 // follows fails with the file's own error, which names the path.
 void RecordFrontEnd::createPrivateFolder(const std::string& path) {
-    static_cast<void>(files::makePrivateFolder(m_workDir / path));
+    static_cast<void>(crypto::makePrivateFolder(m_workDir / path));
 }
 
 void RecordFrontEnd::deleteFile(const std::string& path) {

@@ -35,8 +35,8 @@ void readSettings(const std::optional<std::filesystem::path>& path, Take take) {
     if (!path) return;
     crypto::Bytes bytes;
     try {
-        bytes = files::readWholeFile(*path, kMostSettingsBytes);
-    } catch (const files::EFileError&) {
+        bytes = crypto::readWholeFile(*path, kMostSettingsBytes);
+    } catch (const crypto::EFileError&) {
         return;
     }
     std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -86,7 +86,7 @@ bool loadSwitch(const std::string& key, const std::optional<std::filesystem::pat
 void saveSwitch(const std::string& key, bool on, const std::optional<std::filesystem::path>& path) {
     if (!path) return;
     crypto::Bytes old;
-    if (std::filesystem::exists(*path)) old = files::readWholeFile(*path, kMostSettingsBytes);
+    if (std::filesystem::exists(*path)) old = crypto::readWholeFile(*path, kMostSettingsBytes);
     const std::string line = key + "=" + (on ? "1" : "0");
     std::string text(old.begin(), old.end());
     std::string out;
@@ -113,7 +113,7 @@ void saveSwitch(const std::string& key, bool on, const std::optional<std::filesy
         std::filesystem::create_directories(folder);
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     }
-    files::writeFileReplacing(*path, crypto::Bytes(out.begin(), out.end()));
+    crypto::writeFileReplacing(*path, crypto::Bytes(out.begin(), out.end()));
 }
 
 Text loadBannerLink(const std::optional<std::filesystem::path>& path) {

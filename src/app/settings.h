@@ -31,7 +31,7 @@ bool loadSwitch(const std::string& key,
 /// Sets a yes/no line in the settings file, keeping every other line as it
 /// is; the file and its folder are made when missing (readable by the user
 /// only). The file is replaced whole, never left half written. Raises
-/// files::EFileError when it cannot be written.
+/// crypto::EFileError when it cannot be written.
 void saveSwitch(const std::string& key, bool on,
                 const std::optional<std::filesystem::path>& path = settingsPath());
 

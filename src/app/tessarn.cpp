@@ -2,6 +2,7 @@
 
 #include "app/convert.h"
 #include "app/settings.h"
+#include "core/errors.h"
 #include "crypto/codepage.h"
 #include "crypto/eipccore.h"
 #include "crypto/operation.h"
@@ -155,13 +156,12 @@ EventOutcome TTessarn::handleUserEvent(Control c, Event e) {
         return {};
     } catch (const crypto::ECancelled& ex) {
         if (!ex.keepsChanges()) m_unit = before;
-        return {ex.keepsChanges() ? Kind::Stopped : Kind::Cancelled, messageOf(ex), ex.detail()};
+        return {ex.keepsChanges() ? Kind::Stopped : Kind::Cancelled,
+                core::errorText(std::current_exception()), ex.detail()};
     } catch (const crypto::EIPCCore& ex) {
-        return {Kind::Failed, messageOf(ex), detailOf(ex, c, e)};
-    } catch (const std::exception& ex) {
-        return {Kind::Failed, messageOf(ex), {}};
+        return {Kind::Failed, core::errorText(std::current_exception()), detailOf(ex, c, e)};
     } catch (...) {
-        return {Kind::Failed, {}, {}};
+        return {Kind::Failed, core::errorText(std::current_exception()), {}};
     }
 }
 

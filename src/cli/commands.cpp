@@ -7,6 +7,7 @@
 #include "core/buddy_names.h"
 #include "core/components.h"
 #include "core/convert.h"
+#include "core/errors.h"
 #include "core/keys.h"
 #include "core/message.h"
 #include "core/profile.h"
@@ -210,10 +211,8 @@ auto operation(Step&& step) -> decltype(step()) {
         std::string text = e.what();
         if (e.keepsChanges() && !e.detail().empty()) text += "\n" + utf8(e.detail());
         throw WindowFailure(text + "\n");
-    } catch (const std::exception& e) {
-        throw WindowFailure(std::string(e.what()) + "\n");
     } catch (...) {
-        throw WindowFailure("unexpected failure\n");
+        throw WindowFailure(core::errorTextUtf8(std::current_exception()) + "\n");
     }
 }
 
@@ -540,7 +539,7 @@ void runBuddyAdd(Session& w, const Options& o, const SecretTexts& s) {
         if (o.style == core::KeyStyle::Paranoia) lock.specialCharacters = in.specialCharacters;
         const Bytes file = core::sealProfile(w.components(), record, lock);
         // A folder that cannot be made shows up as the write's own error.
-        static_cast<void>(files::makePrivateFolder(w.profiles()));
+        static_cast<void>(crypto::makePrivateFolder(w.profiles()));
         w.noticeProfilesFolder();
         core::writeFileReplacing(w.path(core::profilePath(name)), file);
     });
@@ -579,7 +578,7 @@ void runBuddyWipe(Session& w, const Options& o) {
         const std::filesystem::path path = w.path(core::profilePath(name));
         crypto::OperationScope op(u"Wiping '" + name + u"'", core::kWipePasses);
         w.status(u"Securely Wiping Profile...");
-        static_cast<void>(files::makePrivateFolder(w.profiles()));
+        static_cast<void>(crypto::makePrivateFolder(w.profiles()));
         w.noticeProfilesFolder();
         core::WipeEnd end = core::WipeEnd::Overwritten;
         std::exception_ptr failure;

@@ -5,15 +5,17 @@
 
 #include "cli/options.h"
 
+#include "crypto/error.h"
+
 #include <stdexcept>
 
 namespace tessarn::cli {
 
 /// A refusal or an error of the window's operations: its text followed by a
 /// line break, exactly as the window's message box shows it.
-class WindowFailure : public std::runtime_error {
+class WindowFailure : public crypto::ETessarn {
 public:
-    using std::runtime_error::runtime_error;
+    using ETessarn::ETessarn;
 };
 
 /// Runs a parsed command line; returns the exit status. Throws Failure or

@@ -146,7 +146,7 @@ InputStream::InputStream(int fd, std::string name)
 bool InputStream::fill() {
     if (m_eof) return false;
     m_begin = m_end = 0;
-    const ssize_t n = files::readSome(m_fd, m_buffer.data(), m_buffer.size());
+    const ssize_t n = crypto::readSome(m_fd, m_buffer.data(), m_buffer.size());
     if (n < 0) throw Failure("cannot read " + m_name + ": " + std::strerror(errno));
     if (n == 0) {
         m_eof = true;
@@ -230,11 +230,11 @@ void InputStream::readRest(crypto::Bytes& out, const RestOfInput& rules) {
 }
 
 SecretsFile::SecretsFile(const std::string& path)
-    : m_fd(files::openForReading(path)), m_stream(m_fd.get(), "the secrets file '" + path + "'") {
+    : m_fd(crypto::openForReading(path)), m_stream(m_fd.get(), "the secrets file '" + path + "'") {
     if (!m_fd.valid())
         throw Failure("cannot open the secrets file '" + path + "': " + std::strerror(errno));
     struct stat st {};
-    if (!files::statusOf(m_fd, st) || !S_ISREG(st.st_mode))
+    if (!crypto::statusOf(m_fd, st) || !S_ISREG(st.st_mode))
         throw Failure("the secrets file '" + path + "' is no regular file");
     if (st.st_uid != ::geteuid())
         throw Failure("the secrets file '" + path + "' belongs to another user (uid " +
@@ -252,7 +252,7 @@ SecretsFile::SecretsFile(const std::string& path)
 
 // Blocking on purpose: a message may come through a pipe or a terminal.
 void readFile(const std::string& path, crypto::Bytes& out, const RestOfInput& rules) {
-    const files::Fd fd = files::openStream(path);
+    const crypto::Fd fd = crypto::openStream(path);
     if (!fd.valid()) throw Failure("cannot open '" + path + "': " + std::strerror(errno));
     InputStream in(fd.get(), "'" + path + "'");
     in.readRest(out, rules);

@@ -16,9 +16,9 @@ namespace tessarn::cli {
 
 /// A failure of the tool's own (not a message of the window): printed with the
 /// program's name, exit status 1.
-class Failure : public std::runtime_error {
+class Failure : public crypto::ETessarn {
 public:
-    using std::runtime_error::runtime_error;
+    using ETessarn::ETessarn;
 };
 
 /// What the rest of an input may hold.
@@ -71,7 +71,7 @@ public:
     InputStream& stream() { return m_stream; }
 
 private:
-    files::Fd m_fd;
+    crypto::Fd m_fd;
     InputStream m_stream;
 };
 
@@ -91,9 +91,9 @@ void setWorking(bool working) noexcept;
 bool cancelRequested() noexcept;
 
 /// Writes all bytes (retrying short writes); false on failure.
-using files::writeAll;
+using crypto::writeAll;
 inline bool writeAll(int fd, const std::string& s) noexcept {
-    return files::writeAll(fd, s.data(), s.size());
+    return crypto::writeAll(fd, s.data(), s.size());
 }
 
 bool isTerminal(int fd) noexcept;

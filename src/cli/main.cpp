@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/options.h"
+#include "core/errors.h"
 #include "core/private_memory.h"
 
 #include <unistd.h>
@@ -15,9 +16,22 @@ namespace {
 
 using namespace tessarn::cli;
 
-int fail(const std::string& text) {
-    writeAll(STDERR_FILENO, "tessarn-cli: " + text + "\n");
-    return kExitFailed;
+// The one place where a failure becomes what the command prints and its exit
+// status: a command line that cannot run, the window's own texts as its
+// boxes show them, and the tool's failures with the program's name.
+int report(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const UsageError& e) {
+        writeAll(STDERR_FILENO, std::string("tessarn-cli: ") + e.what() + "\n");
+        return kExitUsage;
+    } catch (const WindowFailure& e) {
+        writeAll(STDERR_FILENO, e.what());
+        return kExitFailed;
+    } catch (...) {
+        writeAll(STDERR_FILENO, "tessarn-cli: " + tessarn::core::errorTextUtf8(failure) + "\n");
+        return kExitFailed;
+    }
 }
 
 }  // namespace
@@ -27,9 +41,8 @@ int main(int argc, char** argv) {
     Options options;
     try {
         options = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const UsageError& e) {
-        writeAll(STDERR_FILENO, std::string("tessarn-cli: ") + e.what() + "\n");
-        return kExitUsage;
+    } catch (...) {
+        return report(std::current_exception());
     }
     if (options.help) {
         writeAll(STDOUT_FILENO, helpText(options.command));
@@ -42,13 +55,7 @@ int main(int argc, char** argv) {
     installSignalHandlers();
     try {
         return run(options);
-    } catch (const WindowFailure& e) {
-        // The window's own message texts, as its message boxes show them.
-        writeAll(STDERR_FILENO, e.what());
-        return kExitFailed;
-    } catch (const std::exception& e) {
-        return fail(e.what());
     } catch (...) {
-        return fail("unexpected failure");
+        return report(std::current_exception());
     }
 }

@@ -6,6 +6,8 @@
 #include "core/key_constants.h"
 
 #include <optional>
+#include "crypto/error.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,10 +43,9 @@ struct Options {
 
 /// A command line that cannot run. what() is the one-line hint, without the
 /// program name; it never quotes the value of an option.
-class UsageError : public std::runtime_error {
+class UsageError : public crypto::ETessarn {
 public:
-    UsageError(const std::string& hint, Command command)
-        : std::runtime_error(hint), m_command(command) {}
+    UsageError(const std::string& hint, Command command) : ETessarn(hint), m_command(command) {}
     Command command() const { return m_command; }
 
 private:

@@ -12,16 +12,20 @@
 
 #include <exception>
 
-namespace tessarn::app {
+namespace tessarn::contacts {
 namespace {
 
-using contacts::checkBuddyName;
-using contacts::normaliseBuddyName;
+using app::Colour;
+using app::Control;
+using app::Ending;
+using app::FrontEnd;
+using app::TTessarn;
 
 constexpr const char16_t* kBuddyListUpdated = u"Your buddylist has been updated!";
 constexpr const char16_t* kBuddyLoaded = u"Buddy crypto settings loaded - ready for chatting!";
 constexpr const char16_t* kWiping = u"Securely Wiping Profile...";
 constexpr const char16_t* kTaskCompleted = u"Task completed";
+constexpr const char16_t* kWipeStoppedStatus = u"Wipe stopped: the profile has been deleted.";
 constexpr const char16_t* kPinTip = u"Tipp: the bigger the Pin, the more secure the encryption!";
 // Profiles hold the key inputs of every contact: the folder is made readable
 // by the user only. A folder that cannot be made shows up as the write's own
@@ -37,9 +41,9 @@ Ending refuseBuddyName(FrontEnd& window) {
 
 // A Pin that is no number passes here: sealing meets it as the conversion
 // error, as before.
-bool pinIterates(FrontEnd& window) {
+bool pinIteratesIn(FrontEnd& window) {
     std::int32_t pin = 0;
-    return !TryStrToInt(window.text(Control::Pin), pin) || contacts::pinIterates(pin);
+    return !core::TryStrToInt(window.text(Control::Pin), pin) || core::pinIterates(pin);
 }
 
 // The wipe's passes go through the memo: each pass's random text is the
@@ -54,6 +58,22 @@ core::WipeEnd overwritePasses(TTessarn& t, const std::string& path) {
 }
 
 }  // namespace
+}  // namespace tessarn::contacts
+
+namespace tessarn::app {
+
+using contacts::checkBuddyName;
+using contacts::ensureProfilesFolder;
+using contacts::kBuddyListUpdated;
+using contacts::kBuddyLoaded;
+using contacts::kPinTip;
+using contacts::kTaskCompleted;
+using contacts::kWipeStoppedStatus;
+using contacts::kWiping;
+using contacts::normaliseBuddyName;
+using contacts::overwritePasses;
+using contacts::pinIteratesIn;
+using contacts::refuseBuddyName;
 
 Ending TTessarn::AddBuddyBtnClick() {
     FrontEnd& w = m_window;
@@ -67,7 +87,7 @@ Ending TTessarn::AddBuddyBtnClick() {
         m_unit.KeysInitialized = false;
         return Ending::Refused;
     }
-    if (!pinIterates(w)) {
+    if (!pinIteratesIn(w)) {
         w.showMessage(Text(contacts::kPinTooSmallMessage));
         w.setColour(Control::Pin, Colour::Red);
         m_unit.KeysInitialized = false;
@@ -205,8 +225,10 @@ Ending TTessarn::DeleteBuddyBtnClick() {
     w.deleteFile(path);
     w.refreshBuddyList();
     if (failure) std::rethrow_exception(failure);
-    if (end == core::WipeEnd::StoppedAfterPass)
+    if (end == core::WipeEnd::StoppedAfterPass) {
+        w.setText(Control::Status, kWipeStoppedStatus);
         throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
+    }
     // Writing through a link would destroy another file's data.
     if (end == core::WipeEnd::NotOverwritable) w.showMessage(Text(core::kNameOnlyDeletedMessage));
     w.setText(Control::Status, kTaskCompleted);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypto/error.h"
 #include "crypto/secure.h"
 
 #include <cstdint>
@@ -10,9 +11,9 @@ namespace tessarn::core {
 using crypto::Text;
 
 /// The conversion error of a text that is no number.
-class EConvertError : public std::runtime_error {
+class EConvertError : public crypto::ETessarn {
 public:
-    using std::runtime_error::runtime_error;
+    using ETessarn::ETessarn;
 };
 
 /// The characters a digits-only field takes by typing: ASCII 0 to 9.

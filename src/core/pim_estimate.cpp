@@ -34,6 +34,12 @@ PimTimeEstimate PimTimeEstimate::fromRate(double unitsPerSecond) {
     return PimTimeEstimate(Rate{}, unitsPerSecond > 0 ? unitsPerSecond : 1.0);
 }
 
+PimTimeEstimate PimTimeEstimate::fromRun(std::int32_t pim, double seconds) {
+    // A run too short for the clock: the PBKDF2 core's rate instead.
+    if (!(seconds > 0)) return PimTimeEstimate();
+    return fromRate(double(calcWork(pim)) / seconds);
+}
+
 double PimTimeEstimate::seconds(std::int32_t pim) const {
     return double(calcWork(pim)) / m_rate;
 }

@@ -19,6 +19,9 @@ public:
     explicit PimTimeEstimate(std::chrono::milliseconds budget = std::chrono::milliseconds(25));
     /// From a known rate (for tests).
     static PimTimeEstimate fromRate(double unitsPerSecond);
+    /// From a real run of "Initialize Keys" at `pim` that took `seconds`:
+    /// the work of every step as it really runs here, not PBKDF2's alone.
+    static PimTimeEstimate fromRun(std::int32_t pim, double seconds);
 
     double unitsPerSecond() const { return m_rate; }
     double seconds(std::int32_t pim) const;

@@ -6,6 +6,7 @@
 
 #include "core/components.h"
 #include "core/keys.h"
+#include "crypto/error.h"
 #include "crypto/secure.h"
 
 #include <array>
@@ -42,7 +43,7 @@ inline constexpr std::u16string_view kPinTooSmallMessage =
     u"Could not add buddy to your buddylist!\nReason: The Pin must be a number from 1 upwards";
 
 /// Raised by sealing under a PIN that runs no iteration.
-class EWeakPin : public std::runtime_error {
+class EWeakPin : public crypto::ETessarn {
 public:
     EWeakPin();
 };

@@ -12,7 +12,7 @@
 namespace tessarn::core {
 namespace {
 
-using files::fileFailure;
+using crypto::fileFailure;
 
 [[noreturn]] void notOverwritable(const std::filesystem::path& path, const char* reason) {
     throw ENotOverwritable("Cannot write file \"" + path.string() + "\". " + reason);
@@ -64,9 +64,9 @@ Text decodeFileText(const crypto::Bytes& bytes) {
 }
 
 void writeFileInPlace(const std::filesystem::path& path, const crypto::Bytes& bytes) {
-    files::ignoreFileSizeSignal();
-    files::Fd fd(::open(path.c_str(),
-                        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
+    crypto::ignoreFileSizeSignal();
+    crypto::Fd fd(::open(
+        path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
     // ENXIO: a pipe without a reader, which a blocking open would wait for.
     if (fd.get() < 0 && errno == ENXIO) notOverwritable(path, "Not a regular file");
     if (fd.get() < 0 && errno == ELOOP) {
@@ -85,11 +85,11 @@ void writeFileInPlace(const std::filesystem::path& path, const crypto::Bytes& by
     const auto oldSize = static_cast<std::size_t>(st.st_size);
     std::size_t written = 0;
     errno = 0;
-    bool ok = files::writeAll(fd.get(), bytes.data(), bytes.size());
+    bool ok = crypto::writeAll(fd.get(), bytes.data(), bytes.size());
     written = bytes.size();
     while (ok && !bytes.empty() && written < oldSize) {
         const std::size_t n = std::min(bytes.size(), oldSize - written);
-        ok = files::writeAll(fd.get(), bytes.data(), n);
+        ok = crypto::writeAll(fd.get(), bytes.data(), n);
         written += n;
     }
     if (!ok || ::fsync(fd.get()) != 0) fileFailure("Cannot write file", path, errno ? errno : EIO);

@@ -14,7 +14,7 @@ namespace tessarn::core {
 
 using crypto::Text;
 
-using files::EFileError;
+using crypto::EFileError;
 
 /// A name that writing in place must not write through: a link, a file with
 /// more than one link, a pipe or a device. Its bytes belong to something else
@@ -30,13 +30,13 @@ crypto::Bytes encodeMemoText(const Text& text);
 Text decodeFileText(const crypto::Bytes& bytes);
 
 // The generic file primitives, under the names the application has always used.
-using files::deleteFileName;
-using files::fileNameLimit;
-using files::longestReplaceableName;
-using files::readableByOthers;
-using files::readWholeFile;
-using files::removeStaleTemporaries;
-using files::writeFileReplacing;
+using crypto::deleteFileName;
+using crypto::fileNameLimit;
+using crypto::longestReplaceableName;
+using crypto::readableByOthers;
+using crypto::readWholeFile;
+using crypto::removeStaleTemporaries;
+using crypto::writeFileReplacing;
 
 /// The folder of the profile files and their extension.
 inline constexpr const char* kProfilesFolder = "profiles";

@@ -10,8 +10,14 @@
 
 #include <array>
 
-namespace tessarn::app {
+namespace tessarn::crypter {
 namespace {
+
+using app::Control;
+using app::FrontEnd;
+using app::TTessarn;
+using app::unitText;
+using core::IntToStr;
 
 using crypto::Bytes;
 using crypto::Text;
@@ -105,6 +111,15 @@ Text lostCharactersQuestion(const crypto::LackingCharacters& lacking) {
 }
 
 }  // namespace
+}  // namespace tessarn::crypter
+
+namespace tessarn::app {
+
+using crypter::Choice;
+using crypter::kChoices;
+using crypter::lostCharactersQuestion;
+using crypter::runChoice;
+using crypter::selectChoice;
 
 bool TTessarn::confirmLostCharacters() {
     if (!m_window.canAsk()) return true;

@@ -3,7 +3,7 @@
 
 #include "core/message.h"
 
-namespace tessarn::app {
+namespace tessarn::crypter {
 
 /// The number of hex digits of the cipher text that Encrypt with choice 1..7
 /// (Algo1..Algo7) makes of a memo whose text is `bytes` bytes in the
@@ -13,4 +13,4 @@ using core::cipherTextLength;
 /// makes of at most `bytes` bytes is at most this long.
 using core::longestCipherText;
 
-}  // namespace tessarn::app
+}  // namespace tessarn::crypter

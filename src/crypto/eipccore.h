@@ -1,15 +1,17 @@
 #pragma once
 
+#include "crypto/error.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace tessarn::crypto {
 
 /// The failure of a crypto component: a code and the message "code: description".
-class EIPCCore : public std::runtime_error {
+class EIPCCore : public ETessarn {
 public:
     EIPCCore(int code, const std::string& description)
-        : std::runtime_error(std::to_string(code) + ": " + description),
+        : ETessarn(std::to_string(code) + ": " + description),
           Code(code),
           m_description(description) {}
     const std::string& description() const noexcept { return m_description; }
@@ -21,10 +23,10 @@ private:
 };
 
 /// Raised when a component cannot be constructed ("Error initializing TipcX.").
-class EOutOfMemory : public std::runtime_error {
+class EOutOfMemory : public ETessarn {
 public:
     explicit EOutOfMemory(const std::string& className)
-        : std::runtime_error("Error initializing " + className + ".") {}
+        : ETessarn("Error initializing " + className + ".") {}
 };
 
 // Codes shared by every component.

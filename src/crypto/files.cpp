@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-namespace tessarn::files {
+namespace tessarn::crypto {
 
 void fileFailure(const char* what, const std::filesystem::path& path, int error) {
     throw EFileError(std::string(what) + " \"" + path.string() + "\". " + std::strerror(error));
@@ -222,4 +222,4 @@ crypto::Bytes readWholeFile(const std::filesystem::path& path, std::uintmax_t ma
     return out;
 }
 
-}  // namespace tessarn::files
+}  // namespace tessarn::crypto

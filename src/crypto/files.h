@@ -5,6 +5,7 @@
 // hash component reads files too; the profile-file rules live above it.
 #pragma once
 
+#include "crypto/error.h"
 #include "crypto/secure.h"
 
 #include <sys/stat.h>
@@ -16,13 +17,13 @@
 #include <stdexcept>
 #include <utility>
 
-namespace tessarn::files {
+namespace tessarn::crypto {
 
 /// A file that cannot be created, written, opened or read. The message names
 /// the action and the file: "Cannot open file \"NAME\". REASON".
-class EFileError : public std::runtime_error {
+class EFileError : public ETessarn {
 public:
-    using std::runtime_error::runtime_error;
+    using ETessarn::ETessarn;
 };
 
 [[noreturn]] void fileFailure(const char* what, const std::filesystem::path& path, int error);
@@ -103,4 +104,4 @@ bool readableByOthers(const std::filesystem::path& folder);
 /// ordinary write error; a handler the program installed stays.
 void ignoreFileSizeSignal() noexcept;
 
-}  // namespace tessarn::files
+}  // namespace tessarn::crypto

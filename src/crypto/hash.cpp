@@ -273,15 +273,15 @@ void TipcHash::ComputeHash() {
         const std::string path = utf16ToUtf8(bytesToText(m_inputFile, codePage()));
         // Only a regular file is read: a pipe or device in its place could
         // wait for ever or never end.
-        const files::Fd file = files::openForReading(path);
+        const crypto::Fd file = crypto::openForReading(path);
         struct stat st {};
-        if (!file.valid() || !files::statusOf(file, st) || !S_ISREG(st.st_mode))
+        if (!file.valid() || !crypto::statusOf(file, st) || !S_ISREG(st.st_mode))
             fail(kCannotOpenFile, "Cannot open input file.");
         const auto total = static_cast<std::uint64_t>(st.st_size);
         Bytes block(kBlockSize);
         std::uint64_t processed = 0;
         for (;;) {
-            const ssize_t got = files::readSome(file.get(), block.data(), block.size());
+            const ssize_t got = crypto::readSome(file.get(), block.data(), block.size());
             if (got < 0) {
                 startEngine();
                 fail(kCannotReadFile, "Cannot read input file.");

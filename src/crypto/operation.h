@@ -3,6 +3,7 @@
 // passes) report to it and stop when it asks them to.
 #pragma once
 
+#include "crypto/error.h"
 #include "crypto/secure.h"
 
 #include <cstddef>
@@ -34,11 +35,11 @@ public:
 /// failure. A handler that has already changed what cannot be put back (a
 /// profile overwritten by a wipe pass) finishes its clean-up and throws one
 /// that keeps its changes, with a line that says what happened.
-class ECancelled : public std::runtime_error {
+class ECancelled : public ETessarn {
 public:
-    ECancelled() : std::runtime_error("Operation cancelled.") {}
+    ECancelled() : ETessarn("Operation cancelled.") {}
     ECancelled(Text detail, bool keepsChanges)
-        : std::runtime_error("Operation cancelled."),
+        : ETessarn("Operation cancelled."),
           m_detail(std::move(detail)),
           m_keepsChanges(keepsChanges) {}
     const Text& detail() const { return m_detail; }

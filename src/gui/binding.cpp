@@ -45,7 +45,9 @@ void QtFrontEnd::wireEvents() {
                 auto* edit = static_cast<ClickableLineEdit*>(w);
                 edit->setStyle(m_passwordStyle.get());
                 if (f.digitsOnly) edit->setValidator(new DigitsTypingValidator(edit));
-                QObject::connect(edit, &QLineEdit::textEdited, edit,
+                // Every change but the window's own pushes is the user's:
+                // typing, and also a text that assistive technology sets.
+                QObject::connect(edit, &QLineEdit::textChanged, edit,
                                  [this, c](const QString& t) { userEdited(c, t); });
                 break;
             }
@@ -167,7 +169,9 @@ void QtFrontEnd::pushField(const Field& f) {
     switch (f.kind) {
         case FieldKind::Edit: {
             auto* edit = static_cast<QLineEdit*>(w);
-            const QString text = toQ(f.text);
+            // A hidden field (the salts) keeps its text in the record alone:
+            // nothing can read it off the widget.
+            const QString text = f.visible ? toQ(f.text) : QString();
             // The length limit binds typing only: a handler may put in more.
             const int limit = f.maxLength > 0 ? f.maxLength : kUnlimitedLength;
             const int needed = std::max<int>(limit, static_cast<int>(text.size()));

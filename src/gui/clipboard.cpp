@@ -5,6 +5,7 @@
 #include "gui/widgets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -12,11 +13,14 @@
 #include <QMimeData>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace tessarn::gui {
 
 using app::Control;
 
-KeyClipboard::KeyClipboard(QObject* context) : m_delayMs(QtFrontEnd::kClipboardClearMs) {
+KeyClipboard::KeyClipboard(QObject* context)
+    : m_context(context), m_delayMs(QtFrontEnd::kClipboardClearMs) {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, context, [this] { clearIfStillOurs(); });
 }
@@ -44,12 +48,73 @@ void KeyClipboard::copyPlain(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
 }
 
+namespace {
+
+bool owns(const QClipboard& clipboard, QClipboard::Mode mode) {
+    return mode == QClipboard::Selection ? clipboard.ownsSelection() : clipboard.ownsClipboard();
+}
+
+// Empties the clipboard or the X primary selection if it holds the secret.
+// Another program may hold it there (a terminal the key was pasted into and
+// selected in): taking the selection over is the only way to empty it.
+void clearIfHolds(QClipboard::Mode mode, const QString& secret) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (mode == QClipboard::Selection && !clipboard->supportsSelection()) return;
+    if (clipboard->text(mode) != secret) return;
+    if (!owns(*clipboard, mode)) clipboard->setMimeData(new QMimeData, mode);
+    clipboard->clear(mode);
+}
+
+}  // namespace
+
 void KeyClipboard::clearIfStillOurs() {
     m_timer.stop();
     if (m_copied.isEmpty()) return;
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard->text() == m_copied) clipboard->clear();
+    clearIfHolds(QClipboard::Clipboard, m_copied);
+    clearIfHolds(QClipboard::Selection, m_copied);
     forget();
+}
+
+void KeyClipboard::keepOffSelection(std::vector<QLineEdit*> secretFields) {
+    m_secretFields = std::move(secretFields);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QObject::connect(clipboard, &QClipboard::selectionChanged, m_context,
+                     [this] { dropSecretSelection(); });
+    QObject::connect(clipboard, &QClipboard::dataChanged, m_context,
+                     [this] { keepCopiedSecretSecret(); });
+}
+
+void KeyClipboard::keepCopiedSecretSecret() {
+    // Ctrl+C, Ctrl+X or the menu's Copy in a shown secret field copies as
+    // Copy Key does: marked for clipboard managers, and cleared again.
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!field ||
+        std::find(m_secretFields.begin(), m_secretFields.end(), field) == m_secretFields.end())
+        return;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || data->hasFormat(QString::fromLatin1(kPasswordManagerHint))) return;
+    const QString text = data->text();
+    if (!text.isEmpty() && text == field->selectedText()) copySecret(text);
+}
+
+bool KeyClipboard::selectionIsSecret() const {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->ownsSelection()) return false;
+    QWidget* focus = QApplication::focusWidget();
+    const QMimeData* data = clipboard->mimeData(QClipboard::Selection);
+    const QString text = data ? data->text() : QString();
+    for (QLineEdit* field : m_secretFields) {
+        if (field == focus) return true;
+        if (field->hasSelectedText() && field->selectedText() == text) return true;
+    }
+    return false;
+}
+
+void KeyClipboard::dropSecretSelection() {
+    // A line edit hands its selection to the primary selection as soon as
+    // the mouse or a key selects; taken back in the same turn of the event
+    // loop, before any other program can ask for it.
+    if (selectionIsSecret()) QGuiApplication::clipboard()->clear(QClipboard::Selection);
 }
 
 void KeyClipboard::forget() {
@@ -71,6 +136,12 @@ const QString kKeyCopiedNote = QStringLiteral(
 
 void QtFrontEnd::buildCopyActions() {
     m_keyClipboard = std::make_unique<KeyClipboard>(m_window.get());
+    std::vector<QLineEdit*> secrets;
+    for (Control c : {Control::I, Control::K, Control::X1, Control::X2, Control::X3, Control::X4,
+                      Control::X5, Control::X6, Control::Iter, Control::O, Control::HashSalt1,
+                      Control::HashSalt2, Control::BddyLstPw, Control::Pin})
+        secrets.push_back(static_cast<QLineEdit*>(widget(c)));
+    m_keyClipboard->keepOffSelection(std::move(secrets));
     auto* key = static_cast<QLineEdit*>(widget(Control::O));
     auto* copy = new QAction(QStringLiteral("Copy Key"), key);
     copy->setObjectName(QStringLiteral("CopyKey"));

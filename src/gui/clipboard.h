@@ -7,6 +7,9 @@
 #include <QString>
 #include <QTimer>
 
+#include <vector>
+
+class QLineEdit;
 class QMimeData;
 
 namespace tessarn::gui {
@@ -28,6 +31,10 @@ public:
     /// Clears the clipboard if it still holds the secret copied last; a text
     /// copied since, here or elsewhere, stays.
     void clearIfStillOurs();
+    /// Keeps what is selected in these fields off the X primary selection,
+    /// and makes a copy from them (Ctrl+C, the menu) a secret copy: Copy
+    /// Key's way is the one way a secret leaves the window.
+    void keepOffSelection(std::vector<QLineEdit*> secretFields);
     void setDelay(int milliseconds) { m_delayMs = milliseconds; }
     int delay() const { return m_delayMs; }
 
@@ -35,10 +42,15 @@ public:
 
 private:
     void forget();
+    bool selectionIsSecret() const;
+    void dropSecretSelection();
+    void keepCopiedSecretSecret();
 
+    QObject* m_context;
     QString m_copied;
     QTimer m_timer;
     int m_delayMs;
+    std::vector<QLineEdit*> m_secretFields;
 };
 
 }  // namespace tessarn::gui

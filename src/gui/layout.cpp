@@ -2,6 +2,7 @@
 // fixed window, and the order in which Tab visits them.
 #include "gui/qt_frontend.h"
 
+#include "gui/accessible.h"
 #include "gui/artwork.h"
 #include "gui/widgets.h"
 
@@ -31,6 +32,18 @@ QLabel* QtFrontEnd::caption(const QString& text, QWidget* parent, int x, int y, 
     return label;
 }
 
+QLabel* QtFrontEnd::valueLabel(Control c, QWidget* parent, int x, int y, const QString& counts) {
+    auto* label = make<QLabel>(c, parent, x, y, 44, 22);
+    exposeAsValueLabel(label, counts, counts + QStringLiteral(": %1"));
+    return label;
+}
+
+QRadioButton* QtFrontEnd::radio(Control c, QWidget* parent, int x, int y, int w, int h) {
+    auto* button = make<QRadioButton>(c, parent, x, y, w, h);
+    exposeAsRadioButton(button);
+    return button;
+}
+
 void QtFrontEnd::buildWindow() {
     m_window = std::make_unique<MainWindowWidget>();
     m_window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -39,7 +52,7 @@ void QtFrontEnd::buildWindow() {
     m_window->setFixedSize(1095, 466);
     m_window->setWindowIcon(appIcon());
     m_window->setObjectName(QStringLiteral("Tessarn"));
-    m_window->setAccessibleName(QStringLiteral("Tessarn"));
+    exposeAsWindow(m_window.get());
 
     // Tahoma 11 px where it is installed; otherwise its closest relatives.
     QFont font;
@@ -61,27 +74,29 @@ void QtFrontEnd::buildWindow() {
 
 void QtFrontEnd::buildKeySetup(QWidget* client) {
     auto* box = make<QGroupBox>(Control::KeySetupGroupBox, client, 8, 6, 440, 454);
+    exposeAsGroup(box);
 
     auto* i = make<ClickableLineEdit>(Control::I, box, 12, 34, 370, 22);
     caption(QStringLiteral("Password"), box, 12, 20, 200, i);
-    make<QLabel>(Control::PWLength, box, 390, 34, 44, 22);
+    valueLabel(Control::PWLength, box, 390, 34, QStringLiteral("Password length"));
     auto* k = make<ClickableLineEdit>(Control::K, box, 12, 76, 370, 22);
     caption(QStringLiteral("Passphrase"), box, 12, 62, 200, k);
-    make<QLabel>(Control::PassphraseLength, box, 390, 76, 44, 22);
+    valueLabel(Control::PassphraseLength, box, 390, 76, QStringLiteral("Passphrase length"));
 
     const Control specials[] = {Control::X1, Control::X2, Control::X3,
                                 Control::X4, Control::X5, Control::X6};
     for (int n = 0; n < 6; ++n) {
         auto* x = make<ClickableLineEdit>(specials[n], box, 12 + n * 62, 118, 56, 22);
+        x->setAccessibleName(QStringLiteral("Special character %1").arg(n + 1));
         if (n == 0) caption(QStringLiteral("Special characters"), box, 12, 104, 200, x);
     }
 
-    auto* paranoia = make<QRadioButton>(Control::Default, box, 12, 160, 90, 20);
+    auto* paranoia = radio(Control::Default, box, 12, 160, 90, 20);
     caption(QStringLiteral("Key style"), box, 12, 146, 200, paranoia);
-    make<QRadioButton>(Control::LUKS, box, 106, 160, 70, 20);
-    make<QRadioButton>(Control::ezmode, box, 282, 160, 100, 20);
+    radio(Control::LUKS, box, 106, 160, 70, 20);
+    radio(Control::ezmode, box, 282, 160, 100, 20);
     // VeraCrypt stands on the window itself, in line with the other styles.
-    auto* vera = make<QRadioButton>(Control::VeraCrypt, client, 8 + 184, 6 + 160, 90, 20);
+    auto* vera = radio(Control::VeraCrypt, client, 8 + 184, 6 + 160, 90, 20);
     vera->raise();
 
     auto* iter = make<ClickableLineEdit>(Control::Iter, box, 12, 202, 90, 22);
@@ -89,22 +104,26 @@ void QtFrontEnd::buildKeySetup(QWidget* client) {
     // Beside the PIM: how long "Initialize Keys" takes at it on this computer.
     m_pimEstimate = new QLabel(box);
     m_pimEstimate->setObjectName(QStringLiteral("PimEstimate"));
-    m_pimEstimate->setAccessibleName(QStringLiteral("PimEstimate"));
+    exposeAsValueLabel(m_pimEstimate, QStringLiteral("Time Initialize Keys takes"),
+                       QStringLiteral("Initialize Keys takes %1 at this PIM"));
     m_pimEstimate->setTextFormat(Qt::PlainText);
     m_pimEstimate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pimEstimate->setGeometry(42, 188, 60, 14);
     m_pimEstimate->setToolTip(QStringLiteral(
         "How long Initialize Keys takes at this PIM on this computer (measured at start)."));
     make<QPushButton>(Control::Calc, box, 110, 201, 140, 24);
-    make<QCheckBox>(Control::CheckHidePWFields, box, 262, 202, 160, 22);
+    exposeAsCheckBox(make<QCheckBox>(Control::CheckHidePWFields, box, 262, 202, 160, 22));
 
     auto* o = make<ClickableLineEdit>(Control::O, box, 12, 244, 370, 22);
     caption(QStringLiteral("Key"), box, 12, 230, 200, o);
-    make<QLabel>(Control::KeysizeLength, box, 390, 244, 44, 22);
-    make<ClickableLineEdit>(Control::HashSalt1, box, 12, 272, 180, 22);
-    make<ClickableLineEdit>(Control::HashSalt2, box, 200, 272, 180, 22);
+    valueLabel(Control::KeysizeLength, box, 390, 244, QStringLiteral("Key length"));
+    // The salts are hidden: neither seen nor read out.
+    for (Control salt : {Control::HashSalt1, Control::HashSalt2})
+        make<ClickableLineEdit>(salt, box, salt == Control::HashSalt1 ? 12 : 200, 272, 180, 22)
+            ->setProperty(kNotExposedWhileHiddenProperty, true);
 
     auto* status = make<QLabel>(Control::Status, box, 12, 290, 416, 76);
+    exposeAsStatusLine(status);
     QFont statusFont = status->font();
     statusFont.setPixelSize(16);
     statusFont.setBold(true);
@@ -118,26 +137,32 @@ void QtFrontEnd::buildKeySetup(QWidget* client) {
 
 void QtFrontEnd::buildMessageCrypter(QWidget* client) {
     auto* box = make<QGroupBox>(Control::MessageCrypterGroupBox, client, 456, 6, 400, 454);
+    exposeAsGroup(box);
     buildMemo(box);
+    widget(Control::Message)->setAccessibleName(QStringLiteral("Message text"));
 
     auto* options = make<QGroupBox>(Control::CryptoBox, box, 12, 204, 376, 96);
+    exposeAsGroup(options);
     const Control singles[] = {Control::Algo1, Control::Algo2, Control::Algo3, Control::Algo4};
-    for (int n = 0; n < 4; ++n) make<QRadioButton>(singles[n], options, 10, 18 + n * 18, 130, 18);
+    for (int n = 0; n < 4; ++n) radio(singles[n], options, 10, 18 + n * 18, 130, 18);
     const Control cascades[] = {Control::Algo5, Control::Algo6, Control::Algo7};
-    for (int n = 0; n < 3; ++n) make<QRadioButton>(cascades[n], options, 150, 18 + n * 18, 216, 18);
+    for (int n = 0; n < 3; ++n) radio(cascades[n], options, 150, 18 + n * 18, 216, 18);
     // The free place beside CAST, under the cascades.
-    make<QCheckBox>(Control::AgeFormat, options, 150, 18 + 3 * 18, 216, 18);
+    exposeAsCheckBox(make<QCheckBox>(Control::AgeFormat, options, 150, 18 + 3 * 18, 216, 18));
 
     make<QPushButton>(Control::Cipher, box, 12, 308, 182, 28);
     make<QPushButton>(Control::Plain, box, 206, 308, 182, 28);
     auto* banner = make<BannerButton>(Control::Image1, box, 12, 346, 376, 96);
+    banner->setAccessibleName(QStringLiteral("Shopping online? Click to shop"));
     banner->setAccessibleDescription(
         QStringLiteral("Support Tessarn when you shop online: opens the shopping link."));
 }
 
 void QtFrontEnd::buildContacts(QWidget* client) {
     auto* box = make<QGroupBox>(Control::BuddylistGroupBox, client, 864, 6, 223, 454);
+    exposeAsGroup(box);
     auto* list = make<BuddyListWidget>(Control::BuddyList, box, 12, 20, 199, 196);
+    list->setAccessibleName(QStringLiteral("Contacts"));
     // A frame that shows where the keyboard is: not every style draws one.
     list->setStyleSheet(
         QStringLiteral("QListWidget { border: 1px solid palette(mid); }"
@@ -157,11 +182,11 @@ void QtFrontEnd::buildContacts(QWidget* client) {
 void QtFrontEnd::buildBusyPanel(QWidget* top) {
     m_busyPanel = new QWidget(top);
     m_busyPanel->setObjectName(QStringLiteral("BusyPanel"));
+    m_busyPanel->setAccessibleName(QStringLiteral("Working"));
     m_busyPanel->setGeometry(20, 378, 416, 70);
     // The operation in plain words, named by the logic when it starts.
     m_operation = new QLabel(m_busyPanel);
     m_operation->setObjectName(QStringLiteral("Operation"));
-    m_operation->setAccessibleName(QStringLiteral("Operation"));
     m_operation->setTextFormat(Qt::PlainText);
     m_operation->setGeometry(0, 0, 416, 16);
     QFont bold = m_operation->font();
@@ -175,7 +200,6 @@ void QtFrontEnd::buildBusyPanel(QWidget* top) {
     m_progress->setTextVisible(true);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), m_busyPanel);
     m_cancel->setObjectName(QStringLiteral("Cancel"));
-    m_cancel->setAccessibleName(QStringLiteral("Cancel"));
     m_cancel->setGeometry(326, 19, 90, 24);
     auto* label = new QLabel(
         QStringLiteral("Working. The window is locked until the operation ends."), m_busyPanel);

@@ -3,6 +3,7 @@
 #include "gui/clipboard.h"
 #include "gui/password_style.h"
 #include "gui/widgets.h"
+#include "keygen/keygen.h"
 
 namespace tessarn::gui {
 
@@ -14,6 +15,7 @@ using app::Control;
 QtFrontEnd::QtFrontEnd(app::WindowState state, std::filesystem::path workDir)
     : RecordFrontEnd(std::move(state), std::move(workDir)),
       m_passwordStyle(std::make_unique<PasswordCharStyle>()),
+      m_pimTimes(keygen::measurePimTimes()),
       m_guiThread(std::this_thread::get_id()) {
     buildWindow();
     wireEvents();

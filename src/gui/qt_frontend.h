@@ -16,6 +16,7 @@
 #include "app/work.h"
 #include "crypto/operation.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -36,6 +37,7 @@
 class QLabel;
 class QMessageBox;
 class QProgressBar;
+class QRadioButton;
 class QPushButton;
 
 namespace tessarn::gui {
@@ -79,6 +81,8 @@ public:
     bool locked() const { return m_locked; }
     /// How long work runs before the window locks and the busy panel shows.
     static constexpr int kLockDelayMs = 150;
+    /// Once shown, the busy panel stays at least this long.
+    static constexpr int kBusyMinimumShowMs = 400;
 
     /// Copies the key (as a secret, cleared again after the delay while the
     /// clipboard still holds it) and the memo's text.
@@ -183,6 +187,10 @@ private:
     template <class W>
     W* make(app::Control c, QWidget* parent, int x, int y, int w, int h);
     QLabel* caption(const QString& text, QWidget* parent, int x, int y, int w, QWidget* buddy);
+    /// A length display, read as what it counts.
+    QLabel* valueLabel(app::Control c, QWidget* parent, int x, int y, const QString& counts);
+    /// A radio button whose exclusivity the record keeps.
+    QRadioButton* radio(app::Control c, QWidget* parent, int x, int y, int w, int h);
 
     // User actions from the widgets; each ignores input while the worker runs.
     bool acceptingInput() const { return !busy() && !m_pushing; }
@@ -280,6 +288,7 @@ private:
     app::WindowState m_workCopy;
     app::EventOutcome m_outcome;
     bool m_locked = false;
+    QElapsedTimer m_lockedFor;  // since the busy panel came up
     bool m_workerWaiting = false;
     QTimer m_lockTimer;
 };
@@ -290,8 +299,9 @@ W* QtFrontEnd::make(app::Control c, QWidget* parent, int x, int y, int w, int h)
     widget->setGeometry(x, y, w, h);
     const QString name = QString::fromLatin1(app::controlName(c).data(),
                                              static_cast<qsizetype>(app::controlName(c).size()));
+    // The control's name stays inside the code: assistive technology reads
+    // what a sighted user reads (its caption, its text or its label).
     widget->setObjectName(name);
-    widget->setAccessibleName(name);
     m_widgets[static_cast<std::size_t>(c)] = widget;
     return widget;
 }

@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -130,6 +131,13 @@ void QtFrontEnd::startWorker(Control c, Event e) {
 void QtFrontEnd::workerFinished() {
     const Work ended = m_workState.load();
     if (ended != Work::Ended && ended != Work::EndedToClose) return;
+    // A panel that has just come up stays long enough to be read, rather
+    // than flash and grey the window for a moment.
+    if (m_locked && m_lockedFor.isValid() && m_lockedFor.elapsed() < kBusyMinimumShowMs) {
+        QTimer::singleShot(kBusyMinimumShowMs - m_lockedFor.elapsed(), m_window.get(),
+                           [this] { workerFinished(); });
+        return;
+    }
     if (m_worker.joinable()) m_worker.join();
     endWork();
     // Cancel leaves the window as before the press; anything else, a
@@ -161,6 +169,7 @@ void QtFrontEnd::lock() {
     m_cancel->setEnabled(!m_observer.cancelRequested());
     m_busyPanel->show();
     m_busyPanel->raise();
+    m_lockedFor.start();
     if (m_window->isVisible()) m_cancel->setFocus(Qt::OtherFocusReason);
 }
 
@@ -169,6 +178,7 @@ void QtFrontEnd::unlock() {
     m_progress->setValue(0);
     if (!m_locked) return;
     m_locked = false;
+    m_lockedFor.invalidate();
     m_busyPanel->hide();
     m_client->setEnabled(true);
     QWidget* back = m_focusBeforeLock;

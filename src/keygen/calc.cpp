@@ -8,10 +8,14 @@
 #include "crypto/operation.h"
 #include "keygen/keygen.h"
 
-namespace tessarn::app {
+namespace tessarn::keygen {
 namespace {
 
-using keygen::kKeyStyles;
+using app::Control;
+using app::FrontEnd;
+using app::kSpecialCharacterFields;
+using app::TTessarn;
+using core::IntToStr;
 
 // The style the selected buttons give; none selected computes as Paranoia.
 // The style handlers keep at most one selected.
@@ -72,6 +76,13 @@ bool refuse(TTessarn& t, std::u16string_view message) {
 }
 
 }  // namespace
+}  // namespace tessarn::keygen
+
+namespace tessarn::app {
+
+using keygen::keyInputsOf;
+using keygen::refuse;
+using keygen::showRun;
 
 core::KeyMaterial keyMaterialOf(TTessarn& t) {
     FrontEnd& w = t.window();
@@ -118,17 +129,18 @@ namespace tessarn::keygen {
 bool keyInputsLongEnough(app::TTessarn& t) {
     app::FrontEnd& w = t.window();
     return core::keyInputsLongEnough(w.text(app::Control::I), w.text(app::Control::K)) ||
-           app::refuse(t, kTooShortMessage);
+           refuse(t, kTooShortMessage);
 }
 
 bool pimIterates(app::TTessarn& t) {
-    return core::pimIterates(t.window().text(app::Control::Iter)) ||
-           app::refuse(t, kPimTooSmallMessage);
+    return core::pimIterates(t.window().text(app::Control::Iter)) || refuse(t, kPimTooSmallMessage);
 }
 
 }  // namespace tessarn::keygen
 
 namespace tessarn::app {
+
+using keygen::selectKeyStyle;
 
 void TTessarn::DefaultClick() {
     selectKeyStyle(*this, keygen::KeyStyle::Paranoia);

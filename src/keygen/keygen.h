@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/window_state.h"
+#include "app/work.h"
 #include "core/key_constants.h"
 #include "core/keys.h"
 #include "core/replace_all.h"
@@ -49,6 +50,17 @@ bool keyInputsLongEnough(app::TTessarn& window);
 /// KeysInitialized and returns false. A PIM that is no number passes here and
 /// fails with the conversion error where the run first needs it.
 bool pimIterates(app::TTessarn& window);
+
+/// Seconds that one real "Initialize Keys" at PIM `pim` takes on this
+/// computer, run on a component set of its own (the salts, both loops, the
+/// final derivation and the shaping, as the user's press runs them).
+double secondsOfInitializeKeys(std::int32_t pim);
+/// The PIM of that run for the estimate beside the PIM: big enough that the
+/// salts are derived side by side as at every larger PIM, short enough
+/// (some 20 to 30 ms) to run at start.
+inline constexpr std::int32_t kCalibrationPim = 1000;
+/// The estimate from one such run.
+app::PimTimeEstimate measurePimTimes();
 
 using core::kPimTooSmallMessage;
 using core::kTooShortMessage;

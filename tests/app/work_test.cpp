@@ -35,6 +35,15 @@ TEST(PimTimeEstimate, CalibratesWithinItsBudget) {
     EXPECT_GT(estimate.unitsPerSecond(), 1000.0);
 }
 
+TEST(PimTimeEstimate, FromARunScalesTheRunByTheWork) {
+    const PimTimeEstimate estimate = PimTimeEstimate::fromRun(1000, 0.025);
+    EXPECT_DOUBLE_EQ(estimate.seconds(1000), 0.025);
+    EXPECT_NEAR(estimate.seconds(50000), 0.025 * double(calcWork(50000)) / double(calcWork(1000)),
+                1e-12);
+    // A run too short for the clock falls back on the PBKDF2 core's rate.
+    EXPECT_GT(PimTimeEstimate::fromRun(1000, 0).unitsPerSecond(), 1000.0);
+}
+
 struct EstimateCase {
     double seconds;  // what the PIM takes at the rate of the case
     const char16_t* pim;

@@ -570,7 +570,8 @@ TEST(WipeBuddy, CancelAfterAPassStillDeletesTheOverwrittenFile) {
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(w.fe.state().buddyItems.empty());
     EXPECT_EQ(w.fe.memoText(), u"");
-    EXPECT_EQ(w[Control::Status], u"Securely Wiping Profile...");
+    // The status line says how the wipe ended, not that it still runs.
+    EXPECT_EQ(w[Control::Status], u"Wipe stopped: the profile has been deleted.");
 }
 
 TEST(WipeBuddy, CancelBeforeTheFirstPassChangesNothing) {

@@ -4,15 +4,19 @@
 // hides (the special-character texts of the profile keys).
 #include "core/components.h"
 #include "core/convert.h"
+#include "core/errors.h"
 #include "core/keys.h"
 #include "core/message.h"
 #include "core/profile.h"
+#include "core/profile_file.h"
 #include "crypto/codepage.h"
 #include "crypto/eipccore.h"
+#include "crypto/operation.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -217,6 +221,32 @@ TEST(CoreProfile, PinRulesComeFirst) {
     EXPECT_TRUE(c.PBKDFBuddy.Key().empty());
     EXPECT_EQ(core::profileSalt(1290), Text(u"2146691580"));   // 1290^3 + 2 x 1290
     EXPECT_EQ(core::profileSalt(1291), Text(u"-2143279543"));  // wrapped modulo 2^32
+}
+
+}  // namespace
+
+namespace {
+
+// One mapping of failures to texts: the system's own, the standard
+// library's, and one of no known kind, which still gets words.
+TEST(CoreErrors, EveryFailureHasAText) {
+    EXPECT_EQ(core::errorText(std::make_exception_ptr(tc::EIPCCore(102, "No Key specified."))),
+              u"102: No Key specified.");
+    EXPECT_EQ(core::errorText(std::make_exception_ptr(core::EConvertError("'x' is no number"))),
+              u"'x' is no number");
+    EXPECT_EQ(core::errorText(std::make_exception_ptr(std::length_error("too long"))), u"too long");
+    EXPECT_EQ(core::errorText(std::make_exception_ptr(42)), Text(core::kUnknownFailure));
+    EXPECT_FALSE(core::kUnknownFailure.empty());
+}
+
+// The system's failures share one base.
+TEST(CoreErrors, TheSystemsFailuresShareOneBase) {
+    EXPECT_TRUE((std::is_base_of_v<tc::ETessarn, tc::EIPCCore>));
+    EXPECT_TRUE((std::is_base_of_v<tc::ETessarn, tc::ECancelled>));
+    EXPECT_TRUE((std::is_base_of_v<tc::ETessarn, tc::EFileError>));
+    EXPECT_TRUE((std::is_base_of_v<tc::ETessarn, core::EConvertError>));
+    EXPECT_TRUE((std::is_base_of_v<tc::ETessarn, core::EWeakPin>));
+    EXPECT_TRUE((std::is_base_of_v<tc::ETessarn, core::ENotOverwritable>));
 }
 
 }  // namespace

@@ -243,6 +243,8 @@ TEST_F(OperationTest, CancelAfterAWipePassStillDeletesTheProfile) {
     EXPECT_EQ(boxes.back().kind, BoxMessage::Kind::Cancelled);
     EXPECT_EQ(boxes.back().detail, kWipeStopped);
     EXPECT_FALSE(fs::exists(work.path() / "profiles" / "hank.bddy"));
+    EXPECT_EQ(shown(Control::Status),
+              QStringLiteral("Wipe stopped: the profile has been deleted."));
     EXPECT_TRUE(itemsShown().isEmpty());
     EXPECT_TRUE(shown(Control::Message).isEmpty());  // no random text left on screen
 }
@@ -299,6 +301,46 @@ TEST_F(OperationTest, AnInstantRefusalShowsNoLockUnderItsBox) {
     EXPECT_FALSE(fe.widget(Control::LUKS)->isEnabled());
     fe.requestCancel();
     waitIdle();
+}
+
+namespace {
+
+/// When a widget was shown and hidden again, by the clock given.
+class ShownSpan : public QObject {
+public:
+    explicit ShownSpan(const QElapsedTimer& clock) : m_clock(clock) {}
+    qint64 shownAt = -1, hiddenAt = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && shownAt < 0) shownAt = m_clock.elapsed();
+        if (event->type() == QEvent::Hide && shownAt >= 0 && hiddenAt < 0)
+            hiddenAt = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    const QElapsedTimer& m_clock;
+};
+
+}  // namespace
+
+TEST_F(OperationTest, AShownBusyPanelStaysLongEnoughToBeSeen) {
+    // Work of a little over the lock delay: the panel comes up near its end.
+    click(Control::Default);
+    retype(Control::Iter, QStringLiteral("10000"));
+    QElapsedTimer clock;
+    clock.start();
+    ShownSpan panel(clock);
+    fe.cancelButton()->parentWidget()->installEventFilter(&panel);
+    click(Control::Calc);
+    waitIdle();
+    fe.cancelButton()->parentWidget()->removeEventFilter(&panel);
+    if (panel.shownAt < 0) GTEST_SKIP() << "the work ended before the lock delay";
+    ASSERT_GE(panel.hiddenAt, 0);
+    EXPECT_GE(panel.hiddenAt - panel.shownAt, QtFrontEnd::kBusyMinimumShowMs);
+    EXPECT_TRUE(fe.widget(Control::Calc)->isEnabled());
+    EXPECT_EQ(shown(Control::Status), QStringLiteral("Hashing Completed"));
 }
 
 TEST_F(OperationTest, BoxesAreTitledAndMarkedByKind) {
@@ -420,6 +462,33 @@ TEST_F(OperationTest, TheClipboardIsClearedOnlyWhileItStillHoldsTheKey) {
     EXPECT_EQ(clipboard->text(), shown(Control::O));
     fe.window()->close();
     EXPECT_TRUE(clipboard->text().isEmpty());
+}
+
+TEST_F(OperationTest, ACopyFromASecretFieldIsASecretCopyToo) {
+    initializeKeys(QStringLiteral("2"));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString hint = QString::fromLatin1(tessarn::gui::kPasswordManagerHint);
+    fe.setClipboardClearDelay(200);
+    fe.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fe.window()));
+    for (Control c : {Control::I, Control::X6, Control::O, Control::BddyLstPw}) {
+        QLineEdit* field = edit(c);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+        ASSERT_EQ(clipboard->text(), field->text()) << field->objectName().toStdString();
+        ASSERT_NE(clipboard->mimeData(), nullptr);
+        EXPECT_EQ(clipboard->mimeData()->data(hint), QByteArrayLiteral("secret"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clipboard->text().isEmpty(); }, 2000));
+    }
+    // Other fields copy as usual, and what they copied stays.
+    QLineEdit* name = edit(Control::BuddyNameEdit);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(clipboard->mimeData()->hasFormat(hint));
+    QTest::qWait(300);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("Add BuddyName"));
 }
 
 TEST_F(OperationTest, TheMessageCopiesAsItReads) {

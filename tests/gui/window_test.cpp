@@ -76,11 +76,12 @@ TEST_F(WindowTest, ShowsEveryFieldWithItsDesignValues) {
     EXPECT_EQ(fe.widget(Control::Status)->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_EQ(fe.widget(Control::I)->font().pixelSize(), 11);
 
-    // Every field is named for assistive technology after its control.
+    // Every field's widget carries its control's name (assistive technology
+    // reads the captions instead: accessibility_test.cpp).
     for (int i = 1; i < static_cast<int>(tessarn::app::kControlCount); ++i) {
         const auto c = static_cast<Control>(i);
         ASSERT_NE(fe.widget(c), nullptr) << tessarn::app::controlName(c);
-        EXPECT_EQ(fe.widget(c)->accessibleName().toStdString(), tessarn::app::controlName(c));
+        EXPECT_EQ(fe.widget(c)->objectName().toStdString(), tessarn::app::controlName(c));
     }
 }
 

@@ -435,3 +435,16 @@ TEST(KeyStyles, SettingParanoiaAgainLeavesFieldsAndStatus) {
     EXPECT_EQ(w[Control::Status], u"keep");
     EXPECT_EQ(std::string(w.unit.KeyStyleCode.c_str()), "0");
 }
+
+// The estimate beside the PIM comes from a real run of the handler, on a
+// window of its own.
+TEST(PimCalibration, RunsInitializeKeysOnAWindowOfItsOwn) {
+    const double seconds =
+        tessarn::keygen::secondsOfInitializeKeys(tessarn::keygen::kCalibrationPim);
+    EXPECT_GT(seconds, 0.0);
+    // The salts of the calibration run are derived as at every larger PIM.
+    EXPECT_TRUE(tessarn::app::saltsInParallel(tessarn::keygen::kCalibrationPim) ==
+                tessarn::app::saltsInParallel(1000000));
+    const tessarn::app::PimTimeEstimate estimate = tessarn::keygen::measurePimTimes();
+    EXPECT_GT(estimate.seconds(50000), estimate.seconds(tessarn::keygen::kCalibrationPim));
+}

@@ -1,0 +1,24 @@
+// What a user reads when an operation fails: the one mapping from what was
+// raised to a text. The system's own failures share crypto::ETessarn and
+// carry their text; a failure of the standard library carries its own; one of
+// no known kind gets kUnknownFailure rather than an empty box.
+#pragma once
+
+#include "crypto/secure.h"
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace tessarn::core {
+
+using crypto::Text;
+
+inline constexpr std::u16string_view kUnknownFailure = u"The operation failed unexpectedly.";
+
+/// The text of a failure (UTF-16, as a box shows it).
+Text errorText(const std::exception_ptr& failure);
+/// The same in UTF-8, as the command line prints it.
+std::string errorTextUtf8(const std::exception_ptr& failure);
+
+}  // namespace tessarn::core

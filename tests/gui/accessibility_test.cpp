@@ -1,0 +1,230 @@
+// The window as assistive technology reads it, through Qt's accessibility
+// interfaces: names a sighted user reads, roles, states, and what is hidden.
+#include "window_fixture.h"
+
+#include "gui/qt_text.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace window_test;
+
+namespace {
+
+QAccessibleInterface* accessible(QObject* o) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+    EXPECT_NE(a, nullptr);
+    return a;
+}
+
+QString nameOf(QObject* o) {
+    QAccessibleInterface* a = accessible(o);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+
+/// Every interface below `root`, depth first.
+void walk(QAccessibleInterface* root, const std::function<void(QAccessibleInterface*)>& visit) {
+    visit(root);
+    for (int i = 0; i < root->childCount(); ++i)
+        if (QAccessibleInterface* child = root->child(i)) walk(child, visit);
+}
+
+struct Named {
+    Control control;
+    QAccessible::Role role;
+    const char* name;
+};
+
+class AccessibilityTest : public WindowTest {};
+
+}  // namespace
+
+TEST_F(AccessibilityTest, EveryControlIsNamedAsASightedUserReadsIt) {
+    using R = QAccessible::Role;
+    const Named table[] = {
+        {Control::KeySetupGroupBox, R::Grouping, "Key Setup"},
+        {Control::I, R::EditableText, "Password"},
+        {Control::K, R::EditableText, "Passphrase"},
+        {Control::X1, R::EditableText, "Special character 1"},
+        {Control::X6, R::EditableText, "Special character 6"},
+        {Control::Default, R::RadioButton, "Paranoia"},
+        {Control::LUKS, R::RadioButton, "LUKS"},
+        {Control::VeraCrypt, R::RadioButton, "VeraCrypt"},
+        {Control::ezmode, R::RadioButton, "EasyMode"},
+        {Control::Iter, R::EditableText, "PIM"},
+        {Control::Calc, R::Button, "Initialize Keys"},
+        {Control::CheckHidePWFields, R::CheckBox, "Hide Characters"},
+        {Control::O, R::EditableText, "Key"},
+        {Control::PWLength, R::StaticText, "Password length: -"},
+        {Control::PassphraseLength, R::StaticText, "Passphrase length: -"},
+        {Control::KeysizeLength, R::StaticText, "Key length: -"},
+        {Control::Status, R::StatusBar, "Status"},
+        {Control::MessageCrypterGroupBox, R::Grouping, "Message Crypter"},
+        {Control::CryptoBox, R::Grouping, "Encryption Options"},
+        {Control::Algo1, R::RadioButton, "AES"},
+        {Control::Algo2, R::RadioButton, "TwoFish"},
+        {Control::Algo5, R::RadioButton, "AES->TwoFish->CAST"},
+        {Control::Algo7, R::RadioButton, "AES->Blowfish->Twofish"},
+        {Control::Cipher, R::Button, "Encrypt"},
+        {Control::Plain, R::Button, "Decrypt"},
+        {Control::Image1, R::Button, "Shopping online? Click to shop"},
+        {Control::BuddylistGroupBox, R::Grouping, "My Contacts"},
+        {Control::BuddyList, R::List, "Contacts"},
+        {Control::BuddyNameEdit, R::EditableText, "Contact name"},
+        {Control::AddBuddyBtn, R::Button, "Add/Update Buddy"},
+        {Control::DeleteBuddyBtn, R::Button, "Wipe Buddy"},
+        {Control::BddyLstPw, R::EditableText, "Buddy-list password"},
+        {Control::Pin, R::EditableText, "PIN"},
+    };
+    for (const Named& n : table) {
+        QAccessibleInterface* a = accessible(fe.widget(n.control));
+        ASSERT_NE(a, nullptr) << n.name;
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(n.name));
+        EXPECT_EQ(a->role(), n.role) << n.name;
+    }
+    EXPECT_EQ(nameOf(fe.widget(Control::Message)), QStringLiteral("Message text"));
+    EXPECT_EQ(nameOf(fe.window()), QStringLiteral("Tessarn 1.0.0"));
+    // The hints are the descriptions.
+    EXPECT_TRUE(accessible(fe.widget(Control::Pin))
+                    ->text(QAccessible::Description)
+                    .startsWith(QStringLiteral("YOU MUST ENTER AN ADDITIONAL PIN")));
+}
+
+TEST_F(AccessibilityTest, NoControlIsReadByItsInternalName) {
+    // Only where the caption is the same word.
+    const QStringList same = {QStringLiteral("LUKS"), QStringLiteral("VeraCrypt"),
+                              QStringLiteral("PIM"), QStringLiteral("Status"),
+                              QStringLiteral("Tessarn")};
+    QStringList internal;
+    for (int i = 0; i < static_cast<int>(tessarn::app::kControlCount); ++i)
+        internal << QString::fromLatin1(tessarn::app::controlName(static_cast<Control>(i)).data());
+    walk(accessible(fe.window()), [&](QAccessibleInterface* a) {
+        const QString name = a->text(QAccessible::Name);
+        if (same.contains(name)) return;
+        EXPECT_FALSE(internal.contains(name)) << name.toStdString();
+    });
+}
+
+TEST_F(AccessibilityTest, LengthDisplaysSayWhatTheyCount) {
+    retype(Control::I, QStringLiteral("abcdefghijkl"));
+    EXPECT_EQ(nameOf(fe.widget(Control::PWLength)), QStringLiteral("Password length: 12"));
+    retype(Control::K, QStringLiteral("abc"));
+    EXPECT_EQ(nameOf(fe.widget(Control::PassphraseLength)), QStringLiteral("Passphrase length: 3"));
+    // The PIM estimate reads as what it estimates.
+    EXPECT_TRUE(nameOf(fe.pimEstimateLabel()).startsWith(QStringLiteral("Initialize Keys takes ")))
+        << nameOf(fe.pimEstimateLabel()).toStdString();
+    retype(Control::Iter, QString());
+    EXPECT_EQ(nameOf(fe.pimEstimateLabel()), QStringLiteral("Time Initialize Keys takes"));
+}
+
+TEST_F(AccessibilityTest, RadioButtonsAreCheckedRadioButtonsPressedByTheirAction) {
+    QAccessibleInterface* paranoia = accessible(fe.widget(Control::Default));
+    QAccessibleInterface* luks = accessible(fe.widget(Control::LUKS));
+    EXPECT_TRUE(paranoia->state().checkable);
+    EXPECT_FALSE(paranoia->state().checked);
+    QAccessibleActionInterface* action = paranoia->actionInterface();
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    action->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(isChecked(Control::Default));
+    EXPECT_TRUE(paranoia->state().checked);
+    // The record keeps the four styles exclusive, also across containers.
+    luks->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(paranoia->state().checked);
+    EXPECT_TRUE(luks->state().checked);
+    // Reached by the keyboard like every control.
+    EXPECT_TRUE(paranoia->state().focusable);
+}
+
+TEST_F(AccessibilityTest, TheStatusLineReadsWhatItShows) {
+    click(Control::Default);
+    const QString shownText = shown(Control::Status);
+    ASSERT_NE(shownText, QStringLiteral("Status"));
+    QAccessibleInterface* status = accessible(fe.widget(Control::Status));
+    EXPECT_EQ(status->text(QAccessible::Name), shownText);
+    EXPECT_EQ(status->text(QAccessible::Value), shownText);
+}
+
+TEST_F(AccessibilityTest, HiddenSaltsAreNotInTheTree) {
+    initializeKeys(QStringLiteral("1"));
+    ASSERT_EQ(fe.state()[Control::HashSalt1].text.size(), 64u);
+    const QString salt1 = tessarn::gui::toQ(fe.state()[Control::HashSalt1].text);
+    const QString salt2 = tessarn::gui::toQ(fe.state()[Control::HashSalt2].text);
+    bool saltFieldFound = false;
+    walk(accessible(fe.window()), [&](QAccessibleInterface* a) {
+        if (a->object() == fe.widget(Control::HashSalt1) ||
+            a->object() == fe.widget(Control::HashSalt2))
+            saltFieldFound = true;
+        for (auto t : {QAccessible::Name, QAccessible::Value, QAccessible::Description}) {
+            EXPECT_FALSE(a->text(t).contains(salt1));
+            EXPECT_FALSE(a->text(t).contains(salt2));
+        }
+    });
+    EXPECT_FALSE(saltFieldFound);
+    // Nor does the widget itself hold them.
+    EXPECT_TRUE(edit(Control::HashSalt1)->text().isEmpty());
+    EXPECT_TRUE(edit(Control::HashSalt2)->text().isEmpty());
+    // The group box's children and their parent agree.
+    QAccessibleInterface* box = accessible(fe.widget(Control::KeySetupGroupBox));
+    for (int i = 0; i < box->childCount(); ++i) {
+        QAccessibleInterface* child = box->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(box->indexOfChild(child), i);
+        EXPECT_EQ(child->parent()->object(), box->object());
+    }
+}
+
+TEST_F(AccessibilityTest, TheBusyPanelAndItsCancelAreReachable) {
+    click(Control::Default);
+    retype(Control::Iter, QStringLiteral("200000"));
+    click(Control::Calc);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fe.locked(); }, 10000));
+    QAccessibleInterface* cancel = accessible(fe.cancelButton());
+    EXPECT_EQ(cancel->text(QAccessible::Name), QStringLiteral("Cancel"));
+    EXPECT_FALSE(cancel->state().invisible);
+    EXPECT_FALSE(cancel->state().disabled);
+    EXPECT_TRUE(cancel->state().focused);
+    EXPECT_EQ(accessible(fe.progressBar())->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(nameOf(fe.operationLabel()), QStringLiteral("Initialize Keys"));
+    // In the window's tree, under the panel.
+    QAccessibleInterface* panel = cancel->parent();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(QAccessible::Name), QStringLiteral("Working"));
+    EXPECT_EQ(panel->parent()->object(), fe.window());
+    cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    waitIdle();
+    EXPECT_FALSE(fe.locked());
+}
+
+TEST_F(AccessibilityTest, TextSetByAssistiveTechnologyReachesTheRecord) {
+    QAccessibleInterface* password = accessible(fe.widget(Control::I));
+    QAccessibleEditableTextInterface* editable = password->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    editable->replaceText(0, static_cast<int>(shown(Control::I).size()),
+                          QStringLiteral("dictated words"));
+    EXPECT_EQ(fe.state()[Control::I].text, u"dictated words");
+    EXPECT_EQ(shown(Control::PWLength), QStringLiteral("14"));
+    password->setText(QAccessible::Value, QStringLiteral("set as a value"));
+    EXPECT_EQ(fe.state()[Control::I].text, u"set as a value");
+    EXPECT_EQ(nameOf(fe.widget(Control::PWLength)), QStringLiteral("Password length: 14"));
+}
+
+TEST_F(AccessibilityTest, HideCharactersByItsActionMasksWhatIsRead) {
+    QAccessibleInterface* hide = accessible(fe.widget(Control::CheckHidePWFields));
+    // A reader offers "toggle" for a check box; it clicks, as the mouse does.
+    hide->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(shown(Control::Status), QStringLiteral("Sensitive data has been shadowed"));
+    QAccessibleInterface* password = accessible(fe.widget(Control::I));
+    EXPECT_TRUE(password->state().passwordEdit);
+    QAccessibleTextInterface* text = password->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->text(0, text->characterCount()).contains(QStringLiteral("Password10")));
+    EXPECT_FALSE(password->text(QAccessible::Value).contains(QStringLiteral("Password10")));
+}

@@ -1,0 +1,182 @@
+#!/usr/bin/python3
+"""The running window as a screen reader meets it over AT-SPI.
+
+atspi_walk.py TESSARN: starts the window (on the X display and D-Bus session
+it is given, see run_under_x.sh), walks its accessibility tree, presses a
+radio button through its action and listens for the status line's
+announcement. Exit 0 passed, 1 failed, 77 skipped (no accessibility bus).
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+try:
+    import pyatspi
+    from gi.repository import GLib
+except ImportError as e:
+    print(f"skipped: no AT-SPI client library ({e})")
+    sys.exit(SKIP)
+
+# (role, name) of what a sighted user reads; every one must be in the tree.
+EXPECTED = [
+    ("frame", "Tessarn 1.0.0"),
+    ("panel", "Key Setup"),
+    ("text", "Password"),
+    ("text", "Passphrase"),
+    ("label", "Password length: -"),
+    ("text", "Special character 1"),
+    ("text", "Special character 6"),
+    ("radio button", "Paranoia"),
+    ("radio button", "LUKS"),
+    ("radio button", "VeraCrypt"),
+    ("radio button", "EasyMode"),
+    ("text", "PIM"),
+    ("push button", "Initialize Keys"),
+    ("check box", "Hide Characters"),
+    ("text", "Key"),
+    ("label", "Key length: -"),
+    ("status bar", "Status"),
+    ("panel", "Message Crypter"),
+    ("panel", "Encryption Options"),
+    ("radio button", "AES"),
+    ("radio button", "AES->Blowfish->Twofish"),
+    ("push button", "Encrypt"),
+    ("push button", "Decrypt"),
+    ("panel", "My Contacts"),
+    ("list", "Contacts"),
+    ("text", "Contact name"),
+    ("push button", "Add/Update Buddy"),
+    ("push button", "Wipe Buddy"),
+    ("text", "Buddy-list password"),
+    ("text", "PIN"),
+    ("push button", "Cancel"),
+]
+# Internal names that no control may be read by (the captions differ).
+INTERNAL = ["I", "K", "O", "X1", "X6", "Iter", "Calc", "Cipher", "Plain", "Image1",
+            "Default", "Algo1", "Algo7", "BddyLstPw", "AddBuddyBtn", "DeleteBuddyBtn",
+            "PWLength", "HashSalt1", "HashSalt2", "ezmode", "BuddyList", "Pin"]
+PARANOIA_STATUS = "You selected Paranoid special characters. Good choice!"
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAILED:", what)
+
+
+def find_app(deadline):
+    while time.time() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == "Tessarn" and app.childCount > 0:
+                return app
+        time.sleep(0.1)
+    return None
+
+
+def walk(node, visit, depth=0):
+    visit(node, depth)
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            walk(child, visit, depth + 1)
+
+
+def press(node):
+    """Presses a control through its AT-SPI action, as a reader's user does."""
+    action = node.queryAction()
+    names = [action.getName(i).lower() for i in range(action.nActions)]
+    for wanted in ("press", "toggle", "click"):
+        if wanted in names:
+            action.doAction(names.index(wanted))
+            return
+    check(False, f"{node.name!r} offers no press action: {names}")
+
+
+def spin(seconds, until):
+    context = GLib.MainContext.default()
+    end = time.time() + seconds
+    while time.time() < end and not until():
+        while context.iteration(False):
+            pass
+        time.sleep(0.01)
+    return until()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: atspi_walk.py TESSARN")
+        return 2
+    work = tempfile.mkdtemp(prefix="tessarn-atspi-")
+    os.makedirs(os.path.join(work, "profiles"), mode=0o700)
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+               XDG_CONFIG_HOME=os.path.join(work, "config"))
+    window = subprocess.Popen([os.path.abspath(sys.argv[1])], cwd=work, env=env)
+    try:
+        app = find_app(time.time() + 20)
+        if app is None:
+            print("skipped: the window never appeared on the accessibility bus")
+            return SKIP
+        time.sleep(0.5)  # let the first push reach every control
+        seen = []
+        nodes = {}
+
+        def visit(node, depth):
+            role, name = node.getRoleName(), node.name
+            print("  " * depth + f"[{role}] {name!r}")
+            seen.append((role, name))
+            nodes.setdefault((role, name), node)
+
+        walk(app, visit)
+        for wanted in EXPECTED:
+            check(wanted in seen, f"{wanted} in the tree")
+        for role, name in seen:
+            check(name not in INTERNAL, f"[{role}] read by its internal name {name!r}")
+            check(len(name) < 64 or " " in name, f"[{role}] {name!r}: a bare value as a name")
+
+        # Press Paranoia as a screen reader's user does: through its action.
+        events = []
+
+        def on_name(event):
+            events.append((event.source.getRoleName(), event.source.name))
+
+        pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+        paranoia = nodes[("radio button", "Paranoia")]
+        press(paranoia)
+        announced = spin(10, lambda: ("status bar", PARANOIA_STATUS) in events)
+        check(announced, f"the status line announced its new sentence: {events}")
+        check(paranoia.getState().contains(pyatspi.STATE_CHECKED), "Paranoia reads as checked")
+        status = nodes[("status bar", "Status")]
+        check(status.name == PARANOIA_STATUS, f"the status line reads {status.name!r}")
+        key = nodes[("text", "Key")]
+        check(key.getState().contains(pyatspi.STATE_SHOWING), "the key field is shown")
+
+        # Hide Characters: the masked fields give no text away any more.
+        hide = nodes[("check box", "Hide Characters")]
+        press(hide)
+        password = nodes[("text", "Password")]
+        shadowed = spin(10, lambda: status.name == "Sensitive data has been shadowed")
+        check(shadowed, f"Hide Characters ran its handler: the status line reads {status.name!r}")
+        masked = spin(10, lambda: password.getRoleName() == "password text")
+        check(masked, f"the password reads as a password field: {password.getRoleName()}")
+        text = password.queryText().getText(0, -1)
+        check("Password10" not in text, f"the masked password gives away {text!r}")
+    finally:
+        window.terminate()
+        window.wait(10)
+    if failures:
+        print(f"{len(failures)} failure(s)")
+        return 1
+    print("AT-SPI walk passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
