@@ -42,7 +42,19 @@ void ArmorWriter::update(const std::uint8_t* data, std::size_t size) {
         writeLine(m_pending.data(), m_pending.size());
         m_pending.clear();
     }
-    for (; size >= kLineBytes; data += kLineBytes, size -= kLineBytes) writeLine(data, kLineBytes);
+    // Whole lines go out in batches: one call of the sink for many lines.
+    constexpr std::size_t kBatch = 64;
+    char batch[kBatch * (kArmorColumns + 1)];
+    while (size >= kLineBytes) {
+        std::size_t lines = std::min(kBatch, size / kLineBytes);
+        char* to = batch;
+        for (std::size_t i = 0; i < lines; ++i, data += kLineBytes, to += kArmorColumns + 1) {
+            encodeBase64To(to, data, kLineBytes, Padding::Required);
+            to[kArmorColumns] = '\n';
+        }
+        size -= lines * kLineBytes;
+        m_out(reinterpret_cast<const std::uint8_t*>(batch), static_cast<std::size_t>(to - batch));
+    }
     crypto::appendBytes(m_pending, data, size);
 }
 

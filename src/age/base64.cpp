@@ -1,6 +1,7 @@
 #include "age/base64.h"
 
 #include <array>
+#include <cstring>
 
 namespace tessarn::age {
 namespace {
@@ -16,6 +17,18 @@ constexpr std::array<std::uint8_t, 256> makeValues() {
 }
 constexpr std::array<std::uint8_t, 256> kValues = makeValues();
 
+// Two characters for every 12 bits: half the lookups of one a character,
+// which the armor of a big message notices.
+constexpr std::array<char, 2 * 4096> makePairs() {
+    std::array<char, 2 * 4096> pairs{};
+    for (std::size_t v = 0; v < 4096; ++v) {
+        pairs[2 * v] = kAlphabet[v >> 6];
+        pairs[2 * v + 1] = kAlphabet[v & 63];
+    }
+    return pairs;
+}
+constexpr std::array<char, 2 * 4096> kPairs = makePairs();
+
 }  // namespace
 
 void encodeBase64To(char* out, const std::uint8_t* data, std::size_t size, Padding padding) {
@@ -23,10 +36,9 @@ void encodeBase64To(char* out, const std::uint8_t* data, std::size_t size, Paddi
     for (; i + 3 <= size; i += 3) {
         const std::uint32_t v = std::uint32_t(data[i]) << 16 | std::uint32_t(data[i + 1]) << 8 |
                                 std::uint32_t(data[i + 2]);
-        *out++ = kAlphabet[v >> 18];
-        *out++ = kAlphabet[(v >> 12) & 63];
-        *out++ = kAlphabet[(v >> 6) & 63];
-        *out++ = kAlphabet[v & 63];
+        std::memcpy(out, &kPairs[2 * (v >> 12)], 2);
+        std::memcpy(out + 2, &kPairs[2 * (v & 4095)], 2);
+        out += 4;
     }
     const std::size_t rest = size - i;
     if (rest == 0) return;
