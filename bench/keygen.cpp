@@ -2,11 +2,12 @@
 // about 37 x PIM iterations of PBKDF2-HMAC-SHA-512 plus the two in-loop passes;
 // the ratio shows what the pipeline costs beyond its PBKDF2 iterations.
 #include "keygen/keygen.h"
-#include "app/convert.h"
-#include "support/headless.h"
 #include "app/tessarn.h"
-#include "app/work.h"
+#include "core/convert.h"
+#include "core/pim_estimate.h"
+#include "core/progress_weights.h"
 #include "crypto/pbkdf2core.h"
+#include "support/headless.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +37,7 @@ void runParanoia(int pim) {
     fe.userClick(app::Control::Default);
     fe.userType(app::Control::I, u"correct horse battery");
     fe.userType(app::Control::K, u"a passphrase of some length");
-    fe.setText(app::Control::Iter, app::IntToStr(pim));
+    fe.setText(app::Control::Iter, core::IntToStr(pim));
     fe.userClick(app::Control::Calc);
     if (!fe.messages().empty()) std::abort();
 }
@@ -87,8 +88,8 @@ std::vector<EstimateRow> g_estimates;
 void BM_PimEstimate(benchmark::State& state) {
     const int pim = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const app::PimTimeEstimate pbkdf2Only;
-        const app::PimTimeEstimate measured = keygen::measurePimTimes();
+        const core::PimTimeEstimate pbkdf2Only;
+        const core::PimTimeEstimate measured = keygen::measurePimTimes();
         const double run = secondsOf([&] { runParanoia(pim); });
         state.SetIterationTime(run);
         g_estimates.push_back({pim, run, pbkdf2Only.seconds(pim), measured.seconds(pim)});

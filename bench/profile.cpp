@@ -4,11 +4,11 @@
 // each run through the same PBKDF2 entry point on inputs of the same lengths.
 // The ratio is printed after the runs, best repetition against best.
 #include "contacts/profile.h"
-#include "app/convert.h"
-#include "support/headless.h"
 #include "app/tessarn.h"
+#include "core/convert.h"
 #include "crypto/codepage.h"
 #include "crypto/pbkdf2core.h"
+#include "support/headless.h"
 
 #include "best_reporter.h"
 
@@ -35,7 +35,7 @@ const ta::SampleTexts kSamples{u"bench password", u"bench shared passphrase",
 struct SealedProfile {
     explicit SealedProfile(std::int32_t pin)
         : fe(ta::initialWindowState(kSamples), "."), form(fe, unit) {
-        fe.setText(Control::Pin, ta::IntToStr(pin));
+        fe.setText(Control::Pin, tessarn::core::IntToStr(pin));
         fe.setText(Control::Message, tessarn::contacts::profileRecord(
                                          kSamples.password, kSamples.passphrase, u"1337", u"0"));
         tessarn::contacts::sealProfile(form);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "app/window_state.h"
+#include "core/errors.h"
 #include "crypto/codepage.h"
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 
 namespace tessarn::app {
@@ -78,6 +80,17 @@ public:
     /// not reported).
     virtual void createPrivateFolder(const std::string& path) = 0;
     virtual void deleteFile(const std::string& path) = 0;
+    /// A wipe works on the one file that held the name when it began:
+    /// takeForWipe() moves that file away from its name at once (to a hidden
+    /// name beside it, so that a new file of the name is safe from the wipe
+    /// and a wipe that dies leaves nothing listed) and says what it is;
+    /// overwriteWipeTarget() writes the memo's text over it from its start,
+    /// flushed, as a wipe pass needs; finishWipe() deletes it and raises
+    /// the file error when it stays.
+    enum class WipeTarget { None, Overwritable, NameOnly, NotWritable };
+    virtual WipeTarget takeForWipe(const std::string& path) = 0;
+    virtual void overwriteWipeTarget() = 0;
+    virtual void finishWipe() = 0;
     /// What the contact list checks of its folder before it writes: the
     /// longest file name (bytes) the folder takes, and whether group or
     /// others may read it (a link to the folder is followed).
@@ -134,9 +147,14 @@ struct EventOutcome {
     Kind kind = Kind::Completed;
     Text message;  // the box text of a failure or a cancel (the exception's message)
     Text detail;   // plain words on what to check or what happened; may be empty
+    /// The detail belongs to the message on every front end, also on one
+    /// without room for a second paragraph (which then prints both).
+    bool detailEverywhere = false;
     /// Whether the outcome still needs a box of its own.
     bool shown() const { return kind != Kind::Completed && kind != Kind::Refused; }
 };
+
+using core::EFailureWithDetail;
 
 class EventSink {
 public:

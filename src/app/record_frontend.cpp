@@ -1,7 +1,7 @@
 #include "app/record_frontend.h"
 
-#include "app/fileio.h"
 #include "core/buddy_names.h"
+#include "core/profile_file.h"
 #include "crypto/codepage.h"
 
 #include <algorithm>
@@ -226,16 +226,16 @@ void RecordFrontEnd::clearMemo() {
 
 void RecordFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
     memoToText();
-    const auto bytes = encodeMemoText(record()[Control::Message].text);
+    const auto bytes = core::encodeMemoText(record()[Control::Message].text);
     if (mode == SaveMode::Replace)
-        writeFileReplacing(m_workDir / path, bytes);
+        core::writeFileReplacing(m_workDir / path, bytes);
     else
-        writeFileInPlace(m_workDir / path, bytes);
+        core::writeFileInPlace(m_workDir / path, bytes);
 }
 
 void RecordFrontEnd::loadMemoFromFile(const std::string& path) {
     dropMemoBytes();
-    record()[Control::Message].text = decodeFileText(readWholeFile(m_workDir / path));
+    record()[Control::Message].text = core::decodeFileText(core::readWholeFile(m_workDir / path));
 }
 
 // A folder that cannot be made is not reported here: the write into it that
@@ -245,19 +245,48 @@ void RecordFrontEnd::createPrivateFolder(const std::string& path) {
 }
 
 void RecordFrontEnd::deleteFile(const std::string& path) {
-    deleteFileName(m_workDir / path);
+    core::deleteFileName(m_workDir / path);
+}
+
+FrontEnd::WipeTarget RecordFrontEnd::takeForWipe(const std::string& path) {
+    m_wipe.reset();
+    m_wipe = crypto::WipeFile::take(m_workDir / path);
+    if (!m_wipe) return WipeTarget::None;
+    switch (m_wipe->kind()) {
+        case crypto::WipeFile::Kind::Overwritable:
+            return WipeTarget::Overwritable;
+        case crypto::WipeFile::Kind::NotWritable:
+            return WipeTarget::NotWritable;
+        case crypto::WipeFile::Kind::NameOnly:
+            break;
+    }
+    return WipeTarget::NameOnly;
+}
+
+void RecordFrontEnd::overwriteWipeTarget() {
+    if (!m_wipe) throw core::EFileError("No file is being wiped");
+    memoToText();
+    m_wipe->overwrite(core::encodeMemoText(record()[Control::Message].text));
+}
+
+void RecordFrontEnd::finishWipe() {
+    if (!m_wipe) return;
+    // Taken out first: the file is let go whether its deletion works or not.
+    crypto::WipeFile wipe = std::move(*m_wipe);
+    m_wipe.reset();
+    wipe.remove();
 }
 
 std::size_t RecordFrontEnd::fileNameLimit(const std::string& folder) const {
-    return app::fileNameLimit(m_workDir / folder);
+    return core::fileNameLimit(m_workDir / folder);
 }
 
 bool RecordFrontEnd::readableByOthers(const std::string& folder) const {
-    return app::readableByOthers(m_workDir / folder);
+    return core::readableByOthers(m_workDir / folder);
 }
 
 void RecordFrontEnd::refreshBuddyList() {
-    record().buddyItems = core::listProfiles(m_workDir / kProfilesFolder);
+    record().buddyItems = core::listProfiles(m_workDir / core::kProfilesFolder);
     record().buddySelected = -1;
 }
 
@@ -316,7 +345,8 @@ bool RecordFrontEnd::selectBuddyItem(const Text& item) {
 void RecordFrontEnd::showOutcome(const EventOutcome& outcome) {
     // What a stopped operation could not undo belongs in the box; advice on
     // a failure is left to a front end with room for a second paragraph.
-    if (outcome.kind == EventOutcome::Kind::Stopped && !outcome.detail.empty())
+    if ((outcome.kind == EventOutcome::Kind::Stopped || outcome.detailEverywhere) &&
+        !outcome.detail.empty())
         showMessage(outcome.message + u"\n" + outcome.detail);
     else
         showMessage(outcome.message);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/frontend.h"
+#include "crypto/files.h"
 
 #include <atomic>
 #include <filesystem>
@@ -43,6 +44,9 @@ public:
     void loadMemoFromFile(const std::string& path) override;
     void createPrivateFolder(const std::string& path) override;
     void deleteFile(const std::string& path) override;
+    WipeTarget takeForWipe(const std::string& path) override;
+    void overwriteWipeTarget() override;
+    void finishWipe() override;
     std::size_t fileNameLimit(const std::string& folder) const override;
     bool readableByOthers(const std::string& folder) const override;
     void refreshBuddyList() override;
@@ -129,6 +133,7 @@ private:
     WindowState* m_work = nullptr;
     std::atomic<std::thread::id> m_workThread{};
     std::filesystem::path m_workDir;
+    std::optional<crypto::WipeFile> m_wipe;  // the file a running wipe took
 };
 
 }  // namespace tessarn::app

@@ -40,6 +40,9 @@ void readSettings(const std::optional<std::filesystem::path>& path, Take take) {
         return;
     }
     std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // Editors may start the file with a UTF-8 byte order mark; the first
+    // setting's name starts after it.
+    if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
     while (!rest.empty()) {
         const auto end = rest.find('\n');
         std::string_view line = rest.substr(0, end);

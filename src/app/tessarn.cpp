@@ -1,7 +1,7 @@
 #include "app/tessarn.h"
 
-#include "app/convert.h"
 #include "app/settings.h"
+#include "core/convert.h"
 #include "core/errors.h"
 #include "crypto/codepage.h"
 #include "crypto/eipccore.h"
@@ -160,6 +160,8 @@ EventOutcome TTessarn::handleUserEvent(Control c, Event e) {
                 core::errorText(std::current_exception()), ex.detail()};
     } catch (const crypto::EIPCCore& ex) {
         return {Kind::Failed, core::errorText(std::current_exception()), detailOf(ex, c, e)};
+    } catch (const core::EFailureWithDetail& ex) {
+        return {Kind::Failed, core::errorText(std::current_exception()), ex.detail(), true};
     } catch (...) {
         return {Kind::Failed, core::errorText(std::current_exception()), {}};
     }
@@ -171,12 +173,12 @@ void TTessarn::FormCreate() {
 
 void TTessarn::IChange() {
     m_window.setText(Control::PWLength,
-                     IntToStr(static_cast<long long>(m_window.text(Control::I).size())));
+                     core::IntToStr(static_cast<long long>(m_window.text(Control::I).size())));
 }
 
 void TTessarn::KChange() {
     m_window.setText(Control::PassphraseLength,
-                     IntToStr(static_cast<long long>(m_window.text(Control::K).size())));
+                     core::IntToStr(static_cast<long long>(m_window.text(Control::K).size())));
 }
 
 void TTessarn::CheckHidePWFieldsClick() {

@@ -6,6 +6,7 @@
 #include "app/unit1.h"
 #include "core/components.h"
 #include "core/keys.h"
+#include "core/profile_wipe.h"
 
 #include <memory>
 #include <string>
@@ -66,6 +67,10 @@ public:
     /// Warns, once per run, when group or others may read the profiles
     /// folder; every profile operation calls it before it reads or writes there.
     void noticeProfilesFolder();
+    /// The command line names profiles by their file names, which may hold
+    /// anything but "/": with this set, load and wipe take every name of a
+    /// file in the profiles folder. The window keeps to plain names.
+    void setTakesAnyProfileName(bool takes) { m_takesAnyProfileName = takes; }
 
 private:
     FrontEnd& m_window;
@@ -92,6 +97,8 @@ private:
     /// Before a user's Encrypt: asks whether characters the code page lacks
     /// may arrive as "?"; false when the user says no.
     bool confirmLostCharacters();
+    /// Whether load and wipe take the name (a list item or a typed name).
+    bool takesName(const Text& name) const;
     /// Encrypt and Decrypt in the age format (the box, or armor in the memo).
     Ending encryptAge();
     Ending decryptAge();
@@ -99,10 +106,15 @@ private:
     bool memoHoldsArmor() const;
 
     bool m_profilesFolderWarned = false;
+    bool m_takesAnyProfileName = false;
 };
 
 /// The key material the window holds: O, the two salts and the sub-keys.
 core::KeyMaterial keyMaterialOf(TTessarn& window);
+
+/// The pause after each wipe pass (tests shorten or hold it).
+using core::setWipePassPause;
+using core::WipePassPause;
 
 /// Texts as a user sees them in message boxes: the exception's message.
 Text messageOf(const std::exception& e);

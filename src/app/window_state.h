@@ -125,7 +125,7 @@ struct WindowState {
     Text bannerLink;           // the banner's https link from the settings; empty: none
     // While memoInBytes is set, the memo is the Windows-1252 text of memoBytes
     // and its field's text is empty: a cipher layer's output stays in the
-    // byte form the next layer takes (see HeadlessFrontEnd::setMemoBytes).
+    // byte form the next layer takes (see RecordFrontEnd::setMemoBytes).
     crypto::Bytes memoBytes;
     bool memoInBytes = false;
 

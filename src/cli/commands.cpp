@@ -2,6 +2,7 @@
 
 #include "cli/input.h"
 #include "cli/limits.h"
+#include "cli/names.h"
 #include "cli/progress.h"
 #include "core/age_message.h"
 #include "core/buddy_names.h"
@@ -17,16 +18,20 @@
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 namespace tessarn::cli {
 namespace {
@@ -65,6 +70,12 @@ Text textOf(const SecureString& utf8, const std::string& what) {
     Text t = crypto::utf8ToUtf16(scratch);
     crypto::wipe(scratch);
     return t;
+}
+
+// A name in a message: in quotes, or in its printed form when it needs one.
+std::string quotedName(const std::string& name) {
+    const std::string printed = printedName(name);
+    return printed == name ? "'" + name + "'" : printed;
 }
 
 void warn(const std::string& text) {
@@ -211,6 +222,8 @@ auto operation(Step&& step) -> decltype(step()) {
         std::string text = e.what();
         if (e.keepsChanges() && !e.detail().empty()) text += "\n" + utf8(e.detail());
         throw WindowFailure(text + "\n");
+    } catch (const core::EFailureWithDetail& e) {
+        throw WindowFailure(std::string(e.what()) + "\n" + utf8(e.detail()) + "\n");
     } catch (...) {
         throw WindowFailure(core::errorTextUtf8(std::current_exception()) + "\n");
     }
@@ -307,7 +320,9 @@ SecureString codePageBytes(const Text& t) {
 LoadedBuddy loadBuddy(Session& w, const std::string& name, const SecretTexts& s) {
     const Text item = crypto::utf8ToUtf16(name) + Text(core::kProfileSuffix);
     return operation([&] {
-        if (!core::checkBuddyName(item)) refuse(core::kInvalidBuddyNameMessage);
+        // Names come from the command line, as `buddy list` prints them: any
+        // name of a file of the folder.
+        if (!core::isProfileFileName(item)) refuse(core::kInvalidBuddyNameMessage);
         const std::int32_t pin = core::numberOr(s[Secret::Pin], 0);
         crypto::OperationScope op(
             u"Loading buddy '" + core::normaliseBuddyName(item) + u"'",
@@ -320,6 +335,12 @@ LoadedBuddy loadBuddy(Session& w, const std::string& name, const SecretTexts& s)
         const core::ProfileLock lock{s[Secret::BuddyListPassword], s[Secret::Pin]};
         LoadedBuddy b;
         b.record = core::openProfileText(w.components(), *file, lock);
+        // Key inputs that no add could have saved come from a damaged file
+        // or the wrong profile keys.
+        if (!core::couldBeSaved(
+                {b.record.password, b.record.passphrase, b.record.pim, b.record.keyStyleCode}))
+            throw core::EFailureWithDetail(utf8(core::kDamagedProfileMessage),
+                                           Text(core::kDamagedProfileDetail));
         b.keyStyleCode = codePageBytes(b.record.keyStyleCode);
         op.setRemainingWork(core::calcWork(core::numberOr(b.record.pim, 0)));
         const core::KeyStyle style = styleOfCode(b.keyStyleCode);
@@ -425,14 +446,28 @@ Bytes messageBytes(crypto::Bytes& input, const std::string& what, bool checkLoss
         out.resize(end);
         return out;
     }
-    SecureString utf8Input(input.begin(), input.end());
-    crypto::Bytes().swap(input);
-    crypto::Wiped<Text> text(textOf(utf8Input, what));
-    crypto::wipe(utf8Input);
-    if (checkLossy) warnIfLossy(*text, what);
-    return crypto::textToBytes(*text);
+    // One copy at a time: the UTF-8 goes before the code-page bytes are made,
+    // and the lossy check reads those bytes back rather than converting again.
+    Bytes bytes;
+    {
+        crypto::Wiped<Text> text;
+        {
+            SecureString utf8Input(input.begin(), input.end());
+            crypto::Bytes().swap(input);
+            *text = textOf(utf8Input, what);
+        }
+        bytes = crypto::textToBytes(*text);
+        if (checkLossy) {
+            crypto::Wiped<Text> back(crypto::bytesToText(bytes));
+            if (*back != *text) warnLossy(what);
+        }
+    }
+    return bytes;
 }
 
+constexpr const char* kTooLongAsCrLf =
+    "the message holds more than 64 MiB with its line breaks as CR LF, the most that encrypt "
+    "takes";
 constexpr const char* kNeedsChoice = "the input is no age armor: decrypt needs --choice 1..7";
 
 // Age armor, told by its first line.
@@ -474,10 +509,7 @@ void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes&
     if (!encrypt && isArmor(input)) return decryptAge(w, o, s, input);
     if (o.choice == 0) throw Failure(kNeedsChoice);
     if (encrypt && !o.raw) toMemoLineBreaks(input);
-    if (encrypt && input.size() > kMaxMessage)
-        throw Failure(
-            "the message holds more than 64 MiB with its line breaks as CR LF, the "
-            "most that encrypt takes");
+    if (encrypt && input.size() > kMaxMessage) throw Failure(kTooLongAsCrLf);
     Bytes message = messageBytes(input, encrypt ? "the message" : "the cipher text", encrypt);
 
     const core::KeyMaterial keys = keysOf(w, o, s);
@@ -496,7 +528,23 @@ void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes&
     if (encrypt) writeOut(std::string("\n"));
 }
 
-void runBuddyList(Session& w) {
+// The list shows nothing for a folder it cannot read; a listing that shows
+// nothing must mean that there are no profiles. No folder at all is none.
+void checkProfilesFolderReadable(const std::string& dir) {
+    const std::string folder = dir + "/" + core::kProfilesFolder;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d && errno == ENOENT) return;
+    if (!d) throw Failure("cannot read the folder '" + folder + "': " + std::strerror(errno));
+    errno = 0;
+    while (::readdir(d)) {
+    }
+    const int error = errno;
+    ::closedir(d);
+    if (error) throw Failure("cannot read the folder '" + folder + "': " + std::strerror(error));
+}
+
+void runBuddyList(Session& w, const Options& o) {
+    checkProfilesFolderReadable(o.dir);
     w.noticeProfilesFolder();
     std::string out;
     const std::u16string_view suffix = core::kProfileSuffix;
@@ -504,7 +552,7 @@ void runBuddyList(Session& w) {
         std::u16string_view name = item;
         if (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix)
             name.remove_suffix(suffix.size());
-        out += crypto::utf16ToUtf8(Text(name)) + "\n";
+        out += printedName(crypto::utf16ToUtf8(Text(name))) + "\n";
     }
     writeOut(out);
 }
@@ -570,40 +618,68 @@ void runBuddyShow(Session& w, const Options& o, const SecretTexts& s) {
     crypto::wipe(out);
 }
 
-// "Wipe Buddy": the name as given, the passes over its file, the deletion.
+// "Wipe Buddy": the name as given; the file taken from its name, the passes
+// over it, its deletion.
 void runBuddyWipe(Session& w, const Options& o) {
     const Text name = crypto::utf8ToUtf16(o.name);
     operation([&] {
-        if (!core::checkBuddyName(name)) refuse(core::kInvalidBuddyNameMessage);
+        if (!core::isProfileFileName(name)) refuse(core::kInvalidBuddyNameMessage);
         const std::filesystem::path path = w.path(core::profilePath(name));
         crypto::OperationScope op(u"Wiping '" + name + u"'", core::kWipePasses);
         w.status(u"Securely Wiping Profile...");
         static_cast<void>(crypto::makePrivateFolder(w.profiles()));
         w.noticeProfilesFolder();
+        // A cancel until here changes nothing; from the moment the file is
+        // taken from its name the wipe goes on to its deletion.
+        crypto::checkCancelled(crypto::currentObserver());
+        std::optional<crypto::WipeFile> file = crypto::WipeFile::take(path);
         core::WipeEnd end = core::WipeEnd::Overwritten;
         std::exception_ptr failure;
-        try {
-            end = core::overwritePasses(w.components().ipcEzRand, [&](const Text& passText) {
-                core::writeFileInPlace(path, core::encodeMemoText(passText));
-            });
-        } catch (const crypto::ECancelled&) {
-            throw;  // stopped before the first pass: nothing has changed
-        } catch (...) {
-            // A pass that failed leaves the file partly overwritten: it is
-            // deleted all the same, then the failure shows.
-            failure = std::current_exception();
+        if (file && file->kind() == crypto::WipeFile::Kind::Overwritable) {
+            try {
+                end = core::overwritePasses(w.components().ipcEzRand, [&](const Text& passText) {
+                    file->overwrite(core::encodeMemoText(passText));
+                });
+            } catch (...) {
+                // A pass that failed leaves the file partly overwritten: it
+                // is deleted all the same, then the failure shows.
+                failure = std::current_exception();
+            }
         }
-        core::deleteFileName(path);
+        const auto kind = file ? std::optional(file->kind()) : std::nullopt;
+        if (file) {
+            // Taken out first: the file is let go whether its deletion works or not.
+            crypto::WipeFile taken = std::move(*file);
+            file.reset();
+            try {
+                taken.remove();
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
+        }
         if (failure) std::rethrow_exception(failure);
         if (end == core::WipeEnd::StoppedAfterPass)
             throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
-        if (end == core::WipeEnd::NotOverwritable) refuse(core::kNameOnlyDeletedMessage);
+        if (kind == crypto::WipeFile::Kind::NameOnly) refuse(core::kNameOnlyDeletedMessage);
+        if (kind == crypto::WipeFile::Kind::NotWritable)
+            refuse(core::kNotWritableNameOnlyDeletedMessage);
     });
+}
+
+// The test suite's hook: TESSARN_TEST_WIPE_PAUSE_MS sets the pause after
+// each wipe pass (0 to 9 ms), so that tests of the wipe run its writes
+// without waiting 2.5 s. Nothing else changes with it.
+void takeTestWipePause() {
+    const char* ms = std::getenv("TESSARN_TEST_WIPE_PAUSE_MS");
+    if (!ms || std::strlen(ms) != 1 || *ms < '0' || *ms > '9') return;
+    const std::chrono::milliseconds pause(*ms - '0');
+    core::setWipePassPause([pause](int) { std::this_thread::sleep_for(pause); });
 }
 
 }  // namespace
 
 int run(const Options& o) {
+    takeTestWipePause();
     const Command c = o.command;
     const bool crypt = c == Command::Encrypt || c == Command::Decrypt;
 
@@ -620,9 +696,9 @@ int run(const Options& o) {
             ? RestOfInput{maxCipherText(), true,
                           "holds a cipher text of more than " + std::to_string(maxCipherText()) +
                               " characters (white space left out); encrypt makes none that long",
-                          true}
+                          "", true}
             : RestOfInput{kMaxMessage, false, "holds more than 64 MiB, the most that encrypt takes",
-                          false};
+                          c == Command::Encrypt && !o.raw && !o.age ? kTooLongAsCrLf : "", false};
     crypto::Bytes message;
     if (crypt && o.messageFile) readFile(*o.messageFile, message, rules);
     if (c == Command::Decrypt && o.messageFile && o.choice == 0 && !isArmor(message))
@@ -639,7 +715,8 @@ int run(const Options& o) {
                                : (c == Command::BuddyShow || c == Command::BuddyWipe) ? &o.name
                                                                                       : nullptr;
     if (buddy && !w.hasBuddy(*buddy))
-        throw Failure("no buddy '" + *buddy + "' in the contact list of '" + o.dir + "/profiles'");
+        throw Failure("no buddy " + quotedName(*buddy) + " in the contact list of '" + o.dir +
+                      "/profiles'");
 
     InputStream standardInput(STDIN_FILENO, "standard input");
     const std::vector<Secret> kinds = secretsOf(o);
@@ -665,7 +742,7 @@ int run(const Options& o) {
             runCrypt(w, o, secrets, message);
             break;
         case Command::BuddyList:
-            runBuddyList(w);
+            runBuddyList(w, o);
             break;
         case Command::BuddyAdd:
             runBuddyAdd(w, o, secrets);

@@ -26,6 +26,10 @@ struct RestOfInput {
     std::size_t maxBytes;  // counted after white space is left out
     bool dropWhiteSpace;   // leave out ASCII white space as it is read
     std::string tooLong;   // the reason, after the input's name, when it holds more
+    /// Where each LF without a CR before it will count twice (the memo's CR
+    /// LF): the whole failure when only that takes it past maxBytes; empty
+    /// when line feeds stay as they are.
+    std::string tooLongAsCrLf = {};
     // With dropWhiteSpace: an input that starts (after white space) with '-',
     // the first character of age armor and of no hex text, is kept as it is
     // from there on, line breaks included.
@@ -42,7 +46,8 @@ public:
     const std::string& name() const { return m_name; }
 
     /// One line without its LF and without a CR before it; false at the end of
-    /// the input before any byte of a line.
+    /// the input before any byte of a line. A UTF-8 byte order mark at the
+    /// start of the input is left out.
     bool readLine(crypto::SecureString& line);
     /// The rest of the input, in a buffer of exactly its size; more than the
     /// rules allow is a Failure.
@@ -50,6 +55,8 @@ public:
 
 private:
     bool fill();
+    /// Refuses a rest that is a regular file holding more than the rules allow.
+    void checkRest(const RestOfInput& rules);
 
     int m_fd;
     std::string m_name;
@@ -57,6 +64,7 @@ private:
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     bool m_eof = false;
+    bool m_firstLine = true;
 };
 
 /// Opens a secrets file and refuses it when it is no regular file, when it

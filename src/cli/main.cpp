@@ -6,8 +6,12 @@
 #include "core/errors.h"
 #include "core/private_memory.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -19,6 +23,11 @@ using namespace tessarn::cli;
 // The one place where a failure becomes what the command prints and its exit
 // status: a command line that cannot run, the window's own texts as its
 // boxes show them, and the tool's failures with the program's name.
+int fail(const std::string& text) {
+    writeAll(STDERR_FILENO, "tessarn-cli: " + text + "\n");
+    return kExitFailed;
+}
+
 int report(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
@@ -38,18 +47,26 @@ int report(const std::exception_ptr& failure) {
 
 int main(int argc, char** argv) {
     tessarn::core::keepMemoryPrivate();
+    // Messages and cipher texts of many megabytes come and go: a fixed
+    // threshold keeps every buffer of a megabyte or more in pages of its own,
+    // given back when it is freed, rather than left in the heap where a
+    // later small allocation would keep it resident through the next layer.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     Options options;
     try {
         options = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
     } catch (...) {
         return report(std::current_exception());
     }
-    if (options.help) {
-        writeAll(STDOUT_FILENO, helpText(options.command));
-        return kExitOk;
-    }
-    if (options.version) {
-        writeAll(STDOUT_FILENO, std::string("tessarn-cli ") + TESSARN_VERSION + "\n");
+    // Output that did not arrive (a full disk, a closed pipe) is a failure
+    // here as for every other command.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (options.help || options.version) {
+        const std::string text = options.help
+                                     ? helpText(options.command)
+                                     : std::string("tessarn-cli ") + TESSARN_VERSION + "\n";
+        if (!writeAll(STDOUT_FILENO, text))
+            return fail(std::string("cannot write to standard output: ") + std::strerror(errno));
         return kExitOk;
     }
     installSignalHandlers();

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include "cli/names.h"
 #include "core/buddy_names.h"
 #include "core/convert.h"
 #include "core/keys.h"
@@ -103,6 +104,14 @@ bool allDigits(const std::string& s) {
 // character can hide in them.
 bool plainName(const std::string& name) {
     return core::checkBuddyName(crypto::utf8ToUtf16(name));
+}
+
+// An existing profile may have any file name (made by other means): show,
+// wipe and --buddy take every name that stays inside the profiles folder.
+// Whether a profile of that name exists is checked later.
+bool folderEntryName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\0", 2)) == std::string::npos;
 }
 
 // The --style words, in the order of the key styles.
@@ -317,8 +326,8 @@ Options parseArguments(const std::vector<std::string>& args) {
                 o.age = true;
                 break;
             case Opt::Buddy:
-                if (!plainName(g.value)) usage("--buddy takes a plain buddy name", c);
-                o.buddy = g.value;
+                o.buddy = nameOfArgument(g.value);
+                if (!folderEntryName(*o.buddy)) usage("--buddy takes a buddy name without '/'", c);
                 break;
             case Opt::Dir:
                 if (g.value.empty()) usage("--dir takes a folder", c);
@@ -367,9 +376,12 @@ Options parseArguments(const std::vector<std::string>& args) {
         case Command::BuddyWipe:
             if (rest.empty()) usage("missing buddy NAME", c);
             if (rest.size() > 1) usage("one buddy NAME only", c);
-            if (!plainName(rest[0]))
+            o.name = nameOfArgument(rest[0]);
+            if (c == Command::BuddyAdd && !plainName(o.name))
                 usage("a buddy NAME is a plain name without '/' or control characters", c);
-            o.name = rest[0];
+            if (!folderEntryName(o.name))
+                usage("a buddy NAME names a file of the profiles folder: no '/', not '.' or '..'",
+                      c);
             break;
         case Command::Keygen:
         case Command::BuddyList:
@@ -447,7 +459,7 @@ const char* const kSecretsText =
     "neither read nor write (chmod 600); a link to one is followed. When\n"
     "encrypt/decrypt read both the secrets and the message from standard input,\n"
     "the secret lines come first and the message is the rest of the input, until\n"
-    "its end.\n";
+    "its end. A UTF-8 byte order mark at the start of the lines is left out.\n";
 
 const char* const kKeyInputsText =
     "Key inputs (as the Key Setup of the window):\n"
@@ -488,6 +500,11 @@ const char* const kTextText =
     "CR LF); decrypt takes any cipher text that encrypt makes.\n"
     "Characters that Windows-1252 lacks become '?' inside the ciphers, as in the\n"
     "window; a warning on standard error says so.\n";
+
+const char* const kNamesText =
+    "A name that holds a control character or a backslash, or that starts with a\n"
+    "quote, is printed quoted the way a shell reads it back ('a'$'\\n''b'); NAME\n"
+    "takes that form as well. Put -- before a NAME that starts with '-'.\n";
 
 const char* const kAgeText =
     "Age armor (encrypt --age, and decrypt of armor) carries the message's bytes\n"
@@ -571,7 +588,9 @@ std::string helpText(Command c) {
         case Command::BuddyList:
             t = "Usage: tessarn-cli buddy list\n\n"
                 "Prints the name of every profile in DIR/profiles, one per line, in the\n"
-                "order of the window's contact list.\n";
+                "order of the window's contact list. A folder that cannot be read is an\n"
+                "error; no profiles folder is an empty list.\n";
+            t += kNamesText;
             break;
         case Command::BuddyAdd:
             t = "Usage: tessarn-cli buddy add NAME [KEY INPUTS]\n\n"
@@ -588,11 +607,16 @@ std::string helpText(Command c) {
                 "prints its password, passphrase, PIM and style to standard output (they\n"
                 "are secrets: this command is for explicit requests only).\n"
                 "Secret lines: buddy-list password, PIN.\n";
+            t += kNamesText;
             break;
         case Command::BuddyWipe:
             t = "Usage: tessarn-cli buddy wipe NAME\n\n"
-                "\"Wipe Buddy\": overwrites the profile NAME 250 times with random data,\n"
-                "then deletes it. No question is asked. A name without a profile is refused.\n";
+                "\"Wipe Buddy\": takes the profile NAME away from its name at once (to a\n"
+                "hidden name beside it), overwrites it 250 times with random data, then\n"
+                "deletes it. A profile added under NAME meanwhile stays. No question is\n"
+                "asked. A name without a profile is refused; a wipe that cannot delete the\n"
+                "file says so and exits with 1.\n";
+            t += kNamesText;
             break;
     }
     t += "\n";

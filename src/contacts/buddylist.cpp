@@ -1,11 +1,12 @@
 // The contact list: add or update, select, load and wipe buddy profiles.
-#include "app/convert.h"
-#include "app/fileio.h"
 #include "app/tessarn.h"
-#include "app/work.h"
 #include "contacts/profile.h"
+#include "core/convert.h"
+#include "core/pim_estimate.h"
 #include "core/profile.h"
+#include "core/profile_file.h"
 #include "core/profile_wipe.h"
+#include "core/progress_weights.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 #include "keygen/keygen.h"
@@ -25,7 +26,6 @@ constexpr const char16_t* kBuddyListUpdated = u"Your buddylist has been updated!
 constexpr const char16_t* kBuddyLoaded = u"Buddy crypto settings loaded - ready for chatting!";
 constexpr const char16_t* kWiping = u"Securely Wiping Profile...";
 constexpr const char16_t* kTaskCompleted = u"Task completed";
-constexpr const char16_t* kWipeStoppedStatus = u"Wipe stopped: the profile has been deleted.";
 constexpr const char16_t* kPinTip = u"Tipp: the bigger the Pin, the more secure the encryption!";
 // Profiles hold the key inputs of every contact: the folder is made readable
 // by the user only. A folder that cannot be made shows up as the write's own
@@ -47,13 +47,12 @@ bool pinIteratesIn(FrontEnd& window) {
 }
 
 // The wipe's passes go through the memo: each pass's random text is the
-// memo's text, saved over the same file from its start and flushed, so each
-// pass really overwrites the old bytes on disk.
-core::WipeEnd overwritePasses(TTessarn& t, const std::string& path) {
+// memo's text, written over the file the wipe took.
+core::WipeEnd overwritePasses(TTessarn& t) {
     FrontEnd& w = t.window();
     return core::overwritePasses(t.ipcEzRand, [&](const Text& passText) {
         w.setText(Control::Message, passText);
-        w.saveMemoToFile(path, FrontEnd::SaveMode::OverwriteInPlace);
+        w.overwriteWipeTarget();
     });
 }
 
@@ -68,7 +67,6 @@ using contacts::kBuddyListUpdated;
 using contacts::kBuddyLoaded;
 using contacts::kPinTip;
 using contacts::kTaskCompleted;
-using contacts::kWipeStoppedStatus;
 using contacts::kWiping;
 using contacts::normaliseBuddyName;
 using contacts::overwritePasses;
@@ -109,8 +107,8 @@ Ending TTessarn::AddBuddyBtnClick() {
         w.text(Control::I).size() + w.text(Control::K).size() + w.text(Control::Iter).size() + 7;
     crypto::OperationScope operation(
         u"Adding buddy '" + name + u"'",
-        calcWork(numberOr(w.text(Control::Iter), 0)) +
-            profileSealWork(numberOr(w.text(Control::Pin), 0), recordLength));
+        core::calcWork(core::numberOr(w.text(Control::Iter), 0)) +
+            core::profileSealWork(core::numberOr(w.text(Control::Pin), 0), recordLength));
     w.click(Control::Calc);
     if (!m_unit.KeysInitialized)
         return Ending::Refused;  // refused (the PIM) before it changed anything
@@ -152,18 +150,19 @@ Ending TTessarn::BuddyListDblClick() {
     }
     // Items come from the folder listing, but a file name can hold anything
     // the file system allows; only plain names are opened.
-    if (!checkBuddyName(item)) return refuseBuddyName(w);
+    if (!takesName(item)) return refuseBuddyName(w);
 
-    const std::int32_t pin = numberOr(w.text(Control::Pin), 0);
+    const std::int32_t pin = core::numberOr(w.text(Control::Pin), 0);
     // The stored PIM is known once the profile is open; until then the plan
     // counts the profile's own.
-    crypto::OperationScope operation(u"Loading buddy '" + normaliseBuddyName(item) + u"'",
-                                     profileOpenWork(pin, 0) + calcWork(kProfilePimValue));
+    crypto::OperationScope operation(
+        u"Loading buddy '" + normaliseBuddyName(item) + u"'",
+        core::profileOpenWork(pin, 0) + core::calcWork(core::kProfilePimValue));
     w.clearMemo();
     noticeProfilesFolder();
     w.loadMemoFromFile(contacts::profileItemPath(item));
-    operation.setRemainingWork(profileOpenWork(pin, w.text(Control::Message).size()) +
-                               calcWork(kProfilePimValue));
+    operation.setRemainingWork(core::profileOpenWork(pin, w.text(Control::Message).size()) +
+                               core::calcWork(core::kProfilePimValue));
     w.setText(Control::BuddyNameEdit, normaliseBuddyName(item));
     w.repaint(Control::BuddyNameEdit);
     contacts::openProfile(*this);
@@ -171,11 +170,16 @@ Ending TTessarn::BuddyListDblClick() {
     // happens now, it does not stay on screen.
     try {
         const auto record = contacts::readProfileRecord(w.text(Control::Message));
+        // Key inputs that no add could have saved come from a damaged file
+        // or the wrong profile keys, not from the user's own typing.
+        if (!contacts::couldBeSaved(record))
+            throw core::EFailureWithDetail(crypto::utf16ToUtf8(Text(core::kDamagedProfileMessage)),
+                                           Text(core::kDamagedProfileDetail));
         w.setText(Control::I, record[0]);
         w.setText(Control::K, record[1]);
         w.setText(Control::Iter, record[2]);
         m_unit.KeyStyleCode = unitValue(record[3]);
-        operation.setRemainingWork(calcWork(numberOr(record[2], 0)));
+        operation.setRemainingWork(core::calcWork(core::numberOr(record[2], 0)));
     } catch (...) {
         w.clearMemo();
         throw;
@@ -202,7 +206,7 @@ Ending TTessarn::DeleteBuddyBtnClick() {
     // The wipe takes the name as typed; it must still name a file inside the
     // profiles folder. Checked first, so a refusal changes nothing.
     const Text name = w.text(Control::BuddyNameEdit);
-    if (!checkBuddyName(name)) return refuseBuddyName(w);
+    if (!takesName(name)) return refuseBuddyName(w);
     const std::string path = contacts::profilePath(name);
 
     crypto::OperationScope operation(u"Wiping '" + name + u"'", core::kWipePasses);
@@ -210,29 +214,50 @@ Ending TTessarn::DeleteBuddyBtnClick() {
     w.repaintStatus();
     ensureProfilesFolder(w);
     noticeProfilesFolder();
+    // A cancel until here changes nothing; from the moment the file is
+    // taken from its name the wipe goes on to its deletion.
+    crypto::checkCancelled(crypto::currentObserver());
+    FrontEnd::WipeTarget target = FrontEnd::WipeTarget::None;
+    try {
+        target = w.takeForWipe(path);
+    } catch (...) {
+        w.refreshBuddyList();  // the name still holds its file: the list says so
+        throw;
+    }
     core::WipeEnd end = core::WipeEnd::Overwritten;
     std::exception_ptr failure;
-    try {
-        end = overwritePasses(*this, path);
-    } catch (const crypto::ECancelled&) {
-        throw;  // stopped before the first pass: nothing has changed
-    } catch (...) {
-        // A pass that failed (a full disk) leaves the file partly
-        // overwritten: it is deleted all the same, then the failure shows.
-        failure = std::current_exception();
+    if (target == FrontEnd::WipeTarget::Overwritable) {
+        try {
+            end = overwritePasses(*this);
+        } catch (...) {
+            // A pass that failed (a full disk) leaves the file partly
+            // overwritten: it is deleted all the same, then the failure shows.
+            failure = std::current_exception();
+        }
     }
     w.clearMemo();
-    w.deleteFile(path);
+    try {
+        w.finishWipe();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
     w.refreshBuddyList();
     if (failure) std::rethrow_exception(failure);
     if (end == core::WipeEnd::StoppedAfterPass) {
-        w.setText(Control::Status, kWipeStoppedStatus);
+        w.setText(Control::Status, Text(core::kWipeStoppedStatus));
         throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
     }
     // Writing through a link would destroy another file's data.
-    if (end == core::WipeEnd::NotOverwritable) w.showMessage(Text(core::kNameOnlyDeletedMessage));
+    if (target == FrontEnd::WipeTarget::NameOnly)
+        w.showMessage(Text(core::kNameOnlyDeletedMessage));
+    if (target == FrontEnd::WipeTarget::NotWritable)
+        w.showMessage(Text(core::kNotWritableNameOnlyDeletedMessage));
     w.setText(Control::Status, kTaskCompleted);
     return Ending::Done;
+}
+
+bool TTessarn::takesName(const Text& name) const {
+    return checkBuddyName(name) || (m_takesAnyProfileName && contacts::isProfileFileName(name));
 }
 
 void TTessarn::noticeProfilesFolder() {

@@ -1,9 +1,10 @@
 #include "contacts/profile.h"
 
-#include "app/convert.h"
-#include "app/fileio.h"
 #include "app/tessarn.h"
-#include "app/work.h"
+#include "core/convert.h"
+#include "core/pim_estimate.h"
+#include "core/profile_file.h"
+#include "core/progress_weights.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
@@ -35,7 +36,7 @@ private:
 void setupProfileKeys(app::TTessarn& w) {
     app::FrontEnd& window = w.window();
     // P first: a Pin that is no number fails before anything has changed.
-    const std::int32_t pin = app::StrToInt(window.text(Control::Pin));
+    const std::int32_t pin = core::StrToInt(window.text(Control::Pin));
     window.setText(Control::I,
                    core::firstProfileKey(w.components(), window.text(Control::BddyLstPw), pin));
     window.setText(Control::K,
@@ -52,7 +53,7 @@ void sealProfile(app::TTessarn& w) {
     const ClassicFormat classic(w);
     app::FrontEnd& window = w.window();
     std::int32_t pin = 0;
-    if (app::TryStrToInt(window.text(Control::Pin), pin) && !pinIterates(pin)) throw EWeakPin();
+    if (core::TryStrToInt(window.text(Control::Pin), pin) && !pinIterates(pin)) throw EWeakPin();
     setupProfileKeys(w);
     window.setChecked(Control::Algo7, true);
     window.click(Control::Cipher);

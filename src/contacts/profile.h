@@ -3,9 +3,9 @@
 // profile through the window state.
 #pragma once
 
-#include "app/fileio.h"
 #include "core/buddy_names.h"
 #include "core/profile.h"
+#include "core/profile_file.h"
 #include "crypto/secure.h"
 
 #include <array>
@@ -32,6 +32,8 @@ using core::profileSalt;
 using core::readProfileRecord;
 
 using core::checkBuddyName;
+using core::couldBeSaved;
+using core::isProfileFileName;
 using core::kHiddenBuddyNameMessage;
 using core::kInvalidBuddyNameMessage;
 using core::kLongBuddyNameMessage;

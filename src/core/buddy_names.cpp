@@ -40,6 +40,11 @@ bool checkBuddyName(const Text& name) {
     return true;
 }
 
+bool isProfileFileName(const Text& name) {
+    return !name.empty() && name != u"." && name != u".." && name.find(u'/') == Text::npos &&
+           name.find(u'\0') == Text::npos;
+}
+
 NewNameFault newProfileNameFault(const Text& name, std::size_t fileNameLimit) {
     if (!checkBuddyName(name)) return NewNameFault::NotPlain;
     if (name[0] == u'.') return NewNameFault::Hidden;

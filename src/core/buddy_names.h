@@ -24,6 +24,11 @@ Text normaliseBuddyName(const Text& name);
 /// (below U+0020, or U+007F).
 bool checkBuddyName(const Text& name);
 
+/// A name of a file in the profiles folder, whatever else it holds: not
+/// empty, not "." or "..", no "/" and no U+0000. The command line names
+/// profiles by their file names; the window keeps to plain names.
+bool isProfileFileName(const Text& name);
+
 /// The message box text of a refused name.
 inline constexpr std::u16string_view kInvalidBuddyNameMessage =
     u"Invalid buddy name: use a plain name without path characters.";

@@ -4,6 +4,7 @@
 // no known kind gets kUnknownFailure rather than an empty box.
 #pragma once
 
+#include "crypto/error.h"
 #include "crypto/secure.h"
 
 #include <exception>
@@ -15,6 +16,18 @@ namespace tessarn::core {
 using crypto::Text;
 
 inline constexpr std::u16string_view kUnknownFailure = u"The operation failed unexpectedly.";
+
+/// A failure whose message needs its second paragraph wherever it is shown
+/// (a box, or a line of the command line).
+class EFailureWithDetail : public crypto::ETessarn {
+public:
+    EFailureWithDetail(const std::string& message, Text detail)
+        : ETessarn(message), m_detail(std::move(detail)) {}
+    const Text& detail() const { return m_detail; }
+
+private:
+    Text m_detail;
+};
 
 /// The text of a failure (UTF-16, as a box shows it).
 Text errorText(const std::exception_ptr& failure);

@@ -102,6 +102,11 @@ Text secondProfileKey(Components& c, const Text& firstKey, std::int32_t pin) {
     return deriveProfileKey(c.PBKDFBuddy, profileIterations(pin), firstKey, profileSalt(pin), 1024);
 }
 
+bool couldBeSaved(const std::array<Text, 4>& record) {
+    std::int32_t pin = 0;
+    return keyInputsLongEnough(record[0], record[1]) && TryStrToInt(record[2], pin);
+}
+
 ProfileKeys deriveProfileKeys(Components& c, const Text& buddyListPassword, std::int32_t pin) {
     ProfileKeys keys;
     keys.first = firstProfileKey(c, buddyListPassword, pin);

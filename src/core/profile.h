@@ -62,6 +62,15 @@ Text profileRecord(const Text& password, const Text& passphrase, const Text& pim
 /// an empty text for a missing line; lines after the fourth are ignored.
 std::array<Text, 4> readProfileRecord(const Text& text);
 
+/// Whether a decrypted record holds key inputs that an add can have saved:
+/// password and passphrase long enough for "Initialize Keys", a PIM that is
+/// a number. Anything else comes from a damaged file or wrong profile keys.
+bool couldBeSaved(const std::array<Text, 4>& record);
+inline constexpr std::u16string_view kDamagedProfileMessage =
+    u"The buddy profile could not be loaded.";
+inline constexpr std::u16string_view kDamagedProfileDetail =
+    u"The profile file is damaged, or the buddy-list password or PIN is wrong.";
+
 /// What protects a profile. The profile keys are derived with the Paranoia
 /// style and these special-character texts: the Paranoia presets, unless
 /// the caller works with other texts (the window uses the texts in its

@@ -1,5 +1,5 @@
-// Wiping a profile: its file written over with random text, pass after pass,
-// before it is deleted.
+// Wiping a profile: the file taken from its name, written over with random
+// text pass after pass, then deleted.
 #pragma once
 
 #include "crypto/ezrand.h"
@@ -19,7 +19,6 @@ inline constexpr std::chrono::milliseconds kWipePause{10};
 /// How the passes ended.
 enum class WipeEnd {
     Overwritten,
-    NotOverwritable,   // a link, or a file with other links: only its name can go
     StoppedAfterPass,  // cancelled once the file was already written over
 };
 
@@ -27,16 +26,26 @@ enum class WipeEnd {
 inline constexpr std::u16string_view kNameOnlyDeletedMessage =
     u"The profile file was not overwritten: it has other links or is no regular file.\n"
     u"Only its name was deleted.";
-/// The line of a wipe stopped after its first pass.
+inline constexpr std::u16string_view kNotWritableNameOnlyDeletedMessage =
+    u"The profile file was not overwritten: it belongs to another user and may not be "
+    u"written.\nOnly its name was deleted.";
+/// The line of a wipe stopped after its first pass, and its status text.
 inline constexpr std::u16string_view kWipeStoppedMessage =
     u"The profile had already been overwritten, so it has been deleted.";
+inline constexpr std::u16string_view kWipeStoppedStatus =
+    u"Wipe stopped: the profile has been deleted.";
 
-/// The passes: each draws the next block from the generator and hands its
-/// text to `writePass`, which writes it over the file in place (raising
-/// ENotOverwritable for a file that must not be written through), then
-/// pauses. A cancel before the first pass raises ECancelled with nothing
-/// changed; after it, the passes stop and the caller still deletes the file.
-/// Progress goes to the calling thread's observer, pass by pass.
+/// What a wipe does after each pass: it pauses 10 ms. Tests put a shorter
+/// pause, or one that holds the wipe until they let it go; empty puts the
+/// normal pause back. `pass` is the pass just written (1 to 250).
+using WipePassPause = std::function<void(int pass)>;
+void setWipePassPause(WipePassPause pause);
+
+/// The passes over a file already taken: each draws the next block from the
+/// generator, hands its text to `writePass` (which writes it over the file
+/// from its start, flushed) and pauses. After the first pass what is left of
+/// the file is random text, so a cancel stops the passes and the caller
+/// still deletes the file. Progress goes to the calling thread's observer.
 WipeEnd overwritePasses(crypto::TipcEzRand& random,
                         const std::function<void(const Text& passText)>& writePass);
 

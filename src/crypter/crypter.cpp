@@ -2,9 +2,10 @@
 // seven choices, each three cipher layers in a fixed order.
 #include "crypter/crypter.h"
 
-#include "app/convert.h"
 #include "app/tessarn.h"
-#include "app/work.h"
+#include "core/convert.h"
+#include "core/pim_estimate.h"
+#include "core/progress_weights.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 

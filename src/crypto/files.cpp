@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -90,45 +91,124 @@ namespace {
     throw EFileError(std::string(what) + " \"" + path.string() + "\". Not a regular file");
 }
 
-// ".NAME.<n>.tmp" beside NAME, n a random 64-bit number in decimal.
+// ".NAME.<n>.tmp" beside NAME, n a random 64-bit number in decimal; a wipe
+// file is ".NAME.<n>.wipe" with n below 10^19, so both names are equally long
+// at most.
 constexpr std::size_t kMostTemporaryDigits = 20;
 constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::string_view kWipeSuffix = ".wipe";
+constexpr std::size_t kMostWipeDigits =
+    kMostTemporaryDigits - (kWipeSuffix.size() - kTemporarySuffix.size());
+constexpr std::uint64_t kWipeNumbers = 10000000000000000000u;  // 10^19
+static_assert(kMostWipeDigits == 19);
 
 std::string temporaryPrefix(const std::filesystem::path& path) {
     return "." + path.filename().string() + ".";
 }
 
-std::filesystem::path temporaryName(const std::filesystem::path& path) {
+std::uint64_t randomNumber() {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
-    return path.parent_path() /
-           (temporaryPrefix(path) + std::to_string(rng()) + std::string(kTemporarySuffix));
+    return rng();
 }
 
-bool isTemporaryOf(const std::string& name, const std::string& prefix) {
-    if (name.size() <= prefix.size() + kTemporarySuffix.size() || name.rfind(prefix, 0) != 0 ||
-        name.compare(name.size() - kTemporarySuffix.size(), std::string::npos, kTemporarySuffix) !=
-            0)
+std::filesystem::path temporaryName(const std::filesystem::path& path) {
+    return path.parent_path() /
+           (temporaryPrefix(path) + std::to_string(randomNumber()) + std::string(kTemporarySuffix));
+}
+
+std::filesystem::path wipeName(const std::filesystem::path& path) {
+    return path.parent_path() /
+           (temporaryPrefix(path) + std::to_string(randomNumber() % kWipeNumbers) +
+            std::string(kWipeSuffix));
+}
+
+bool isNumberedName(const std::string& name, const std::string& prefix, std::string_view suffix,
+                    std::size_t mostDigits) {
+    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), std::string::npos, suffix) != 0)
         return false;
-    const std::size_t digits = name.size() - prefix.size() - kTemporarySuffix.size();
-    if (digits > kMostTemporaryDigits) return false;
+    const std::size_t digits = name.size() - prefix.size() - suffix.size();
+    if (digits > mostDigits) return false;
     for (std::size_t i = prefix.size(); i < prefix.size() + digits; ++i)
         if (name[i] < '0' || name[i] > '9') return false;
     return true;
 }
 
-// A temporary file whose save is still running is locked by it; one that
-// nobody locks was left by a save that died (the lock ends with its process).
-bool removeIfAbandoned(int dir, const char* name) {
+bool isTemporaryOf(const std::string& name, const std::string& prefix) {
+    return isNumberedName(name, prefix, kTemporarySuffix, kMostTemporaryDigits);
+}
+
+bool isWipeFileOf(const std::string& name, const std::string& prefix) {
+    return isNumberedName(name, prefix, kWipeSuffix, kMostWipeDigits);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev;
+}
+
+// Writes over a file's whole length from its start (zeros when bytes is
+// empty) and flushes it.
+bool overwriteWhole(int fd, const crypto::Bytes& bytes, std::uintmax_t length) {
+    static const crypto::Bytes zeros(65536, 0);
+    const crypto::Bytes& with = bytes.empty() ? zeros : bytes;
+    if (::lseek(fd, 0, SEEK_SET) != 0) return false;
+    errno = 0;
+    if (!bytes.empty() && !writeAll(fd, with.data(), with.size())) return false;
+    std::uintmax_t written = bytes.empty() ? 0 : with.size();
+    while (written < length) {
+        const auto n =
+            static_cast<std::size_t>(std::min<std::uintmax_t>(with.size(), length - written));
+        if (!writeAll(fd, with.data(), n)) return false;
+        written += n;
+    }
+    return ::fsync(fd) == 0;
+}
+
+// A temporary or wipe file whose save or wipe is still running is locked by
+// it; one that nobody locks was left by one that died (the lock ends with its
+// process). A wipe file still holds what its wipe had not yet overwritten:
+// it is written over once before it goes.
+bool removeIfAbandoned(int dir, const char* name, bool overwriteFirst) {
     Fd fd(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat held {};
     if (fd.get() < 0 || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) return false;
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
     // Still the same file under that name (not renamed away meanwhile).
     struct stat now {};
-    if (::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != held.st_ino ||
-        now.st_dev != held.st_dev)
-        return false;
+    if (::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, held)) return false;
+    if (overwriteFirst && held.st_nlink == 1) {
+        Fd out(::openat(dir, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat written {};
+        if (out.valid() && ::fstat(out.get(), &written) == 0 && sameFile(written, held))
+            static_cast<void>(
+                overwriteWhole(out.get(), {}, static_cast<std::uintmax_t>(held.st_size)));
+    }
     return ::unlinkat(dir, name, 0) == 0;
+}
+
+// How often a save takes a new temporary name when a clean-up of another
+// save took its new file away before it could lock it.
+constexpr int kMostCreateAttempts = 16;
+
+// The temporary file, created and locked. Between the exclusive create and
+// the lock, another save's clean-up may find the file unlocked and remove
+// it; the save then starts again under a new name rather than failing.
+Fd createLockedTemporary(const std::filesystem::path& path, std::filesystem::path& tmp) {
+    for (int attempt = 1;; ++attempt) {
+        tmp = temporaryName(path);
+        Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (fd.get() < 0) fileFailure("Cannot create file", path, errno);
+        struct stat held {
+        }, named{};
+        const bool locked = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+        const int lockError = errno;
+        if (locked && ::fstat(fd.get(), &held) == 0 && ::lstat(tmp.c_str(), &named) == 0 &&
+            sameFile(held, named))
+            return fd;
+        // Taken by a clean-up: that clean-up removes it (or has done so).
+        if (attempt == kMostCreateAttempts)
+            fileFailure("Cannot create file", path, locked ? ENOENT : lockError);
+    }
 }
 
 }  // namespace
@@ -136,16 +216,14 @@ bool removeIfAbandoned(int dir, const char* name) {
 void writeFileReplacing(const std::filesystem::path& path, const crypto::Bytes& bytes) {
     ignoreFileSizeSignal();
     removeStaleTemporaries(path);
-    const auto tmp = temporaryName(path);
-    Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd.get() < 0) fileFailure("Cannot create file", path, errno);
+    std::filesystem::path tmp;
+    // Locked until the rename is done: a later save leaves this file alone.
+    const Fd fd = createLockedTemporary(path, tmp);
     auto fail = [&](const char* what, int error) {
         ::unlink(tmp.c_str());
         syncFolder(path.parent_path());
         fileFailure(what, path, error);
     };
-    // Held until the rename is done: a later save leaves this file alone.
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) fail("Cannot create file", errno);
     errno = 0;
     if (!writeAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0)
         fail("Cannot write file", errno ? errno : EIO);
@@ -166,15 +244,139 @@ bool deleteFileName(const std::filesystem::path& path) {
     return deleted;
 }
 
+namespace {
+
+// What a wipe meets at the name when it cannot open the file: nothing there
+// (in a folder that exists), or a folder problem that a write would meet too.
+void checkFolderOf(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.parent_path();
+    struct stat st {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
+        fileFailure("Cannot create file", path, errno);
+    if (!S_ISDIR(st.st_mode)) fileFailure("Cannot create file", path, ENOTDIR);
+}
+
+// How often a wipe looks at its name again when the file there was replaced
+// or went while it took it.
+constexpr int kMostTakeAttempts = 16;
+
+}  // namespace
+
+std::optional<WipeFile> WipeFile::take(const std::filesystem::path& path) {
+    ignoreFileSizeSignal();
+    removeStaleTemporaries(path);
+    for (int attempt = 0; attempt < kMostTakeAttempts; ++attempt) {
+        WipeFile w;
+        w.m_path = path;
+        w.m_wipePath = wipeName(path);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT) fileFailure("Cannot create file", path, errno);
+            checkFolderOf(path);
+            return std::nullopt;
+        }
+        if (S_ISDIR(st.st_mode)) fileFailure("Cannot write file", path, EISDIR);
+        auto renameAway = [&] {
+            if (::rename(path.c_str(), w.m_wipePath.c_str()) == 0) return true;
+            if (errno == ENOENT) return false;  // gone meanwhile: look again
+            fileFailure("Cannot delete file", path, errno);
+        };
+        if (S_ISLNK(st.st_mode)) {
+            // The link itself goes; what it points to is left alone.
+            if (!renameAway()) continue;
+            w.m_kind = Kind::NameOnly;
+            return w;
+        }
+        w.m_fd =
+            Fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!w.m_fd.valid()) {
+            if (errno == ENOENT || errno == ELOOP) continue;  // replaced meanwhile
+            // A file of one's own that one may not even read is made
+            // readable and writable, as the owner may; any other stays as
+            // it is and only its name goes.
+            if (errno == EACCES && st.st_uid == ::geteuid() &&
+                ::chmod(path.c_str(), S_IRUSR | S_IWUSR) == 0)
+                continue;
+            if (!renameAway()) continue;
+            w.m_kind = Kind::NotWritable;
+            return w;
+        }
+        // Locked before the rename, so the lock goes with the file: a
+        // clean-up of stale wipe files never takes it. A save holds its new
+        // file only until it is flushed, another wipe until it is done.
+        while (::flock(w.m_fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (!renameAway()) continue;
+        struct stat held {
+        }, named{};
+        if (::fstat(w.m_fd.get(), &held) != 0) fileFailure("Cannot write file", path, errno);
+        if (::lstat(w.m_wipePath.c_str(), &named) != 0 || !sameFile(held, named)) {
+            // The name was replaced between the open and the rename: the
+            // wipe name holds the newer file, which the wipe now takes (as
+            // if it had started after that save). Nothing renames onto a
+            // wipe name, so the next look finds it there.
+            w.m_fd = Fd(::open(w.m_wipePath.c_str(),
+                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+            if (!w.m_fd.valid() || ::flock(w.m_fd.get(), LOCK_EX) != 0 ||
+                ::fstat(w.m_fd.get(), &held) != 0 || ::lstat(w.m_wipePath.c_str(), &named) != 0 ||
+                !sameFile(held, named)) {
+                // A clean-up found it unlocked and wiped it away.
+                if (::lstat(w.m_wipePath.c_str(), &named) != 0) return std::nullopt;
+                w.m_kind = Kind::NameOnly;
+                return w;
+            }
+        }
+        w.m_oldSize = static_cast<std::uintmax_t>(held.st_size);
+        if (!S_ISREG(held.st_mode) || held.st_nlink != 1) {
+            w.m_kind = Kind::NameOnly;
+            return w;
+        }
+        auto openForWriting = [&] {
+            Fd out(::open(w.m_wipePath.c_str(),
+                          O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+            struct stat written {};
+            if (out.valid() && (::fstat(out.get(), &written) != 0 || !sameFile(written, held)))
+                out = Fd();
+            return out;
+        };
+        w.m_writeFd = openForWriting();
+        // A read-only file of one's own: its owner may make it writable.
+        if (!w.m_writeFd.valid() && held.st_uid == ::geteuid() &&
+            ::fchmod(w.m_fd.get(), S_IRUSR | S_IWUSR) == 0)
+            w.m_writeFd = openForWriting();
+        w.m_kind = w.m_writeFd.valid() ? Kind::Overwritable : Kind::NotWritable;
+        return w;
+    }
+    fileFailure("Cannot delete file", path, EAGAIN);
+}
+
+void WipeFile::overwrite(const crypto::Bytes& bytes) {
+    if (m_kind != Kind::Overwritable)
+        throw EFileError("Cannot write file \"" + m_path.string() + "\". It cannot be overwritten");
+    if (bytes.empty()) return;
+    if (!overwriteWhole(m_writeFd.get(), bytes, m_oldSize))
+        fileFailure("Cannot write file", m_path, errno ? errno : EIO);
+}
+
+void WipeFile::remove() {
+    if (::unlink(m_wipePath.c_str()) != 0) fileFailure("Cannot delete file", m_path, errno);
+    m_writeFd = Fd();
+    m_fd = Fd();
+    syncFolder(m_path.parent_path());
+}
+
 void removeStaleTemporaries(const std::filesystem::path& path) {
     const std::filesystem::path folder = path.parent_path();
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return;
     const std::string prefix = temporaryPrefix(path);
     bool removed = false;
-    while (const dirent* e = ::readdir(dir))
-        if (isTemporaryOf(e->d_name, prefix) && removeIfAbandoned(::dirfd(dir), e->d_name))
+    while (const dirent* e = ::readdir(dir)) {
+        const bool wipe = isWipeFileOf(e->d_name, prefix);
+        if ((wipe || isTemporaryOf(e->d_name, prefix)) &&
+            removeIfAbandoned(::dirfd(dir), e->d_name, wipe))
             removed = true;
+    }
     ::closedir(dir);
     if (removed) syncFolder(folder);
 }

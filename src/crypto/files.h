@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -75,14 +76,51 @@ void writeFileReplacing(const std::filesystem::path& path, const crypto::Bytes& 
 /// is longer than the target's.
 std::size_t longestReplaceableName(std::size_t nameMax);
 
-/// Removes what interrupted saves of path left behind (their temporary
-/// files), sparing those that a save still holds open.
+/// Removes what interrupted saves and wipes of path left behind (temporary
+/// files, and wipe files, which are written over once first), sparing those
+/// that a save or wipe still holds open.
 void removeStaleTemporaries(const std::filesystem::path& path);
 
 /// Deletes the name (never a folder; a link goes, not what it points to) and
 /// what interrupted saves of it left behind, then flushes the folder. False
 /// when the name itself could not be deleted.
 bool deleteFileName(const std::filesystem::path& path);
+
+/// A file taken away from its name to be wiped. take() renames whatever the
+/// name holds to a hidden wipe name in the same folder (".NAME.<n>.wipe"), so
+/// the name is free at once for a new file of that name and a wipe killed
+/// midway leaves nothing listed; the wipe then works on that one file, held
+/// open and locked, and removes it. A stale wipe file (its wipe died) is
+/// wiped and removed by the next save or wipe of the name.
+class WipeFile {
+public:
+    enum class Kind {
+        Overwritable,  // a regular file with one link, open for writing
+        NameOnly,      // a link, a file with other links, a pipe or a device
+        NotWritable,   // a file of another user that may not be written
+    };
+    /// Nothing when the name holds no file. Throws EFileError when the name
+    /// cannot be taken (a folder in its place, a folder that may not be
+    /// changed); the name then holds what it held.
+    static std::optional<WipeFile> take(const std::filesystem::path& path);
+
+    Kind kind() const noexcept { return m_kind; }
+    const std::filesystem::path& wipePath() const noexcept { return m_wipePath; }
+    /// Writes over the file from its start and flushes it; when the file was
+    /// longer than bytes, the bytes are repeated until its old length is covered.
+    void overwrite(const crypto::Bytes& bytes);
+    /// Deletes the file (its wipe name), then flushes the folder; throws
+    /// EFileError when it stays.
+    void remove();
+
+private:
+    WipeFile() = default;
+    Fd m_fd;       // held open and locked: a clean-up of stale files leaves it alone
+    Fd m_writeFd;  // Overwritable only
+    std::filesystem::path m_path, m_wipePath;
+    std::uintmax_t m_oldSize = 0;
+    Kind m_kind = Kind::NameOnly;
+};
 
 /// Creates a folder readable by the user only; true when it was made or a
 /// folder of that name exists already.

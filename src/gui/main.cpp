@@ -1,9 +1,9 @@
 // The program entry of the window.
 #include "app/record_frontend.h"
-#include "app/private_memory.h"
 #include "app/settings.h"
 #include "app/tessarn.h"
 #include "app/unit1.h"
+#include "core/private_memory.h"
 #include "gui/artwork.h"
 #include "gui/qt_frontend.h"
 
@@ -80,7 +80,7 @@ bool answeredCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tessarn::app::keepMemoryPrivate();
+    tessarn::core::keepMemoryPrivate();
     if (answeredCommandLine(argc, argv)) return 0;
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
         std::fputs("tessarn: no display found (set DISPLAY or run under a desktop)\n", stderr);

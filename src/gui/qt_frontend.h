@@ -1,4 +1,4 @@
-// The Qt window. The window state record of the headless front end stays the
+// The Qt window. The window state record of the record front end stays the
 // truth: user edits go into the record (and run the change events), handlers
 // change only the record, and the whole record is pushed to the widgets when a
 // handler ends. Long handlers run on one worker thread while the window keeps
@@ -13,7 +13,8 @@
 #pragma once
 
 #include "app/record_frontend.h"
-#include "app/work.h"
+#include "core/pim_estimate.h"
+#include "core/progress_weights.h"
 #include "crypto/operation.h"
 
 #include <QElapsedTimer>
@@ -231,7 +232,7 @@ private:
     QLabel* m_pimEstimate = nullptr;
     std::optional<std::filesystem::path> m_settingsFile;
     std::array<QWidget*, app::kControlCount> m_widgets{};
-    app::PimTimeEstimate m_pimTimes;
+    core::PimTimeEstimate m_pimTimes;
     QString m_shownPim = QStringLiteral("\n");  // no PIM text looks like this
     std::unique_ptr<KeyClipboard> m_keyClipboard;
 

@@ -1,9 +1,10 @@
 // "Initialize Keys" and the key-style buttons: the fields in, the core's
 // pipeline, the results and the length displays out.
-#include "app/convert.h"
 #include "app/tessarn.h"
-#include "app/work.h"
+#include "core/convert.h"
 #include "core/keys.h"
+#include "core/pim_estimate.h"
+#include "core/progress_weights.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 #include "keygen/keygen.h"
@@ -103,7 +104,7 @@ Ending TTessarn::CalcClick() {
         case core::KeyInputFault::None:
             break;
     }
-    crypto::OperationScope operation(u"Initialize Keys", calcWork(numberOr(in.pim, 0)));
+    crypto::OperationScope operation(u"Initialize Keys", core::calcWork(core::numberOr(in.pim, 0)));
     m_unit.KeysInitialized = true;
     w.setText(Control::Status, u"Starting Calculations. Please wait until finished");
     w.repaintStatus();
@@ -116,7 +117,8 @@ Ending TTessarn::CalcClick() {
         throw;
     }
     showRun(*this, in, run);
-    w.setText(Control::KeysizeLength, IntToStr(static_cast<long long>(run.material.key.size())));
+    w.setText(Control::KeysizeLength,
+              core::IntToStr(static_cast<long long>(run.material.key.size())));
     w.setText(Control::Status, u"Hashing Completed");
     w.repaintStatus();
     return Ending::Done;

@@ -1,8 +1,9 @@
 // How long "Initialize Keys" takes on this computer, from one real run.
-#include "app/work.h"
 #include "core/components.h"
 #include "core/convert.h"
 #include "core/keys.h"
+#include "core/pim_estimate.h"
+#include "core/progress_weights.h"
 #include "keygen/keygen.h"
 
 #include <chrono>
@@ -25,8 +26,9 @@ double secondsOfInitializeKeys(std::int32_t pim) {
     return took.count();
 }
 
-app::PimTimeEstimate measurePimTimes() {
-    return app::PimTimeEstimate::fromRun(kCalibrationPim, secondsOfInitializeKeys(kCalibrationPim));
+core::PimTimeEstimate measurePimTimes() {
+    return core::PimTimeEstimate::fromRun(kCalibrationPim,
+                                          secondsOfInitializeKeys(kCalibrationPim));
 }
 
 }  // namespace tessarn::keygen

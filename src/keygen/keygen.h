@@ -4,9 +4,10 @@
 #pragma once
 
 #include "app/window_state.h"
-#include "app/work.h"
 #include "core/key_constants.h"
 #include "core/keys.h"
+#include "core/pim_estimate.h"
+#include "core/progress_weights.h"
 #include "core/replace_all.h"
 
 #include <array>
@@ -60,7 +61,7 @@ double secondsOfInitializeKeys(std::int32_t pim);
 /// (some 20 to 30 ms) to run at start.
 inline constexpr std::int32_t kCalibrationPim = 1000;
 /// The estimate from one such run.
-app::PimTimeEstimate measurePimTimes();
+core::PimTimeEstimate measurePimTimes();
 
 using core::kPimTooSmallMessage;
 using core::kTooShortMessage;

@@ -1,4 +1,4 @@
-#include "app/convert.h"
+#include "core/convert.h"
 #include "app/settings.h"
 #include "crypto/codepage.h"
 
@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+
+namespace core = tessarn::core;
 
 using namespace tessarn::app;
 
@@ -20,19 +22,19 @@ TEST_P(StrToIntTable, ConvertsOrRaises) {
     const auto& c = GetParam();
     if (c.value == LLONG_MIN) {
         try {
-            StrToInt(c.text);
+            core::StrToInt(c.text);
             ADD_FAILURE() << "accepted";
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "'" + tessarn::crypto::utf16ToUtf8(c.text) + "' is not a valid integer value");
+        } catch (const core::EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()), "'" + tessarn::crypto::utf16ToUtf8(c.text) +
+                                                 "' is not a valid integer value");
         }
     } else {
-        EXPECT_EQ(StrToInt(c.text), c.value);
+        EXPECT_EQ(core::StrToInt(c.text), c.value);
     }
     // The check without the error follows the same rule and leaves a refused
     // text's result alone.
     std::int32_t value = 99;
-    EXPECT_EQ(TryStrToInt(c.text, value), c.value != LLONG_MIN);
+    EXPECT_EQ(core::TryStrToInt(c.text, value), c.value != LLONG_MIN);
     EXPECT_EQ(value, c.value == LLONG_MIN ? 99 : c.value);
 }
 
@@ -43,14 +45,29 @@ INSTANTIATE_TEST_SUITE_P(
                     IntCase{u"-2147483648", -2147483648LL}, IntCase{u"2147483648", LLONG_MIN},
                     IntCase{u"-2147483649", LLONG_MIN}, IntCase{u"99999999999999999999", LLONG_MIN},
                     IntCase{u"", LLONG_MIN}, IntCase{u"Pin", LLONG_MIN}, IntCase{u"-", LLONG_MIN},
-                    IntCase{u" 1", LLONG_MIN}, IntCase{u"1 ", LLONG_MIN}, IntCase{u"0x10", LLONG_MIN},
-                    IntCase{u"\u0661", LLONG_MIN}, IntCase{u"\u00e41", LLONG_MIN}));
+                    IntCase{u" 1", LLONG_MIN}, IntCase{u"1 ", LLONG_MIN},
+                    IntCase{u"0x10", LLONG_MIN}, IntCase{u"\u0661", LLONG_MIN},
+                    IntCase{u"\u00e41", LLONG_MIN}));
 
-TEST(Settings, SampleTextsComeFromTheSettingsFile) {
-    const auto dir = std::filesystem::temp_directory_path() / ("tessarn-conf-" + std::to_string(::getpid()));
+// An editor may start the file with a UTF-8 byte order mark: the first
+// setting is read all the same.
+TEST(Settings, ALeadingByteOrderMarkIsLeftOut) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tessarn-bom-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "tessarn.conf";
-    std::ofstream(file) << "# comment\nSamplePassword=Gr\xC3\xBC\xC3\x9F" "e12345\r\nSampleBuddyListPassword=x\n";
+    std::ofstream(file) << "\xEF\xBB\xBFSamplePassword=first line 10\n";
+    EXPECT_EQ(loadSampleTexts(file).password, u"first line 10");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Settings, SampleTextsComeFromTheSettingsFile) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tessarn-conf-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "tessarn.conf";
+    std::ofstream(file) << "# comment\nSamplePassword=Gr\xC3\xBC\xC3\x9F"
+                           "e12345\r\nSampleBuddyListPassword=x\n";
     const auto s = loadSampleTexts(file);
     EXPECT_EQ(s.password, u"Gr\u00fc\u00dfe12345");
     EXPECT_EQ(s.passphrase, defaultSampleTexts().passphrase);

@@ -1,13 +1,18 @@
 // The headless front end: the nine operations, radio and click semantics, the
 // memo's lines and the file list.
-#include "app/fileio.h"
+#include "core/profile_file.h"
 #include "support/headless.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <utility>
+#include <vector>
+
+namespace core = tessarn::core;
 
 using namespace tessarn::app;
 namespace fs = std::filesystem;
@@ -203,8 +208,8 @@ protected:
 };
 
 TEST_F(FileListTest, ListsBddyFilesCaseInsensitivelyWithoutHiddenOnes) {
-    for (const char* n : {"bob.bddy", "Alice.bddy", "carol.bddy", ".hidden.bddy", "notes.txt",
-                          "x.BDDY"})
+    for (const char* n :
+         {"bob.bddy", "Alice.bddy", "carol.bddy", ".hidden.bddy", "notes.txt", "x.BDDY"})
         touch(n);
     fs::create_directories(dir / "profiles" / "folder.bddy");
     HeadlessFrontEnd fe(initialWindowState({}), dir);
@@ -213,6 +218,34 @@ TEST_F(FileListTest, ListsBddyFilesCaseInsensitivelyWithoutHiddenOnes) {
     EXPECT_EQ(fe.state().buddyItems, expected);
     EXPECT_TRUE(fe.selectBuddyItem(u"bob.bddy"));
     EXPECT_EQ(fe.selectedBuddyItem(), u"bob.bddy");
+}
+
+// Saves of one name from many threads at once: each ends in a whole profile
+// of its own or fails for a reason of its own; none finds its new file taken
+// away by another save's clean-up of stale temporary files.
+TEST_F(FileListTest, ConcurrentSavesOfOneNameAllSucceed) {
+    constexpr int kThreads = 16, kSavesEach = 20;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const tessarn::crypto::Bytes bytes(64, static_cast<std::uint8_t>('A' + t));
+            for (int i = 0; i < kSavesEach; ++i) {
+                try {
+                    writeFileReplacing(dir / "profiles/x.bddy", bytes);
+                } catch (const core::EFileError&) {
+                    ++failures;
+                }
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    const std::string now =
+        tessarn::crypto::toStdString(core::readWholeFile(dir / "profiles/x.bddy"));
+    ASSERT_EQ(now.size(), 64u);
+    EXPECT_EQ(now, std::string(64, now[0]));
+    for (const auto& e : fs::directory_iterator(dir / "profiles"))
+        EXPECT_EQ(e.path().filename(), "x.bddy") << "temporary file left behind";
 }
 
 TEST_F(FileListTest, MissingFolderGivesAnEmptyList) {
@@ -226,8 +259,9 @@ TEST_F(FileListTest, MemoSavesAsWindows1252AndLoadsWithBomDetection) {
     HeadlessFrontEnd fe(initialWindowState({}), dir);
     fe.state()[Control::Message].text = u"Gr\u00fc\u00dfe\r\n\u03C9";
     fe.saveMemoToFile("profiles/a.bddy");
-    EXPECT_EQ(tessarn::crypto::toStdString(readWholeFile(dir / "profiles/a.bddy")),
-              "Gr\xFC\xDF" "e\r\n?");
+    EXPECT_EQ(tessarn::crypto::toStdString(core::readWholeFile(dir / "profiles/a.bddy")),
+              "Gr\xFC\xDF"
+              "e\r\n?");
     EXPECT_EQ(fs::status(dir / "profiles/a.bddy").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 
@@ -237,7 +271,10 @@ TEST_F(FileListTest, MemoSavesAsWindows1252AndLoadsWithBomDetection) {
     };
     const Case cases[] = {
         {"\xEF\xBB\xBFGr\xC3\xBC\n", u"Gr\u00fc\r\n"},
-        {std::string("\xFF\xFE" "a\0\n\0", 6), u"a\r\n"},
+        {std::string("\xFF\xFE"
+                     "a\0\n\0",
+                     6),
+         u"a\r\n"},
         {std::string("\xFE\xFF\0a\0\r", 6), u"a\r\n"},
         {"a\rb\nc\r\nd", u"a\r\nb\r\nc\r\nd"},
     };
@@ -246,7 +283,7 @@ TEST_F(FileListTest, MemoSavesAsWindows1252AndLoadsWithBomDetection) {
         fe.loadMemoFromFile("profiles/b.bddy");
         EXPECT_EQ(fe.memoText(), c.text);
     }
-    EXPECT_THROW(fe.loadMemoFromFile("profiles/missing.bddy"), EFileError);
+    EXPECT_THROW(fe.loadMemoFromFile("profiles/missing.bddy"), core::EFileError);
 }
 
 TEST_F(FileListTest, FailedReplaceLeavesTheOldFile) {
@@ -254,13 +291,13 @@ TEST_F(FileListTest, FailedReplaceLeavesTheOldFile) {
     fe.state()[Control::Message].text = u"OLD";
     fe.saveMemoToFile("profiles/a.bddy");
     fe.state()[Control::Message].text = u"NEW";
-    EXPECT_THROW(fe.saveMemoToFile("missing-folder/a.bddy"), EFileError);
+    EXPECT_THROW(fe.saveMemoToFile("missing-folder/a.bddy"), core::EFileError);
     fs::permissions(dir / "profiles", fs::perms::owner_read | fs::perms::owner_exec);
     if (::geteuid() != 0) {  // root writes anyway
-        EXPECT_THROW(fe.saveMemoToFile("profiles/a.bddy"), EFileError);
+        EXPECT_THROW(fe.saveMemoToFile("profiles/a.bddy"), core::EFileError);
     }
     fs::permissions(dir / "profiles", fs::perms::owner_all);
-    EXPECT_EQ(tessarn::crypto::toStdString(readWholeFile(dir / "profiles/a.bddy")), "OLD");
+    EXPECT_EQ(tessarn::crypto::toStdString(core::readWholeFile(dir / "profiles/a.bddy")), "OLD");
     for (const auto& e : fs::directory_iterator(dir / "profiles"))
         EXPECT_EQ(e.path().filename(), "a.bddy") << "temporary file left behind";
 }
@@ -270,7 +307,7 @@ TEST_F(FileListTest, InPlaceWriteCoversTheWholeOldFile) {
     HeadlessFrontEnd fe(initialWindowState({}), dir);
     fe.state()[Control::Message].text = Text(u"ab\0", 3);
     fe.saveMemoToFile("profiles/w.bddy", FrontEnd::SaveMode::OverwriteInPlace);
-    EXPECT_EQ(tessarn::crypto::toStdString(readWholeFile(dir / "profiles/w.bddy")),
+    EXPECT_EQ(tessarn::crypto::toStdString(core::readWholeFile(dir / "profiles/w.bddy")),
               std::string("ab\0ab\0ab\0a", 10));
 }
 
@@ -284,9 +321,9 @@ TEST_F(FileListTest, InPlaceWriteRefusesLinksBeforeWritingAByte) {
     fe.state()[Control::Message].text = u"RANDOM";
     for (const char* name : {"profiles/hard.bddy", "profiles/soft.bddy", "profiles/dangling.bddy"})
         EXPECT_THROW(fe.saveMemoToFile(name, FrontEnd::SaveMode::OverwriteInPlace),
-                     ENotOverwritable)
+                     core::ENotOverwritable)
             << name;
-    EXPECT_EQ(tessarn::crypto::toStdString(readWholeFile(dir / "other")), "other data");
+    EXPECT_EQ(tessarn::crypto::toStdString(core::readWholeFile(dir / "other")), "other data");
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
 }
 
@@ -308,8 +345,8 @@ TEST_F(FileListTest, NameLimitOfAFolderNotMadeYetIsThatOfTheFolderAbove) {
     EXPECT_GE(limit, 14u);  // the smallest that POSIX allows
     EXPECT_EQ(fe.fileNameLimit("missing/deeper"), limit);
     // "." + name + "." + up to 20 digits + ".tmp"
-    EXPECT_EQ(longestReplaceableName(255), 229u);
-    EXPECT_EQ(longestReplaceableName(20), 0u);
+    EXPECT_EQ(core::longestReplaceableName(255), 229u);
+    EXPECT_EQ(core::longestReplaceableName(20), 0u);
 }
 
 TEST_F(FileListTest, FolderThatGroupOrOthersMayReadIsNoticed) {

@@ -1,5 +1,5 @@
 // The process guard: no core file, no attaching.
-#include "app/private_memory.h"
+#include "core/private_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <sys/resource.h>
 
 TEST(PrivateMemory, NoCoreFileAndNoAttaching) {
-    tessarn::app::keepMemoryPrivate();
+    tessarn::core::keepMemoryPrivate();
     EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
     rlimit core{};
     ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);

@@ -1,11 +1,12 @@
 // The work of the long operations, the PIM estimate, the banner's link and the
 // characters that the code page lacks.
-#include "app/work.h"
-#include "support/headless.h"
 #include "app/settings.h"
 #include "app/tessarn.h"
 #include "app/unit1.h"
+#include "core/pim_estimate.h"
+#include "core/progress_weights.h"
 #include "crypto/codepage.h"
+#include "support/headless.h"
 
 #include <gtest/gtest.h>
 
@@ -15,33 +16,36 @@
 #include <filesystem>
 #include <fstream>
 
+namespace core = tessarn::core;
+
 using namespace tessarn::app;
 
 TEST(Work, GrowsWithThePimAndTheText) {
-    EXPECT_LT(calcWork(0), calcWork(1));
-    EXPECT_LT(calcWork(1000), calcWork(2000));
+    EXPECT_LT(core::calcWork(0), core::calcWork(1));
+    EXPECT_LT(core::calcWork(1000), core::calcWork(2000));
     // The final derivation dominates: 33 iterations a PIM step.
-    EXPECT_GT(calcWorkOf(1000).finalKey, calcWorkOf(1000).salts);
-    EXPECT_EQ(calcWork(-5), calcWork(0));
-    EXPECT_LT(encryptWork(10), encryptWork(100000));
-    EXPECT_LT(decryptWork(10), encryptWork(10));
-    EXPECT_GT(profileSealWork(1234, 40), profileKeysWork(1234) + calcWork(kProfilePimValue));
+    EXPECT_GT(core::calcWorkOf(1000).finalKey, core::calcWorkOf(1000).salts);
+    EXPECT_EQ(core::calcWork(-5), core::calcWork(0));
+    EXPECT_LT(core::encryptWork(10), core::encryptWork(100000));
+    EXPECT_LT(core::decryptWork(10), core::encryptWork(10));
+    EXPECT_GT(core::profileSealWork(1234, 40),
+              core::profileKeysWork(1234) + core::calcWork(core::kProfilePimValue));
 }
 
 TEST(PimTimeEstimate, CalibratesWithinItsBudget) {
     const auto t0 = std::chrono::steady_clock::now();
-    const PimTimeEstimate estimate;
+    const core::PimTimeEstimate estimate;
     EXPECT_LE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(30));
     EXPECT_GT(estimate.unitsPerSecond(), 1000.0);
 }
 
 TEST(PimTimeEstimate, FromARunScalesTheRunByTheWork) {
-    const PimTimeEstimate estimate = PimTimeEstimate::fromRun(1000, 0.025);
+    const core::PimTimeEstimate estimate = core::PimTimeEstimate::fromRun(1000, 0.025);
     EXPECT_DOUBLE_EQ(estimate.seconds(1000), 0.025);
-    EXPECT_NEAR(estimate.seconds(50000), 0.025 * double(calcWork(50000)) / double(calcWork(1000)),
-                1e-12);
+    EXPECT_NEAR(estimate.seconds(50000),
+                0.025 * double(core::calcWork(50000)) / double(core::calcWork(1000)), 1e-12);
     // A run too short for the clock falls back on the PBKDF2 core's rate.
-    EXPECT_GT(PimTimeEstimate::fromRun(1000, 0).unitsPerSecond(), 1000.0);
+    EXPECT_GT(core::PimTimeEstimate::fromRun(1000, 0).unitsPerSecond(), 1000.0);
 }
 
 struct EstimateCase {
@@ -55,8 +59,8 @@ class PimEstimateText : public testing::TestWithParam<EstimateCase> {};
 TEST_P(PimEstimateText, ReadsAsAnApproximateTime) {
     const EstimateCase& c = GetParam();
     const Text pim = c.pim;
-    const double rate = double(calcWork(numberOr(pim, 1))) / c.seconds;
-    EXPECT_EQ(PimTimeEstimate::fromRate(rate).text(pim), Text(c.shown));
+    const double rate = double(core::calcWork(core::numberOr(pim, 1))) / c.seconds;
+    EXPECT_EQ(core::PimTimeEstimate::fromRate(rate).text(pim), Text(c.shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PimEstimateText,

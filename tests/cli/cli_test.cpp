@@ -7,13 +7,19 @@
 #include "cli_runner.h"
 #include "crypto/codepage.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -559,6 +565,22 @@ TEST(CliLimits, OneByteMoreIsRefusedBeforeAnyKeyIsDerived) {
     }
 }
 
+// A regular file is judged before any of it is kept: white space after the
+// limit's worth of cipher text does not count, one more character does.
+TEST(CliLimits, CipherTextPastTheLimitBehindWhiteSpaceIsRefusedUnread) {
+    TempDir dir;
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const std::string tail = std::string(1 << 20, ' ') + "\n\t" + std::string(11, 'A');
+    sparseFile(dir.path() / "cipher", tessarn::cli::maxCipherText() - 10 + tail.size(), tail);
+    const Result r =
+        runCli({"decrypt", "--choice", "1", "--pim", "9999999", "cipher"}, secrets, dir.str());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tessarn-cli: 'cipher' holds a cipher text of more than " +
+                         std::to_string(tessarn::cli::maxCipherText()) +
+                         " characters (white space left out); encrypt makes none that long\n");
+}
+
 // ---------------------------------------------------------------------------
 // Secrets files.
 
@@ -652,6 +674,15 @@ TEST(CliSecretsFileKind, FileOfAnotherUserIsRefused) {
 
 // ---------------------------------------------------------------------------
 // Profiles, exchanged between the program and the window.
+
+// The programs this test starts wipe without the pauses between the passes
+// (the suite's hook; the passes' writes stay).
+struct NoWipePauses {
+    NoWipePauses() { ::setenv("TESSARN_TEST_WIPE_PAUSE_MS", "0", 1); }
+    ~NoWipePauses() { ::unsetenv("TESSARN_TEST_WIPE_PAUSE_MS"); }
+    NoWipePauses(const NoWipePauses&) = delete;
+    NoWipePauses& operator=(const NoWipePauses&) = delete;
+};
 
 class CliProfiles : public ::testing::Test {
 protected:
@@ -810,6 +841,7 @@ TEST_F(CliProfiles, UnknownBuddyIsRefusedBeforeAnyPrompt) {
 }
 
 TEST_F(CliProfiles, WipeRemovesTheProfileAndRefusesAMissingOne) {
+    const NoWipePauses noPauses;
     ASSERT_EQ(runCli({"buddy", "add", "erin", "--pim", "1"},
                      lines({utf8(kPassword), utf8(kPassphrase)}) + profileSecrets(), m_dir.str())
                   .status,
@@ -823,6 +855,134 @@ TEST_F(CliProfiles, WipeRemovesTheProfileAndRefusesAMissingOne) {
     const Result missing = runCli({"buddy", "wipe", "erin", "--dir", m_dir.str()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("no buddy 'erin'"), std::string::npos) << missing.err;
+}
+
+// Profiles under names that a terminal would show wrongly: buddy list prints
+// them quoted as a shell reads them, and show and wipe take that form back;
+// a name that starts with '-' follows "--".
+TEST_F(CliProfiles, NamesWithControlCharactersArePrintedQuotedAndTakenBack) {
+    const NoWipePauses noPauses;
+    const std::string keys = lines({utf8(kPassword), utf8(kPassphrase)});
+    ASSERT_EQ(
+        runCli({"buddy", "add", "base", "--pim", "1"}, keys + profileSecrets(), m_dir.str()).status,
+        0);
+    const fs::path profiles = m_dir.path() / "profiles";
+    const struct {
+        std::string file, printed;
+    } cases[] = {
+        {"line\nbreak", "'line'$'\\n''break'"}, {"tab\there", "'tab'$'\\t''here'"},
+        {"back\\slash", "'back\\slash'"},       {"it's", "it's"},
+        {"'quoted'", "\\''quoted'\\'"},         {"-dash", "-dash"},
+        {"esc\x1b[31m", "'esc'$'\\033''[31m'"},
+    };
+    for (const auto& c : cases)
+        fs::copy_file(profiles / "base.bddy", profiles / (c.file + ".bddy"));
+    const Result list = runCli({"buddy", "list", "--dir", m_dir.str()});
+    ASSERT_EQ(list.status, 0) << list.err;
+    for (const auto& c : cases)
+        EXPECT_NE(("\n" + list.out).find("\n" + c.printed + "\n"), std::string::npos)
+            << c.printed << " in\n"
+            << list.out;
+    const Result base = runCli({"buddy", "show", "base"}, profileSecrets(), m_dir.str());
+    ASSERT_EQ(base.status, 0) << base.err;
+    for (const auto& c : cases) {
+        const Result shown =
+            runCli({"buddy", "show", "--", c.printed}, profileSecrets(), m_dir.str());
+        EXPECT_EQ(shown.status, 0) << c.printed << ": " << shown.err;
+        EXPECT_EQ(shown.out, base.out) << c.printed;
+        // One wipe stands for all: each is 250 flushed writes.
+        if (c.file == "line\nbreak") {
+            const Result wiped =
+                runCli({"buddy", "wipe", "--quiet", "--dir", m_dir.str(), "--", c.printed});
+            EXPECT_EQ(wiped.status, 0) << c.printed << ": " << wiped.err;
+        } else {
+            fs::remove(profiles / (c.file + ".bddy"));
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(profiles / (c.file + ".bddy")))) << c.printed;
+    }
+    EXPECT_EQ(runCli({"buddy", "list", "--dir", m_dir.str()}).out, "base\n");
+    // Without "--" a name that starts with '-' is an option.
+    EXPECT_EQ(runCli({"buddy", "wipe", "-dash", "--dir", m_dir.str()}).status, 2);
+}
+
+// A wipe killed midway leaves no listed profile that does not open: the file
+// left its name before the first pass, and the next add of the name cleans
+// up what the killed wipe left.
+TEST_F(CliProfiles, KilledWipeLeavesNoListedProfileThatDoesNotOpen) {
+    const std::string keys = lines({utf8(kPassword), utf8(kPassphrase)});
+    ASSERT_EQ(
+        runCli({"buddy", "add", "erin", "--pim", "1"}, keys + profileSecrets(), m_dir.str()).status,
+        0);
+    const fs::path profiles = m_dir.path() / "profiles";
+    auto wipeFiles = [&] {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(profiles))
+            if (e.path().filename().string().ends_with(".wipe")) found.push_back(e.path());
+        return found;
+    };
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        cli_test::execCli({"buddy", "wipe", "erin", "--dir", m_dir.str()}, {});
+    }
+    // Killed as soon as the wipe has taken the file (the passes then take
+    // seconds); the loop ends at that moment or when the wipe has ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int wstatus = 0;
+    bool ended = false;
+    while (wipeFiles().empty() && std::chrono::steady_clock::now() < deadline)
+        if (::waitpid(pid, &wstatus, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &wstatus, 0);
+    }
+    ASSERT_FALSE(ended) << "the wipe ended before it could be killed";
+    EXPECT_EQ(wipeFiles().size(), 1u);
+    EXPECT_EQ(runCli({"buddy", "list", "--dir", m_dir.str()}).out, "");
+    const Result show = runCli({"buddy", "show", "erin"}, profileSecrets(), m_dir.str());
+    EXPECT_EQ(show.status, 1);
+    EXPECT_NE(show.err.find("no buddy 'erin'"), std::string::npos) << show.err;
+
+    ASSERT_EQ(
+        runCli({"buddy", "add", "erin", "--pim", "1"}, keys + profileSecrets(), m_dir.str()).status,
+        0);
+    EXPECT_TRUE(wipeFiles().empty());
+    EXPECT_EQ(runCli({"buddy", "show", "erin"}, profileSecrets(), m_dir.str()).status, 0);
+}
+
+// A listing that shows nothing must mean that there are no profiles.
+TEST_F(CliProfiles, ListOfAFolderThatCannotBeReadIsAnError) {
+    const fs::path profiles = m_dir.path() / "profiles";
+    const Result none = runCli({"buddy", "list", "--dir", m_dir.str()});
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        int error;
+    } cases[] = {
+        {"file",
+         [&] { writeFile(profiles, "no folder", fs::perms::owner_read | fs::perms::owner_write); },
+         ENOTDIR},
+        {"loop", [&] { fs::create_symlink(profiles, profiles); }, ELOOP},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        const Result r = runCli({"buddy", "list", "--dir", m_dir.str()});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err, "tessarn-cli: cannot read the folder '" + m_dir.str() +
+                             "/profiles': " + std::strerror(c.error) + "\n")
+            << c.name;
+        fs::remove(profiles);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -854,6 +1014,35 @@ TEST(CliTerminal, ProgressLineOnlyOnATerminalAndNotWithQuiet) {
     EXPECT_EQ(quiet.status, 0) << quiet.transcript;
     EXPECT_EQ(quiet.transcript.find("Starting Calculations"), std::string::npos)
         << quiet.transcript;
+}
+
+// An editor may start a secrets file with a UTF-8 byte order mark; it is
+// no part of the password, from a file or from standard input.
+TEST(CliSecrets, ALeadingByteOrderMarkIsLeftOut) {
+    TempDir dir;
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const Result plain = runCli({"keygen", "--pim", "1"}, secrets);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const Result piped = runCli({"keygen", "--pim", "1"}, "\xEF\xBB\xBF" + secrets);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, plain.out);
+    const fs::path file = dir.path() / "secrets";
+    writeFile(file, "\xEF\xBB\xBF" + secrets, fs::perms::owner_read | fs::perms::owner_write);
+    const Result fromFile = runCli({"keygen", "--pim", "1", "--secrets", file.string()});
+    EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, plain.out);
+}
+
+// Help and version that never arrived are failures like any other output.
+TEST(CliOutput, HelpAndVersionReportAWriteError) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    for (const char* option : {"--help", "--version"}) {
+        const Result r = cli_test::runCliOnFiles({option}, "", "/dev/full");
+        EXPECT_EQ(r.status, 1) << option;
+        EXPECT_EQ(r.err, std::string("tessarn-cli: cannot write to standard output: ") +
+                             std::strerror(ENOSPC) + "\n")
+            << option;
+    }
 }
 
 }  // namespace

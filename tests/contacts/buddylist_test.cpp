@@ -1,18 +1,25 @@
 // The contact list on a temporary working folder: add, select, load, wipe, the
 // refusals and failures, and the states each path leaves.
-#include "app/fileio.h"
 #include "contacts/profile.h"
+#include "core/profile_file.h"
 #include "crypto/operation.h"
 #include "keygen/keygen.h"
 
 #include "contacts_fixture.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -486,7 +493,43 @@ TEST(BuddyList, RecordWithoutFourthLineLoadsWithEmptyStyleCode) {
 
 // ---- Wipe -------------------------------------------------------------------
 
+// The hidden file ".NAME.bddy.<n>.wipe" beside a profile that a wipe took;
+// empty when there is not exactly one.
+namespace {
+fs::path onlyWipeFile(const fs::path& profile) {
+    const std::string prefix = "." + profile.filename().string() + ".";
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(profile.parent_path())) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind(prefix, 0) == 0 && n.ends_with(".wipe")) found.push_back(e.path());
+    }
+    return found.size() == 1 ? found[0] : fs::path();
+}
+
+// A one-way signal between two threads, waited for at most a minute (a
+// bound for a hang, never reached by a working wipe on any machine).
+class Gate {
+public:
+    void open() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    bool wait() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::minutes(1), [&] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+}  // namespace
+
 TEST(WipeBuddy, OverwritesTheSameFileInPlaceThenDeletesIt) {
+    const PauseHook noPause([](int) {});  // the passes' writes without their pauses
     TempFolder dir;
     makeProfilesFolder(dir.path());
     const fs::path file = dir.path() / "profiles" / "gina.bddy";
@@ -500,14 +543,19 @@ TEST(WipeBuddy, OverwritesTheSameFileInPlaceThenDeletesIt) {
     Recorder recorder;
     std::vector<std::uint8_t> firstPass, lastPass;
     bool sameFile = true;
+    bool nameFree = true;
     recorder.onProgress = [&](std::uint64_t pass, std::uint64_t total) {
         if (total != 250) return;
+        // The wipe took the file away from its name first: it is the one
+        // hidden wipe file beside it, written over in place.
+        nameFree = nameFree && !fs::exists(fs::symlink_status(file));
+        const fs::path wiped = onlyWipeFile(file);
         struct stat st {};
-        ::stat(file.c_str(), &st);
+        ::stat(wiped.c_str(), &st);
         sameFile = sameFile && st.st_ino == original.st_ino && st.st_size == 70000;
         if (pass == 1 || pass == 250) {
-            const std::string now = readFile(file);
-            const auto memo = tessarn::app::encodeMemoText(w.fe.memoText());
+            const std::string now = readFile(wiped);
+            const auto memo = tessarn::core::encodeMemoText(w.fe.memoText());
             ASSERT_EQ(memo.size(), 65536u);
             // The pass's random bytes, repeated over the whole old length.
             std::string expected(memo.begin(), memo.end());
@@ -523,6 +571,7 @@ TEST(WipeBuddy, OverwritesTheSameFileInPlaceThenDeletesIt) {
 
     EXPECT_TRUE(w.fe.messages().empty());
     EXPECT_TRUE(sameFile);
+    EXPECT_TRUE(nameFree);
     EXPECT_NE(firstPass, lastPass);
     ASSERT_EQ(recorder.passes.size(), 250u);
     for (std::size_t i = 0; i < 250; ++i) EXPECT_EQ(recorder.passes[i], i + 1);
@@ -740,7 +789,7 @@ TEST_P(AddRefusedName, IsRefusedBeforeAnyDerivation) {
     EXPECT_TRUE(entries(dir.path() / "profiles").empty());
 }
 
-const std::size_t kNameLimit = tessarn::app::fileNameLimit(testing::TempDir());
+const std::size_t kNameLimit = tessarn::core::fileNameLimit(testing::TempDir());
 // The longest name whose file and whose save's temporary file ".NAME.bddy.<20 digits>.tmp"
 // fit the folder.
 const std::size_t kLongestName = kNameLimit - 26 - 5;
@@ -863,6 +912,130 @@ TEST(ProfilesFolder, LinkToAPrivateFolderIsFollowedWithoutAWarning) {
     later.fe.userDoubleClick(Control::BuddyList);
     EXPECT_EQ(later.fe.messages(), std::vector<Text>{Text(tc::kOpenProfilesFolderMessage)});
     EXPECT_EQ(later[Control::Status], u"Buddy crypto settings loaded - ready for chatting!");
+}
+
+// ---- Profiles that open to key inputs no add can save ---------------------------
+
+struct DamagedCase {
+    const char* name;
+    Text record;
+};
+
+class LoadDamaged : public testing::TestWithParam<DamagedCase> {};
+
+// A damaged file or wrong profile keys can open to a record that no add
+// saved; the message says so instead of pointing at the user's own input.
+TEST_P(LoadDamaged, SaysTheFileIsDamagedOrThePasswordOrPinWrong) {
+    TempFolder dir;
+    makeProfilesFolder(dir.path());
+    {
+        Window w(dir.path());
+        w.fe.setText(Control::Pin, u"1");
+        w.fe.setText(Control::Message, GetParam().record);
+        tc::sealProfile(w.form);
+        w.fe.saveMemoToFile("profiles/odd.bddy");
+    }
+    Window w(dir.path());
+    w.fe.userType(Control::Pin, u"1");
+    ASSERT_TRUE(w.fe.selectBuddyItem(u"odd.bddy"));
+    w.fe.userDoubleClick(Control::BuddyList);
+    EXPECT_EQ(w.fe.messages(),
+              std::vector<Text>{u"The buddy profile could not be loaded.\nThe profile file is "
+                                u"damaged, or the buddy-list password or PIN is wrong."});
+    ASSERT_TRUE(w.fe.lastOutcome().has_value());
+    EXPECT_EQ(w.fe.lastOutcome()->kind, tessarn::app::EventOutcome::Kind::Failed);
+    EXPECT_EQ(w.fe.memoText(), u"");  // the plain record does not stay on screen
+    EXPECT_NE(w[Control::Status], u"Buddy crypto settings loaded - ready for chatting!");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, LoadDamaged,
+    testing::Values(DamagedCase{"ShortPassword", u"short\r\nlong enough passphrase\r\n1\r\n0"},
+                    DamagedCase{"ShortPassphrase", u"long enough password\r\ntiny\r\n1\r\n0"},
+                    DamagedCase{"EmptyPim", u"long enough password\r\nlong enough phrase\r\n\r\n0"},
+                    DamagedCase{"NoNumberPim", u"long enough password\r\nlong enough phrase\r\nx"},
+                    DamagedCase{"OneLine", u"garbage"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// ---- A wipe and a save of the same name at once ------------------------------
+
+// The wipe holds after its first pass while another window saves the same
+// name: the new profile, and the success its add reported, stay true.
+TEST(WipeBuddy, AProfileSavedWhileTheWipeRunsSurvivesIt) {
+    TempFolder dir;
+    const fs::path file = makeProfilesFolder(dir.path()) / "kim.bddy";
+    {
+        Window first(dir.path());
+        prepare(first, u"kim");
+        first.fe.userClick(Control::AddBuddyBtn);
+        ASSERT_TRUE(first.fe.messages().empty());
+    }
+    const std::string oldProfile = readFile(file);
+    Gate taken, saved;
+    bool heldAfterFirstPass = false;
+    PauseHook hook([&](int pass) {
+        if (pass != 1) return;
+        taken.open();
+        heldAfterFirstPass = saved.wait();
+    });
+    Window wiping(dir.path());
+    wiping.fe.setText(Control::BuddyNameEdit, u"kim");
+    std::thread wipe([&] { wiping.fe.userClick(Control::DeleteBuddyBtn); });
+
+    ASSERT_TRUE(taken.wait());
+    Window adding(dir.path());
+    adding.initializeKeys(u"the newer password", kPassphrase, u"1");
+    adding.fe.userType(Control::Pin, u"1");
+    adding.fe.userType(Control::BuddyNameEdit, u"kim");
+    adding.fe.clearMessages();
+    adding.fe.userClick(Control::AddBuddyBtn);
+    const std::string newProfile = readFile(file);
+    saved.open();
+    wipe.join();
+
+    EXPECT_TRUE(heldAfterFirstPass);
+    EXPECT_TRUE(adding.fe.messages().empty());
+    EXPECT_EQ(adding[Control::Status], u"Your buddylist has been updated!");
+    EXPECT_TRUE(wiping.fe.messages().empty());
+    EXPECT_EQ(wiping[Control::Status], u"Task completed");
+    EXPECT_NE(newProfile, oldProfile);
+    EXPECT_EQ(readFile(file), newProfile);
+    EXPECT_EQ(entries(file.parent_path()), std::vector<std::string>{"kim.bddy"});
+    EXPECT_EQ(wiping.fe.state().buddyItems, std::vector<Text>{u"kim.bddy"});
+
+    Window loading(dir.path());
+    loading.fe.userType(Control::Pin, u"1");
+    ASSERT_TRUE(loading.fe.selectBuddyItem(u"kim.bddy"));
+    loading.fe.userDoubleClick(Control::BuddyList);
+    EXPECT_TRUE(loading.fe.messages().empty());
+    EXPECT_EQ(loading[Control::I], u"the newer password");
+}
+
+// A wipe that died left its file under the hidden wipe name: the next save
+// of the name writes it over and removes it; one that a wipe still holds
+// stays, as do those of other names.
+TEST(WipeBuddy, StaleWipeFilesGoAtTheNextSaveOfTheirName) {
+    TempFolder dir;
+    const fs::path profiles = makeProfilesFolder(dir.path());
+    writeFile(profiles / ".lee.bddy.42.wipe", "what a killed wipe left");
+    writeFile(profiles / ".lee.bddy.43.wipe", "held by a running wipe");
+    writeFile(profiles / ".bob.bddy.42.wipe", "another name's");
+    const int held = ::open((profiles / ".lee.bddy.43.wipe").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const int stale = ::open((profiles / ".lee.bddy.42.wipe").c_str(), O_RDONLY | O_CLOEXEC);
+    Window w(dir.path());
+    EXPECT_EQ(w.fe.state().buddyItems, std::vector<Text>{});  // wipe files are never listed
+    prepare(w, u"lee");
+    w.fe.userClick(Control::AddBuddyBtn);
+    EXPECT_TRUE(w.fe.messages().empty());
+    EXPECT_EQ(entries(profiles),
+              (std::vector<std::string>{".bob.bddy.42.wipe", ".lee.bddy.43.wipe", "lee.bddy"}));
+    // Written over before it went: the open descriptor still reads the file.
+    char bytes[8] = {};
+    EXPECT_EQ(::pread(stale, bytes, sizeof bytes, 0), static_cast<ssize_t>(sizeof bytes));
+    EXPECT_EQ(std::string(bytes, sizeof bytes), std::string(8, '\0'));
+    ::close(stale);
+    ::close(held);
 }
 
 // Profiles stay in the seven choices' format whatever the age box says: the

@@ -64,6 +64,16 @@ struct Window {
     TTessarn form;
 };
 
+/// Puts a pause hook in place for one test and the normal pause back after it.
+struct PauseHook {
+    explicit PauseHook(tessarn::app::WipePassPause pause) {
+        tessarn::app::setWipePassPause(std::move(pause));
+    }
+    ~PauseHook() { tessarn::app::setWipePassPause({}); }
+    PauseHook(const PauseHook&) = delete;
+    PauseHook& operator=(const PauseHook&) = delete;
+};
+
 /// The profiles folder as the program makes it: readable by the user only.
 inline fs::path makeProfilesFolder(const fs::path& workDir) {
     const fs::path folder = workDir / "profiles";

@@ -7,12 +7,13 @@
 // Faults that change the process (a file-size limit, dropped permissions) run
 // in a forked child that reports back through a pipe; the test process keeps
 // its limits, and a child that hangs is ended by an alarm instead of the suite.
-#include "app/fileio.h"
 #include "contacts/profile.h"
+#include "core/profile_file.h"
 
 #include "contacts_fixture.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -139,6 +140,24 @@ bool permissionsEnforced(const fs::path& lockedFile) {
     if (fd >= 0) ::close(fd);
     return fd < 0;
 }
+
+// Makes the child an ordinary user: as root it becomes nobody (65534) and
+// the work folder (and everything in it) becomes nobody's, so that the
+// child owns its profiles as their user does. False when that is not possible.
+bool becomeOrdinaryUser(const fs::path& workDir, const fs::path& keepOwner = {}) {
+    if (::geteuid() != 0) return true;
+    constexpr uid_t kNobody = 65534;
+    std::error_code ec;
+    if (::chown(workDir.c_str(), kNobody, kNobody) != 0) return false;
+    for (const auto& e : fs::recursive_directory_iterator(workDir, ec))
+        if (e.path() != keepOwner && ::lchown(e.path().c_str(), kNobody, kNobody) != 0)
+            return false;
+    return !ec && ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+           ::setresuid(kNobody, kNobody, kNobody) == 0 && ::geteuid() == kNobody;
+}
+
+// The child's report when it cannot run as an ordinary user.
+constexpr const char* kNoOrdinaryUser = "cannot run as an ordinary user";
 
 long peakResidentKiB() {
     rusage usage{};
@@ -368,6 +387,85 @@ INSTANTIATE_TEST_SUITE_P(
                                    false, Control::BuddyList, "Cannot open file"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// ---- Wipes without the permissions they would like ----------------------------------
+
+struct WipePermissionCase {
+    const char* name;
+    const char* locked;  // "profiles" or "profiles/erin.bddy"
+    mode_t mode;
+    bool othersFile;     // the profile stays root's (only where the test runs as root)
+    const char* report;  // the messages, the status line and what happened
+    bool profileStays;
+};
+
+class WipePermission : public testing::TestWithParam<WipePermissionCase> {};
+
+// As an ordinary user: a read-only folder keeps the profile, and the wipe
+// says that it could not delete it; a read-only file of one's own is made
+// writable, overwritten and deleted; a file of another user that may not be
+// written loses only its name, and the message says so.
+TEST_P(WipePermission, SaysWhatItDidAndTheListShowsTheTruth) {
+    const auto& c = GetParam();
+    if (c.othersFile && ::geteuid() != 0) GTEST_SKIP() << "needs another user's file (run as root)";
+    TempFolder dir;
+    const std::string old = addErin(dir.path());
+    const fs::path profile = dir.path() / "profiles" / "erin.bddy";
+    const ChildResult child = inChild([&] {
+        // Another user's file: it stays root's, readable by all, in the
+        // folder of the user the child becomes.
+        if (c.othersFile && ::chmod(profile.c_str(), 0644) != 0) return std::string("chmod failed");
+        if (!becomeOrdinaryUser(dir.path(), c.othersFile ? profile : fs::path()))
+            return std::string(kNoOrdinaryUser);
+        if (::chmod((dir.path() / c.locked).c_str(), c.mode) != 0)
+            return std::string("chmod failed");
+        std::string overwritten = "not overwritten";
+        const PauseHook hook([&](int pass) {
+            if (pass != 1) return;
+            for (const auto& e : fs::directory_iterator(dir.path() / "profiles"))
+                if (e.path().filename().string().ends_with(".wipe") && readFile(e.path()) != old)
+                    overwritten = "overwritten";
+        });
+        Window w(dir.path());
+        w.fe.setText(Control::BuddyNameEdit, u"erin");
+        w.fe.userClick(Control::DeleteBuddyBtn);
+        ::chmod((dir.path() / c.locked).c_str(),
+                fs::is_directory(dir.path() / c.locked) ? 0700 : 0600);
+        return joined(w.fe.messages()) + utf8(w[Control::Status]) + "\n" + overwritten + "\n" +
+               std::to_string(w.fe.state().buddyItems.size());
+    });
+    ASSERT_TRUE(child.finished) << child.report;
+    if (child.report == kNoOrdinaryUser) GTEST_SKIP() << "cannot run as an ordinary user here";
+    EXPECT_TRUE(child.report.ends_with(c.report)) << child.report;
+    if (!c.othersFile && !c.profileStays) {
+        EXPECT_EQ(child.report, c.report);
+    }
+    if (c.profileStays) {
+        EXPECT_EQ(child.report.rfind("Cannot delete file \"", 0), 0u);
+    }
+    if (c.profileStays) {
+        EXPECT_EQ(readFile(profile), old);
+        EXPECT_EQ(entries(dir.path() / "profiles"), std::vector<std::string>{"erin.bddy"});
+    } else {
+        EXPECT_TRUE(entries(dir.path() / "profiles").empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, WipePermission,
+    testing::Values(WipePermissionCase{"ReadOnlyFolder", "profiles", 0500, false,
+                                       "/profiles/erin.bddy\". Permission denied\n"
+                                       "Securely Wiping Profile...\nnot overwritten\n1",
+                                       true},
+                    WipePermissionCase{"ReadOnlyFile", "profiles/erin.bddy", 0400, false,
+                                       "Task completed\noverwritten\n0", false},
+                    WipePermissionCase{
+                        "OthersFile", "profiles", 0700, true,
+                        "The profile file was not overwritten: it belongs to another user and "
+                        "may not be written.\nOnly its name was deleted.\nTask completed\n"
+                        "not overwritten\n0",
+                        false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 // ---- Files that no sealing made ---------------------------------------------------
 
 struct BadFileCase {
@@ -550,6 +648,7 @@ TEST(StaleTemporaryFiles, GoAtTheNextSaveOfTheirName) {
 }
 
 TEST(StaleTemporaryFiles, GoAtTheWipeOfTheirName) {
+    const PauseHook noPause([](int) {});  // the passes' writes without their pauses
     TempFolder dir;
     ASSERT_FALSE(addErin(dir.path()).empty());
     const fs::path profiles = dir.path() / "profiles";

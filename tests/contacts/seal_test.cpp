@@ -1,7 +1,7 @@
 // Sealing and opening a profile through the window: the profile keys, the nine
 // layers, the round trip and the failures before anything changes.
-#include "app/convert.h"
 #include "contacts/profile.h"
+#include "core/convert.h"
 #include "crypto/eipccore.h"
 
 #include "contacts_fixture.h"
@@ -86,7 +86,7 @@ TEST(ProfileKeys, PinThatIsNoNumberFailsBeforeAnythingChanges) {
         try {
             tc::setupProfileKeys(w.form);
             ADD_FAILURE() << "no error";
-        } catch (const tessarn::app::EConvertError& e) {
+        } catch (const tessarn::core::EConvertError& e) {
             EXPECT_EQ(std::string(e.what()), "'" + utf8(pin) + "' is not a valid integer value");
         }
         for (Control c : {Control::I, Control::K, Control::Iter, Control::O, Control::Status})

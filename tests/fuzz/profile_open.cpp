@@ -5,12 +5,12 @@
 // nine cipher layers run as always, so this target is slow (about a second an
 // input) and complements profile_text, which fuzzes the parsing alone.
 // The load either succeeds or ends in one of the system's own errors.
-#include "app/convert.h"
-#include "app/fileio.h"
-#include "support/headless.h"
 #include "app/tessarn.h"
+#include "core/convert.h"
+#include "core/profile_file.h"
 #include "crypto/eipccore.h"
 #include "fuzz_input.h"
+#include "support/headless.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(fe.text(app::Control::Message).empty());
     } catch (const crypto::EIPCCore&) {
         // A layer refused the text: invalid padding or not whole blocks.
-    } catch (const app::EFileError&) {
-    } catch (const app::EConvertError&) {
+    } catch (const core::EFileError&) {
+    } catch (const core::EConvertError&) {
         // All nine layers passed and the record's PIM is no number.
     }
     return 0;

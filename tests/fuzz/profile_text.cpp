@@ -4,9 +4,9 @@
 // the record's fields joined again give back the text they came from; a file
 // in the code page without line breaks or byte-order mark round-trips to the
 // same bytes.
-#include "app/fileio.h"
 #include "app/window_state.h"
 #include "contacts/profile.h"
+#include "core/profile_file.h"
 #include "fuzz_input.h"
 
 #include <algorithm>
@@ -36,7 +36,7 @@ std::size_t countBreaks(const Text& t) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const crypto::Bytes bytes(data, data + size);
-    const Text text = app::decodeFileText(bytes);
+    const Text text = core::decodeFileText(bytes);
     FUZZ_CHECK(onlyCrLf(text));
 
     const bool hasBom = (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) ||
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!hasBom) {
         FUZZ_CHECK(text.size() >= size);  // every byte is a character, breaks may grow
         if (std::none_of(data, data + size, [](std::uint8_t c) { return c == '\r' || c == '\n'; }))
-            FUZZ_CHECK(app::encodeMemoText(text) == bytes);
+            FUZZ_CHECK(core::encodeMemoText(text) == bytes);
     }
 
     const auto fields = contacts::readProfileRecord(text);

@@ -2,7 +2,7 @@
 // the window reads) on any text: it accepts exactly an optional sign and one or
 // more decimal digits whose value fits in 32 bits, gives that value, and
 // otherwise raises the conversion error that quotes the text.
-#include "app/convert.h"
+#include "core/convert.h"
 #include "crypto/codepage.h"
 #include "fuzz_input.h"
 
@@ -39,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Text text = in.text((in.byte() & 1) != 0);
     const auto expected = reference(text);
     try {
-        const std::int32_t value = app::StrToInt(text);
+        const std::int32_t value = core::StrToInt(text);
         FUZZ_CHECK(expected && *expected == value);
         // The decimal form reads back to the same value.
-        FUZZ_CHECK(app::StrToInt(app::IntToStr(value)) == value);
-    } catch (const app::EConvertError& e) {
+        FUZZ_CHECK(core::StrToInt(core::IntToStr(value)) == value);
+    } catch (const core::EConvertError& e) {
         FUZZ_CHECK(!expected);
         // The message quotes the text (as far as a U+0000 in it, where the
         // message's C string ends).

@@ -3,8 +3,9 @@
 // question about lost characters, the clipboard and the hints.
 #include "window_fixture.h"
 
-#include "app/work.h"
 #include "contacts/profile.h"
+#include "core/pim_estimate.h"
+#include "core/progress_weights.h"
 #include "gui/clipboard.h"
 
 #include <QAction>

@@ -19,7 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
 #include <random>
 
 using namespace window_test;
@@ -364,13 +370,22 @@ TEST_F(WindowTest, WipeReportsItsPassesAndRemovesTheProfile) {
         lastDone = done;
         lastTotal = total;
     };
+    // The wipe holds after its first pass until the busy panel has been
+    // looked at, and runs its other passes without their pauses.
+    std::promise<void> looked;
+    std::shared_future<void> lookedAt = looked.get_future().share();
+    tessarn::app::setWipePassPause([lookedAt](int pass) {
+        if (pass == 1) lookedAt.wait_for(std::chrono::minutes(1));
+    });
     click(Control::DeleteBuddyBtn);
     EXPECT_TRUE(fe.busy());
     QTest::qWait(200);
     EXPECT_EQ(shown(Control::Status), QStringLiteral("Securely Wiping Profile..."));
     EXPECT_TRUE(fe.progressBar()->isVisible());
     EXPECT_EQ(fe.operationLabel()->text(), QStringLiteral("Wiping 'carol'"));
+    looked.set_value();
     waitIdle();
+    tessarn::app::setWipePassPause({});
     // One run over the whole wipe, to its end.
     EXPECT_EQ(lastTotal, tessarn::crypto::kOperationScale);
     EXPECT_EQ(lastDone, lastTotal);
@@ -379,6 +394,31 @@ TEST_F(WindowTest, WipeReportsItsPassesAndRemovesTheProfile) {
     EXPECT_EQ(shown(Control::Status), QStringLiteral("Task completed"));
     EXPECT_TRUE(shown(Control::Message).isEmpty());
     EXPECT_FALSE(fe.progressBar()->isVisible());
+}
+
+// A wipe that cannot take its file from its name (here a name so long that
+// its hidden wipe name does not fit the folder) says so in an error box; the
+// list still shows the profile, which is untouched.
+TEST_F(WindowTest, WipeThatCannotRemoveItsFileSaysSoAndTheListShowsIt) {
+    const std::string name(245, 'n');
+    const fs::path file = work.path() / "profiles" / (name + ".bddy");
+    { std::ofstream(file, std::ios::binary) << "0123456789ABCDEF"; }
+    fe.refreshBuddyList();
+    fe.pushToWidgets();
+    const QString item = QString::fromStdString(name + ".bddy");
+    ASSERT_EQ(itemsShown(), QStringList{item});
+    clickItem(item, false);
+    click(Control::DeleteBuddyBtn);
+    waitIdle();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, tessarn::gui::BoxMessage::Kind::Error);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Cannot delete file")))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.endsWith(QString::fromUtf8(std::strerror(ENAMETOOLONG))))
+        << boxes[0].text.toStdString();
+    EXPECT_EQ(itemsShown(), QStringList{item});
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "0123456789ABCDEF");
 }
 
 TEST_F(WindowTest, WindowStaysResponsiveAndLockedDuringADerivation) {

@@ -1,10 +1,10 @@
 // "Initialize Keys" and the key styles, on the headless window.
-#include "app/convert.h"
-#include "support/headless.h"
 #include "app/tessarn.h"
+#include "core/convert.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 #include "keygen/keygen.h"
+#include "support/headless.h"
 
 #include <cryptopp/hex.h>
 #include <cryptopp/hmac.h>
@@ -16,6 +16,8 @@
 
 #include <array>
 #include <vector>
+
+namespace core = tessarn::core;
 
 using namespace tessarn::app;
 using tessarn::crypto::textToBytes;
@@ -223,11 +225,11 @@ TEST_P(CalcAgainstReference, AllOutputsMatch) {
         EXPECT_EQ(w.unit.SubKey3, w.unit.SubKey2);
         EXPECT_EQ(narrowOf(w[Control::O]), e.O);
         EXPECT_EQ(w[Control::KeysizeLength],
-                  IntToStr(static_cast<long long>(w[Control::O].size())));
+                  core::IntToStr(static_cast<long long>(w[Control::O].size())));
         EXPECT_EQ(w[Control::PWLength],
-                  IntToStr(static_cast<long long>(e.salt1.size() + w[Control::I].size())));
+                  core::IntToStr(static_cast<long long>(e.salt1.size() + w[Control::I].size())));
         EXPECT_EQ(w[Control::PassphraseLength],
-                  IntToStr(static_cast<long long>(e.salt2.size() + w[Control::K].size())));
+                  core::IntToStr(static_cast<long long>(e.salt2.size() + w[Control::K].size())));
         EXPECT_EQ(w.fe.repaintedStatus().back(), u"Hashing Completed");
     }
 }
@@ -443,8 +445,8 @@ TEST(PimCalibration, RunsInitializeKeysOnAWindowOfItsOwn) {
         tessarn::keygen::secondsOfInitializeKeys(tessarn::keygen::kCalibrationPim);
     EXPECT_GT(seconds, 0.0);
     // The salts of the calibration run are derived as at every larger PIM.
-    EXPECT_TRUE(tessarn::app::saltsInParallel(tessarn::keygen::kCalibrationPim) ==
-                tessarn::app::saltsInParallel(1000000));
-    const tessarn::app::PimTimeEstimate estimate = tessarn::keygen::measurePimTimes();
+    EXPECT_TRUE(tessarn::core::saltsInParallel(tessarn::keygen::kCalibrationPim) ==
+                tessarn::core::saltsInParallel(1000000));
+    const tessarn::core::PimTimeEstimate estimate = tessarn::keygen::measurePimTimes();
     EXPECT_GT(estimate.seconds(50000), estimate.seconds(tessarn::keygen::kCalibrationPim));
 }

@@ -27,7 +27,8 @@ dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x $deb"; exit 1; }
 for file in usr/bin/tessarn usr/bin/tessarn-cli \
     usr/share/man/man1/tessarn.1.gz usr/share/man/man1/tessarn-cli.1.gz \
     usr/share/applications/tessarn.desktop usr/share/icons/hicolor/scalable/apps/tessarn.svg \
-    usr/share/bash-completion/completions/tessarn-cli; do
+    usr/share/bash-completion/completions/tessarn-cli \
+    usr/share/doc/tessarn/copyright usr/share/doc/tessarn/changelog.gz; do
   [ -s "$root/$file" ] || fail "$file is not in the package"
 done
 metainfo="$(find "$root/usr/share/metainfo" -name '*.metainfo.xml' 2>/dev/null)"
@@ -72,6 +73,20 @@ done
   fail "the manual page misses options of the help"
 bash "$here/completion.sh" "$root/usr/bin/tessarn-cli" \
   "$root/usr/share/bash-completion/completions/tessarn-cli" || fail "completion"
+
+# The copyright file is machine-readable, from the identity settings; the
+# changelog names the release.
+copyright="$root/usr/share/doc/tessarn/copyright"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+  "$copyright" || fail "the copyright file is not in the machine-readable format"
+grep -q "^License: " "$copyright" || fail "the copyright file names no licence"
+gzip -dc "$root/usr/share/doc/tessarn/changelog.gz" | head -n 1 | grep -q "^tessarn ($version) " ||
+  fail "the changelog does not start with $version"
+
+# lintian reports no error (warnings and notes are shown, not counted).
+lintian_out="$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1)" ||
+  fail "lintian: $lintian_out"
+echo "$lintian_out"
 
 [ "$status" -eq 0 ] && echo "$deb: all checks pass"
 exit "$status"
