@@ -23,8 +23,9 @@ Bytes armorBytesOfText(const Text& message, const Text& key, int workFactor = kD
                        const RandomSource& random = systemRandom());
 
 /// Plain bytes as a window text; AgeError(NotText) when they are no UTF-8.
-/// The bytes are wiped either way.
-Text textOfPlainBytes(Bytes& plain);
+/// With `memoLineBreaks`, a LF without a CR before it becomes CR LF, as the
+/// message field joins its lines. The bytes are wiped either way.
+Text textOfPlainBytes(Bytes& plain, bool memoLineBreaks = false);
 
 /// The same armor as a window text.
 Text encryptText(const Text& message, const Text& key, int workFactor = kDefaultWorkFactor,

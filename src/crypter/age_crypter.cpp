@@ -25,18 +25,6 @@ bool isBlankLine(const Text& line) {
     return true;
 }
 
-// The memo's lines are joined by CR LF; a peer's text may join them by LF
-// alone, which the message field would turn into CR LF on the first edit.
-Text withMemoLineBreaks(const Text& text) {
-    Text out;
-    out.reserve(text.size() + text.size() / 32);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) out += u'\r';
-        out += text[i];
-    }
-    return out;
-}
-
 }  // namespace
 
 bool TTessarn::usesAgeToEncrypt() const {
@@ -92,14 +80,15 @@ Ending TTessarn::decryptAge() {
     try {
         const crypto::SecureString passphrase = age::passphraseOf(m_window.text(Control::O));
         age::decryptInPlace(work, std::string_view(passphrase.data(), passphrase.size()));
-        *plain = age::textOfPlainBytes(work);
+        // A peer's text may join its lines by LF alone; the memo's are CR LF.
+        *plain = age::textOfPlainBytes(work, true);
     } catch (...) {
         if (handedOver) m_window.setMemoBytes(std::move(armor), crypto::kAnsiCodePage);
         throw;
     }
     if (handedOver) m_window.setMemoBytes(crypto::Bytes(), crypto::kAnsiCodePage);
     armor = crypto::Bytes();
-    m_window.setText(Control::Message, withMemoLineBreaks(*plain));
+    m_window.setText(Control::Message, *plain);
     m_window.setText(Control::Status, u"Deciphering finished (age format).");
     return Ending::Done;
 }

@@ -4,7 +4,11 @@
 #include "age/text_message.h"
 #include "craft.h"
 
+#include "crypto/codepage.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -43,7 +47,9 @@ TEST(AgeText, TellsAWrongKeyFromDamage) {
         EXPECT_EQ(e.failure(), Failure::WrongKey);
     }
     Text changed = armor;
-    changed[changed.find(u"\r\n") + 2 + 100] ^= 1;
+    // In the payload: a changed stanza (salt, work factor) makes another wrap
+    // key, which reads as another key.
+    changed[changed.size() - 60] ^= 1;
     try {
         decryptText(changed, kKey);
         FAIL();
@@ -115,6 +121,44 @@ TEST(AgeInPlace, DecryptsABinaryMessageInItsOwnStorage) {
     tessarn::age::Bytes buffer(binary.begin(), binary.end());
     tessarn::age::decryptInPlace(buffer, "pw");
     EXPECT_EQ(std::string(buffer.begin(), buffer.end()), message);
+}
+
+}  // namespace
+
+namespace {
+
+// The conversions of the message field's side, both ways, against the
+// window's own UTF-8 conversion and its strict check.
+TEST(AgeText, ConvertsAsTheWindowDoes) {
+    const tessarn::crypto::Text texts[] = {u"a\u00e9\u20ac\U0001F511", u"lone \xd800 high",
+                                           u"lone \xdc00 low", u"\xd83d",
+                                           tessarn::crypto::Text(5000, u'\u4e2d') + u"\U0001F511"};
+    for (const auto& text : texts) {
+        const tessarn::crypto::Text armor = encryptText(text, u"k", 4);
+        std::string ascii(armor.begin(), armor.end());
+        const tessarn::age::Bytes plain = tessarn::age::decryptMessage(ascii, "k");
+        EXPECT_EQ(std::string(plain.begin(), plain.end()), tessarn::crypto::utf16ToUtf8(text));
+    }
+    const struct {
+        const char* bytes;
+        bool valid;
+    } cases[] = {{"plain", true},     {"\xc3\xa9", true},      {"\xf0\x9f\x94\x91", true},
+                 {"\xc0\xaf", false}, {"\xed\xa0\x80", false}, {"\xf4\x90\x80\x80", false},
+                 {"\xe2\x82", false}, {"\x80", false},         {"\xff", false}};
+    for (const auto& c : cases) {
+        tessarn::age::Bytes bytes(c.bytes, c.bytes + std::strlen(c.bytes));
+        try {
+            const tessarn::crypto::Text t = textOfPlainBytes(bytes);
+            EXPECT_TRUE(c.valid) << c.bytes;
+            EXPECT_EQ(t, tessarn::crypto::utf8ToUtf16(c.bytes));
+        } catch (const tessarn::age::AgeError& e) {
+            EXPECT_FALSE(c.valid) << c.bytes;
+            EXPECT_EQ(e.failure(), tessarn::age::Failure::NotText);
+        }
+        EXPECT_TRUE(bytes.empty());
+    }
+    tessarn::age::Bytes lines = {'a', '\n', 'b', '\r', '\n', '\n'};
+    EXPECT_EQ(textOfPlainBytes(lines, true), u"a\r\nb\r\n\r\n");
 }
 
 }  // namespace

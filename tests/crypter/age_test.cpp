@@ -132,7 +132,8 @@ const FailureCase kFailures[] = {
     {"another key", [](AgeWindow& w, Text&) { w.fe.state()[Control::O].text += u"x"; }, kWrongKey},
     {"a changed line",
      [](AgeWindow&, Text& armor) {
-         const std::size_t at = armor.find(u"\r\n") + 2 + 70;
+         // In the payload (the stanza's bytes would make another wrap key).
+         const std::size_t at = armor.size() - 200;
          armor[at] = armor[at] == u'A' ? u'B' : u'A';
      },
      kDamaged},
