@@ -1,11 +1,15 @@
-// "Initialize Keys" against the PBKDF2 work it contains: a Paranoia run costs
-// about 37 x PIM iterations of PBKDF2-HMAC-SHA-512 plus the two in-loop passes;
-// the ratio shows what the pipeline costs beyond its PBKDF2 iterations.
+// "Initialize Keys" against the PBKDF2 work it contains: a Paranoia run derives
+// two salts of PIM iterations and a final key of 33 x PIM iterations of
+// PBKDF2-HMAC-SHA-512, one block each, so 35 x PIM iterations, and runs the
+// two in-loop passes (PIM keyed hashes, PIM digests with their replacements)
+// beside them; the ratio shows what the pipeline costs beyond its PBKDF2
+// iterations. Pin it to one core (taskset -c N): with more, the two salts are
+// derived side by side and the ratio drops below what one core shows.
 #include "keygen/keygen.h"
 #include "app/tessarn.h"
 #include "core/convert.h"
 #include "core/pim_estimate.h"
-#include "core/progress_weights.h"
+#include "crypto/cores.h"
 #include "crypto/pbkdf2core.h"
 #include "support/headless.h"
 
@@ -14,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -25,6 +30,9 @@ namespace {
 // Per PIM: the run and its PBKDF2 iterations alone, timed in pairs one right
 // after the other, so that load from elsewhere on a shared machine falls on
 // both sides of a pair; the median pair is reported.
+constexpr double kIterationsPerPim = 35;  // PIM + PIM + 33 x PIM
+constexpr double kTarget = 1.08;
+
 struct Pair {
     double run, pbkdf;
 };
@@ -51,11 +59,29 @@ void pbkdfAlone(int pim) {
                        33 * pim, 64);
 }
 
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// On one usable core everything runs on this thread, and the process's
+// processor time leaves out the spells other processes of a shared machine
+// had the core; on more, the salts run side by side and only the wall clock
+// tells what the user waits.
 template <class F>
-double secondsOf(F f) {
+double wallSecondsOf(F f) {
     const auto t0 = Clock::now();
     f();
     return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+template <class F>
+double secondsOf(F f) {
+    if (crypto::usableCores() > 1) return wallSecondsOf(f);
+    const double t0 = processSeconds();
+    f();
+    return processSeconds() - t0;
 }
 
 void BM_InitializeKeys(benchmark::State& state) {
@@ -70,15 +96,23 @@ void BM_InitializeKeys(benchmark::State& state) {
         g_pairs[pim].push_back({run, kdf});
     }
 }
+// The middle PIM in many short pairs: their median is the steadiest figure on a
+// shared machine; the largest shows the same ratio at a PIM users choose.
 BENCHMARK(BM_InitializeKeys)
     ->Arg(2500)
     ->Arg(250000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK(BM_InitializeKeys)
+    ->Arg(25000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
 
 // The estimate beside the PIM against the run it estimates: calibrated on
-// PBKDF2 alone (as before) and on one real run at the calibration PIM.
+// PBKDF2 alone (as before) and on one real run at the calibration PIM. The
+// user waits wall-clock time, so the run is timed by the wall clock here.
 struct EstimateRow {
     int pim;
     double run, fromPbkdf2, fromRun;
@@ -90,7 +124,7 @@ void BM_PimEstimate(benchmark::State& state) {
     for (auto _ : state) {
         const core::PimTimeEstimate pbkdf2Only;
         const core::PimTimeEstimate measured = keygen::measurePimTimes();
-        const double run = secondsOf([&] { runParanoia(pim); });
+        const double run = wallSecondsOf([&] { runParanoia(pim); });
         state.SetIterationTime(run);
         g_estimates.push_back({pim, run, pbkdf2Only.seconds(pim), measured.seconds(pim)});
     }
@@ -109,18 +143,21 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf(
-        "\nInitialize Keys (Paranoia) against its PBKDF2 iterations alone (sequential, one "
-        "core):\n");
+        "\nInitialize Keys (Paranoia) against its PBKDF2 iterations alone (%u usable "
+        "cores%s):\n",
+        crypto::usableCores(), crypto::usableCores() > 1 ? "; the salts run side by side" : "");
     for (auto& [pim, pairs] : g_pairs) {
         std::sort(pairs.begin(), pairs.end(),
                   [](const Pair& a, const Pair& b) { return a.run / a.pbkdf < b.run / b.pbkdf; });
         const Pair& median = pairs[pairs.size() / 2];
-        const double perIteration = median.pbkdf / (37.0 * pim);
+        const double perIteration = median.pbkdf / (kIterationsPerPim * pim);
+        const double ratio = median.run / median.pbkdf;
         std::printf(
-            "  PIM %6d: run %.3f s, PBKDF2 alone %.3f s, ratio %.3f (target <= 1.1); "
-            "%.1f PBKDF2 iterations per PIM unit (median of %zu pairs)\n",
-            pim, median.run, median.pbkdf, median.run / median.pbkdf,
-            median.run / pim / perIteration, pairs.size());
+            "  PIM %6d: run %.3f s, PBKDF2 alone %.3f s, ratio %.3f (target <= %.2f: %s); "
+            "the run costs %.1f PBKDF2 iterations per PIM unit, of which %.0f are its own "
+            "(median of %zu pairs)\n",
+            pim, median.run, median.pbkdf, ratio, kTarget, ratio <= kTarget ? "met" : "MISSED",
+            median.run / pim / perIteration, kIterationsPerPim, pairs.size());
     }
     std::printf("\nThe PIM estimate against the run (estimate / run; 1.00 is exact):\n");
     for (const EstimateRow& r : g_estimates)

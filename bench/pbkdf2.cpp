@@ -1,9 +1,12 @@
-// PBKDF2-HMAC-SHA512: our core against Crypto++'s and OpenSSL's generic
-// PBKDF2 on the same inputs, the cost of one iteration against one SHA-512
-// compression, and a two-block key on threads against the same key in
-// sequence. The ratios are printed after the runs; each is the best round of
-// one against the best round of the other, which is what survives the noise
-// of a shared machine.
+// PBKDF2-HMAC-SHA512: our core, with each SHA-512 compression this processor
+// runs forced in turn, against Crypto++'s and OpenSSL's generic PBKDF2 on the
+// same inputs; the cost of one iteration against one compression; and a
+// two-block key on threads against the same key in sequence. The ratios are
+// printed after the runs; each is the best round of one against the best round
+// of the other, which is what survives the noise of a shared machine, and the
+// single-threaded ones are timed by the thread's processor time. Pin it
+// to one core (taskset -c N) for the single-core figures.
+#include "crypto/cores.h"
 #include "crypto/detail/pbkdf2core_threading.h"
 #include "crypto/detail/sha512_compress.h"
 #include "crypto/pbkdf2core.h"
@@ -21,9 +24,11 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tc = tessarn::crypto;
 using tc::detail::Pbkdf2Threading;
+using tc::detail::Sha512Variant;
 
 namespace {
 
@@ -34,7 +39,32 @@ const std::uint8_t* bytes(const std::string& s) {
     return reinterpret_cast<const std::uint8_t*>(s.data());
 }
 
-void ours(benchmark::State& state) {
+// The variants this processor runs, fastest last.
+std::vector<Sha512Variant> variantsHere() {
+    std::vector<Sha512Variant> v;
+    for (const Sha512Variant variant : tc::detail::kSha512Variants)
+        if (tc::detail::sha512VariantRuns(variant)) v.push_back(variant);
+    return v;
+}
+
+std::string nameOf(Sha512Variant v) {
+    return tc::detail::sha512Implementation(v).name;
+}
+
+// Forces one compression for a benchmark's runs.
+class VariantScope {
+public:
+    explicit VariantScope(Sha512Variant v) : m_previous(tc::detail::forceSha512Variant(v)) {}
+    ~VariantScope() { tc::detail::forceSha512Variant(m_previous); }
+    VariantScope(const VariantScope&) = delete;
+    VariantScope& operator=(const VariantScope&) = delete;
+
+private:
+    Sha512Variant m_previous;
+};
+
+void ours(benchmark::State& state, Sha512Variant variant) {
+    const VariantScope forced(variant);
     const auto previous = tc::detail::setPbkdf2Threading(Pbkdf2Threading::Sequential);
     std::uint8_t out[64];
     for (auto _ : state) {
@@ -88,20 +118,29 @@ void key1024(benchmark::State& state, Pbkdf2Threading policy) {
     tc::detail::setPbkdf2Threading(previous);
 }
 
-void ourSha512Compression(benchmark::State& state) {
-    const auto transform = tc::detail::sha512Transform();
+void ourSha512Compression(benchmark::State& state, Sha512Variant variant) {
+    const auto compress = tc::detail::sha512Implementation(variant).compress;
     alignas(16) CryptoPP::word64 digest[16] = {};
     alignas(16) CryptoPP::word64 block[16] = {1, 2, 3, 4, 5, 6, 7, 8, 0x8000000000000000ull};
     CryptoPP::SHA512::InitState(digest);
     for (auto _ : state) {
-        transform(digest, block);
+        compress(digest, block, digest);
         benchmark::DoNotOptimize(digest);
     }
 }
 
 void printRatio(const std::string& what, double ratio, double target) {
-    std::printf("  %-58s %6.3f  (target <= %.2f: %s)\n", what.c_str(), ratio, target,
+    std::printf("  %-60s %6.3f  (target <= %.2f: %s)\n", what.c_str(), ratio, target,
                 ratio <= target ? "met" : "MISSED");
+}
+
+void printBand(const std::string& what, double ratio, double low, double high) {
+    std::printf("  %-60s %6.3f  (target %.2f to %.2f: %s)\n", what.c_str(), ratio, low, high,
+                ratio >= low && ratio <= high ? "met" : "MISSED");
+}
+
+void printFigure(const std::string& what, double ratio) {
+    std::printf("  %-60s %6.3f\n", what.c_str(), ratio);
 }
 
 }  // namespace
@@ -111,67 +150,102 @@ int main(int argc, char** argv) {
     // Rounds of every benchmark in turn rather than repetitions in a row, so that a
     // noisy spell of the shared machine does not fall on one contender only; the
     // short ones run in several small samples per round, and the best sample counts.
-    constexpr int kRounds = 6, kSamples = 6;
+    constexpr int kRounds = 5, kSamples = 5;
+    // A sample of compressions as long as a sample of the short PBKDF2 (three runs
+    // of 10000 iterations): the best of equally long samples is equally likely to
+    // have missed the other processes of a shared machine.
+    constexpr benchmark::IterationCount kCompressionsPerSample = 6 * kShort;
+    const std::vector<Sha512Variant> variants = variantsHere();
+    const Sha512Variant fastest = tc::detail::sha512FastestVariant();
     auto timed = [](benchmark::internal::Benchmark* b, benchmark::IterationCount n) {
         b->Iterations(n)->Unit(benchmark::kMillisecond)->UseRealTime();
     };
+    auto pbkdf2 = [&](std::int64_t c, benchmark::IterationCount n) {
+        for (const Sha512Variant v : variants)
+            timed(benchmark::RegisterBenchmark(("Pbkdf2Sha512/" + nameOf(v)).c_str(), ours, v)
+                      ->Arg(c),
+                  n);
+        timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/cryptopp", cryptoPp)->Arg(c), n);
+        timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/openssl", openSsl)->Arg(c), n);
+    };
     for (int round = 0; round < kRounds; ++round) {
         for (int sample = 0; sample < kSamples; ++sample) {
-            timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/ours", ours)->Arg(kShort), 3);
-            timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/cryptopp", cryptoPp)->Arg(kShort), 3);
-            timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/openssl", openSsl)->Arg(kShort), 3);
+            pbkdf2(kShort, 3);
             benchmark::RegisterBenchmark("Sha512Compression/cryptopp", sha512Compression)
-                ->Iterations(20000)
+                ->Iterations(kCompressionsPerSample)
                 ->UseRealTime();
-            benchmark::RegisterBenchmark("Sha512Compression/ours", ourSha512Compression)
-                ->Iterations(20000)
-                ->UseRealTime();
+            for (const Sha512Variant v : variants)
+                benchmark::RegisterBenchmark(("Sha512Compression/" + nameOf(v)).c_str(),
+                                             ourSha512Compression, v)
+                    ->Iterations(kCompressionsPerSample)
+                    ->UseRealTime();
             timed(benchmark::RegisterBenchmark("Key1024/sequential", key1024,
                                                Pbkdf2Threading::Sequential)
                       ->Arg(kThreaded),
                   1);
-            timed(
-                benchmark::RegisterBenchmark("Key1024/threaded", key1024, Pbkdf2Threading::Parallel)
-                    ->Arg(kThreaded),
-                1);
+            timed(benchmark::RegisterBenchmark("Key1024/threaded", key1024,
+                                               Pbkdf2Threading::Automatic)
+                      ->Arg(kThreaded),
+                  1);
         }
-        timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/ours", ours)->Arg(kLong), 1);
-        timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/cryptopp", cryptoPp)->Arg(kLong), 1);
-        timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/openssl", openSsl)->Arg(kLong), 1);
+        pbkdf2(kLong, 1);
     }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    BestTimeReporter reporter(BestTimeReporter::Key::FunctionAndArgs);
+    // Everything but the two-block keys runs on one thread.
+    BestTimeReporter reporter(BestTimeReporter::Key::FunctionAndArgs,
+                              {"Pbkdf2Sha512/", "Sha512Compression/"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     auto best = [&](const std::string& name, std::int64_t c) {
         return reporter.best(name + "/" + std::to_string(c));
     };
-    const double compression = reporter.best("Sha512Compression/cryptopp");
-    const double ourCompression = reporter.best("Sha512Compression/ours");
+    const unsigned cores = tc::usableCores();
     std::printf(
-        "\nRatios (best of %d interleaved rounds each; %u hardware threads; SHA-512 "
-        "compression with the %s):\n",
-        kRounds, std::thread::hardware_concurrency(),
-        tc::detail::sha512VectorScheduleAvailable() ? "vector message schedule"
-                                                    : "Crypto++ transform");
-    for (std::int64_t c : {kLong, kShort}) {
-        const std::string at = " at " + std::to_string(c) + " iterations";
-        printRatio("ours / OpenSSL" + at,
-                   best("Pbkdf2Sha512/ours", c) / best("Pbkdf2Sha512/openssl", c), 0.8);
-        printRatio("ours / Crypto++" + at,
-                   best("Pbkdf2Sha512/ours", c) / best("Pbkdf2Sha512/cryptopp", c), 0.45);
+        "\nRatios (best of %d interleaved rounds each; %u usable cores of %u; the core's "
+        "SHA-512 compression in use here: %s):\n",
+        kRounds, cores, std::thread::hardware_concurrency(), nameOf(fastest).c_str());
+    for (const Sha512Variant v : variants) {
+        const std::string ours = "Pbkdf2Sha512/" + nameOf(v);
+        const bool inUse = v == fastest;
+        for (std::int64_t c : {kLong, kShort}) {
+            const std::string at = " at " + std::to_string(c) + " iterations";
+            const double toOpenSsl = best(ours, c) / best("Pbkdf2Sha512/openssl", c);
+            // The targets: the core as it runs here, and the AVX2 variant that most
+            // desktop processors run.
+            if (c == kLong && inUse)
+                printRatio("core (" + nameOf(v) + ") / OpenSSL" + at, toOpenSsl, 0.58);
+            else if (c == kLong && v == Sha512Variant::Avx2)
+                printRatio(nameOf(v) + " / OpenSSL" + at, toOpenSsl, 0.7);
+            else
+                printFigure(nameOf(v) + " / OpenSSL" + at, toOpenSsl);
+            if (inUse)
+                printRatio("core (" + nameOf(v) + ") / Crypto++" + at,
+                           best(ours, c) / best("Pbkdf2Sha512/cryptopp", c), 0.45);
+        }
+        // The same loop runs at both counts; the least disturbed of them counts.
+        const double iteration = std::min(best(ours, kLong) / kLong, best(ours, kShort) / kShort);
+        const double compression = reporter.best("Sha512Compression/" + nameOf(v));
+        const std::string what = "one iteration / one compression (" + nameOf(v) + ")";
+        if (inUse)
+            printRatio(what, iteration / compression, 2.05);
+        else
+            printFigure(what, iteration / compression);
+        std::printf("  (%s: one iteration %.1f ns, one compression %.1f ns)\n", nameOf(v).c_str(),
+                    iteration * 1e9, compression * 1e9);
     }
-    // The same loop runs at both counts; the least disturbed of them counts.
-    const double iteration = std::min(best("Pbkdf2Sha512/ours", kLong) / kLong,
-                                      best("Pbkdf2Sha512/ours", kShort) / kShort);
+    const double iteration = std::min(best("Pbkdf2Sha512/" + nameOf(fastest), kLong) / kLong,
+                                      best("Pbkdf2Sha512/" + nameOf(fastest), kShort) / kShort);
+    const double compression = reporter.best("Sha512Compression/cryptopp");
     printRatio("one iteration / one Crypto++ SHA-512 compression", iteration / compression, 2.15);
-    printRatio("one iteration / one compression of the core", iteration / ourCompression, 2.15);
-    printRatio("threaded 1024-bit key / sequential",
-               best("Key1024/threaded", kThreaded) / best("Key1024/sequential", kThreaded), 0.6);
-    std::printf("  (one iteration %.1f ns; SHA-512 compression: Crypto++ %.1f ns, core %.1f ns)\n",
-                iteration * 1e9, compression * 1e9, ourCompression * 1e9);
+    const double threaded =
+        best("Key1024/threaded", kThreaded) / best("Key1024/sequential", kThreaded);
+    if (cores >= 2)
+        printRatio("threaded 1024-bit key / sequential (2+ usable cores)", threaded, 0.6);
+    else
+        printBand("threaded 1024-bit key / sequential (one usable core)", threaded, 0.95, 1.05);
+    std::printf("  (SHA-512 compression of Crypto++ %.1f ns)\n", compression * 1e9);
     return 0;
 }

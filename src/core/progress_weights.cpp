@@ -1,10 +1,10 @@
 #include "core/progress_weights.h"
 
 #include "core/convert.h"
+#include "crypto/cores.h"
 
 #include <algorithm>
 #include <string>
-#include <thread>
 
 namespace tessarn::core {
 namespace {
@@ -66,8 +66,7 @@ std::uint64_t cipherLayerWork(std::size_t inLength, bool encrypt) {
 }
 
 bool saltsInParallel(std::int32_t n) {
-    static const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 && n >= 1000;
+    return n >= 1000 && crypto::usableCores() > 1;
 }
 
 CalcWork calcWorkOf(std::int32_t n) {
@@ -93,8 +92,7 @@ std::uint64_t profileKeysWork(std::int32_t pin) {
     // 333 x PIN iterations for a key of one block and one of two blocks (the
     // core derives two blocks side by side on more than one core).
     const auto n = positive(static_cast<std::int32_t>(333u * static_cast<std::uint32_t>(pin)));
-    const unsigned cores = std::thread::hardware_concurrency();
-    return n + (cores > 1 ? n : 2 * n);
+    return n + (crypto::usableCores() > 1 ? n : 2 * n);
 }
 
 std::uint64_t profileSealWork(std::int32_t pin, std::size_t recordLength) {

@@ -6,12 +6,19 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string_view>
 
 namespace tessarn::core {
 
 using crypto::Text;
+
+/// The first place at or after from where the bytes first and second stand side
+/// by side, or size where there is none.
+std::size_t findBytePair(const std::uint8_t* data, std::size_t size, std::size_t from,
+                         std::uint8_t first, std::uint8_t second) noexcept;
 
 /// Replaces every occurrence of pattern, scanning left to right; the scan
 /// continues behind each replaced occurrence, so occurrences do not overlap and
@@ -28,6 +35,20 @@ void replaceAllIn(Buffer& text, std::u16string_view pattern, const Replacement& 
     // The first unit by a plain scan, then the rest: the patterns are short.
     auto find = [&](auto from) {
         const auto last = text.end();
+        if constexpr (sizeof(Unit) == 1) {
+            // The in-loop passes: two-letter patterns in short byte strings, where
+            // a scan of the first letter would stop, and mispredict, at every
+            // sixteenth byte.
+            if (pattern.size() == 2 && pattern[0] <= 0xFF && pattern[1] <= 0xFF) {
+                const auto* data =
+                    reinterpret_cast<const std::uint8_t*>(std::to_address(text.begin()));
+                return text.begin() +
+                       static_cast<std::ptrdiff_t>(findBytePair(
+                           data, text.size(), static_cast<std::size_t>(from - text.begin()),
+                           static_cast<std::uint8_t>(pattern[0]),
+                           static_cast<std::uint8_t>(pattern[1])));
+            }
+        }
         for (;; ++from) {
             from = std::find(from, last, first);
             if (last - from < static_cast<std::ptrdiff_t>(pattern.size())) return last;

@@ -20,6 +20,7 @@ class TTessarn;
 namespace tessarn::keygen {
 
 using app::Text;
+using core::findBytePair;
 using core::KeyStyle;
 using core::kInLoopPatterns;
 using core::kShapingStage1;

@@ -2,6 +2,8 @@
 // every policy, and a block's failure reaches the caller.
 #include "crypto/detail/pbkdf2_schedule.h"
 
+#include "affinity_scope.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace td = tessarn::crypto::detail;
 using td::Pbkdf2Threading;
@@ -73,3 +76,25 @@ INSTANTIATE_TEST_SUITE_P(Policies, Pbkdf2Schedule,
                              }
                              return std::string("Automatic");
                          });
+
+// Above the threshold, the automatic policy starts threads only where the
+// affinity mask leaves more than one core.
+TEST(Pbkdf2ScheduleCores, AutomaticRunsOnTheCallerAloneWhereOneCoreIsUsable) {
+    const PolicyScope policy(Pbkdf2Threading::Automatic);
+    for (const int cores : {1, 2}) {
+        SCOPED_TRACE(cores);
+        const AffinityScope narrowed(cores);
+        if (narrowed.cores() < cores) continue;  // not this many cores here
+        std::atomic<int> foreign{0};
+        const auto caller = std::this_thread::get_id();
+        const auto work = [&](std::size_t) {
+            if (std::this_thread::get_id() != caller) ++foreign;
+        };
+        td::Progress progress;
+        td::scheduleBlocks(8, 1000000, progress, td::BlockWork(work));
+        EXPECT_EQ(progress.threaded, cores > 1);
+        if (cores == 1) {
+            EXPECT_EQ(foreign.load(), 0);
+        }
+    }
+}

@@ -25,17 +25,28 @@ namespace tessarn::crypto::detail {
 // The library's compression function of a digest.
 template <class H>
 struct LibraryTransform {
-    using Fn = void (*)(typename H::HashWordType*, const typename H::HashWordType*);
-    static Fn get() noexcept { return &H::Transform; }
+    static void transform(typename H::HashWordType* state, const typename H::HashWordType* block) {
+        H::Transform(state, block);
+    }
     static void burn() noexcept {}
 };
 
-// SHA-384 and SHA-512 share the compression; ours is faster where it runs, and
-// leaves its schedule on the stack for the caller to burn.
+// SHA-384 and SHA-512 share the compression; ours leaves its schedule on the
+// stack for the caller to burn.
 struct Sha512CoreTransform {
-    using Fn = Sha512Transform;
-    static Fn get() noexcept { return sha512Transform(); }
+    static void transform(std::uint64_t* state, const std::uint64_t* block) {
+        sha512Implementation().compress(state, block, state);
+    }
     static void burn() noexcept { burnStack(); }
+};
+
+// SHA-512 also runs the whole iteration loop of PBKDF2 on its own: its digest
+// fills the first half of the next block exactly.
+struct Sha512CoreChain : Sha512CoreTransform {
+    static void chain(const std::uint64_t* inner, const std::uint64_t* outer, std::uint64_t* block,
+                      std::uint64_t* acc, std::int64_t n) {
+        sha512Implementation().chain(inner, outer, block, acc, n);
+    }
 };
 
 // One digest seen through its compression function. The transforms take the
@@ -52,8 +63,13 @@ struct Compression {
     static constexpr std::size_t kBlockWords = kBlockBytes / sizeof(Word);
     static constexpr std::size_t kDigestWords = kDigestBytes / sizeof(Word);
     static constexpr std::size_t kStateWords = StateWords;
-    static typename T::Fn transformFunction() noexcept { return T::get(); }
-    static void transform(Word* state, const Word* block) { T::get()(state, block); }
+    /// Whether chain() runs the iterations of PBKDF2 (see Sha512Chain).
+    static constexpr bool kChains = requires { &T::chain; };
+    static void transform(Word* state, const Word* block) { T::transform(state, block); }
+    static void chain(const Word* inner, const Word* outer, Word* block, Word* acc,
+                      std::int64_t n) requires kChains {
+        T::chain(inner, outer, block, acc, n);
+    }
     /// From the frame that made the compressions, once done with them.
     static void burn() noexcept { T::burn(); }
     static_assert(kDigestBytes % sizeof(Word) == 0);
@@ -109,7 +125,7 @@ using Sha1C = Compression<CryptoPP::SHA1, 5>;
 using Sha224C = Compression<CryptoPP::SHA224, 8>;
 using Sha256C = Compression<CryptoPP::SHA256, 8>;
 using Sha384C = Compression<CryptoPP::SHA384, 8, Sha512CoreTransform>;
-using Sha512C = Compression<CryptoPP::SHA512, 8, Sha512CoreTransform>;
+using Sha512C = Compression<CryptoPP::SHA512, 8, Sha512CoreChain>;
 using Md5C = Compression<CryptoPP::Weak::MD5, 4>;
 using Ripemd160C = Compression<CryptoPP::RIPEMD160, 5>;
 

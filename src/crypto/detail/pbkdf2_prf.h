@@ -140,17 +140,20 @@ public:
 private:
     // The hot loop: block holds U_j with its padding, acc the running xor.
     void iterate(Word* block, Word* acc, std::int64_t n) const {
-        alignas(64) Word st[C::kBlockWords];
-        WipeOnExit<Word, C::kBlockWords> wipeSt{st};
-        const auto transform = C::transformFunction();
-        for (std::int64_t j = 0; j < n; ++j) {
-            std::memcpy(st, m_inner, C::kStateWords * sizeof(Word));
-            transform(st, block);
-            std::memcpy(block, st, C::kDigestBytes);
-            std::memcpy(st, m_outer, C::kStateWords * sizeof(Word));
-            transform(st, block);
-            std::memcpy(block, st, C::kDigestBytes);
-            for (std::size_t i = 0; i < C::kDigestWords; ++i) acc[i] ^= st[i];
+        if constexpr (C::kChains) {
+            C::chain(m_inner, m_outer, block, acc, n);
+        } else {
+            alignas(64) Word st[C::kBlockWords];
+            WipeOnExit<Word, C::kBlockWords> wipeSt{st};
+            for (std::int64_t j = 0; j < n; ++j) {
+                std::memcpy(st, m_inner, C::kStateWords * sizeof(Word));
+                C::transform(st, block);
+                std::memcpy(block, st, C::kDigestBytes);
+                std::memcpy(st, m_outer, C::kStateWords * sizeof(Word));
+                C::transform(st, block);
+                std::memcpy(block, st, C::kDigestBytes);
+                for (std::size_t i = 0; i < C::kDigestWords; ++i) acc[i] ^= st[i];
+            }
         }
         C::burn();
     }

@@ -1,5 +1,7 @@
 #include "crypto/detail/pbkdf2_schedule.h"
 
+#include "crypto/cores.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -19,18 +21,18 @@ std::atomic<Pbkdf2Threading> g_threading{Pbkdf2Threading::Automatic};
 // Starting threads costs far less than this many compressions.
 constexpr std::int64_t kParallelThreshold = 20000;
 
-unsigned cores() {
-    // Asked once: the answer comes from the file system on some systems.
-    static const unsigned count = std::thread::hardware_concurrency();
-    return count;
-}
-
-bool runsParallel(std::size_t blocks, std::int64_t iterations) {
+// The threads one derivation of that many blocks starts beside the caller:
+// none where one core is usable (a second thread would only take turns with
+// the first), unless the policy asks for threads whatever the cores.
+std::size_t helpersFor(std::size_t blocks, std::int64_t iterations) {
     const auto policy = g_threading.load();
-    return blocks > 1 &&
-           (policy == Pbkdf2Threading::Parallel ||
-            (policy == Pbkdf2Threading::Automatic && cores() > 1 &&
-             iterations * static_cast<std::int64_t>(blocks - 1) > kParallelThreshold));
+    if (blocks < 2 || policy == Pbkdf2Threading::Sequential) return 0;
+    if (policy == Pbkdf2Threading::Automatic &&
+        iterations * static_cast<std::int64_t>(blocks - 1) <= kParallelThreshold)
+        return 0;
+    const unsigned cores = usableCores();
+    if (policy == Pbkdf2Threading::Automatic && cores < 2) return 0;
+    return std::min<std::size_t>(std::max(cores, 2u), blocks) - 1;
 }
 
 // The one loop over the blocks: every thread, the caller's included, takes the
@@ -140,14 +142,15 @@ Pbkdf2Threading setPbkdf2Threading(Pbkdf2Threading policy) noexcept {
 
 void scheduleBlocks(std::size_t blocks, std::int64_t iterations, Progress& progress,
                     BlockWork work) {
-    if (!runsParallel(blocks, iterations)) {
+    const std::size_t helpers = helpersFor(blocks, iterations);
+    if (helpers == 0) {
         std::atomic<std::size_t> next{0};
         takeBlocks(next, blocks, work);
         return;
     }
     progress.threaded = true;
     Workers workers(blocks, progress, work);
-    workers.start(std::min<std::size_t>(std::max(cores(), 2u), blocks) - 1);
+    workers.start(helpers);
     workers.runCallersShare();
 }
 

@@ -6,7 +6,7 @@
 namespace tessarn::crypto::detail {
 
 enum class Pbkdf2Threading {
-    Automatic,   // threads when the machine has several cores and the work is large
+    Automatic,   // threads when the process may use several cores and the work is large
     Sequential,  // never
     Parallel     // whenever the key has more than one block
 };

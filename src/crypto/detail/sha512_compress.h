@@ -1,25 +1,62 @@
-// The SHA-512 compression function of the PBKDF2 core. It has the calling
-// convention of CryptoPP::SHA512::Transform (a state of 8 words, a block of 16
-// native words that hold the big-endian message words) and computes exactly
-// the same function; on processors with AVX-512VL it runs the message schedule
-// in vector registers beside the scalar rounds, which frees the integer units
-// that bound the rounds.
+// The SHA-512 compression function of the PBKDF2 core, in one implementation
+// per instruction set (each in a file of its own: sha512_portable.cpp,
+// sha512_avx2.cpp, sha512_avx512.cpp), and the choice among them at run time.
+//
+// Every implementation computes exactly FIPS 180-4's compression. Its block is
+// 16 native words that hold the big-endian message words (the convention of
+// CryptoPP::SHA512::Transform). Beside the single compression each offers the
+// inner loop of PBKDF2-HMAC-SHA-512, where the two compressions of an
+// iteration read the saved keyed states in place and write their digest
+// straight into the next block.
 #pragma once
 
-#include <cryptopp/config_int.h>
+#include <cstdint>
 
 namespace tessarn::crypto::detail {
 
-using Sha512Transform = void (*)(CryptoPP::word64* state, const CryptoPP::word64* block);
+/// out = the state after compressing block into in. out may be in or block:
+/// both are read whole before out is written.
+using Sha512Compress = void (*)(const std::uint64_t* in, const std::uint64_t* block,
+                                std::uint64_t* out);
 
-/// The fastest implementation this processor runs; Crypto++'s where ours cannot run.
-Sha512Transform sha512Transform() noexcept;
+/// n iterations of PBKDF2-HMAC-SHA-512 from the saved states inner and outer
+/// (after K0^ipad and K0^opad): block holds U_j in words 0..7 and the fixed
+/// padding of a 64-byte message after a block in words 8..15; each iteration
+/// replaces U_j by U_j+1 and xors it into acc[0..7].
+using Sha512Chain = void (*)(const std::uint64_t* inner, const std::uint64_t* outer,
+                             std::uint64_t* block, std::uint64_t* acc, std::int64_t n);
 
-/// Whether the vector-schedule implementation runs here.
-bool sha512VectorScheduleAvailable() noexcept;
+enum class Sha512Variant {
+    Portable,  // plain C++, any processor
+    Avx2,      // AVX2 message schedule, BMI2 rotations in the rounds
+    Avx512     // AVX-512VL message schedule (rotations and three-way xor in one)
+};
+inline constexpr Sha512Variant kSha512Variants[] = {Sha512Variant::Portable, Sha512Variant::Avx2,
+                                                    Sha512Variant::Avx512};
 
-/// Only where sha512VectorScheduleAvailable() is true.
-void sha512TransformVectorSchedule(CryptoPP::word64* state, const CryptoPP::word64* block);
+struct Sha512Implementation {
+    Sha512Variant variant;
+    const char* name;
+    Sha512Compress compress;
+    Sha512Chain chain;
+};
+
+/// Whether this processor (and the operating system) runs the variant.
+bool sha512VariantRuns(Sha512Variant variant) noexcept;
+
+/// The variant's implementation; only call it where sha512VariantRuns() holds.
+const Sha512Implementation& sha512Implementation(Sha512Variant variant) noexcept;
+
+/// The implementation in use: the fastest this processor runs, unless forced.
+const Sha512Implementation& sha512Implementation() noexcept;
+
+/// The fastest variant this processor runs.
+Sha512Variant sha512FastestVariant() noexcept;
+
+/// Makes every later compression of the process use variant (which must run
+/// here); returns the variant in use before. For the tests and benchmarks,
+/// which compare the variants on one machine.
+Sha512Variant forceSha512Variant(Sha512Variant variant) noexcept;
 
 /// The compression leaves its message schedule, derived from a maybe secret
 /// message, in its stack frame: wiping it there after every call would cost a
@@ -27,5 +64,12 @@ void sha512TransformVectorSchedule(CryptoPP::word64* state, const CryptoPP::word
 /// instead, from the frame that made them: it wipes the stack below that frame,
 /// where the compressions' frames were.
 void burnStack() noexcept;
+
+// The implementations, each defined in its own file; those for an instruction
+// set the compiler cannot target are absent (their Implementation's functions
+// are then never called).
+extern const Sha512Implementation kSha512Portable;
+extern const Sha512Implementation kSha512Avx2;
+extern const Sha512Implementation kSha512Avx512;
 
 }  // namespace tessarn::crypto::detail
