@@ -72,6 +72,20 @@ QString prose(qsizetype chars, std::mt19937& rng) {
     return s;
 }
 
+// Arabic words in lines of 12: the editor shapes and orders every line.
+QString arabicProse(qsizetype chars, std::mt19937& rng) {
+    QString s;
+    s.reserve(chars + 16);
+    int lineWords = 0;
+    while (s.size() < chars) {
+        const int len = 2 + static_cast<int>(rng() % 7);
+        for (int i = 0; i < len; ++i) s.append(QChar(static_cast<char16_t>(0x0627 + rng() % 36)));
+        s.append(++lineWords % 12 == 0 ? u'\n' : u' ');
+    }
+    s.truncate(chars);
+    return s;
+}
+
 Text toRecord(const QString& widgetText) {
     QString s = widgetText;
     s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
@@ -143,9 +157,11 @@ bool runCase(QtFrontEnd& fe, const Case& c, bool verbose) {
     const QString& expected = c.widgetText;
 
     StepRunner steps(verbose);
+    const char* mode = "";
     steps.add("push", [&] {
         fe.state()[Control::Message].text = record;
         fe.pushToWidgets();
+        mode = memo->mode() == MemoView::Mode::Editor ? "editor" : "grid";
         return memo->toPlainText() == expected;
     });
     steps.add("lock", [&] {
@@ -161,7 +177,12 @@ bool runCase(QtFrontEnd& fe, const Case& c, bool verbose) {
     });
     steps.add("scroll to end", [&] {
         key(memo, Qt::Key_End, Qt::ControlModifier);
-        return memo->verticalScrollBar()->value() == memo->verticalScrollBar()->maximum();
+        // The end is in view: the grid's last rows, or the editor's last line.
+        const QRect end = memo->rectAt(memo->toPlainText().size());
+        return memo->cursorPosition() == memo->toPlainText().size() &&
+               memo->viewport()->rect().contains(end.center()) &&
+               (memo->mode() == MemoView::Mode::Editor ||
+                memo->verticalScrollBar()->value() == memo->verticalScrollBar()->maximum());
     });
     steps.add("select all, copy", [&] {
         key(memo, Qt::Key_A, Qt::ControlModifier);
@@ -215,9 +236,9 @@ bool runCase(QtFrontEnd& fe, const Case& c, bool verbose) {
 
     const StepRunner::Result r = steps.run(fe.window());
     const double worst = std::max(r.longestStepMs, r.longestGapMs);
-    std::printf("%-12s %10lld  %-18s %9.1f %9.1f %8.0f %7.2f  %s\n", c.name.c_str(),
-                static_cast<long long>(c.widgetText.size()), r.longestStep.c_str(), r.longestStepMs,
-                r.longestGapMs, c.targetMs, worst / c.targetMs,
+    std::printf("%-14s %10lld %-6s  %-18s %9.1f %9.1f %8.0f %7.2f  %s\n", c.name.c_str(),
+                static_cast<long long>(c.widgetText.size()), mode, r.longestStep.c_str(),
+                r.longestStepMs, r.longestGapMs, c.targetMs, worst / c.targetMs,
                 r.ok ? (worst <= c.targetMs ? "ok" : "OVER") : "WRONG TEXT");
     std::fflush(stdout);
     return r.ok;
@@ -239,9 +260,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::mt19937 rng(12);
+    // The editor's mode at its limits (memo_view.h), then the grid's texts.
     std::vector<Case> cases = {
-        {"hex 12 K", hexLine(12'000, rng), 100},   {"hex 100 K", hexLine(100'000, rng), 100},
-        {"hex 1 M", hexLine(1'000'000, rng), 100}, {"prose 1 M", prose(1'000'000, rng), 100},
+        {"hex 10 K", hexLine(10'000, rng), 100},          {"prose 500 K", prose(500'000, rng), 100},
+        {"arabic 500 K", arabicProse(500'000, rng), 100}, {"lines 50 K", shortLines(50'000), 100},
+        {"hex 12 K", hexLine(12'000, rng), 100},          {"hex 100 K", hexLine(100'000, rng), 100},
+        {"hex 1 M", hexLine(1'000'000, rng), 100},        {"prose 1 M", prose(1'000'000, rng), 100},
         {"lines 1 M", shortLines(1'000'000), 100},
     };
     if (!quick) {
@@ -252,8 +276,8 @@ int main(int argc, char** argv) {
 
     std::printf("platform %s; the longest block of the GUI thread per text\n",
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("%-12s %10s  %-18s %9s %9s %8s %7s\n", "text", "chars", "longest step", "step ms",
-                "gap ms", "target", "ratio");
+    std::printf("%-14s %10s %-6s  %-18s %9s %9s %8s %7s\n", "text", "chars", "mode", "longest step",
+                "step ms", "gap ms", "target", "ratio");
     bool ok = true;
     for (const Case& c : cases) ok = runCase(fe, c, verbose) && ok;
     return ok ? 0 : 1;

@@ -111,6 +111,18 @@ Text lostCharactersQuestion(const crypto::LackingCharacters& lacking) {
     return q + u"\n\nEncrypt anyway?";
 }
 
+// The question before a user's Encrypt when the memo holds a U+0000: the
+// ciphers' text ends there, and what follows it would be lost.
+Text lostAfterNulQuestion(std::size_t before, std::size_t after) {
+    const auto characters = [](std::size_t n) {
+        return IntToStr(static_cast<long long>(n)) + (n == 1 ? u" character" : u" characters");
+    };
+    return u"The message holds a U+0000 (a null character, marked in the message field) after "
+           u"its first " +
+           characters(before) + u". The text that is encrypted ends there: the " +
+           characters(after) + u" after it would be lost.\n\nEncrypt anyway?";
+}
+
 }  // namespace
 }  // namespace tessarn::crypter
 
@@ -118,6 +130,7 @@ namespace tessarn::app {
 
 using crypter::Choice;
 using crypter::kChoices;
+using crypter::lostAfterNulQuestion;
 using crypter::lostCharactersQuestion;
 using crypter::runChoice;
 using crypter::selectChoice;
@@ -130,6 +143,12 @@ bool TTessarn::confirmLostCharacters() {
     bool encrypts = false;
     for (const Choice& choice : kChoices) encrypts = encrypts || m_window.checked(choice.radio);
     if (!encrypts) return true;
+    const Text& memo = m_window.text(Control::Message);
+    if (const std::size_t nul = memo.find(u'\0'); nul != Text::npos) {
+        if (!m_window.ask(lostAfterNulQuestion(nul, memo.size() - nul - 1), u"Encrypt anyway",
+                          u"Cancel"))
+            return false;
+    }
     const crypto::LackingCharacters lacking =
         crypto::charactersLackingInAnsi(m_window.text(Control::Message));
     if (lacking.count == 0) return true;

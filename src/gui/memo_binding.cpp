@@ -46,7 +46,7 @@ Text memoFromWidget(const QString& widgetText) {
 }  // namespace
 
 void QtFrontEnd::buildMemo(QWidget* box) {
-    // A view of its own, not QPlainTextEdit: see memo_view.h for why.
+    // Qt's editor for everyday texts, a grid for huge ones: see memo_view.h.
     auto* memo = make<MemoView>(Control::Message, box, 12, 20, 376, 178);
     memo->setAccessibleDescription(
         QStringLiteral("Double click, or Ctrl+Shift+Delete, empties the message."));
@@ -56,11 +56,16 @@ void QtFrontEnd::wireMemo(MemoView* memo) {
     memo->onEdited = [this] {
         if (!m_pushing) m_memoDirty = true;
     };
-    memo->onDoubleClick = [this] { userDoubleClicked(Control::Message); };
+    // Emptying the memo is the window's event, but for the user it is an
+    // edit like any other: Ctrl+Z brings the text back.
+    const auto empty = [this, memo] {
+        const MemoView::UndoablePush undoable(*memo);
+        userDoubleClicked(Control::Message);
+    };
+    memo->onDoubleClick = empty;
     auto* clear = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), memo, nullptr,
                                 nullptr, Qt::WidgetShortcut);
-    QObject::connect(clear, &QShortcut::activated, memo,
-                     [this] { userDoubleClicked(Control::Message); });
+    QObject::connect(clear, &QShortcut::activated, memo, empty);
     addMemoCopyAction(memo);
 }
 

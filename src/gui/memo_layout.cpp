@@ -10,6 +10,10 @@ bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
+bool isMark(QChar c) {
+    return c.isMark();
+}
+
 }  // namespace
 
 void MemoLayout::setColumns(int columns) {
@@ -29,6 +33,11 @@ qsizetype MemoLayout::nextRowStart(QStringView text, qsizetype start) const {
         if (isBlank(text[i])) return i + 1;
     qsizetype next = start + m_columns;
     if (text[next - 1].isHighSurrogate() && text[next].isLowSurrogate()) --next;
+    // Combining marks stay on the row of their letter (unless the row is
+    // nothing but marks).
+    qsizetype keep = next;
+    while (keep > start + 1 && isMark(text[keep])) --keep;
+    if (keep > start + 1 || !isMark(text[keep])) next = keep;
     return next;
 }
 

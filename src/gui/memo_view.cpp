@@ -2,6 +2,7 @@
 
 #include "crypto/secure.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -9,9 +10,12 @@
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace tessarn::gui {
 
@@ -23,11 +27,13 @@ bool isWordChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_';
 }
 
+}  // namespace
+
 // Text from other programs may end its lines with CR LF or CR; the memo's
 // lines end with LF, and the window turns those into the message's CR LF.
 // One pass: QString::replace of a pair moves the rest of the text for every
 // batch of matches, which is slow on a big paste of short lines.
-QString withLineFeeds(const QString& s) {
+QString MemoView::withLineFeeds(const QString& s) {
     if (!s.contains(u'\r')) return s;
     QString out(s.size(), Qt::Uninitialized);
     QChar* to = out.data();
@@ -41,11 +47,10 @@ QString withLineFeeds(const QString& s) {
     return out;
 }
 
-}  // namespace
-
-MemoView::MemoView(QWidget* parent) : QAbstractScrollArea(parent) {
+MemoView::MemoView(QWidget* parent) : QPlainTextEdit(parent) {
     // The grid needs one advance for every character; the monospace face of
-    // the system comes closest, at the window's text size.
+    // the system comes closest, at the window's text size. The editor shows
+    // the same face, so a change of mode does not change the look.
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
     font.setFixedPitch(true);
@@ -58,16 +63,24 @@ MemoView::MemoView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // a fixed row width
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setUndoRedoEnabled(false);  // the history is the memo's own, across modes
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
-    verticalScrollBar()->setSingleStep(1);
+    QObject::connect(
+        document(), &QTextDocument::contentsChange, this,
+        [this](int pos, int removed, int added) { documentChanged(pos, removed, added); });
+    installAccessibleFactory();
     updateMetrics();
     relayout();
 }
 
 MemoView::~MemoView() {
     clearHistory();
+    wipe(m_scopeBefore);
     wipe(m_text);
 }
 
@@ -92,19 +105,35 @@ void MemoView::clearHistory() {
 }
 
 // ---------------------------------------------------------------------------
-// Text and layout
+// Text and history
 
 void MemoView::setPlainText(const QString& text) {
+    if (m_undoablePushes > 0) {
+        if (text == m_text) return;
+        record({0, m_text, text}, false);
+        applyEdit(0, m_text.size(), text);
+        return;
+    }
     clearHistory();
     wipe(m_text);
     m_text = text;
     m_cursor = m_anchor = 0;
     m_atRowEnd = false;
     m_goalColumn = -1;
-    m_layout.reset(m_text);
-    updateScrollBar();
+    m_preedit.clear();
+    const Mode wanted = !m_gridOnly && fitsEditor(m_text, false) ? Mode::Editor : Mode::Grid;
+    if (wanted == Mode::Editor) {
+        enterEditor();
+        return;
+    }
+    if (m_mode == Mode::Editor) {
+        enterGrid(false);
+    } else {
+        m_layout.reset(m_text);
+        updateScrollBar();
+        viewport()->update();
+    }
     verticalScrollBar()->setValue(0);
-    viewport()->update();
 }
 
 void MemoView::updateMetrics() {
@@ -118,8 +147,9 @@ void MemoView::updateMetrics() {
 void MemoView::relayout() {
     const int width = viewport()->width() - 2 * kMargin - 1;
     const int columns = std::max(2, static_cast<int>(width / m_cell));
-    if (columns == m_layout.columns()) {
-        updateScrollBar();
+    if (columns == m_layout.columns() || m_mode != Mode::Grid) {
+        m_layout.setColumns(columns);
+        if (m_mode == Mode::Grid) updateScrollBar();
         return;
     }
     const qsizetype top = m_layout.rowStart(firstVisibleRow());
@@ -134,6 +164,7 @@ void MemoView::updateScrollBar() {
     const qsizetype last = std::max<qsizetype>(0, m_layout.rowCount() - visibleRows());
     bar->setRange(0, static_cast<int>(std::min<qsizetype>(last, INT_MAX)));
     bar->setPageStep(std::max(1, visibleRows()));
+    bar->setSingleStep(1);
 }
 
 qsizetype MemoView::firstVisibleRow() const {
@@ -145,15 +176,24 @@ int MemoView::visibleRows() const {
 }
 
 void MemoView::replaceRange(qsizetype from, qsizetype to, const QString& with, bool typed) {
-    const QString inserted = withLineFeeds(with);
+    QString inserted = withLineFeeds(with);
+    // Inside an event of the editor, the event's end takes the whole change
+    // down as one edit.
+    if (m_scopes == 0) record({from, m_text.mid(from, to - from), inserted}, typed);
+    applyEdit(from, to - from, inserted);
+    m_typing = typed && m_scopes == 0;
+}
+
+void MemoView::record(Edit edit, bool typed) {
     // Characters typed one after another are taken back as one edit.
-    const bool joins = typed && m_typing && from == to && !m_undo.empty() &&
+    const bool joins = typed && m_typing && edit.removed.isEmpty() && !m_undo.empty() &&
                        m_undo.back().removed.isEmpty() &&
-                       m_undo.back().pos + m_undo.back().inserted.size() == from;
+                       m_undo.back().pos + m_undo.back().inserted.size() == edit.pos;
     if (joins) {
-        m_undo.back().inserted += inserted;
+        m_undo.back().inserted += edit.inserted;
+        wipe(edit.inserted);
     } else {
-        m_undo.push_back({from, m_text.mid(from, to - from), inserted});
+        m_undo.push_back(std::move(edit));
         if (m_undo.size() > kUndoDepth) {
             wipe(m_undo.front().removed);
             wipe(m_undo.front().inserted);
@@ -165,7 +205,6 @@ void MemoView::replaceRange(qsizetype from, qsizetype to, const QString& with, b
         wipe(e.inserted);
     }
     m_redo.clear();
-    applyEdit(from, to - from, inserted);
     m_typing = typed;
 }
 
@@ -186,22 +225,43 @@ void MemoView::redo() {
 }
 
 void MemoView::applyEdit(qsizetype pos, qsizetype removed, const QString& inserted) {
+    const QString removedText = QAccessible::isActive() ? m_text.mid(pos, removed) : QString();
     m_text.replace(pos, removed, inserted);
-    m_layout.edited(m_text, pos, removed, inserted.size());
     m_typing = false;
-    m_cursor = m_anchor = pos + inserted.size();
+    const qsizetype end = pos + inserted.size();
+    m_cursor = m_anchor = end;
     m_atRowEnd = false;
     m_goalColumn = -1;
-    updateScrollBar();
-    ensureCursorVisible();
-    restartBlink();
-    viewport()->update();
+    if (m_mode == Mode::Editor) {
+        if (!m_gridOnly && fitsEditor(m_text, false)) {
+            m_syncing = true;
+            QTextCursor c(document());
+            c.setPosition(static_cast<int>(pos));
+            c.setPosition(static_cast<int>(pos + removed), QTextCursor::KeepAnchor);
+            c.insertText(inserted);
+            m_syncing = false;
+            setEditorCursor(end, end);
+            QPlainTextEdit::ensureCursorVisible();
+        } else {
+            enterGrid(false);
+        }
+    } else if (!m_gridOnly && fitsEditor(m_text, true)) {
+        enterEditor();
+    } else {
+        m_layout.edited(m_text, pos, removed, inserted.size());
+        updateScrollBar();
+        scrollToCursor();
+        restartBlink();
+        viewport()->update();
+        announceChange(pos, removedText, inserted);
+    }
     if (onEdited) onEdited();
 }
 
 void MemoView::insertText(const QString& text) {
     if (m_readOnly) return;
-    replaceRange(std::min(m_anchor, m_cursor), std::max(m_anchor, m_cursor), text);
+    const qsizetype a = anchorPosition(), c = cursorPosition();
+    replaceRange(std::min(a, c), std::max(a, c), text);
 }
 
 void MemoView::deleteOrSelection(qsizetype from, qsizetype to) {
@@ -216,8 +276,22 @@ void MemoView::deleteOrSelection(qsizetype from, qsizetype to) {
 // ---------------------------------------------------------------------------
 // Cursor and selection
 
+qsizetype MemoView::cursorPosition() const {
+    return m_mode == Mode::Editor ? textCursor().position() : m_cursor;
+}
+
+qsizetype MemoView::anchorPosition() const {
+    return m_mode == Mode::Editor ? textCursor().anchor() : m_anchor;
+}
+
 void MemoView::setCursorPosition(qsizetype pos, bool keepAnchor) {
-    moveTo(std::clamp<qsizetype>(pos, 0, m_text.size()), keepAnchor);
+    pos = std::clamp<qsizetype>(pos, 0, m_text.size());
+    if (m_mode == Mode::Grid) {
+        moveTo(pos, keepAnchor);
+        return;
+    }
+    m_typing = false;
+    setEditorCursor(keepAnchor ? anchorPosition() : pos, pos);
 }
 
 void MemoView::moveTo(qsizetype pos, bool keepAnchor, bool atRowEnd) {
@@ -225,25 +299,32 @@ void MemoView::moveTo(qsizetype pos, bool keepAnchor, bool atRowEnd) {
     m_cursor = pos;
     if (!keepAnchor) m_anchor = pos;
     m_atRowEnd = atRowEnd;
-    ensureCursorVisible();
+    scrollToCursor();
     restartBlink();
     viewport()->update();
+    announceCursor();
 }
 
 QString MemoView::selectedText() const {
-    const qsizetype from = std::min(m_anchor, m_cursor), to = std::max(m_anchor, m_cursor);
-    return m_text.mid(from, to - from);
+    const qsizetype a = anchorPosition(), c = cursorPosition();
+    return m_text.mid(std::min(a, c), std::abs(a - c));
 }
 
 void MemoView::selectAll() {
+    if (m_mode == Mode::Editor) {
+        QPlainTextEdit::selectAll();
+        return;
+    }
     m_anchor = 0;
     m_cursor = m_text.size();
     m_atRowEnd = false;
-    ensureCursorVisible();
+    scrollToCursor();
     viewport()->update();
+    offerPrimarySelection();
+    announceCursor();
 }
 
-void MemoView::copy() const {
+void MemoView::copy() {
     if (!hasSelection()) return;
     QApplication::clipboard()->setText(selectedText());
 }
@@ -261,17 +342,32 @@ void MemoView::paste() {
     insertText(mime->text());
 }
 
+void MemoView::offerPrimarySelection() {
+    // The X primary selection: what is selected is offered to a middle click
+    // anywhere, as other text fields do (the memo is no secret field).
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard->supportsSelection() || !hasSelection()) return;
+    clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
 qsizetype MemoView::stepChar(qsizetype pos, int direction) const {
+    // By characters: a surrogate pair and the combining marks after a
+    // letter are one step.
+    const qsizetype n = m_text.size();
+    const auto insideCharacter = [this, n](qsizetype p) {
+        return p > 0 && p < n &&
+               ((m_text[p].isLowSurrogate() && m_text[p - 1].isHighSurrogate()) ||
+                m_text[p].isMark());
+    };
     if (direction < 0) {
         if (pos <= 0) return 0;
         --pos;
-        if (pos > 0 && m_text[pos].isLowSurrogate() && m_text[pos - 1].isHighSurrogate()) --pos;
+        while (insideCharacter(pos)) --pos;
         return pos;
     }
-    if (pos >= m_text.size()) return m_text.size();
+    if (pos >= n) return n;
     ++pos;
-    if (pos < m_text.size() && m_text[pos].isLowSurrogate() && m_text[pos - 1].isHighSurrogate())
-        ++pos;
+    while (insideCharacter(pos)) ++pos;
     return pos;
 }
 
@@ -304,7 +400,7 @@ void MemoView::moveRows(qsizetype rows, bool keepAnchor) {
     m_goalColumn = goal;
 }
 
-void MemoView::ensureCursorVisible() {
+void MemoView::scrollToCursor() {
     const qsizetype row = cursorRow(), first = firstVisibleRow();
     const int rows = visibleRows();
     QScrollBar* bar = verticalScrollBar();
@@ -338,64 +434,6 @@ void MemoView::restartBlink() {
         m_blink.start(flash / 2, this);
     else
         m_blink.stop();
-}
-
-// ---------------------------------------------------------------------------
-// Focus, timers, state
-
-void MemoView::focusInEvent(QFocusEvent* e) {
-    QAbstractScrollArea::focusInEvent(e);
-    restartBlink();
-    viewport()->update();
-}
-
-void MemoView::focusOutEvent(QFocusEvent* e) {
-    QAbstractScrollArea::focusOutEvent(e);
-    m_blink.stop();
-    m_dragging = false;
-    m_autoScroll.stop();
-    viewport()->update();
-}
-
-void MemoView::timerEvent(QTimerEvent* e) {
-    if (e->timerId() == m_blink.timerId()) {
-        m_cursorOn = !m_cursorOn;
-        viewport()->update(cursorRect().adjusted(-1, 0, 1, 0));
-    } else if (e->timerId() == m_autoScroll.timerId()) {
-        QScrollBar* bar = verticalScrollBar();
-        bar->setValue(bar->value() + (m_lastMouse.y() < 0 ? -1 : 1));
-        bool atRowEnd = false;
-        const qsizetype pos = positionAt(m_lastMouse, &atRowEnd);
-        moveTo(pos, true, atRowEnd);
-    } else {
-        QAbstractScrollArea::timerEvent(e);
-    }
-}
-
-void MemoView::setReadOnly(bool readOnly) {
-    if (m_readOnly == readOnly) return;
-    m_readOnly = readOnly;
-    setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
-    viewport()->update();
-}
-
-void MemoView::changeEvent(QEvent* e) {
-    QAbstractScrollArea::changeEvent(e);
-    if (e->type() == QEvent::FontChange) {
-        updateMetrics();
-        relayout();
-    }
-    // Enabled, palette and active-window changes only repaint the visible rows.
-    viewport()->update();
-}
-
-void MemoView::resizeEvent(QResizeEvent* e) {
-    QAbstractScrollArea::resizeEvent(e);
-    relayout();
-}
-
-void MemoView::scrollContentsBy(int, int) {
-    viewport()->update();
 }
 
 }  // namespace tessarn::gui

@@ -1,25 +1,35 @@
 // The memo: a plain-text field for messages of any size.
 //
-// Why not QPlainTextEdit: Encrypt and Decrypt put one unbroken line of hex
-// text into the memo, 2 characters per byte and doubled again by every cipher
-// layer, so a 2 MiB message under a cascade is a single 16 M character line.
-// QTextDocument lays a paragraph out as a whole, with full shaping, on the GUI
-// thread, and does it again when the palette changes (the window's lock): a
-// 100 KB message blocked the window for about two minutes, and no wrap mode
-// avoids it, since even without wrapping the paragraph is one text layout.
+// Two ways of showing the same text. Everyday messages are edited by Qt's own
+// plain-text editor (the editor mode), which shapes Arabic and Hebrew, orders
+// bidirectional text, keeps combining marks on their letters, gives wide
+// characters their width and serves input methods, drag and drop and the X
+// primary selection as every other text field of the desktop does.
 //
-// This view keeps the text as one QString and draws it on a monospace grid of
-// one cell per code unit. Row breaks then follow from counting alone (see
-// MemoLayout), are found in one linear pass, and only the visible rows are
-// drawn; nothing depends on the palette, the enabled state or the focus. The
-// text is never touched by the layout: no display break enters it, and what
-// is copied is exactly what is held.
+// That editor lays a paragraph out as a whole on the GUI thread, and its cost
+// grows with every line as well: Encrypt and Decrypt put one unbroken line of
+// hex text into the memo, 2 characters per byte and doubled again by every
+// cipher layer, so a 2 MiB message under a cascade is a single 16 M character
+// line: a 100 K character line took 2 s to show, and minutes through the
+// window's lock and unlock. Texts past the editor's limits (see Limits) are
+// shown on a monospace grid of one cell per code unit instead (the grid
+// mode): row breaks follow from counting alone (see MemoLayout), are found in
+// one linear pass, and only the visible rows are drawn; nothing depends on
+// the palette, the enabled state or the focus.
+//
+// Whatever the mode, the text is held here as one QString, exactly as the
+// record has it (lines joined by LF): the editor's document only mirrors it,
+// and texts with characters that the document would turn into something else
+// (a lone CR, U+2029, the document's frame marks) or could not show (U+0000
+// and the other C0 controls, which the grid draws as marked symbols) stay on
+// the grid. The mode changes with the text, never the text with the mode, and
+// the history of edits (undo and redo) is the memo's own across both modes.
 #pragma once
 
 #include "gui/memo_layout.h"
 
-#include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QPlainTextEdit>
 #include <QPoint>
 #include <QString>
 
@@ -27,28 +37,62 @@
 #include <vector>
 
 class QMenu;
+class QMimeData;
 
 namespace tessarn::gui {
 
-class MemoView : public QAbstractScrollArea {
+class MemoView : public QPlainTextEdit {
 public:
+    enum class Mode { Editor, Grid };
+    /// What the editor mode takes; beyond any of them the text goes to the
+    /// grid. An edit on the grid returns to the editor at half of each.
+    /// Measured at the memo's size: a 10 K line shows in about 18 ms and a
+    /// 20 K one in 55 ms, every line costs about 3 us, and pasting over a
+    /// text and undoing that lays out both (the README has the figures).
+    struct Limits {
+        qsizetype total = 512 * 1024;  // code units
+        qsizetype line = 10'000;       // code units in one line
+        qsizetype lines = 8192;
+    };
+
     explicit MemoView(QWidget* parent = nullptr);
     ~MemoView() override;
 
     /// Replaces the text (no change callback); the cursor goes to the start.
+    /// Inside an UndoablePush it is one user edit that undo takes back.
     void setPlainText(const QString& text);
     const QString& toPlainText() const { return m_text; }
+
+    /// While one lives, pushes of the memo's text are user edits: the window
+    /// empties the memo on a double click, and Ctrl+Z brings the text back.
+    class UndoablePush {
+    public:
+        explicit UndoablePush(MemoView& memo) : m_memo(memo) { ++m_memo.m_undoablePushes; }
+        ~UndoablePush() { --m_memo.m_undoablePushes; }
+        UndoablePush(const UndoablePush&) = delete;
+        UndoablePush& operator=(const UndoablePush&) = delete;
+
+    private:
+        MemoView& m_memo;
+    };
+
+    Mode mode() const { return m_mode; }
+    /// Keeps the memo on the grid whatever the text (the grid's own tests).
+    void setGridOnly(bool gridOnly);
+    void setLimits(const Limits& limits);
+    const Limits& limits() const { return m_limits; }
 
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
-    qsizetype cursorPosition() const { return m_cursor; }
+    qsizetype cursorPosition() const;
+    qsizetype anchorPosition() const;
     /// Moves the cursor; with keepAnchor the selection grows or shrinks.
     void setCursorPosition(qsizetype pos, bool keepAnchor = false);
-    bool hasSelection() const { return m_anchor != m_cursor; }
+    bool hasSelection() const { return anchorPosition() != cursorPosition(); }
     QString selectedText() const;
     void selectAll();
-    void copy() const;
+    void copy();
     void cut();
     void paste();
     /// Replaces the selection (or inserts at the cursor) as a user edit.
@@ -64,20 +108,32 @@ public:
     /// its own; the position is not used.
     QMenu* createStandardContextMenu(QPoint position = {});
 
-    /// The first row shown and how many rows fit.
+    /// The grid: the first row shown and how many rows fit.
     qsizetype firstVisibleRow() const;
     int visibleRows() const;
     const MemoLayout& layout() const { return m_layout; }
+    /// Where a position shows, in viewport coordinates, in either mode.
+    QRect rectAt(qsizetype pos) const;
+    /// The position under a viewport point, in either mode.
+    qsizetype positionAtPoint(QPoint viewportPos) const;
 
     /// A double click is an event of the window of its own, not a word selection.
     std::function<void()> onDoubleClick;
     /// Runs after every change the user makes to the text.
     std::function<void()> onEdited;
 
+    /// How the grid shows a code unit that has no glyph of its own: the
+    /// control pictures for C0 controls and DEL (or, where the font has none,
+    /// the code in hex), marked; 0 for one it draws as it is.
+    static char16_t markedSymbol(char16_t c);
+    /// True when the editor's document would not hold or show `text` exactly.
+    static bool needsGrid(QStringView text);
+
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
@@ -87,27 +143,75 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    friend class MemoAccessible;
     static constexpr int kMargin = 3;  // between the frame and the grid, in pixels
-    void updateMetrics();
-    void relayout();
-    void updateScrollBar();
-    bool editKey(QKeyEvent* e);
-    bool moveKey(QKeyEvent* e);
-    static bool isShortcutWeTake(QKeyEvent* e);
     struct Edit {
         qsizetype pos;
         QString removed, inserted;
     };
+    /// Events the editor handles are one user edit each, however many
+    /// changes of its document they make.
+    class EditorScope {
+    public:
+        EditorScope(MemoView& memo, bool typed);
+        ~EditorScope();
+        EditorScope(const EditorScope&) = delete;
+        EditorScope& operator=(const EditorScope&) = delete;
+
+    private:
+        MemoView& m_memo;
+        bool m_typed;
+    };
+
+    // Modes (memo_view_editor.cpp).
+    bool fitsEditor(QStringView text, bool returning) const;
+    void chooseMode(bool returning);
+    /// With takeCursor, the grid's cursor is where the editor's was.
+    void enterGrid(bool takeCursor = true);
+    void enterEditor();
+    void documentChanged(int pos, int removed, int added);
+    QString documentText(qsizetype pos, qsizetype count) const;
+    void endEditorScope(bool typed);
+    void setEditorCursor(qsizetype anchor, qsizetype cursor);
+
+    // Text and history (memo_view.cpp).
     void replaceRange(qsizetype from, qsizetype to, const QString& with, bool typed = false);
+    void record(Edit edit, bool typed);
     void applyEdit(qsizetype pos, qsizetype removed, const QString& inserted);
     void clearHistory();
     void deleteOrSelection(qsizetype from, qsizetype to);
+    void announceChange(qsizetype pos, const QString& removed, const QString& inserted);
+    void announceCursor();
+    void offerPrimarySelection();
+    static void wipe(QString& s);
+    static QString withLineFeeds(const QString& s);
+    static void installAccessibleFactory();
+
+    // The grid (memo_view_grid.cpp, memo_view_input.cpp, memo_view_paint.cpp).
+    void updateMetrics();
+    void relayout();
+    void updateScrollBar();
+    bool gridEvent(QEvent* e);
+    bool editKey(QKeyEvent* e);
+    bool moveKey(QKeyEvent* e);
+    static bool isShortcutWeTake(QKeyEvent* e);
+    static bool isTypedText(QKeyEvent* e);
+    void gridInputMethodEvent(QInputMethodEvent* e);
+    void dragSelection();
+    QVariant gridInputMethodQuery(Qt::InputMethodQuery query) const;
     void moveTo(qsizetype pos, bool keepAnchor, bool atRowEnd = false);
     void moveRows(qsizetype rows, bool keepAnchor);
     qsizetype wordBoundary(qsizetype pos, int direction) const;
@@ -115,24 +219,40 @@ private:
     qsizetype positionAt(QPoint viewportPos, bool* atRowEnd) const;
     QRect cursorRect() const;
     qsizetype cursorRow() const;
-    void ensureCursorVisible();
+    void scrollToCursor();
     void restartBlink();
     void drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup group);
-    void drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int baseline);
-    static void wipe(QString& s);
+    void drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int baseline,
+                   const QColor& text, const QColor& markBack);
+    void drawInCell(QPainter& p, qreal x, int baseline, const QString& glyph);
+    void drawMark(QPainter& p, const QRectF& cell, char16_t c, char16_t symbol, const QColor& back);
+    void drawPreedit(QPainter& p, QPalette::ColorGroup group);
+    void paintGrid();
 
-    QString m_text;
-    MemoLayout m_layout;
+    QString m_text;  // the memo's text in both modes
+    Mode m_mode = Mode::Editor;
+    bool m_gridOnly = false;
+    Limits m_limits;
     std::vector<Edit> m_undo, m_redo;
     bool m_typing = false;  // the next typed character joins the last edit
+    int m_undoablePushes = 0;
+    bool m_syncing = false;  // the memo itself is writing the editor's document
+    int m_scopes = 0;
+    QString m_scopeBefore;  // the text when the outermost editor scope began
+    bool m_readOnly = false;
+
+    // The grid's state.
+    MemoLayout m_layout;
     qsizetype m_cursor = 0;
     qsizetype m_anchor = 0;
     bool m_atRowEnd = false;  // the cursor shows at the end of a wrapped row
     int m_goalColumn = -1;    // kept by up/down moves
-    bool m_readOnly = false;
     bool m_cursorOn = true;
     bool m_dragging = false;
+    bool m_mayDragSelection = false;  // pressed inside the selection, not moved yet
+    QPoint m_pressAt;
     QPoint m_lastMouse;
+    QString m_preedit;  // an input method's text in the making, drawn at the cursor
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;
     qreal m_cell = 7;

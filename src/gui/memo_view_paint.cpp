@@ -1,4 +1,5 @@
-// The memo view's painting: only the visible rows, cell by cell on the grid.
+// The memo view's painting: the editor's own, or only the visible rows of
+// the grid, cell by cell.
 #include "gui/memo_view.h"
 
 #include <QPainter>
@@ -8,10 +9,25 @@
 
 namespace tessarn::gui {
 
-// ---------------------------------------------------------------------------
-// Painting
+void MemoView::paintEvent(QPaintEvent* e) {
+    if (m_mode == Mode::Editor)
+        QPlainTextEdit::paintEvent(e);
+    else
+        paintGrid();
+    if (hasFocus()) {
+        // Styles frame a focused scroll area faintly or not at all; the memo
+        // shows its focus as plainly as the single-line fields do.
+        QPainter p(viewport());
+        const QPalette::ColorGroup group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+        QColor frame = palette().color(group, QPalette::Highlight);
+        frame.setAlpha(200);
+        p.setPen(QPen(frame, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+    }
+}
 
-void MemoView::paintEvent(QPaintEvent*) {
+void MemoView::paintGrid() {
     QPainter p(viewport());
     p.setFont(font());
     const QPalette::ColorGroup group = !isEnabled()       ? QPalette::Disabled
@@ -21,18 +37,10 @@ void MemoView::paintEvent(QPaintEvent*) {
     const qsizetype last = std::min<qsizetype>(m_layout.rowCount(), first + visibleRows() + 1);
     for (qsizetype row = first; row < last; ++row)
         drawRow(p, row, kMargin + static_cast<int>(row - first) * m_rowHeight, group);
-    if (hasFocus() && isEnabled() && m_cursorOn) {
+    if (!m_preedit.isEmpty()) drawPreedit(p, group);
+    if (hasFocus() && isEnabled() && m_cursorOn && m_preedit.isEmpty()) {
         const QRect r = cursorRect();
         p.fillRect(r.x(), r.y(), 1, r.height(), palette().color(group, QPalette::Text));
-    }
-    if (hasFocus()) {
-        // Styles frame a focused scroll area faintly or not at all; the memo
-        // shows its focus as plainly as the single-line fields do.
-        QColor frame = palette().color(group, QPalette::Highlight);
-        frame.setAlpha(200);
-        p.setPen(QPen(frame, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
     }
 }
 
@@ -52,21 +60,28 @@ void MemoView::drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup g
         p.fillRect(QRectF(x(a), y, right - x(a), m_rowHeight),
                    palette().color(group, QPalette::Highlight));
     }
-    p.setPen(palette().color(group, QPalette::Text));
-    drawCells(p, start, a, x(start), baseline);
-    drawCells(p, b, end, x(b), baseline);
-    p.setPen(palette().color(group, QPalette::HighlightedText));
-    drawCells(p, a, b, x(a), baseline);
+    // Controls show as their pictures on a cell of their own colour, so that
+    // a U+0000 (which ends the text the ciphers see) cannot pass unseen.
+    QColor mark = palette().color(group, QPalette::Link);
+    mark.setAlpha(70);
+    const QColor text = palette().color(group, QPalette::Text);
+    const QColor selected = palette().color(group, QPalette::HighlightedText);
+    drawCells(p, start, a, x(start), baseline, text, mark);
+    drawCells(p, b, end, x(b), baseline, text, mark);
+    drawCells(p, a, b, x(a), baseline, selected, mark);
 }
 
-void MemoView::drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int baseline) {
+void MemoView::drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int baseline,
+                         const QColor& text, const QColor& markBack) {
     // Runs of plain ASCII go out in one call (the monospace advance is the
     // cell); any other character is placed in its own cell, so a fallback
     // glyph of another width cannot shift the cells after it.
+    p.setPen(text);
     qsizetype i = from;
     while (i < to) {
         qsizetype j = i;
         while (j < to && m_text[j].unicode() >= 0x20 && m_text[j].unicode() < 0x7F) ++j;
+        if (j > i && j < to && m_text[j].isMark()) --j;  // the letter goes with its marks
         if (j > i) {
             p.drawText(QPointF(x + static_cast<qreal>(i - from) * m_cell, baseline),
                        QString::fromRawData(m_text.constData() + i, j - i));
@@ -74,14 +89,69 @@ void MemoView::drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int
             continue;
         }
         const QChar c = m_text[i];
-        const qsizetype units =
+        const qreal cellX = x + static_cast<qreal>(i - from) * m_cell;
+        qsizetype units =
             c.isHighSurrogate() && i + 1 < to && m_text[i + 1].isLowSurrogate() ? 2 : 1;
-        if (c.unicode() >= 0x20 && c.unicode() != 0x7F &&
-            !(c.unicode() >= 0x80 && c.unicode() < 0xA0))
-            p.drawText(QPointF(x + static_cast<qreal>(i - from) * m_cell, baseline),
-                       QString::fromRawData(m_text.constData() + i, units));
+        // A letter's combining marks are drawn on it, in its cell.
+        while (i + units < to && m_text[i + units].isMark() && !markedSymbol(c.unicode())) ++units;
+        if (const char16_t symbol = markedSymbol(c.unicode())) {
+            drawMark(p, QRectF(cellX, baseline - m_ascent, m_cell, m_rowHeight), c.unicode(),
+                     symbol, markBack);
+        } else if (c.unicode() >= 0x20 && !(c.unicode() >= 0x80 && c.unicode() < 0xA0)) {
+            drawInCell(p, cellX, baseline, QString::fromRawData(m_text.constData() + i, units));
+        }
         i += units;
     }
+}
+
+void MemoView::drawInCell(QPainter& p, qreal x, int baseline, const QString& glyph) {
+    // A glyph wider than the cell (a wide East Asian character, a fallback
+    // face) is narrowed to it, so that it neither overlaps its neighbours nor
+    // shifts them.
+    const qreal advance = QFontMetricsF(font()).horizontalAdvance(glyph);
+    if (advance <= m_cell * 1.05) {
+        p.drawText(QPointF(x, baseline), glyph);
+        return;
+    }
+    p.save();
+    p.translate(x, baseline);
+    p.scale(m_cell / advance, 1);
+    p.drawText(QPointF(0, 0), glyph);
+    p.restore();
+}
+
+void MemoView::drawMark(QPainter& p, const QRectF& cell, char16_t c, char16_t symbol,
+                        const QColor& back) {
+    // The control's picture where the memo's face has one; otherwise its
+    // code in two small hex digits, one over the other, as for a glyph that
+    // is missing. Either way on a cell of its own colour.
+    p.fillRect(cell, back);
+    if (QFontMetricsF(font()).inFontUcs4(symbol)) {
+        p.drawText(QPointF(cell.left(), cell.top() + m_ascent), QString(QChar(symbol)));
+        return;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QFont small = font();
+    small.setPixelSize(std::max(5, m_rowHeight * 45 / 100));
+    p.setFont(small);
+    const QRectF top(cell.left(), cell.top(), cell.width(), cell.height() / 2);
+    p.drawText(top, Qt::AlignCenter, QString(QChar(kHex[(c >> 4) & 0xF])));
+    p.drawText(top.translated(0, cell.height() / 2), Qt::AlignCenter,
+               QString(QChar(kHex[c & 0xF])));
+    p.setFont(font());
+}
+
+void MemoView::drawPreedit(QPainter& p, QPalette::ColorGroup group) {
+    // An input method's text in the making: at the cursor, over the cells
+    // that follow, underlined, on the window's background.
+    const QRect at = cursorRect();
+    const QFontMetricsF fm(font());
+    const qreal width = fm.horizontalAdvance(m_preedit) + 2;
+    const QRectF box(at.x(), at.y(), width, m_rowHeight);
+    p.fillRect(box, palette().color(group, QPalette::Base));
+    p.setPen(palette().color(group, QPalette::Text));
+    p.drawText(QPointF(at.x() + 1, at.y() + m_ascent), m_preedit);
+    p.drawLine(QPointF(box.left(), box.bottom() - 1), QPointF(box.right(), box.bottom() - 1));
 }
 
 }  // namespace tessarn::gui

@@ -101,9 +101,11 @@ TEST(MemoLayoutTest, EditsReflowToTheSameRowsAsAFreshLayout) {
     }
 }
 
+// The grid's own behaviour: the memo kept on the grid whatever the text.
 class MemoViewTest : public testing::Test {
 protected:
     MemoViewTest() {
+        memo.setGridOnly(true);
         memo.resize(200, 120);
         memo.onDoubleClick = [this] { ++doubleClicks; };
         memo.onEdited = [this] { ++edits; };
@@ -128,6 +130,17 @@ protected:
     int edits = 0;
 };
 
+/// The editing a text field owes its user, in both of the memo's modes.
+class MemoViewModesTest : public MemoViewTest, public testing::WithParamInterface<bool> {
+protected:
+    MemoViewModesTest() { memo.setGridOnly(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, MemoViewModesTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "grid" : "editor");
+                         });
+
 TEST_F(MemoViewTest, LongHexLineStaysExactAndCopiesBackExactly) {
     QString hex;
     for (int i = 0; i < 200000; ++i) hex.append(QChar(u"0123456789ABCDEF"[i % 16]));
@@ -142,7 +155,7 @@ TEST_F(MemoViewTest, LongHexLineStaysExactAndCopiesBackExactly) {
     EXPECT_EQ(QApplication::clipboard()->text(), hex);
 }
 
-TEST_F(MemoViewTest, TypingLineBreaksAndDeleting) {
+TEST_P(MemoViewModesTest, TypingLineBreaksAndDeleting) {
     keys(QStringLiteral("Meet at noon"));
     key(Qt::Key_Return);
     keys(QStringLiteral("by the gatex"));
@@ -156,7 +169,7 @@ TEST_F(MemoViewTest, TypingLineBreaksAndDeleting) {
     EXPECT_GT(edits, 0);
 }
 
-TEST_F(MemoViewTest, UndoTakesBackTypingAsOneEditAndRedoMakesItAgain) {
+TEST_P(MemoViewModesTest, UndoTakesBackTypingAsOneEditAndRedoMakesItAgain) {
     memo.setPlainText(QStringLiteral("pushed"));
     key(Qt::Key_End, Qt::ControlModifier);
     keys(QStringLiteral(" word"));
@@ -176,7 +189,7 @@ TEST_F(MemoViewTest, UndoTakesBackTypingAsOneEditAndRedoMakesItAgain) {
     EXPECT_FALSE(memo.canRedo());
 }
 
-TEST_F(MemoViewTest, KeysMoveByRowsAndSelect) {
+TEST_P(MemoViewModesTest, KeysMoveByRowsAndSelect) {
     memo.setPlainText(QStringLiteral("first line\nsecond\nthird line"));
     key(Qt::Key_Down);
     key(Qt::Key_End);
@@ -191,7 +204,7 @@ TEST_F(MemoViewTest, KeysMoveByRowsAndSelect) {
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("first line\nXline"));
 }
 
-TEST_F(MemoViewTest, SurrogatePairsMoveAndDeleteAsOneCharacter) {
+TEST_P(MemoViewModesTest, SurrogatePairsMoveAndDeleteAsOneCharacter) {
     const QString face = QString::fromUtf16(u"\U0001F600");
     memo.setPlainText(QStringLiteral("a") + face + QStringLiteral("b"));
     key(Qt::Key_Right);
@@ -201,7 +214,7 @@ TEST_F(MemoViewTest, SurrogatePairsMoveAndDeleteAsOneCharacter) {
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("ab"));
 }
 
-TEST_F(MemoViewTest, PasteReplacesTheSelectionAndTakesLineFeeds) {
+TEST_P(MemoViewModesTest, PasteReplacesTheSelectionAndTakesLineFeeds) {
     memo.setPlainText(QStringLiteral("old text"));
     QApplication::clipboard()->setText(QStringLiteral("one\r\ntwo\rthree"));
     key(Qt::Key_A, Qt::ControlModifier);
@@ -227,7 +240,7 @@ TEST_F(MemoViewTest, MouseSelectsAndDoubleClickIsTheWindowsEvent) {
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("abcdef\nghij"));  // no word selected or changed
 }
 
-TEST_F(MemoViewTest, ReadOnlyAndDisabledKeepTheText) {
+TEST_P(MemoViewModesTest, ReadOnlyAndDisabledKeepTheText) {
     memo.setPlainText(QStringLiteral("keep"));
     memo.setReadOnly(true);
     keys(QStringLiteral("x"));
@@ -245,7 +258,7 @@ TEST_F(MemoViewTest, ReadOnlyAndDisabledKeepTheText) {
     EXPECT_EQ(edits, 0);
 }
 
-TEST_F(MemoViewTest, LeavesCtrlShiftDeleteToTheWindow) {
+TEST_P(MemoViewModesTest, LeavesCtrlShiftDeleteToTheWindow) {
     QKeyEvent e(QEvent::ShortcutOverride, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
     e.ignore();
     QApplication::sendEvent(&memo, &e);
@@ -256,7 +269,7 @@ TEST_F(MemoViewTest, LeavesCtrlShiftDeleteToTheWindow) {
     EXPECT_TRUE(copy.isAccepted());
 }
 
-TEST_F(MemoViewTest, ContextMenuOffersTheEditsThatApply) {
+TEST_P(MemoViewModesTest, ContextMenuOffersTheEditsThatApply) {
     memo.setPlainText(QStringLiteral("some text"));
     key(Qt::Key_Right, Qt::ShiftModifier);
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), memo.mapToGlobal(QPoint(5, 5)));
@@ -326,7 +339,7 @@ TEST_F(MemoViewTest, RandomEditingKeepsCursorAndRowsConsistent) {
     memo.viewport()->repaint();
 }
 
-TEST_F(MemoViewTest, ACustomMenuExtendsTheEditMenu) {
+TEST_P(MemoViewModesTest, ACustomMenuExtendsTheEditMenu) {
     memo.setContextMenuPolicy(Qt::CustomContextMenu);
     QPoint requested(-1, -1);
     QObject::connect(&memo, &QWidget::customContextMenuRequested, &memo,

@@ -41,6 +41,7 @@ EXPECTED = [
     ("label", "Key length: -"),
     ("status bar", "Status"),
     ("panel", "Message Crypter"),
+    ("text", "Message text"),
     ("panel", "Encryption Options"),
     ("radio button", "AES"),
     ("radio button", "AES->Blowfish->Twofish"),
@@ -110,6 +111,27 @@ def spin(seconds, until):
     return until()
 
 
+def check_memo(nodes):
+    """The memo: an editable multi-line text with its text, caret and selection."""
+    memo = nodes.get(("text", "Message text"))
+    if memo is None:
+        return
+    state = memo.getState()
+    check(state.contains(pyatspi.STATE_EDITABLE), "the memo reads as editable")
+    check(state.contains(pyatspi.STATE_MULTI_LINE), "the memo reads as multi-line")
+    text = memo.queryText()
+    shown = text.getText(0, -1)
+    check(shown == "Secret Message\n\n\n", f"the memo reads {shown!r}")
+    text.setCaretOffset(7)
+    check(spin(5, lambda: text.caretOffset == 7), f"the memo's caret is at {text.caretOffset}")
+    text.setSelection(0, 0, 6)
+    check(spin(5, lambda: tuple(text.getSelection(0)) == (0, 6)),
+          f"the memo's selection is {tuple(text.getSelection(0))}")
+    memo.queryEditableText().insertText(0, "A ", 2)
+    check(spin(5, lambda: text.getText(0, -1).startswith("A Secret")),
+          f"text inserted by the reader is in the memo: {text.getText(0, -1)!r}")
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: atspi_walk.py TESSARN")
@@ -140,6 +162,8 @@ def main():
         for role, name in seen:
             check(name not in INTERNAL, f"[{role}] read by its internal name {name!r}")
             check(len(name) < 64 or " " in name, f"[{role}] {name!r}: a bare value as a name")
+
+        check_memo(nodes)
 
         # Press Paranoia as a screen reader's user does: through its action.
         events = []
