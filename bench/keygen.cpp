@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <string>
 #include <vector>
 
 using namespace tessarn;
@@ -136,6 +137,33 @@ BENCHMARK(BM_PimEstimate)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// The estimate beside the PIM calibrates once when the window opens, on one
+// real run of "Initialize Keys" at the calibration PIM (the PBKDF2 core
+// alone has a budget of 25 ms); the window's start may spend at most 30 ms
+// on either.
+constexpr double kCalibrationLimit = 0.030;
+std::map<std::string, std::vector<double>> g_calibrations;
+
+void BM_PimTimeEstimateCalibration(benchmark::State& state) {
+    const bool real = state.range(0) != 0;
+    const std::string name = real ? "one real run at the calibration PIM" : "PBKDF2 core alone";
+    for (auto _ : state) {
+        const double took = secondsOf([&] {
+            const core::PimTimeEstimate estimate =
+                real ? keygen::measurePimTimes() : core::PimTimeEstimate();
+            benchmark::DoNotOptimize(estimate.unitsPerSecond());
+        });
+        state.SetIterationTime(took);
+        g_calibrations[name].push_back(took);
+    }
+}
+BENCHMARK(BM_PimTimeEstimateCalibration)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,4 +194,16 @@ int main(int argc, char** argv) {
             "from a real run at PIM %d %.3f s (%.2f)\n",
             r.pim, r.run, r.fromPbkdf2, r.fromPbkdf2 / r.run, keygen::kCalibrationPim, r.fromRun,
             r.fromRun / r.run);
+    std::printf("\nPIM estimate calibration against its limit of %.0f ms at the window's start:\n",
+                kCalibrationLimit * 1e3);
+    for (auto& [name, times] : g_calibrations) {
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        const double worst = times.back();
+        std::printf(
+            "  %s: median %.1f ms (ratio %.2f), worst %.1f ms (ratio %.2f; target <= 1) "
+            "of %zu runs\n",
+            name.c_str(), median * 1e3, median / kCalibrationLimit, worst * 1e3,
+            worst / kCalibrationLimit, times.size());
+    }
 }

@@ -12,7 +12,7 @@ add_link_options("$<${tessarn_optimised}:LINKER:-z,relro,-z,now>")
 
 # _FORTIFY_SOURCE only acts when optimising. The sanitizers check the same calls
 # better through their own interceptors, which the checked variants would bypass.
-if(NOT TESSARN_SANITIZE AND NOT TESSARN_FUZZ)
+if(NOT TESSARN_SANITIZE AND NOT TESSARN_SANITIZE_THREAD AND NOT TESSARN_FUZZ)
   add_compile_options("$<${tessarn_optimised}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 endif()
 unset(tessarn_optimised)

@@ -7,6 +7,8 @@
 #include "crypto/codepage.h"
 
 #include <cstddef>
+#include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -105,6 +107,13 @@ public:
 
     /// Repaint one field at once (the name field during a load).
     virtual void repaint(Control) {}
+    /// The status text of long work while it runs: set and repainted at
+    /// once. A front end that runs the work off its event loop may only show
+    /// it, and leave the record to the work's end.
+    virtual void showWorkStatus(const Text& text) {
+        setText(Control::Status, text);
+        repaintStatus();
+    }
 
     /// A question with two answers; true for the first. A front end that
     /// cannot ask (canAsk() false) is never asked: it goes on as if the
@@ -154,6 +163,24 @@ struct EventOutcome {
     bool shown() const { return kind != Kind::Completed && kind != Kind::Refused; }
 };
 
+/// Long work in three parts, split where a front end may change threads:
+/// start() reads the fields at the press, run() computes on what it read and
+/// touches no front end, end() writes what the work reached to the window.
+class LongWork {
+public:
+    virtual ~LongWork() = default;
+    /// On the window's thread: a refusal (its box shown) ends the work here;
+    /// Completed goes on to run().
+    virtual EventOutcome start() = 0;
+    /// On any thread, after start(); progress and cancel through the calling
+    /// thread's operation observer. What it raises goes to end().
+    virtual void run() = 0;
+    /// On the window's thread once run() has returned (failure empty) or
+    /// raised: writes the results, or after a failure what the work had
+    /// reached (nothing after a cancel), and says how the event ended.
+    virtual EventOutcome end(std::exception_ptr failure) = 0;
+};
+
 using core::EFailureWithDetail;
 
 class EventSink {
@@ -171,6 +198,9 @@ public:
     /// Whether the event's handler is long work (a front end may run it off
     /// its event loop).
     virtual bool isLongEvent(Control /*c*/, Event /*e*/) const { return false; }
+    /// A long event's work in parts (see LongWork); nullptr where its handler
+    /// runs only as a whole.
+    virtual std::unique_ptr<LongWork> longWorkOf(Control /*c*/, Event /*e*/) { return nullptr; }
 };
 
 }  // namespace tessarn::app

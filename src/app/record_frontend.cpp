@@ -26,13 +26,20 @@ RecordFrontEnd::RecordFrontEnd(WindowState state, std::filesystem::path workDir)
     : m_state(std::move(state)), m_workDir(std::move(workDir)) {}
 
 Text RecordFrontEnd::text(Control c) const {
+    if (c == Control::Message) memoNeeded();
     if (c == Control::Message && record().memoInBytes)
         return crypto::bytesToText(record().memoBytes);
     return record()[c].text;
 }
 
 void RecordFrontEnd::setText(Control c, const Text& text) {
-    if (c == Control::Message) dropMemoBytes();
+    if (c == Control::Message) {
+        // The memo has no change event: its old text does not matter.
+        dropMemoBytes();
+        record()[c].text = text;
+        memoWritten();
+        return;
+    }
     Field& f = record()[c];
     if (f.text == text) return;
     f.text = text;
@@ -52,6 +59,7 @@ std::size_t firstNul(const crypto::Bytes& b) {
 }  // namespace
 
 crypto::Bytes RecordFrontEnd::memoBytes(int codePage) const {
+    memoNeeded();
     // The record's own text: the byte form is one way of reading the memo,
     // not a read of its text on top.
     if (!record().memoInBytes)
@@ -74,9 +82,11 @@ void RecordFrontEnd::setMemoBytes(crypto::Bytes bytes, int codePage) {
     Text().swap(record()[Control::Message].text);
     record().memoBytes = std::move(bytes);
     record().memoInBytes = true;
+    memoWritten();
 }
 
 bool RecordFrontEnd::takeMemoBytes(int codePage, crypto::Bytes& out) {
+    memoNeeded();
     // Bytes after a 0x00 are not part of what a component takes.
     if (!record().memoInBytes || !crypto::isAnsiCodePage(codePage) ||
         firstNul(record().memoBytes) != record().memoBytes.size()) {
@@ -85,6 +95,7 @@ bool RecordFrontEnd::takeMemoBytes(int codePage, crypto::Bytes& out) {
     }
     out.swap(record().memoBytes);
     crypto::Bytes().swap(record().memoBytes);
+    memoWritten();
     return true;
 }
 
@@ -104,6 +115,7 @@ void RecordFrontEnd::dropMemoBytes() {
 }
 
 void RecordFrontEnd::readMemoUtf8(const std::function<void(std::string_view)>& sink) const {
+    memoNeeded();
     constexpr std::size_t kPiece = 64 * 1024;
     std::string utf8;
     if (record().memoInBytes) {
@@ -173,6 +185,7 @@ void RecordFrontEnd::setColour(Control c, Colour colour) {
 }
 
 std::vector<Text> RecordFrontEnd::memoLines() const {
+    memoNeeded();
     memoToText();
     std::vector<Text> lines;
     const Text& t = record()[Control::Message].text;
@@ -194,6 +207,7 @@ void RecordFrontEnd::setMemoLines(const std::vector<Text>& lines) {
         t += lines[i];
     }
     record()[Control::Message].text = std::move(t);
+    memoWritten();
 }
 
 Text RecordFrontEnd::memoLine(int index) const {
@@ -222,9 +236,11 @@ void RecordFrontEnd::appendMemoLine(const Text& line) {
 void RecordFrontEnd::clearMemo() {
     dropMemoBytes();
     record()[Control::Message].text.clear();
+    memoWritten();
 }
 
 void RecordFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
+    memoNeeded();
     memoToText();
     const auto bytes = core::encodeMemoText(record()[Control::Message].text);
     if (mode == SaveMode::Replace)
@@ -236,6 +252,7 @@ void RecordFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
 void RecordFrontEnd::loadMemoFromFile(const std::string& path) {
     dropMemoBytes();
     record()[Control::Message].text = core::decodeFileText(core::readWholeFile(m_workDir / path));
+    memoWritten();
 }
 
 // A folder that cannot be made is not reported here: the write into it that
@@ -302,7 +319,10 @@ void RecordFrontEnd::setHintHidePause(int milliseconds) {
 
 void RecordFrontEnd::userType(Control c, const Text& text) {
     if (!acceptsUserInput()) return;
-    if (c == Control::Message) memoToText();
+    if (c == Control::Message) {
+        memoNeeded();
+        memoToText();
+    }
     Field& f = record()[c];
     Text typed;
     for (char16_t ch : text)
@@ -311,6 +331,7 @@ void RecordFrontEnd::userType(Control c, const Text& text) {
         typed.resize(static_cast<std::size_t>(f.maxLength));
     if (f.text == typed) return;
     f.text = std::move(typed);
+    if (c == Control::Message) memoWritten();
     if (f.kind == FieldKind::Edit) runUserEvent(c, Event::Change);
 }
 

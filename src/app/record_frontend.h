@@ -1,15 +1,15 @@
 // A front end that holds the window state in memory: the record, the nine
-// operations on it and the user's events. The Qt window renders the record;
-// the tests' headless window records what it shows.
+// operations on it and the user's events. The Qt window and the worker's own
+// front end show what the handlers present; the tests' headless window
+// records it.
 #pragma once
 
 #include "app/frontend.h"
 #include "crypto/files.h"
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
-#include <thread>
+#include <string_view>
 #include <vector>
 
 namespace tessarn::app {
@@ -52,7 +52,7 @@ public:
     void refreshBuddyList() override;
     Text selectedBuddyItem() const override;
     void setHintHidePause(int milliseconds) override;
-    Text bannerLink() const override { return record().bannerLink; }
+    Text bannerLink() const override { return m_state.bannerLink; }
 
     // What a user does: these run the handlers as the window's events would.
     /// Typing: the field takes the text (within its typing limits) and its change event runs.
@@ -63,18 +63,16 @@ public:
     /// Selects a list item by text (the user's click on it); false when absent.
     bool selectBuddyItem(const Text& item);
 
-    /// The record as the calling thread sees it (see record()); a memo held
-    /// in its byte form is turned back into text first.
+    /// The record; a memo held in its byte form is turned back into text first.
     const WindowState& state() const {
         memoToText();
-        return record();
+        return m_state;
     }
     WindowState& state() {
         memoToText();
-        return record();
+        return m_state;
     }
-    /// Brings a memo held in its byte form back into the record as text; a
-    /// worker calls it before it hands its record over.
+    /// Brings a memo held in its byte form back into the record as text.
     void memoToText() const;
     const std::filesystem::path& workDir() const { return m_workDir; }
 
@@ -86,8 +84,8 @@ public:
     void readMemoUtf8(const std::function<void(std::string_view piece)>& sink) const;
 
 protected:
-    /// Every user event goes through here; the GUI overrides it to run the
-    /// handler on its worker.
+    /// Every user event goes through here; the window overrides it to run a
+    /// long handler on its worker.
     virtual void runUserEvent(Control c, Event e);
     /// Shows how a user's event ended, when it failed or was cancelled.
     virtual void showOutcome(const EventOutcome& outcome);
@@ -96,24 +94,15 @@ protected:
     /// False while a user's event would change the record under a running
     /// handler: then typing, clicks and selections are ignored.
     virtual bool acceptsUserInput() const { return true; }
+    /// Called before the memo is read and after it is written, by whatever
+    /// operation does so; a front end that fetches the memo only when it is
+    /// needed, or shows it, hooks in here.
+    virtual void memoNeeded() const {}
+    virtual void memoWritten() {}
 
-    /// The record the calling thread works on. A worker that runs a handler
-    /// on its own copy of the record calls workOnCopy() on its thread first;
-    /// every other thread keeps seeing (and alone writes) the record itself,
-    /// so only one thread ever writes each of them.
-    WindowState& record() { return onWorkThread() ? *m_work : m_state; }
-    const WindowState& record() const { return onWorkThread() ? *m_work : m_state; }
-    /// Set by the thread that owns the record, before the worker starts.
-    void setWorkCopy(WindowState* copy) { m_work = copy; }
-    /// Called on the worker thread itself.
-    void workOnCopy() { m_workThread.store(std::this_thread::get_id()); }
-    /// Called by the owning thread once the worker has ended.
-    void endWork() {
-        m_workThread.store(std::thread::id());
-        m_work = nullptr;
-    }
-    /// The record itself, for the owning thread's swap at the end of work.
-    WindowState& ownRecord() { return m_state; }
+    /// The record itself, without turning a byte-form memo into text.
+    WindowState& record() { return m_state; }
+    const WindowState& record() const { return m_state; }
 
 private:
     /// Selects a radio button and clears the others of its container; true
@@ -121,17 +110,10 @@ private:
     bool selectRadio(Control c);
     std::vector<Text> memoLines() const;
     void setMemoLines(const std::vector<Text>& lines);
-
     /// Forgets the byte form; the record's memo text is then the memo again.
     void dropMemoBytes();
 
-    bool onWorkThread() const {
-        return m_work && m_workThread.load() == std::this_thread::get_id();
-    }
-
     WindowState m_state;
-    WindowState* m_work = nullptr;
-    std::atomic<std::thread::id> m_workThread{};
     std::filesystem::path m_workDir;
     std::optional<crypto::WipeFile> m_wipe;  // the file a running wipe took
 };

@@ -142,6 +142,15 @@ void TTessarn::userEvent(Control c, Event e) {
 }
 
 EventOutcome TTessarn::handleUserEvent(Control c, Event e) {
+    return guarded(c, e, [&] {
+        if (c == Control::Cipher && e == Event::Click && !confirmLostCharacters())
+            return Ending::Refused;
+        const EventEntry* entry = entryOf(c, e);
+        return entry ? entry->run(*this) : Ending::Done;
+    });
+}
+
+EventOutcome TTessarn::guarded(Control c, Event e, const std::function<Ending()>& f) {
     // The application's error display: the handler ends where it failed,
     // nothing is rolled back, and the loop goes on. Cancel is the exception:
     // it leaves the unit-level values as they were before the event (the
@@ -149,10 +158,7 @@ EventOutcome TTessarn::handleUserEvent(Control c, Event e) {
     using Kind = EventOutcome::Kind;
     const Unit1 before = m_unit;
     try {
-        if (c == Control::Cipher && e == Event::Click && !confirmLostCharacters())
-            return {Kind::Refused, {}, {}};
-        const EventEntry* entry = entryOf(c, e);
-        if (entry && entry->run(*this) == Ending::Refused) return {Kind::Refused, {}, {}};
+        if (f() == Ending::Refused) return {Kind::Refused, {}, {}};
         return {};
     } catch (const crypto::ECancelled& ex) {
         if (!ex.keepsChanges()) m_unit = before;
@@ -165,6 +171,69 @@ EventOutcome TTessarn::handleUserEvent(Control c, Event e) {
     } catch (...) {
         return {Kind::Failed, core::errorText(std::current_exception()), {}};
     }
+}
+
+// A handler that runs whole writes what it reached on a cancel too: the
+// front end that runs it puts its own record back.
+Ending runWhole(HandlerWork& work) {
+    if (!work.start()) return Ending::Refused;
+    try {
+        work.run();
+    } catch (...) {
+        work.reached();
+        throw;
+    }
+    work.done();
+    return Ending::Done;
+}
+
+// A handler's parts as a user's event: the question and the checks at the
+// start, the outcome at the end, as handleUserEvent gives them.
+class TTessarn::SplitWork final : public LongWork {
+public:
+    SplitWork(TTessarn& t, Control c, Event e, std::unique_ptr<HandlerWork> work)
+        : m_t(t), m_control(c), m_event(e), m_work(std::move(work)) {}
+
+    EventOutcome start() override {
+        return m_t.guarded(m_control, m_event, [&] {
+            if (m_control == Control::Cipher && !m_t.confirmLostCharacters())
+                return Ending::Refused;
+            return m_work->start() ? Ending::Done : Ending::Refused;
+        });
+    }
+    void run() override { m_work->run(); }
+    EventOutcome end(std::exception_ptr failure) override {
+        return m_t.guarded(m_control, m_event, [&] {
+            // After a cancel the window stays as before the press.
+            if (failure) {
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const crypto::ECancelled&) {
+                    throw;
+                } catch (...) {
+                    m_work->reached();
+                    throw;
+                }
+            }
+            m_work->done();
+            return Ending::Done;
+        });
+    }
+
+private:
+    TTessarn& m_t;
+    Control m_control;
+    Event m_event;
+    std::unique_ptr<HandlerWork> m_work;
+};
+
+std::unique_ptr<LongWork> TTessarn::longWorkOf(Control c, Event e) {
+    std::unique_ptr<HandlerWork> work;
+    if (c == Control::Calc && e == Event::Click) work = initializeKeysWork(*this);
+    if (c == Control::Cipher && e == Event::Click) work = messageWork(*this, true);
+    if (c == Control::Plain && e == Event::Click) work = messageWork(*this, false);
+    if (!work) return nullptr;
+    return std::make_unique<SplitWork>(*this, c, e, std::move(work));
 }
 
 void TTessarn::FormCreate() {

@@ -8,10 +8,31 @@
 #include "core/keys.h"
 #include "core/profile_wipe.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace tessarn::app {
+
+/// A long handler's own parts: what it reads at the press, the computing on
+/// what it read (no front end), and writing back. The handler runs them one
+/// after the other (runWhole); a front end with a worker runs the middle one
+/// there (TTessarn::longWorkOf).
+class HandlerWork {
+public:
+    virtual ~HandlerWork() = default;
+    /// Reads the fields; false after a refusal (its box shown). The window
+    /// keeps all it holds until done() or reached(), so that a cancel leaves
+    /// it as before the press.
+    virtual bool start() = 0;
+    virtual void run() = 0;
+    /// After run() has failed other than by a cancel: writes what it reached.
+    virtual void reached() = 0;
+    /// After run() has returned: writes the results.
+    virtual void done() = 0;
+};
+/// The parts on the calling thread, as one handler: a failure propagates.
+Ending runWhole(HandlerWork& work);
 
 class TTessarn : public EventSink {
 public:
@@ -25,6 +46,9 @@ public:
     void userEvent(Control c, Event e) override;
     EventOutcome handleUserEvent(Control c, Event e) override;
     bool isLongEvent(Control c, Event e) const override;
+    /// Initialize Keys, Encrypt and Decrypt in parts; the contact handlers
+    /// run whole.
+    std::unique_ptr<LongWork> longWorkOf(Control c, Event e) override;
 
     FrontEnd& window() { return m_window; }
     Unit1& unit() { return m_unit; }
@@ -73,6 +97,11 @@ public:
     void setTakesAnyProfileName(bool takes) { m_takesAnyProfileName = takes; }
 
 private:
+    class SplitWork;
+    /// Runs f as a user's event: how it ended, what it raised as the box
+    /// text; a cancel puts the unit-level values back.
+    EventOutcome guarded(Control c, Event e, const std::function<Ending()>& f);
+
     FrontEnd& m_window;
     Unit1& m_unit;
     std::unique_ptr<core::Components> m_ownComponents;
@@ -92,6 +121,10 @@ public:
     /// seven choices' format whatever the age box says and whatever the
     /// file holds.
     bool ageFormatInUse = true;
+    /// Whether Encrypt makes age armor (the box checked), and whether the
+    /// memo holds armor for Decrypt (its first non-blank line).
+    bool usesAgeToEncrypt() const;
+    bool memoHoldsArmor() const;
 
 private:
     /// Before a user's Encrypt: asks whether characters the code page lacks
@@ -102,8 +135,6 @@ private:
     /// Encrypt and Decrypt in the age format (the box, or armor in the memo).
     Ending encryptAge();
     Ending decryptAge();
-    bool usesAgeToEncrypt() const;
-    bool memoHoldsArmor() const;
 
     bool m_profilesFolderWarned = false;
     bool m_takesAnyProfileName = false;
@@ -111,6 +142,13 @@ private:
 
 /// The key material the window holds: O, the two salts and the sub-keys.
 core::KeyMaterial keyMaterialOf(TTessarn& window);
+
+/// The parts of "Initialize Keys" (keygen/calc.cpp) and of Encrypt or
+/// Decrypt (crypter/crypter.cpp).
+std::unique_ptr<HandlerWork> initializeKeysWork(TTessarn& t);
+std::unique_ptr<HandlerWork> messageWork(TTessarn& t, bool encrypt);
+/// Encrypt into age armor, or Decrypt of armor, in the same parts.
+std::unique_ptr<HandlerWork> ageWork(TTessarn& t, bool encrypt);
 
 /// The pause after each wipe pass (tests shorten or hold it).
 using core::setWipePassPause;

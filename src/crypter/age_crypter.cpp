@@ -43,54 +43,85 @@ bool TTessarn::memoHoldsArmor() const {
     return false;
 }
 
+namespace {
+
+// Encrypt and Decrypt in the age format, in the parts a worker runs: the key
+// and the memo read at the press, the work on the worker, the memo written
+// at the end. A failure writes nothing: the memo keeps what it held, and
+// nothing of a message whose check failed is shown.
+class AgeWork final : public HandlerWork {
+public:
+    AgeWork(TTessarn& app, bool encrypt) : m_app(app), m_encrypt(encrypt) {}
+
+    bool start() override {
+        FrontEnd& window = m_app.window();
+        if (!m_app.unit().KeysInitialized) {
+            window.showMessage(kNoKeyYet);
+            return false;
+        }
+        *m_key = window.text(Control::O);
+        if (m_encrypt) {
+            *m_message = window.text(Control::Message);
+        } else {
+            // A copy: the memo keeps the armor, whatever happens.
+            m_armor = window.memoBytes(crypto::kAnsiCodePage);
+        }
+        window.showWorkStatus(starting());
+        return true;
+    }
+    void run() override {
+        crypto::OperationScope operation(m_encrypt ? u"Encrypting the message (age format)"
+                                                   : u"Decrypting the message (age format)",
+                                         0);
+        if (m_encrypt) {
+            m_armor = age::armorBytesOfText(*m_message, *m_key);
+            crypto::wipe(*m_message);
+            return;
+        }
+        const crypto::SecureString passphrase = age::passphraseOf(*m_key);
+        age::decryptInPlace(m_armor, std::string_view(passphrase.data(), passphrase.size()));
+        // A peer's text may join its lines by LF alone; the memo's are CR LF.
+        *m_message = age::textOfPlainBytes(m_armor, true);
+    }
+    void reached() override { m_app.window().setText(Control::Status, starting()); }
+    void done() override {
+        FrontEnd& window = m_app.window();
+        if (m_encrypt)
+            // ASCII: the memo may keep it one byte a character.
+            window.setMemoBytes(std::move(m_armor), crypto::kAnsiCodePage);
+        else
+            window.setText(Control::Message, *m_message);
+        window.setText(Control::Status, m_encrypt ? u"Textencryption finished (age format)."
+                                                  : u"Deciphering finished (age format).");
+    }
+
+private:
+    const char16_t* starting() const {
+        return m_encrypt ? u"Starting Textencryption. please wait..."
+                         : u"Starting Textdeciphering. Please wait";
+    }
+
+    TTessarn& m_app;
+    bool m_encrypt;
+    crypto::Wiped<Text> m_key;
+    crypto::Wiped<Text> m_message;  // the plain text, either way
+    crypto::Bytes m_armor;
+};
+
+}  // namespace
+
+std::unique_ptr<HandlerWork> ageWork(TTessarn& t, bool encrypt) {
+    return std::make_unique<AgeWork>(t, encrypt);
+}
+
 Ending TTessarn::encryptAge() {
-    if (!m_unit.KeysInitialized) {
-        m_window.showMessage(kNoKeyYet);
-        return Ending::Refused;
-    }
-    crypto::OperationScope operation(u"Encrypting the message (age format)", 0);
-    m_window.setText(Control::Status, u"Starting Textencryption. please wait...");
-    m_window.repaintStatus();
-    crypto::Bytes armor;
-    {
-        crypto::Wiped<Text> key(m_window.text(Control::O));
-        crypto::Wiped<Text> message(m_window.text(Control::Message));
-        armor = age::armorBytesOfText(*message, *key);
-    }
-    // ASCII: the memo may keep it one byte a character.
-    m_window.setMemoBytes(std::move(armor), crypto::kAnsiCodePage);
-    m_window.setText(Control::Status, u"Textencryption finished (age format).");
-    return Ending::Done;
+    AgeWork work(*this, true);
+    return runWhole(work);
 }
 
 Ending TTessarn::decryptAge() {
-    if (!m_unit.KeysInitialized) {
-        m_window.showMessage(kNoKeyYet);
-        return Ending::Refused;
-    }
-    crypto::OperationScope operation(u"Decrypting the message (age format)", 0);
-    m_window.setText(Control::Status, u"Starting Textdeciphering. Please wait");
-    m_window.repaintStatus();
-    // The armor is opened in a copy: the memo keeps it, whatever happens.
-    crypto::Bytes armor;
-    const bool handedOver = m_window.takeMemoBytes(crypto::kAnsiCodePage, armor);
-    crypto::Bytes work(armor.size());
-    if (!armor.empty()) std::memcpy(work.data(), armor.data(), armor.size());
-    crypto::Wiped<Text> plain;
-    try {
-        const crypto::SecureString passphrase = age::passphraseOf(m_window.text(Control::O));
-        age::decryptInPlace(work, std::string_view(passphrase.data(), passphrase.size()));
-        // A peer's text may join its lines by LF alone; the memo's are CR LF.
-        *plain = age::textOfPlainBytes(work, true);
-    } catch (...) {
-        if (handedOver) m_window.setMemoBytes(std::move(armor), crypto::kAnsiCodePage);
-        throw;
-    }
-    if (handedOver) m_window.setMemoBytes(crypto::Bytes(), crypto::kAnsiCodePage);
-    armor = crypto::Bytes();
-    m_window.setText(Control::Message, *plain);
-    m_window.setText(Control::Status, u"Deciphering finished (age format).");
-    return Ending::Done;
+    AgeWork work(*this, false);
+    return runWhole(work);
 }
 
 void TTessarn::AgeFormatClick() {

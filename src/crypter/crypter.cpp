@@ -10,12 +10,15 @@
 #include "crypto/operation.h"
 
 #include <array>
+#include <memory>
+#include <vector>
 
 namespace tessarn::crypter {
 namespace {
 
 using app::Control;
 using app::FrontEnd;
+using app::HandlerWork;
 using app::TTessarn;
 using app::unitText;
 using core::IntToStr;
@@ -82,6 +85,88 @@ void runChoice(TTessarn& app, core::Choice choice, bool encrypt, crypto::Operati
     for (int i = 0; i < 3; ++i)
         runLayer(app, choice, encrypt ? i : 2 - i, encrypt, i == 0 ? &plan : nullptr);
 }
+
+// Encrypt and Decrypt for a worker: the key material, the checked choices and the memo's
+// text in the components' byte form read at the press (nothing can change
+// them while the worker runs: the window takes no input then); the layers run
+// on those bytes; the last completed layer's output goes into the memo. A
+// layer that fails leaves the output of the last completed one (or the memo
+// as it was). The press's work is known once the message's length is. The
+// handlers themselves read every layer's inputs when it runs (runChoice).
+class MessageWork final : public HandlerWork {
+public:
+    MessageWork(TTessarn& app, bool encrypt) : m_app(app), m_encrypt(encrypt) {}
+
+    bool start() override {
+        FrontEnd& window = m_app.window();
+        for (const Choice& choice : kChoices)
+            if (window.checked(choice.radio)) m_choices.push_back(choice.layers);
+        m_keys = keyMaterialOf(m_app);
+        window.showWorkStatus(starting());
+        if (m_choices.empty()) return true;
+        m_message = window.memoBytes(m_app.components().AES.codePage());
+        return true;
+    }
+    void run() override {
+        crypto::OperationScope operation(
+            m_encrypt ? u"Encrypting the message" : u"Decrypting the message", 0);
+        try {
+            for (const core::Choice choice : m_choices) runChoice(choice, operation);
+        } catch (...) {
+            toText();
+            throw;
+        }
+        toText();
+    }
+    void reached() override {
+        FrontEnd& window = m_app.window();
+        window.setText(Control::Status, starting());
+        if (m_layersDone > 0) window.setText(Control::Message, m_text);
+    }
+    void done() override {
+        FrontEnd& window = m_app.window();
+        if (!m_choices.empty()) window.setText(Control::Message, m_text);
+        window.setText(Control::Status,
+                       m_encrypt ? u"Textencryption finished." : u"Deciphering finished.");
+    }
+
+private:
+    const char16_t* starting() const {
+        return m_encrypt ? u"Starting Textencryption. please wait..."
+                         : u"Starting Textdeciphering. Please wait";
+    }
+    void runChoice(core::Choice choice, crypto::OperationScope& operation) {
+        int layers = 0;
+        try {
+            if (m_encrypt)
+                core::encryptMessage(m_app.components(), choice, m_keys, m_message, &layers,
+                                     &operation);
+            else
+                core::decryptMessage(m_app.components(), choice, m_keys, m_message, &layers,
+                                     &operation);
+        } catch (...) {
+            m_layersDone += layers;
+            throw;
+        }
+        m_layersDone += layers;
+    }
+    // The memo's text of the last completed output, made here on the worker
+    // rather than on the GUI thread (a cipher text can be millions of
+    // characters).
+    void toText() {
+        if (m_layersDone == 0) return;
+        m_text = crypto::bytesToText(m_message, m_app.components().AES.codePage());
+        crypto::Bytes().swap(m_message);
+    }
+
+    TTessarn& m_app;
+    bool m_encrypt;
+    std::vector<core::Choice> m_choices;
+    core::KeyMaterial m_keys;
+    Bytes m_message;
+    Text m_text;
+    int m_layersDone = 0;
+};
 
 void selectChoice(TTessarn& app, const Choice& choice) {
     app.window().setText(Control::Status, choice.status);
@@ -153,6 +238,11 @@ bool TTessarn::confirmLostCharacters() {
         crypto::charactersLackingInAnsi(m_window.text(Control::Message));
     if (lacking.count == 0) return true;
     return m_window.ask(lostCharactersQuestion(lacking), u"Encrypt anyway", u"Cancel");
+}
+
+std::unique_ptr<HandlerWork> messageWork(TTessarn& t, bool encrypt) {
+    if (encrypt ? t.usesAgeToEncrypt() : t.memoHoldsArmor()) return ageWork(t, encrypt);
+    return std::make_unique<crypter::MessageWork>(t, encrypt);
 }
 
 Ending TTessarn::CipherClick() {

@@ -36,7 +36,7 @@ constexpr int kUnlimitedLength = 1 << 30;
 }  // namespace
 
 void QtFrontEnd::wireEvents() {
-    for (const Field& f : state().fields) {
+    for (const Field& f : record().fields) {
         QWidget* w = widget(f.id);
         if (!w) continue;
         const Control c = f.id;
@@ -81,7 +81,7 @@ void QtFrontEnd::wireEvents() {
                     if (row >= 0 && static_cast<std::size_t>(row) < m_shownItems.size())
                         selectBuddyItem(m_shownItems[static_cast<std::size_t>(row)]);
                     else
-                        state().buddySelected = -1;
+                        record().buddySelected = -1;
                     userDoubleClick(Control::BuddyList);
                     afterUserAction();
                 };
@@ -129,10 +129,11 @@ void QtFrontEnd::showCentred() {
 
 void QtFrontEnd::pushToWidgets() {
     if (busy()) return;  // the window shows the record as it was until the worker ends
-    pushRecord(state());
+    memoToText();
+    pushRecord(record());
 }
 
-void QtFrontEnd::pushRecord(const app::WindowState& s) {
+void QtFrontEnd::pushRecord(const app::WindowState& s, bool withMemo) {
     m_pushing = true;
     const QString title = toQ(s.caption);
     if (m_title != title) {
@@ -140,7 +141,7 @@ void QtFrontEnd::pushRecord(const app::WindowState& s) {
         m_window->setWindowTitle(title);
     }
     for (const Field& f : s.fields) {
-        pushField(f);
+        pushField(f, withMemo);
         if (f.kind == FieldKind::FileList) pushList(s);
     }
     pushPimEstimate(s);
@@ -157,7 +158,7 @@ void QtFrontEnd::pushRecord(const app::WindowState& s) {
     m_pushing = false;
 }
 
-void QtFrontEnd::pushField(const Field& f) {
+void QtFrontEnd::pushField(const Field& f, bool withMemo) {
     QWidget* w = widget(f.id);
     if (!w) return;
     // Only the field's own state: the client may be locked around it.
@@ -202,7 +203,7 @@ void QtFrontEnd::pushField(const Field& f) {
             break;
         }
         case FieldKind::Memo:
-            pushMemo(f);
+            if (withMemo) pushMemo(f);
             break;
         case FieldKind::Label: {
             auto* label = static_cast<QLabel*>(w);
@@ -254,7 +255,7 @@ void QtFrontEnd::pushList(const app::WindowState& s) {
 void QtFrontEnd::userEdited(Control c, const QString& widgetText) {
     if (!acceptingInput()) return;
     flushMemo();
-    Field& f = state()[c];
+    Field& f = record()[c];
     const Text text = toText(widgetText);
     const bool withinLimits =
         (f.maxLength <= 0 || text.size() <= static_cast<std::size_t>(f.maxLength)) &&

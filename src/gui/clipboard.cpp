@@ -161,14 +161,15 @@ void QtFrontEnd::buildCopyActions() {
 }
 
 void QtFrontEnd::copyKey() {
-    m_keyClipboard->copySecret(toQ(state()[Control::O].text));
+    m_keyClipboard->copySecret(toQ(record()[Control::O].text));
     QWidget* key = widget(Control::O);
     QToolTip::showText(key->mapToGlobal(QPoint(0, key->height())), kKeyCopiedNote, key);
 }
 
 void QtFrontEnd::copyMessage() {
     commitPendingEdits();
-    QString text = toQ(state()[Control::Message].text);
+    memoToText();
+    QString text = toQ(record()[Control::Message].text);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_keyClipboard->copyPlain(text);
 }

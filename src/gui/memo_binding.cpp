@@ -4,6 +4,7 @@
 #include "gui/qt_frontend.h"
 
 #include "gui/memo_view.h"
+#include "gui/work_frontend.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -86,12 +87,12 @@ void QtFrontEnd::addMemoCopyAction(MemoView* memo) {
     });
 }
 
+// The view is set only when the record's memo was written since (a handler,
+// a load), or when what the user typed there has not reached the record.
 void QtFrontEnd::pushMemo(const Field& f) {
-    QWidget* w = widget(f.id);
-    if (f.text != m_shownMemo) {
-        m_shownMemo = f.text;
-        static_cast<MemoView*>(w)->setPlainText(memoToWidget(f.text));
-    }
+    if (m_memoStale || m_memoDirty)
+        static_cast<MemoView*>(widget(f.id))->setPlainText(memoToWidget(f.text));
+    m_memoStale = false;
     m_memoDirty = false;
 }
 
@@ -100,8 +101,17 @@ void QtFrontEnd::flushMemo() {
     m_memoDirty = false;
     const Text text =
         memoFromWidget(static_cast<MemoView*>(widget(Control::Message))->toPlainText());
-    m_shownMemo = text;
     userType(Control::Message, text);
+    // The view shows the text already, unless typing's limits cut it (which
+    // only ever drops characters).
+    m_memoStale = record()[Control::Message].text.size() != text.size();
+}
+
+// For a worker whose handler reads the memo: a copy, since Cancel keeps the
+// window's own.
+MemoContent QtFrontEnd::memoCopy() const {
+    const app::WindowState& s = record();
+    return MemoContent{s[Control::Message].text, s.memoBytes, s.memoInBytes};
 }
 
 }  // namespace tessarn::gui

@@ -8,6 +8,7 @@
 
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
+#include "gui/work_frontend.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -52,48 +53,51 @@ void keepWide(QMessageBox& box) {
 
 }  // namespace
 
+// Idle handlers repaint at once; the worker's repaints arrive as messages.
 void QtFrontEnd::repaintStatus() {
-    RecordFrontEnd::repaintStatus();
-    auto* label = static_cast<QLabel*>(widget(Control::Status));
-    const QString text = toQ(state()[Control::Status].text);
-    if (onGuiThread()) {
-        label->setText(text);
-        label->repaint();
+    if (m_work) {
+        m_work->repaintStatus();
         return;
     }
-    QMetaObject::invokeMethod(
-        label, [label, text] { label->setText(text); }, Qt::QueuedConnection);
+    auto* label = static_cast<QLabel*>(widget(Control::Status));
+    label->setText(toQ(record()[Control::Status].text));
+    label->repaint();
+}
+
+void QtFrontEnd::showStatus(const QString& text) {
+    static_cast<QLabel*>(widget(Control::Status))->setText(text);
 }
 
 template <class F>
-void QtFrontEnd::whileWorkerWaits(F&& f) {
-    // The worker is blocked until f returns: its copy of the record holds
-    // still, and shows what led to the box (a field turned red).
-    m_workerWaiting = true;
+void QtFrontEnd::whileWorkerWaits(const app::WindowState& shown, F&& f) {
+    // The worker is blocked until f returns; the window shows what led to the
+    // box (a field turned red).
     m_lockTimer.stop();
-    pushRecord(m_workCopy);
+    pushRecord(shown, false);
     f();
-    m_workerWaiting = false;
     if (busy() && !m_locked) m_lockTimer.start(kLockDelayMs);
 }
 
 // Refusals come from the handlers themselves.
 void QtFrontEnd::showMessage(const Text& text) {
-    RecordFrontEnd::showMessage(text);
-    const BoxMessage message{BoxMessage::Kind::Refusal, toQ(text), {}};
-    if (onGuiThread()) {
-        present(message);
+    if (m_work) {
+        m_work->showMessage(text);
         return;
     }
-    if (stopping()) return;
-    QMetaObject::invokeMethod(
-        m_window.get(), [this, message] { whileWorkerWaits([&] { present(message); }); },
-        Qt::BlockingQueuedConnection);
+    present(BoxMessage{BoxMessage::Kind::Refusal, toQ(text), {}});
+}
+
+void QtFrontEnd::showWarning(const Text& text) {
+    showMessage(text);
+}
+
+void QtFrontEnd::presentForWorker(const app::WindowState& shown, const Text& text) {
+    if (boxesHeldBack()) return;
+    whileWorkerWaits(shown, [&] { present(BoxMessage{BoxMessage::Kind::Refusal, toQ(text), {}}); });
 }
 
 // Failures and Cancel, once the handler has ended and the record is settled.
 void QtFrontEnd::showOutcome(const EventOutcome& outcome) {
-    RecordFrontEnd::showMessage(outcome.message);
     BoxMessage message;
     message.kind = outcome.kind == EventOutcome::Kind::Failed ? BoxMessage::Kind::Error
                                                               : BoxMessage::Kind::Cancelled;
@@ -103,13 +107,15 @@ void QtFrontEnd::showOutcome(const EventOutcome& outcome) {
 }
 
 bool QtFrontEnd::ask(const Text& question, const Text& goOn, const Text& stop) {
-    const QString q = toQ(question), yes = toQ(goOn), no = toQ(stop);
-    if (onGuiThread()) return askNow(q, yes, no);
-    if (stopping()) return false;
+    if (m_work) return m_work->ask(question, goOn, stop);
+    return askNow(toQ(question), toQ(goOn), toQ(stop));
+}
+
+bool QtFrontEnd::askForWorker(const app::WindowState& shown, const QString& text,
+                              const QString& goOn, const QString& stop) {
+    if (boxesHeldBack()) return false;
     bool answer = false;
-    QMetaObject::invokeMethod(
-        m_window.get(), [&] { whileWorkerWaits([&] { answer = askNow(q, yes, no); }); },
-        Qt::BlockingQueuedConnection);
+    whileWorkerWaits(shown, [&] { answer = askNow(text, goOn, stop); });
     return answer;
 }
 
@@ -162,6 +168,14 @@ void QtFrontEnd::rememberSetting(const std::string& key, bool on) {
 // Through the desktop's URL handler, never a shell; the logic has checked
 // that it is an https link.
 void QtFrontEnd::openLink(const Text& url) {
+    if (m_work) {
+        m_work->openLink(url);
+        return;
+    }
+    openLinkNow(url);
+}
+
+void QtFrontEnd::openLinkNow(const Text& url) {
     QDesktopServices::openUrl(QUrl(toQ(url), QUrl::StrictMode));
 }
 

@@ -3,6 +3,7 @@
 #include "gui/clipboard.h"
 #include "gui/password_style.h"
 #include "gui/widgets.h"
+#include "gui/work_frontend.h"
 #include "keygen/keygen.h"
 
 namespace tessarn::gui {
@@ -15,8 +16,7 @@ using app::Control;
 QtFrontEnd::QtFrontEnd(app::WindowState state, std::filesystem::path workDir)
     : RecordFrontEnd(std::move(state), std::move(workDir)),
       m_passwordStyle(std::make_unique<PasswordCharStyle>()),
-      m_pimTimes(keygen::measurePimTimes()),
-      m_guiThread(std::this_thread::get_id()) {
+      m_pimTimes(keygen::measurePimTimes()) {
     buildWindow();
     wireEvents();
     buildCopyActions();
@@ -24,6 +24,10 @@ QtFrontEnd::QtFrontEnd(app::WindowState state, std::filesystem::path workDir)
     setTabOrder();
     m_lockTimer.setSingleShot(true);
     QObject::connect(&m_lockTimer, &QTimer::timeout, m_window.get(), [this] { lock(); });
+    // One handler at a time, on a thread of the window's own.
+    m_pool.setMaxThreadCount(1);
+    QObject::connect(&m_watcher, &QFutureWatcher<void>::finished, m_window.get(),
+                     [this] { workEnded(); });
 }
 
 QtFrontEnd::~QtFrontEnd() {
@@ -38,10 +42,6 @@ QWidget* QtFrontEnd::window() const {
 
 QWidget* QtFrontEnd::widget(Control c) const {
     return m_widgets[static_cast<std::size_t>(c)];
-}
-
-bool QtFrontEnd::onGuiThread() const {
-    return std::this_thread::get_id() == m_guiThread;
 }
 
 }  // namespace tessarn::gui

@@ -1,15 +1,20 @@
-// The Qt window. The window state record of the record front end stays the
-// truth: user edits go into the record (and run the change events), handlers
-// change only the record, and the whole record is pushed to the widgets when a
-// handler ends. Long handlers run on one worker thread while the window keeps
-// repainting; only the status line and a progress bar change during them.
+// The Qt window. Its record stays the truth: user edits go into the record
+// (and run the change events), handlers change only the record, and the whole
+// record is pushed to the widgets when a handler ends. Long work runs on a
+// worker thread while the window keeps repainting; only the status line and a
+// progress bar change during it. "Initialize Keys", Encrypt and Decrypt run
+// in parts (app::LongWork): their fields are read here at the press, the
+// worker computes on those values, and the results are written here when it
+// ends. The contact operations run whole on a record of the worker's own
+// (work_frontend.h), which becomes the window's when they end.
 //
 // The class is defined across files named for what they hold: layout.cpp
 // (where the controls sit), binding.cpp (record <-> widgets), memo_binding.cpp
 // (the memo's widget alone), worker.cpp (the worker, its lock, progress and
-// cancel), messages.cpp (status line, message boxes and questions from either
-// thread), clipboard.cpp (copying the key and the message) and hints.cpp
-// (tooltips and the PIM estimate).
+// cancel), forwarding.cpp (the handlers' operations, on the window's record
+// or the worker's), messages.cpp (status line, message boxes and questions,
+// also on the worker's behalf), clipboard.cpp (copying the key and the
+// message) and hints.cpp (tooltips and the PIM estimate).
 #pragma once
 
 #include "app/record_frontend.h"
@@ -18,21 +23,22 @@
 #include "crypto/operation.h"
 
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class QLabel;
@@ -47,6 +53,8 @@ class KeyClipboard;
 class MainWindowWidget;
 class MemoView;
 class PasswordCharStyle;
+class WorkFrontEnd;
+struct MemoContent;
 
 /// A plain hint as rich text, so that its tooltip wraps at a readable width.
 QString wrappedHint(const QString& plain);
@@ -99,11 +107,16 @@ public:
     /// Renders the whole record into the widgets. Never called while a worker runs.
     void pushToWidgets();
 
-    /// True while a long handler runs on the worker.
-    bool busy() const {
-        const Work w = m_workState.load();
-        return w != Work::Idle && w != Work::Closing && w != Work::Stopped;
+    /// The record, for reading and writing from outside the handlers (tests
+    /// and benchmarks); what is written through it shows at the next push.
+    app::WindowState& state() {
+        m_memoStale = true;
+        return RecordFrontEnd::state();
     }
+    const app::WindowState& state() const { return RecordFrontEnd::state(); }
+
+    /// True while a long handler runs on the worker (GUI thread only).
+    bool busy() const { return m_work != nullptr || m_split != nullptr; }
     /// Processes events until the worker has ended (or the timeout passed);
     /// true when idle.
     bool waitUntilIdle(int timeoutMs);
@@ -131,9 +144,40 @@ public:
     /// Called on the GUI thread whenever the progress bar takes a new report.
     std::function<void(std::uint64_t done, std::uint64_t total)> onProgress;
 
-    // Front-end operations that must reach the screen while a worker runs.
+    // The handlers' operations. While a long handler runs on the worker, its
+    // calls reach the worker's own front end (forwarding.cpp); the GUI thread
+    // itself never makes them then: it works on the record directly.
+    app::Text text(app::Control c) const override;
+    void setText(app::Control c, const app::Text& text) override;
+    crypto::Bytes memoBytes(int codePage) const override;
+    void setMemoBytes(crypto::Bytes bytes, int codePage) override;
+    bool takeMemoBytes(int codePage, crypto::Bytes& out) override;
+    bool checked(app::Control c) const override;
+    void setChecked(app::Control c, bool checked) override;
+    void click(app::Control c) override;
+    void setEnabled(app::Control c, bool enabled) override;
+    void setVisible(app::Control c, bool visible) override;
+    void setPasswordChar(app::Control c, char16_t ch) override;
+    void setColour(app::Control c, app::Colour colour) override;
     void repaintStatus() override;
     void showMessage(const app::Text& text) override;
+    void showWarning(const app::Text& text) override;
+    app::Text memoLine(int index) const override;
+    int memoLineCount() const override;
+    void setMemoLine(int index, const app::Text& line) override;
+    void appendMemoLine(const app::Text& line) override;
+    void clearMemo() override;
+    void saveMemoToFile(const std::string& path, SaveMode mode = SaveMode::Replace) override;
+    void loadMemoFromFile(const std::string& path) override;
+    void createPrivateFolder(const std::string& path) override;
+    void deleteFile(const std::string& path) override;
+    std::size_t fileNameLimit(const std::string& folder) const override;
+    bool readableByOthers(const std::string& folder) const override;
+    void refreshBuddyList() override;
+    app::Text selectedBuddyItem() const override;
+    void setHintHidePause(int milliseconds) override;
+    app::Text bannerLink() const override;
+    void showWorkStatus(const app::Text& text) override;
     bool canAsk() const override { return true; }
     bool ask(const app::Text& question, const app::Text& goOn, const app::Text& stop) override;
     void openLink(const app::Text& url) override;
@@ -148,8 +192,11 @@ protected:
     void runUserEvent(app::Control c, app::Event e) override;
     void showOutcome(const app::EventOutcome& outcome) override;
     bool acceptsUserInput() const override { return !busy(); }
+    void memoWritten() override { m_memoStale = true; }
 
 private:
+    friend class WorkFrontEnd;
+
     class Observer : public crypto::OperationObserver {
     public:
         explicit Observer(QtFrontEnd& owner) : m_owner(owner) {}
@@ -201,25 +248,38 @@ private:
     void flushMemo();
     void afterUserAction();
 
+    /// Long work in parts: read here, computed on the worker, written here.
+    void startSplitWork(std::unique_ptr<app::LongWork> work);
+    /// A long handler as a whole, on the worker's own front end.
     void startWorker(app::Control c, app::Event e);
-    void workerFinished();
+    /// When the worker has ended: settles the work, once the busy panel has
+    /// been up long enough.
+    void workEnded();
+    void settleWork();
+    void finishWork(const app::EventOutcome& outcome);
     /// A close request while the worker runs: the window closes when it ends.
     void closeWhenWorkEnds();
     void lock();
     void unlock();
     void applyProgress();
-    /// Runs on the GUI thread on behalf of the worker, which waits meanwhile:
-    /// the lock is held back, and what the handler has done so far is shown.
+    // On the GUI thread for the worker, which waits meanwhile (boxes and
+    // questions: the lock is held back, and `shown`, what the handler has
+    // done so far but the memo, is on screen) or goes on (the status line).
+    void presentForWorker(const app::WindowState& shown, const app::Text& text);
+    bool askForWorker(const app::WindowState& shown, const QString& text, const QString& goOn,
+                      const QString& stop);
+    void showStatus(const QString& text);
+    void openLinkNow(const app::Text& url);
+    MemoContent memoCopy() const;
     template <class F>
-    void whileWorkerWaits(F&& f);
+    void whileWorkerWaits(const app::WindowState& shown, F&& f);
     void present(const BoxMessage& message);
     bool askNow(const QString& text, const QString& goOn, const QString& stop);
-    bool onGuiThread() const;
 
-    /// Renders a record into the widgets: the record itself, or the worker's
-    /// copy while the worker waits for a box.
-    void pushRecord(const app::WindowState& s);
-    void pushField(const app::Field& f);
+    /// Renders a record into the widgets: the record itself, or what the
+    /// worker has done so far (without the memo) while it waits for a box.
+    void pushRecord(const app::WindowState& s, bool withMemo = true);
+    void pushField(const app::Field& f, bool withMemo);
     void pushList(const app::WindowState& s);
 
     std::unique_ptr<PasswordCharStyle> m_passwordStyle;
@@ -236,61 +296,34 @@ private:
     QString m_shownPim = QStringLiteral("\n");  // no PIM text looks like this
     std::unique_ptr<KeyClipboard> m_keyClipboard;
 
-    // What the widgets show, to push only what changed (and keep the cursor).
-    app::Text m_shownMemo;
+    // What the widgets show, to push only what changed (and keep the cursor):
+    // the memo's view is set again only when the record's memo was written
+    // (or the view edited) since.
+    bool m_memoStale = true;
     bool m_memoDirty = false;
     std::vector<app::Text> m_shownItems;
     QString m_title;
     int m_shownHintPause = -1;
 
     bool m_pushing = false;
-    // Where the worker is. The worker moves it on when its handler ends, the
-    // GUI thread everywhere else; both through moveWork().
-    enum class Work {
-        Idle,
-        Running,         // a handler runs on the worker
-        RunningToClose,  // ... and the window closes once it has ended
-        Ended,           // the handler has ended; the GUI thread settles it next
-        EndedToClose,
-        Closing,   // settled, and the window is closing
-        Stopping,  // stopWork() waits for the worker; no box is shown any more
-        Stopped,   // for good: the handlers are about to go
-    };
-    std::atomic<Work> m_workState{Work::Idle};
-    /// Moves the state on by `next` (from the state it finds), atomically.
-    template <class Next>
-    Work moveWork(Next next) {
-        Work w = m_workState.load();
-        while (!m_workState.compare_exchange_weak(w, next(w))) {
-        }
-        return w;
-    }
-    /// Stopping: the worker's boxes and questions return at once.
-    bool stopping() const {
-        const Work w = m_workState.load();
-        return w == Work::Stopping || w == Work::Stopped;
-    }
+    // The running handler's own front end; set on the GUI thread before the
+    // worker starts and taken back when it has ended.
+    std::unique_ptr<WorkFrontEnd> m_work;
+    // Or the running work in parts, and what its computing raised.
+    std::unique_ptr<app::LongWork> m_split;
+    std::exception_ptr m_failure;
+    QThreadPool m_pool;
+    QFutureWatcher<void> m_watcher;
+    bool m_closeWhenDone = false;  // a close request came while the worker ran
+    bool m_stopped = false;        // stopWork(): no box and no worker any more
     /// Nothing more is presented: the window is going.
-    bool boxesHeldBack() const {
-        const Work w = m_workState.load();
-        return stopping() || w == Work::RunningToClose || w == Work::EndedToClose ||
-               w == Work::Closing;
-    }
-    std::thread m_worker;
-    std::thread::id m_guiThread;
+    bool boxesHeldBack() const { return m_stopped || m_closeWhenDone; }
     Observer m_observer{*this};
     QPointer<QWidget> m_focusBeforeLock;
     MessagePresenter m_presenter;
     QuestionPresenter m_asker;
-
-    // The worker's own copy of the record; the GUI thread swaps it in when
-    // the handler ends, or drops it on Cancel. Until then it is the worker's
-    // alone, except while the worker waits for a box.
-    app::WindowState m_workCopy;
-    app::EventOutcome m_outcome;
     bool m_locked = false;
     QElapsedTimer m_lockedFor;  // since the busy panel came up
-    bool m_workerWaiting = false;
     QTimer m_lockTimer;
 };
 

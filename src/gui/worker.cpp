@@ -1,18 +1,26 @@
-// The worker: long handlers run on one thread of their own while the window
-// stays locked, shows their progress and offers Cancel.
+// The worker: long work runs on a thread of the window's own pool while the
+// window stays locked, shows its progress and offers Cancel. The window's
+// record is the GUI thread's alone: work in parts computes on values read
+// from it and writes its results when it ends; a handler run whole works on
+// a front end of its own, whose record replaces the window's when it ends,
+// unless it was cancelled.
 #include "gui/qt_frontend.h"
 
+#include "gui/handoff.h"
 #include "gui/widgets.h"
+#include "gui/work_frontend.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
+#include <utility>
 
 namespace tessarn::gui {
 
@@ -29,8 +37,7 @@ void QtFrontEnd::Observer::progress(std::uint64_t done, std::uint64_t total) {
     // when it gets to it, so a fast loop cannot flood the event queue.
     if (!m_posted.exchange(true)) {
         QtFrontEnd* owner = &m_owner;
-        QMetaObject::invokeMethod(
-            m_owner.m_window.get(), [owner] { owner->applyProgress(); }, Qt::QueuedConnection);
+        postTo(m_owner.m_window.get(), [owner] { owner->applyProgress(); });
     }
 }
 
@@ -38,47 +45,13 @@ void QtFrontEnd::Observer::operationStarted(std::u16string_view name) {
     const QString text =
         QString(reinterpret_cast<const QChar*>(name.data()), static_cast<qsizetype>(name.size()));
     QtFrontEnd* owner = &m_owner;
-    QMetaObject::invokeMethod(
-        m_owner.m_window.get(), [owner, text] { owner->m_operation->setText(text); },
-        Qt::QueuedConnection);
+    postTo(m_owner.m_window.get(), [owner, text] { owner->m_operation->setText(text); });
 }
 
 void QtFrontEnd::Observer::reset() {
     m_cancel.store(false);
     m_done.store(0);
     m_total.store(0);
-}
-
-void QtFrontEnd::stopWork() {
-    // Message boxes are no longer shown from here on.
-    moveWork([](Work w) {
-        switch (w) {
-            case Work::Running:
-            case Work::RunningToClose:
-            case Work::Stopping:
-                return Work::Stopping;
-            default:
-                return Work::Stopped;
-        }
-    });
-    if (!m_worker.joinable()) return;
-    // The worker may be waiting for a message box on this thread: keep
-    // serving events (present() returns at once now) until it is done.
-    m_observer.cancel();
-    while (m_workState.load() != Work::Stopped) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    m_worker.join();
-    endWork();
-}
-
-void QtFrontEnd::closeWhenWorkEnds() {
-    moveWork([](Work w) {
-        if (w == Work::Running) return Work::RunningToClose;
-        if (w == Work::Ended) return Work::EndedToClose;
-        return w;
-    });
 }
 
 // ---------------------------------------------------------------------------
@@ -88,75 +61,132 @@ void QtFrontEnd::runUserEvent(Control c, Event e) {
     if (busy()) return;
     if (sink() && sink()->isLongEvent(c, e)) {
         // Once stopped, no worker starts again: the handlers are going.
-        if (m_workState.load() == Work::Idle) startWorker(c, e);
+        if (m_stopped) return;
+        if (std::unique_ptr<app::LongWork> work = sink()->longWorkOf(c, e))
+            startSplitWork(std::move(work));
+        else
+            startWorker(c, e);
         return;
     }
     RecordFrontEnd::runUserEvent(c, e);
 }
 
-void QtFrontEnd::startWorker(Control c, Event e) {
-    if (m_worker.joinable()) m_worker.join();
-    m_workState = Work::Running;
+void QtFrontEnd::startSplitWork(std::unique_ptr<app::LongWork> work) {
+    // The fields are read here, and a refusal (its box) ends the work here.
+    const app::EventOutcome started = work->start();
+    if (started.kind != app::EventOutcome::Kind::Completed) {
+        if (started.shown()) showOutcome(started);
+        return;
+    }
     m_observer.reset();
-    m_outcome = {};
     m_operation->clear();
-    // The worker gets a copy of the record: nothing the GUI thread reads or
-    // writes meanwhile is touched by it, and Cancel simply drops the copy.
-    m_workCopy = ownRecord();
-    setWorkCopy(&m_workCopy);
-    // An instant handler (a refusal) ends before the lock would show.
+    m_failure = nullptr;
+    m_split = std::move(work);
     m_lockTimer.start(kLockDelayMs);
-    app::EventSink* target = sink();
-    m_worker = std::thread([this, target, c, e] {
+    app::LongWork* job = m_split.get();
+    Observer* observer = &m_observer;
+    std::exception_ptr* failure = &m_failure;
+    handOver(job);
+    m_watcher.setFuture(QtConcurrent::run(&m_pool, [job, observer, failure] {
+        takeOver(job);
         try {
-            workOnCopy();
-            crypto::ScopedObserver scope(&m_observer);
-            m_outcome = target->handleUserEvent(c, e);
-            // A big memo becomes text here, not on the GUI thread.
-            memoToText();
+            crypto::ScopedObserver scope(observer);
+            job->run();
         } catch (...) {
-            // handleUserEvent catches every failure; nothing may escape the thread.
-            m_outcome = {app::EventOutcome::Kind::Failed, {}, {}};
+            *failure = std::current_exception();
         }
-        moveWork([](Work w) {
-            if (w == Work::Running) return Work::Ended;
-            if (w == Work::RunningToClose) return Work::EndedToClose;
-            return w == Work::Stopping ? Work::Stopped : w;
-        });
-        QMetaObject::invokeMethod(
-            m_window.get(), [this] { workerFinished(); }, Qt::QueuedConnection);
-    });
+        handOver(job);
+    }));
 }
 
-void QtFrontEnd::workerFinished() {
-    const Work ended = m_workState.load();
-    if (ended != Work::Ended && ended != Work::EndedToClose) return;
+void QtFrontEnd::startWorker(Control c, Event e) {
+    m_observer.reset();
+    m_operation->clear();
+    // The worker's record is the window's without the memo, which it fetches
+    // if the handler reads it; Cancel simply drops the worker's record.
+    MemoContent memo = takeMemo(record());
+    m_work = std::make_unique<WorkFrontEnd>(*this, record(), workDir());
+    putMemo(record(), std::move(memo));
+    m_work->attach(sink());
+    // An instant handler (a refusal) ends before the lock would show.
+    m_lockTimer.start(kLockDelayMs);
+    WorkFrontEnd* work = m_work.get();
+    handOver(work);
+    m_watcher.setFuture(QtConcurrent::run(&m_pool, [work, c, e] {
+        takeOver(work);
+        work->run(c, e);
+        handOver(work);
+    }));
+}
+
+void QtFrontEnd::workEnded() {
     // A panel that has just come up stays long enough to be read, rather
     // than flash and grey the window for a moment.
     if (m_locked && m_lockedFor.isValid() && m_lockedFor.elapsed() < kBusyMinimumShowMs) {
         QTimer::singleShot(kBusyMinimumShowMs - m_lockedFor.elapsed(), m_window.get(),
-                           [this] { workerFinished(); });
+                           [this] { settleWork(); });
         return;
     }
-    if (m_worker.joinable()) m_worker.join();
-    endWork();
+    settleWork();
+}
+
+void QtFrontEnd::settleWork() {
+    if (!busy()) return;
+    // The pool's thread is back at rest, so that the next start hands over
+    // to a waiting thread.
+    m_pool.waitForDone();
+    if (m_split) {
+        const std::unique_ptr<app::LongWork> split = std::move(m_split);
+        takeOver(split.get());
+        // The results (or what a failure reached) go into the record here.
+        finishWork(split->end(std::exchange(m_failure, nullptr)));
+        return;
+    }
+    const std::unique_ptr<WorkFrontEnd> work = std::move(m_work);
+    takeOver(work.get());
+    const app::EventOutcome outcome = work->outcome();
     // Cancel leaves the window as before the press; anything else, a
     // refusal or a failure too, shows what the handler left.
-    using Kind = app::EventOutcome::Kind;
-    if (m_outcome.kind != Kind::Cancelled) ownRecord() = std::move(m_workCopy);
-    m_workCopy = app::WindowState();
-    const bool closing = ended == Work::EndedToClose;
-    m_workState = closing ? Work::Closing : Work::Idle;
+    if (outcome.kind != app::EventOutcome::Kind::Cancelled) {
+        app::WindowState ended = work->takeRecord();
+        if (work->holdsMemo())
+            m_memoStale = true;
+        else
+            putMemo(ended, takeMemo(record()));
+        record() = std::move(ended);
+    }
+    finishWork(outcome);
+}
+
+void QtFrontEnd::finishWork(const app::EventOutcome& outcome) {
     m_lockTimer.stop();
     pushToWidgets();
     unlock();
-    // A refusal has shown its own box while the handler ran; a closing
-    // window records the outcome but presents nothing.
-    if (m_outcome.shown()) showOutcome(m_outcome);
-    if (closing) {
-        m_workState = Work::Idle;
+    // A refusal has shown its own box; a closing window presents nothing.
+    if (outcome.shown()) showOutcome(outcome);
+    if (m_closeWhenDone && !m_stopped) {
+        m_closeWhenDone = false;
         m_window->close();
     }
+}
+
+void QtFrontEnd::stopWork() {
+    // Message boxes are no longer shown from here on.
+    m_stopped = true;
+    if (!busy()) return;
+    // The worker may be waiting for this thread (a box, the memo): keep
+    // serving events (present() returns at once now) until it is done.
+    m_observer.cancel();
+    const QFuture<void> future = m_watcher.future();
+    while (!future.isFinished()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    settleWork();
+}
+
+void QtFrontEnd::closeWhenWorkEnds() {
+    m_closeWhenDone = true;
 }
 
 void QtFrontEnd::lock() {

@@ -91,37 +91,69 @@ core::KeyMaterial keyMaterialOf(TTessarn& t) {
             t.unit().SubKey2, t.unit().SubKey3};
 }
 
+namespace {
+
+constexpr const char16_t* kStartingCalculations =
+    u"Starting Calculations. Please wait until finished";
+
+// "Initialize Keys": the inputs and the previous material read at the press,
+// the pipeline on them, the material written back.
+class InitializeKeys final : public HandlerWork {
+public:
+    explicit InitializeKeys(TTessarn& t) : m_t(t) {}
+
+    bool start() override {
+        FrontEnd& w = m_t.window();
+        m_in = keyInputsOf(w);
+        switch (core::checkKeyInputs(m_in)) {
+            case core::KeyInputFault::TooShort:
+                return refuse(m_t, keygen::kTooShortMessage);
+            case core::KeyInputFault::PimTooSmall:
+                return refuse(m_t, keygen::kPimTooSmallMessage);
+            case core::KeyInputFault::None:
+                break;
+        }
+        m_run.material = keyMaterialOf(m_t);
+        w.showWorkStatus(kStartingCalculations);
+        return true;
+    }
+    void run() override {
+        crypto::OperationScope operation(u"Initialize Keys",
+                                         core::calcWork(core::numberOr(m_in.pim, 0)));
+        core::deriveKeys(m_t.components(), m_in, m_run);
+    }
+    void reached() override { showStarted(); }
+    void done() override {
+        showStarted();
+        FrontEnd& w = m_t.window();
+        w.setText(Control::KeysizeLength,
+                  core::IntToStr(static_cast<long long>(m_run.material.key.size())));
+        w.setText(Control::Status, u"Hashing Completed");
+        w.repaintStatus();
+    }
+
+private:
+    // What the start of a run leaves, and what it had reached.
+    void showStarted() {
+        m_t.unit().KeysInitialized = true;
+        m_t.window().setText(Control::Status, kStartingCalculations);
+        showRun(m_t, m_in, m_run);
+    }
+
+    TTessarn& m_t;
+    core::KeyInputs m_in;
+    core::KeyRun m_run;
+};
+
+}  // namespace
+
+std::unique_ptr<HandlerWork> initializeKeysWork(TTessarn& t) {
+    return std::make_unique<InitializeKeys>(t);
+}
+
 Ending TTessarn::CalcClick() {
-    FrontEnd& w = m_window;
-    const core::KeyInputs in = keyInputsOf(w);
-    switch (core::checkKeyInputs(in)) {
-        case core::KeyInputFault::TooShort:
-            refuse(*this, keygen::kTooShortMessage);
-            return Ending::Refused;
-        case core::KeyInputFault::PimTooSmall:
-            refuse(*this, keygen::kPimTooSmallMessage);
-            return Ending::Refused;
-        case core::KeyInputFault::None:
-            break;
-    }
-    crypto::OperationScope operation(u"Initialize Keys", core::calcWork(core::numberOr(in.pim, 0)));
-    m_unit.KeysInitialized = true;
-    w.setText(Control::Status, u"Starting Calculations. Please wait until finished");
-    w.repaintStatus();
-    core::KeyRun run;
-    run.material = keyMaterialOf(*this);
-    try {
-        core::deriveKeys(m_components, in, run);
-    } catch (...) {
-        showRun(*this, in, run);
-        throw;
-    }
-    showRun(*this, in, run);
-    w.setText(Control::KeysizeLength,
-              core::IntToStr(static_cast<long long>(run.material.key.size())));
-    w.setText(Control::Status, u"Hashing Completed");
-    w.repaintStatus();
-    return Ending::Done;
+    InitializeKeys work(*this);
+    return runWhole(work);
 }
 
 }  // namespace tessarn::app

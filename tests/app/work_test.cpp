@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -32,11 +33,14 @@ TEST(Work, GrowsWithThePimAndTheText) {
               core::profileKeysWork(1234) + core::calcWork(core::kProfilePimValue));
 }
 
-TEST(PimTimeEstimate, CalibratesWithinItsBudget) {
-    const auto t0 = std::chrono::steady_clock::now();
+// How long the calibration takes depends on the machine (and on a sanitizer):
+// bench_keygen measures it against its 30 ms. What it yields does not.
+TEST(PimTimeEstimate, CalibrationYieldsAUsableRate) {
     const core::PimTimeEstimate estimate;
-    EXPECT_LE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(30));
     EXPECT_GT(estimate.unitsPerSecond(), 1000.0);
+    EXPECT_TRUE(std::isfinite(estimate.unitsPerSecond()));
+    // However short the budget, one run is measured.
+    EXPECT_GT(core::PimTimeEstimate(std::chrono::milliseconds(0)).unitsPerSecond(), 1000.0);
 }
 
 TEST(PimTimeEstimate, FromARunScalesTheRunByTheWork) {

@@ -92,6 +92,27 @@ TEST(OperationScope, WorkKnownPartWayRunsOnFromWhereTheBarIs) {
     EXPECT_EQ(f.seen.back(), tc::kOperationScale);
 }
 
+TEST(OperationScope, AnEstimateThatShrinksPartWayDoesNotPullTheBarBack) {
+    Follower f;
+    tc::ScopedObserver scope(&f);
+    {
+        tc::OperationScope op(u"Loading buddy 'c'", 100);
+        {
+            tc::OperationScope step(100);  // the whole operation, as first planned
+            for (std::uint64_t i = 1; i <= 8; ++i) tc::currentObserver()->progress(i, 10);
+            EXPECT_EQ(f.seen.back(), tc::kOperationScale * 8 / 10);
+            // Far less is left than planned: the step's share shrinks to a
+            // tenth, behind where the bar already is.
+            step.setRemainingWork(10);
+            tc::currentObserver()->progress(1, 2);
+            EXPECT_EQ(f.seen.back(), tc::kOperationScale * 8 / 10);
+            tc::currentObserver()->progress(2, 2);
+        }
+    }
+    EXPECT_TRUE(neverGoesBack(f.seen));
+    EXPECT_EQ(f.seen.back(), tc::kOperationScale);
+}
+
 TEST(OperationScope, AnInnerScopeOfUnknownWorkTakesItsShareOnceKnown) {
     Follower f;
     tc::ScopedObserver scope(&f);

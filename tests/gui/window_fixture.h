@@ -4,6 +4,7 @@
 
 #include "app/tessarn.h"
 #include "app/unit1.h"
+#include "gui/handoff.h"
 #include "gui/memo_view.h"
 #include "gui/qt_frontend.h"
 #include "qstring_printer.h"
@@ -25,6 +26,15 @@
 #include <vector>
 
 namespace window_test {
+
+// How much longer than in a plain build a handler may take before a test
+// calls it hung: ThreadSanitizer makes the derivations and wipe passes many
+// times slower.
+#ifdef TESSARN_THREAD_SANITIZER
+inline constexpr int kSlowdown = 10;
+#else
+inline constexpr int kSlowdown = 1;
+#endif
 
 using tessarn::app::Control;
 using tessarn::gui::MemoView;
@@ -118,7 +128,9 @@ protected:
         else
             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
-    void waitIdle(int ms = 20000) { ASSERT_TRUE(fe.waitUntilIdle(ms)) << "handler did not end"; }
+    void waitIdle(int ms = 20000) {
+        ASSERT_TRUE(fe.waitUntilIdle(ms * kSlowdown)) << "handler did not end";
+    }
 
     /// Paranoia, the given PIM, "Initialize Keys", and back when it has ended.
     void initializeKeys(const QString& pim) {
