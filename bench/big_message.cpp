@@ -12,6 +12,8 @@
 // Time is measured in this process: a press, its three derivations alone, and
 // Crypto++'s CBC modes alone on exactly the bytes the press's layers worked on
 // (recovered from its cipher text and checked to give it back).
+#include "big_message_age.h"
+
 #include "support/headless.h"
 #include "app/tessarn.h"
 #include "crypto/codepage.h"
@@ -365,31 +367,39 @@ std::size_t algo7CipherBytes(std::size_t n) {
 int main(int argc, char** argv) {
     std::size_t size = 50'000'000;
     int rounds = 3;
+    bool ageOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--child" && i + 2 < argc)
-            return runChild(argv[i + 1], std::strtoull(argv[i + 2], nullptr, 10));
+        if (a == "--child" && i + 2 < argc) {
+            const std::string mode = argv[i + 1];
+            const std::size_t bytes = std::strtoull(argv[i + 2], nullptr, 10);
+            return mode.rfind("age-", 0) == 0 ? tessarn::bench::runAgeChild(mode, bytes)
+                                               : runChild(mode, bytes);
+        }
         if (a == "--size" && i + 1 < argc) {
             size = std::strtoull(argv[++i], nullptr, 10);
         } else if (a == "--rounds" && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--age-only") {
+            ageOnly = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--size BYTES] [--rounds N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--size BYTES] [--rounds N] [--age-only]\n", argv[0]);
             return 2;
         }
     }
-    const std::size_t cipherBytes = algo7CipherBytes(size);
-    std::printf(
-        "Algo7 (AES -> Blowfish -> Twofish), a message of %zu characters (bytes in the "
-        "ciphers' code page), cipher text %zu characters.\n",
-        size, cipherBytes);
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        self[n] = '\0';
-        measurePressMemory(self, size, cipherBytes);
+    if (n > 0) self[n] = '\0';
+    if (!ageOnly) {
+        const std::size_t cipherBytes = algo7CipherBytes(size);
+        std::printf(
+            "Algo7 (AES -> Blowfish -> Twofish), a message of %zu characters (bytes in the "
+            "ciphers' code page), cipher text %zu characters.\n",
+            size, cipherBytes);
+        if (n > 0) measurePressMemory(self, size, cipherBytes);
+        measureCliMemory(size);
+        measureTime(size, rounds);
     }
-    measureCliMemory(size);
-    measureTime(size, rounds);
+    if (n > 0) tessarn::bench::measureAge(self, size, rounds);
     return 0;
 }

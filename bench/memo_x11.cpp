@@ -2,9 +2,12 @@
 // driven by xdotool (pointer and keys) and xclip (another X client owns the
 // clipboard that is pasted from), as a user at a display drives it. It
 // prints the longest gap of a 1 ms heartbeat on the GUI thread and the
-// longest gap between two repaints of the window while the work runs.
+// longest gap between two repaints of the window while the work runs. Last, it
+// pastes age armor and decrypts it, then encrypts with the age box checked.
 //
 //   xvfb-run -a build/bench/bench_memo_x11      (needs xdotool and xclip)
+//   TESSARN_SCREENSHOT=FILE.png also pictures the window after the age armor.
+#include "age/age.h"
 #include "app/tessarn.h"
 #include "app/unit1.h"
 #include "app/window_state.h"
@@ -227,6 +230,52 @@ int main(int argc, char** argv) {
     if (!press(Control::Plain, "Decrypt again")) return fail("the second Decrypt");
     if (memo->toPlainText() != message) return fail("the message back");
     std::printf("the message is back exactly\n");
+
+    // The age format: armor made for the window's key is pasted from another
+    // X client's clipboard and decrypted with AES still checked; then the age
+    // box is clicked and Encrypt makes armor that Decrypt opens again.
+    const std::string key = fe.state()[Control::O].text.empty()
+                                ? std::string()
+                                : tessarn::crypto::utf16ToUtf8(fe.state()[Control::O].text);
+    const std::string note =
+        "Meet at noon by the gate. Gr\xC3\xBC\xC3\x9F"
+        "e\n";
+    QTemporaryFile armorFile;
+    if (!armorFile.open()) return fail("temporary file");
+    const std::string armor = tessarn::age::encryptToArmor(
+        reinterpret_cast<const std::uint8_t*>(note.data()), note.size(), key);
+    armorFile.write(armor.data(), static_cast<qint64>(armor.size()));
+    armorFile.close();
+    QProcess armorOwner;
+    armorOwner.start(
+        QStringLiteral("xclip"),
+        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"),
+         QStringLiteral("-loops"), QStringLiteral("1"), armorFile.fileName()});
+    if (!armorOwner.waitForStarted(5000)) return fail("xclip");
+    QTest::qWait(300);
+    if (!clickOn(memo) || !keys(QStringLiteral("ctrl+a")) || !keys(QStringLiteral("ctrl+v")))
+        return fail("pasting the armor");
+    if (!waitFor([&] { return memo->toPlainText().startsWith(QStringLiteral("-----BEGIN AGE")); },
+                 20000))
+        return fail("the pasted armor");
+    if (!press(Control::Plain, "Decrypt of age armor")) return fail("the armor's Decrypt");
+    if (memo->toPlainText() != QString::fromUtf8(note.data(), static_cast<qsizetype>(note.size())))
+        return fail("the armor's message");
+    std::printf("the armor's message is back exactly\n");
+    if (!clickOn(fe.widget(Control::AgeFormat), {8, 9})) return fail("the age box");
+    if (!waitFor([&] { return fe.checked(Control::AgeFormat); }, 5000)) return fail("the age box");
+    // TESSARN_SCREENSHOT=FILE: the window as it stands now, the armor's
+    // message shown and the box checked.
+    const QString picture = qEnvironmentVariable("TESSARN_SCREENSHOT");
+    if (!picture.isEmpty() && !fe.window()->grab().save(picture, "PNG"))
+        return fail("the screenshot");
+    if (!press(Control::Cipher, "Encrypt to age armor")) return fail("Encrypt to armor");
+    if (!memo->toPlainText().startsWith(QStringLiteral("-----BEGIN AGE ENCRYPTED FILE-----\n")))
+        return fail("the armor");
+    if (!press(Control::Plain, "Decrypt of the armor")) return fail("Decrypt of the armor");
+    if (memo->toPlainText() != QString::fromUtf8(note.data(), static_cast<qsizetype>(note.size())))
+        return fail("the message back from the armor");
+    std::printf("the age box: Encrypt made armor, Decrypt gave the message back exactly\n");
     heartbeat.stop();
     fe.stopWork();
     return 0;

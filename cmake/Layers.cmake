@@ -5,6 +5,7 @@
 # links to just the source folders it owns:
 #
 #   layers/crypto    crypto
+#   layers/age       age
 #   layers/core      core
 #   layers/app       app
 #   layers/handlers  keygen crypter contacts
@@ -26,6 +27,7 @@ function(tessarn_layer_root layer)
 endfunction()
 
 tessarn_layer_root(crypto crypto)
+tessarn_layer_root(age age)
 tessarn_layer_root(core core)
 tessarn_layer_root(app app)
 tessarn_layer_root(handlers keygen crypter contacts)

@@ -126,6 +126,9 @@ public:
     /// https link through the desktop's URL handler.
     virtual Text bannerLink() const { return {}; }
     virtual void openLink(const Text& /*url*/) {}
+    /// Keeps a choice of the user's for the next start (the settings file of
+    /// the window); a front end without one forgets it.
+    virtual void rememberSetting(const std::string& /*key*/, bool /*on*/) {}
 
 protected:
     EventSink* sink() const { return m_sink; }

@@ -78,6 +78,47 @@ bool isAcceptedBannerLink(const Text& link) {
     return true;
 }
 
+bool loadSwitch(const std::string& key, const std::optional<std::filesystem::path>& path) {
+    bool on = false;
+    readSettings(path, [&](const std::string& k, const Text& value) {
+        if (k == key) on = value == u"1";
+    });
+    return on;
+}
+
+void saveSwitch(const std::string& key, bool on, const std::optional<std::filesystem::path>& path) {
+    if (!path) return;
+    crypto::Bytes old;
+    if (std::filesystem::exists(*path)) old = crypto::readWholeFile(*path, kMostSettingsBytes);
+    const std::string line = key + "=" + (on ? "1" : "0");
+    std::string text(old.begin(), old.end());
+    std::string out;
+    bool replaced = false;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        std::string_view l = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        std::string_view bare = l;
+        if (!bare.empty() && bare.back() == '\r') bare.remove_suffix(1);
+        if (bare.substr(0, key.size() + 1) == key + "=") {
+            if (replaced) continue;  // one line of the key is enough
+            out += line;
+            replaced = true;
+        } else {
+            out += l;
+        }
+        out += '\n';
+    }
+    if (!replaced) out += line + "\n";
+    const std::filesystem::path folder = path->parent_path();
+    if (!folder.empty() && !std::filesystem::exists(folder)) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    }
+    crypto::writeFileReplacing(*path, crypto::Bytes(out.begin(), out.end()));
+}
+
 Text loadBannerLink(const std::optional<std::filesystem::path>& path) {
     Text link;
     readSettings(path, [&](const std::string& key, const Text& value) {

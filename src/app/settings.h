@@ -14,8 +14,7 @@ namespace tessarn::app {
 std::optional<std::filesystem::path> settingsPath();
 
 /// Reads "SamplePassword=", "SamplePassphrase=" and "SampleBuddyListPassword="
-/// lines (UTF-8); a missing file or key gives the default of that key. The
-/// file is only read, never written.
+/// lines (UTF-8); a missing file or key gives the default of that key.
 SampleTexts loadSampleTexts(const std::optional<std::filesystem::path>& path = settingsPath());
 
 /// The defaults, used when the settings file does not set a value.
@@ -24,6 +23,20 @@ SampleTexts defaultSampleTexts();
 /// The "BannerLink=" line: the link a click on the banner opens. Empty when
 /// the file or the line is missing or the value is no acceptable link.
 Text loadBannerLink(const std::optional<std::filesystem::path>& path = settingsPath());
+
+/// A yes/no line ("AgeFormat=1"); false when the file or the line is missing.
+bool loadSwitch(const std::string& key,
+                const std::optional<std::filesystem::path>& path = settingsPath());
+
+/// Sets a yes/no line in the settings file, keeping every other line as it
+/// is; the file and its folder are made when missing (readable by the user
+/// only). The file is replaced whole, never left half written. Raises
+/// crypto::EFileError when it cannot be written.
+void saveSwitch(const std::string& key, bool on,
+                const std::optional<std::filesystem::path>& path = settingsPath());
+
+/// The setting of the window's "age format (authenticated)" check box.
+inline constexpr const char* kAgeFormatSetting = "AgeFormat";
 
 /// An https URL without blanks or control characters; nothing else is opened.
 bool isAcceptedBannerLink(const Text& link);

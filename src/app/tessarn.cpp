@@ -53,6 +53,7 @@ const EventEntry kEventTable[] = {
     {Control::Algo5, Event::Click, &TTessarn::Algo5Click},
     {Control::Algo6, Event::Click, &TTessarn::Algo6Click},
     {Control::Algo7, Event::Click, &TTessarn::Algo7Click},
+    {Control::AgeFormat, Event::Click, &TTessarn::AgeFormatClick},
     {Control::Message, Event::DblClick, &TTessarn::MessageDblClick},
     {Control::AddBuddyBtn, Event::Click, &TTessarn::AddBuddyBtnClick},
     {Control::DeleteBuddyBtn, Event::Click, &TTessarn::DeleteBuddyBtnClick},

@@ -79,6 +79,7 @@ public:
     void Algo5Click();
     void Algo6Click();
     void Algo7Click();
+    void AgeFormatClick();
     void MessageDblClick();
     // Contacts
     Ending AddBuddyBtnClick();
@@ -116,12 +117,24 @@ public:
     crypto::TipcCAST& CAST;
     crypto::TipcEzRand& ipcEzRand;
 
+    /// False while the contacts seal or open a profile: a profile keeps the
+    /// seven choices' format whatever the age box says and whatever the
+    /// file holds.
+    bool ageFormatInUse = true;
+    /// Whether Encrypt makes age armor (the box checked), and whether the
+    /// memo holds armor for Decrypt (its first non-blank line).
+    bool usesAgeToEncrypt() const;
+    bool memoHoldsArmor() const;
+
 private:
     /// Before a user's Encrypt: asks whether characters the code page lacks
     /// may arrive as "?"; false when the user says no.
     bool confirmLostCharacters();
     /// Whether load and wipe take the name (a list item or a typed name).
     bool takesName(const Text& name) const;
+    /// Encrypt and Decrypt in the age format (the box, or armor in the memo).
+    Ending encryptAge();
+    Ending decryptAge();
 
     bool m_profilesFolderWarned = false;
     bool m_takesAnyProfileName = false;
@@ -134,6 +147,8 @@ core::KeyMaterial keyMaterialOf(TTessarn& window);
 /// Decrypt (crypter/crypter.cpp).
 std::unique_ptr<HandlerWork> initializeKeysWork(TTessarn& t);
 std::unique_ptr<HandlerWork> messageWork(TTessarn& t, bool encrypt);
+/// Encrypt into age armor, or Decrypt of armor, in the same parts.
+std::unique_ptr<HandlerWork> ageWork(TTessarn& t, bool encrypt);
 
 /// The pause after each wipe pass (tests shorten or hold it).
 using core::setWipePassPause;

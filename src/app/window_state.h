@@ -53,6 +53,7 @@ enum class Control {
     Algo5,
     Algo6,
     Algo7,
+    AgeFormat,
     Cipher,
     Plain,
     Image1,

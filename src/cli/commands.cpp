@@ -4,6 +4,7 @@
 #include "cli/limits.h"
 #include "cli/names.h"
 #include "cli/progress.h"
+#include "core/age_message.h"
 #include "core/buddy_names.h"
 #include "core/components.h"
 #include "core/convert.h"
@@ -467,15 +468,51 @@ Bytes messageBytes(crypto::Bytes& input, const std::string& what, bool checkLoss
 constexpr const char* kTooLongAsCrLf =
     "the message holds more than 64 MiB with its line breaks as CR LF, the most that encrypt "
     "takes";
+constexpr const char* kNeedsChoice = "the input is no age armor: decrypt needs --choice 1..7";
+
+// Age armor, told by its first line.
+bool isArmor(const crypto::Bytes& input) {
+    return core::isAgeArmor(input.data(), input.size());
+}
+
+// The key, loaded from a profile or made from the key inputs.
+core::KeyMaterial keysOf(Session& w, const Options& o, const SecretTexts& s) {
+    return o.buddy ? loadBuddy(w, *o.buddy, s).keys : initializeKeys(w, keyInputsOf(o, s));
+}
+
+// The armor goes out as it is made, a line at a time; the message's bytes as
+// they are (no line-break mapping, no code page).
+void encryptAge(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
+    const core::KeyMaterial keys = keysOf(w, o, s);
+    core::encryptAge(keys, input.data(), input.size(), [](const std::uint8_t* d, std::size_t n) {
+        writeOut(reinterpret_cast<const char*>(d), n);
+    });
+    crypto::wipe(input);
+}
+
+// In the input's own storage, and out only once the final chunk has checked
+// out: a failure prints nothing of the message.
+void decryptAge(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
+    const core::KeyMaterial keys = keysOf(w, o, s);
+    try {
+        core::decryptAge(keys, input);
+    } catch (const age::AgeError& e) {
+        throw Failure(e.what());
+    }
+    writeOut(reinterpret_cast<const char*>(input.data()), input.size());
+    crypto::wipe(input);
+}
 
 void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
     const bool encrypt = o.command == Command::Encrypt;
+    if (encrypt && o.age) return encryptAge(w, o, s, input);
+    if (!encrypt && isArmor(input)) return decryptAge(w, o, s, input);
+    if (o.choice == 0) throw Failure(kNeedsChoice);
     if (encrypt && !o.raw) toMemoLineBreaks(input);
     if (encrypt && input.size() > kMaxMessage) throw Failure(kTooLongAsCrLf);
     Bytes message = messageBytes(input, encrypt ? "the message" : "the cipher text", encrypt);
 
-    const core::KeyMaterial keys =
-        o.buddy ? loadBuddy(w, *o.buddy, s).keys : initializeKeys(w, keyInputsOf(o, s));
+    const core::KeyMaterial keys = keysOf(w, o, s);
     const auto choice = static_cast<core::Choice>(o.choice);
     operation([&] {
         crypto::OperationScope op(encrypt ? u"Encrypting the message" : u"Decrypting the message",
@@ -658,11 +695,14 @@ int run(const Options& o) {
         c == Command::Decrypt
             ? RestOfInput{maxCipherText(), true,
                           "holds a cipher text of more than " + std::to_string(maxCipherText()) +
-                              " characters (white space left out); encrypt makes none that long"}
+                              " characters (white space left out); encrypt makes none that long",
+                          "", true}
             : RestOfInput{kMaxMessage, false, "holds more than 64 MiB, the most that encrypt takes",
-                          c == Command::Encrypt && !o.raw ? kTooLongAsCrLf : ""};
+                          c == Command::Encrypt && !o.raw && !o.age ? kTooLongAsCrLf : "", false};
     crypto::Bytes message;
     if (crypt && o.messageFile) readFile(*o.messageFile, message, rules);
+    if (c == Command::Decrypt && o.messageFile && o.choice == 0 && !isArmor(message))
+        throw Failure(kNeedsChoice);
 
     ProgressLine progress(!o.quiet && isTerminal(STDERR_FILENO));
     crypto::ScopedObserver observing(&progress);

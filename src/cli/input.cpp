@@ -289,9 +289,17 @@ void InputStream::readRest(crypto::Bytes& out, const RestOfInput& rules) {
             size -= take;
         }
     };
+    bool drop = rules.dropWhiteSpace;
+    bool decided = !rules.keepArmor;
     while (m_begin < m_end || fill()) {
         const std::uint8_t* data = m_buffer.data();
-        if (!rules.dropWhiteSpace) {
+        if (drop && !decided) {
+            while (m_begin < m_end && isAsciiWhiteSpace(data[m_begin])) ++m_begin;
+            if (m_begin == m_end) continue;
+            decided = true;
+            drop = data[m_begin] != '-';
+        }
+        if (!drop) {
             keep(data + m_begin, m_end - m_begin);
             m_begin = m_end;
             continue;

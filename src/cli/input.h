@@ -30,6 +30,10 @@ struct RestOfInput {
     /// LF): the whole failure when only that takes it past maxBytes; empty
     /// when line feeds stay as they are.
     std::string tooLongAsCrLf = {};
+    // With dropWhiteSpace: an input that starts (after white space) with '-',
+    // the first character of age armor and of no hex text, is kept as it is
+    // from there on, line breaks included.
+    bool keepArmor = false;
 };
 
 /// Buffered reading of a file descriptor whose buffer is wiped when released.

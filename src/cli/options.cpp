@@ -33,6 +33,7 @@ enum class Opt {
     Raw,
     Quiet,
     Choice,
+    Age,
     Buddy,
     Dir,
     Secrets,
@@ -47,7 +48,7 @@ struct OptionSpec {
     unsigned commands;
 };
 
-constexpr std::array<OptionSpec, 12> kOptions = {{
+constexpr std::array<OptionSpec, 13> kOptions = {{
     {"style", Opt::Style, true, kKeyCommands},
     {"pim", Opt::Pim, true, kKeyCommands},
     {"special", Opt::Special, false, kKeyCommands},
@@ -55,6 +56,7 @@ constexpr std::array<OptionSpec, 12> kOptions = {{
     {"raw", Opt::Raw, false, kCrypt},
     {"quiet", Opt::Quiet, false, kWithWork},
     {"choice", Opt::Choice, true, kCrypt},
+    {"age", Opt::Age, false, bit(Command::Encrypt)},
     {"buddy", Opt::Buddy, true, kCrypt},
     {"dir", Opt::Dir, true, kAll},
     {"secrets", Opt::Secrets, true, kWithSecrets},
@@ -320,6 +322,9 @@ Options parseArguments(const std::vector<std::string>& args) {
                     usage("--choice takes a number from 1 to 7", c);
                 o.choice = g.value[0] - '0';
                 break;
+            case Opt::Age:
+                o.age = true;
+                break;
             case Opt::Buddy:
                 o.buddy = nameOfArgument(g.value);
                 if (!folderEntryName(*o.buddy)) usage("--buddy takes a buddy name without '/'", c);
@@ -355,7 +360,11 @@ Options parseArguments(const std::vector<std::string>& args) {
     switch (c) {
         case Command::Encrypt:
         case Command::Decrypt:
-            if (o.choice == 0) usage("missing --choice 1..7", c);
+            // Decrypt tells age armor by its first line and needs no choice for
+            // it; whether the input is armor is known once it is read.
+            if (o.age && o.choice != 0) usage("--age and --choice exclude each other", c);
+            if (c == Command::Encrypt && !o.age && o.choice == 0)
+                usage("missing --choice 1..7 or --age", c);
             if (o.buddy && (o.styleGiven || o.pimGiven || o.special))
                 usage("--buddy brings its own key inputs; drop --style, --pim and --special", c);
             if (rest.size() > 1) usage("more than one message file", c);
@@ -497,6 +506,13 @@ const char* const kNamesText =
     "quote, is printed quoted the way a shell reads it back ('a'$'\\n''b'); NAME\n"
     "takes that form as well. Put -- before a NAME that starts with '-'.\n";
 
+const char* const kAgeText =
+    "Age armor (encrypt --age, and decrypt of armor) carries the message's bytes\n"
+    "exactly: no line-break mapping, no Windows-1252, so what `age -d` gives back\n"
+    "is the input byte for byte. A changed or cut armor, or another key, fails\n"
+    "with its reason and prints nothing of the message. The key stretching of\n"
+    "the armor (scrypt, log2 N = 14) comes on top of the key inputs' own.\n";
+
 std::string version() {
     return std::string("tessarn-cli ") + TESSARN_VERSION + "\n";
 }
@@ -512,8 +528,10 @@ std::string helpText(Command c) {
                 "from a terminal or a script, with the window's results.\n\n"
                 "Usage:\n"
                 "  tessarn-cli keygen [--style STYLE] [--pim N] [--special] [--json]\n"
-                "  tessarn-cli encrypt --choice 1..7 [KEY INPUTS | --buddy NAME] [--raw] [FILE]\n"
-                "  tessarn-cli decrypt --choice 1..7 [KEY INPUTS | --buddy NAME] [--raw] [FILE]\n"
+                "  tessarn-cli encrypt (--choice 1..7 | --age) [KEY INPUTS | --buddy NAME] "
+                "[--raw]\n"
+                "                      [FILE]\n"
+                "  tessarn-cli decrypt [--choice 1..7] [KEY INPUTS | --buddy NAME] [--raw] [FILE]\n"
                 "  tessarn-cli buddy list\n"
                 "  tessarn-cli buddy add NAME [KEY INPUTS]\n"
                 "  tessarn-cli buddy show NAME [--json]\n"
@@ -538,8 +556,11 @@ std::string helpText(Command c) {
             break;
         case Command::Encrypt:
         case Command::Decrypt:
-            t = "Usage: tessarn-cli " + commandName(c) +
-                " --choice 1..7 [KEY INPUTS | --buddy NAME] [--raw] [FILE]\n\n";
+            t = c == Command::Encrypt
+                    ? "Usage: tessarn-cli encrypt (--choice 1..7 | --age) [KEY INPUTS | "
+                      "--buddy NAME]\n                           [--raw] [FILE]\n\n"
+                    : "Usage: tessarn-cli decrypt [--choice 1..7] [KEY INPUTS | --buddy "
+                      "NAME] [--raw] [FILE]\n\n";
             t += c == Command::Encrypt ? "Encrypts the message of FILE (or standard input) and "
                                          "prints the cipher text.\n"
                                        : "Decrypts the cipher text of FILE (or standard input) and "
@@ -550,11 +571,19 @@ std::string helpText(Command c) {
                  "               6 CAST->AES->Blowfish, 7 AES->Blowfish->Twofish\n"
                  "  --buddy NAME load the profile NAME first (secret lines: buddy-list\n"
                  "               password, PIN)\n"
-                 "  --raw        no line-break mapping of the plain text\n"
-                 "Secret lines without --buddy: password, passphrase[, X1..X6].\n\n";
+                 "  --raw        no line-break mapping of the plain text\n";
+            t += c == Command::Encrypt
+                     ? "  --age        age armor instead of a choice: authenticated and new every\n"
+                       "               time, opened by any age client with the key (keygen's\n"
+                       "               output) as the passphrase\n"
+                     : "Age armor is recognised by its first line and needs no --choice; any\n"
+                       "other input needs one.\n";
+            t += "Secret lines without --buddy: password, passphrase[, X1..X6].\n\n";
             t += kKeyInputsText;
             t += "\n";
             t += kTextText;
+            t += "\n";
+            t += kAgeText;
             break;
         case Command::BuddyList:
             t = "Usage: tessarn-cli buddy list\n\n"

@@ -32,7 +32,8 @@ struct Options {
     bool json = false;
     bool raw = false;  // plain text bytes as they are, no line-break mapping
     bool quiet = false;
-    int choice = 0;                    // 1..7
+    int choice = 0;                    // 1..7; decrypt: none for age armor
+    bool age = false;                  // encrypt: age armor instead of a choice
     std::optional<std::string> buddy;  // encrypt/decrypt: load this profile first
     std::string dir = ".";             // the folder that holds "profiles"
     std::optional<std::string> secretsFile;

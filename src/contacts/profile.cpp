@@ -15,6 +15,22 @@ namespace {
 
 using app::Control;
 
+// Profile files are in the seven choices' format: while one is sealed or
+// opened, the age box and armor recognition stand aside.
+class ClassicFormat {
+public:
+    explicit ClassicFormat(app::TTessarn& w) : m_w(w), m_before(w.ageFormatInUse) {
+        w.ageFormatInUse = false;
+    }
+    ~ClassicFormat() { m_w.ageFormatInUse = m_before; }
+    ClassicFormat(const ClassicFormat&) = delete;
+    ClassicFormat& operator=(const ClassicFormat&) = delete;
+
+private:
+    app::TTessarn& m_w;
+    bool m_before;
+};
+
 }  // namespace
 
 void setupProfileKeys(app::TTessarn& w) {
@@ -34,6 +50,7 @@ void setupProfileKeys(app::TTessarn& w) {
 }
 
 void sealProfile(app::TTessarn& w) {
+    const ClassicFormat classic(w);
     app::FrontEnd& window = w.window();
     std::int32_t pin = 0;
     if (core::TryStrToInt(window.text(Control::Pin), pin) && !pinIterates(pin)) throw EWeakPin();
@@ -46,6 +63,7 @@ void sealProfile(app::TTessarn& w) {
 }
 
 void openProfile(app::TTessarn& w) {
+    const ClassicFormat classic(w);
     app::FrontEnd& window = w.window();
     setupProfileKeys(w);
     window.setChecked(Control::Algo6, true);

@@ -222,6 +222,8 @@ using crypter::selectChoice;
 
 bool TTessarn::confirmLostCharacters() {
     if (!m_window.canAsk()) return true;
+    // The age format keeps every character.
+    if (usesAgeToEncrypt()) return true;
     // Only a checked choice encrypts anything.
     bool encrypts = false;
     for (const Choice& choice : kChoices) encrypts = encrypts || m_window.checked(choice.radio);
@@ -239,10 +241,12 @@ bool TTessarn::confirmLostCharacters() {
 }
 
 std::unique_ptr<HandlerWork> messageWork(TTessarn& t, bool encrypt) {
+    if (encrypt ? t.usesAgeToEncrypt() : t.memoHoldsArmor()) return ageWork(t, encrypt);
     return std::make_unique<crypter::MessageWork>(t, encrypt);
 }
 
 Ending TTessarn::CipherClick() {
+    if (usesAgeToEncrypt()) return encryptAge();
     crypto::OperationScope operation(u"Encrypting the message", 0);
     m_window.setText(Control::Status, u"Starting Textencryption. please wait...");
     m_window.repaintStatus();
@@ -253,6 +257,7 @@ Ending TTessarn::CipherClick() {
 }
 
 Ending TTessarn::PlainClick() {
+    if (memoHoldsArmor()) return decryptAge();
     crypto::OperationScope operation(u"Decrypting the message", 0);
     m_window.setText(Control::Status, u"Starting Textdeciphering. Please wait");
     m_window.repaintStatus();

@@ -147,6 +147,8 @@ void QtFrontEnd::buildMessageCrypter(QWidget* client) {
     for (int n = 0; n < 4; ++n) radio(singles[n], options, 10, 18 + n * 18, 130, 18);
     const Control cascades[] = {Control::Algo5, Control::Algo6, Control::Algo7};
     for (int n = 0; n < 3; ++n) radio(cascades[n], options, 150, 18 + n * 18, 216, 18);
+    // The free place beside CAST, under the cascades.
+    exposeAsCheckBox(make<QCheckBox>(Control::AgeFormat, options, 150, 18 + 3 * 18, 216, 18));
 
     make<QPushButton>(Control::Cipher, box, 12, 308, 182, 28);
     make<QPushButton>(Control::Plain, box, 206, 308, 182, 28);
@@ -232,6 +234,7 @@ void QtFrontEnd::setTabOrder() {
                              Control::Algo5,
                              Control::Algo6,
                              Control::Algo7,
+                             Control::AgeFormat,
                              Control::Cipher,
                              Control::Plain,
                              Control::Image1,

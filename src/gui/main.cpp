@@ -106,7 +106,10 @@ int main(int argc, char** argv) {
         tessarn::app::Unit1 unit;
         tessarn::app::WindowState state = tessarn::app::initialWindowState(samples);
         state.bannerLink = tessarn::app::loadBannerLink();
+        state[tessarn::app::Control::AgeFormat].checked =
+            tessarn::app::loadSwitch(tessarn::app::kAgeFormatSetting);
         tessarn::gui::QtFrontEnd window(std::move(state), std::filesystem::current_path());
+        window.setSettingsFile(tessarn::app::settingsPath());
         tessarn::app::TTessarn tessarn(window, unit);  // runs FormCreate
         window.showCentred();
         scheduleScreenshot(window.window());

@@ -3,6 +3,9 @@
 // modal box makes a handler wait.
 #include "gui/qt_frontend.h"
 
+#include "app/settings.h"
+#include "crypto/codepage.h"
+
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
 #include "gui/work_frontend.h"
@@ -148,6 +151,18 @@ void QtFrontEnd::present(const BoxMessage& message) {
         return;
     }
     makeBox(message)->exec();
+}
+
+// A setting that cannot be written is no reason to stop: the user hears of
+// it, and the window goes on with the choice made.
+void QtFrontEnd::rememberSetting(const std::string& key, bool on) {
+    if (!m_settingsFile) return;
+    try {
+        app::saveSwitch(key, on, m_settingsFile);
+    } catch (const std::exception& e) {
+        showWarning(u"The setting could not be saved for the next start: " +
+                    crypto::utf8ToUtf16(e.what()));
+    }
 }
 
 // Through the desktop's URL handler, never a shell; the logic has checked

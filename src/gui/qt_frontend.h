@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -180,6 +181,12 @@ public:
     bool canAsk() const override { return true; }
     bool ask(const app::Text& question, const app::Text& goOn, const app::Text& stop) override;
     void openLink(const app::Text& url) override;
+    void rememberSetting(const std::string& key, bool on) override;
+    /// Where rememberSetting writes; none (the default, and the tests'):
+    /// settings are not kept.
+    void setSettingsFile(std::optional<std::filesystem::path> path) {
+        m_settingsFile = std::move(path);
+    }
 
 protected:
     void runUserEvent(app::Control c, app::Event e) override;
@@ -283,6 +290,7 @@ private:
     QPushButton* m_cancel = nullptr;
     QLabel* m_operation = nullptr;
     QLabel* m_pimEstimate = nullptr;
+    std::optional<std::filesystem::path> m_settingsFile;
     std::array<QWidget*, app::kControlCount> m_widgets{};
     core::PimTimeEstimate m_pimTimes;
     QString m_shownPim = QStringLiteral("\n");  // no PIM text looks like this

@@ -79,3 +79,26 @@ TEST(Settings, SampleTextsComeFromTheSettingsFile) {
     EXPECT_EQ(d.passphrase.size(), 19u);
     EXPECT_EQ(d.buddyListPassword.size(), 23u);
 }
+
+// The age box's line: written into the file with every other line kept,
+// the folder made private when missing, read back at the next start.
+TEST(Settings, SwitchesAreWrittenBesideTheOtherLines) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tessarn-switch-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto file = dir / "tessarn" / "tessarn.conf";
+    EXPECT_FALSE(loadSwitch(kAgeFormatSetting, file));
+    saveSwitch(kAgeFormatSetting, true, file);
+    EXPECT_TRUE(loadSwitch(kAgeFormatSetting, file));
+    EXPECT_EQ(std::filesystem::status(dir / "tessarn").permissions(),
+              std::filesystem::perms::owner_all);
+
+    std::ofstream(file) << "# mine\r\nSamplePassword=Kept1234567\nAgeFormat=1\nAgeFormat=1\n";
+    saveSwitch(kAgeFormatSetting, false, file);
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "# mine\r\nSamplePassword=Kept1234567\nAgeFormat=0\n");
+    EXPECT_FALSE(loadSwitch(kAgeFormatSetting, file));
+    EXPECT_EQ(loadSampleTexts(file).password, u"Kept1234567");
+    std::filesystem::remove_all(dir);
+}

@@ -176,6 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"SpecialTakesNoValue", {"keygen", "--special=hunter2"}},
                       UsageCase{"UnknownOption", {"keygen", "--frobnicate"}},
                       UsageCase{"MissingChoice", {"encrypt"}},
+                      UsageCase{"AgeWithChoice", {"encrypt", "--age", "--choice", "1"}},
+                      UsageCase{"AgeOnDecrypt", {"decrypt", "--age"}},
                       UsageCase{"ChoiceOutOfRange", {"decrypt", "--choice", "8"}},
                       UsageCase{"PimNotANumber", {"keygen", "--pim", "12a"}},
                       UsageCase{"PimTooLong", {"keygen", "--pim", "12345678"}},
@@ -1044,3 +1046,85 @@ TEST(CliOutput, HelpAndVersionReportAWriteError) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Age armor: encrypt --age, and decrypt that tells armor by its first line.
+
+TEST(CliAge, ArmorCarriesTheBytesExactlyAndTheWindowOpensIt) {
+    const std::string message = std::string("dos\r\nunix\nGr\xC3\xBC\xC3\x9F") + '\0' + "e\n";
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const Result enc = runCli({"encrypt", "--age", "--pim", "1"}, secrets + message);
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    EXPECT_EQ(enc.err, "");
+    EXPECT_EQ(enc.out.rfind("-----BEGIN AGE ENCRYPTED FILE-----\n", 0), 0u) << enc.out;
+    EXPECT_EQ(enc.out.substr(enc.out.size() - 33), "-----END AGE ENCRYPTED FILE-----\n");
+
+    // No --choice: the armor says what it is; blanks around it do no harm.
+    const Result dec = runCli({"decrypt", "--pim", "1"}, secrets + "\n  " + enc.out + "\n");
+    ASSERT_EQ(dec.status, 0) << dec.err;
+    EXPECT_EQ(dec.out, message);
+    const Result withChoice = runCli({"decrypt", "--choice", "4", "--pim", "1"}, secrets + enc.out);
+    ASSERT_EQ(withChoice.status, 0) << withChoice.err;
+    EXPECT_EQ(withChoice.out, message);
+
+    // The window, in the same key state, opens it whatever is checked.
+    const std::string text =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e\r\nzwei";
+    const Result enc2 = runCli({"encrypt", "--age", "--pim", "1"}, secrets + text);
+    ASSERT_EQ(enc2.status, 0) << enc2.err;
+    Window w;
+    w.initializeKeys(Control::Default, kPassword, kPassphrase, u"1");
+    w.fe.userType(Control::Message, utf8ToUtf16(enc2.out));
+    w.fe.userClick(Control::Plain);
+    ASSERT_TRUE(w.fe.messages().empty()) << w.lastMessage();
+    EXPECT_EQ(w.fe.text(Control::Message), u"Gr\u00fc\u00dfe\r\nzwei");
+}
+
+TEST(CliAge, FailuresSayWhyAndPrintNothingOfTheMessage) {
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const std::string message(200000, 'm');
+    const Result enc = runCli({"encrypt", "--age", "--pim", "1", "--quiet"}, secrets + message);
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    std::string changed = enc.out;
+    const std::size_t at = changed.size() - 100;  // in the final chunk
+    changed[at] = changed[at] == 'A' ? 'B' : 'A';
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        const char* error;
+    } cases[] = {
+        {"changed",
+         {"decrypt", "--pim", "1"},
+         secrets + changed,
+         "tessarn-cli: The message was changed or damaged after it was encrypted.\n"},
+        {"cut",
+         {"decrypt", "--pim", "1"},
+         secrets + enc.out.substr(0, enc.out.size() / 2),
+         "tessarn-cli: The message was changed or damaged after it was encrypted.\n"},
+        {"other key",
+         {"decrypt", "--pim", "2"},
+         secrets + enc.out,
+         "tessarn-cli: The key does not open this message.\n"},
+        {"hex without a choice",
+         {"decrypt", "--pim", "1"},
+         secrets + "0A1B2C3D\n",
+         "tessarn-cli: the input is no age armor: decrypt needs --choice 1..7\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = runCli(c.args, c.input);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err, c.error) << c.name;
+    }
+}
+
+// A message file that is no armor is refused before any secret is asked.
+TEST(CliAge, HexFileWithoutAChoiceIsRefusedBeforeThePrompts) {
+    TempDir dir;
+    writeFile(dir.path() / "cipher.txt", "0A1B\n", fs::perms::owner_read | fs::perms::owner_write);
+    const Result r = runCli({"decrypt", "cipher.txt"}, "", dir.str());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tessarn-cli: the input is no age armor: decrypt needs --choice 1..7\n");
+}

@@ -1037,3 +1037,25 @@ TEST(WipeBuddy, StaleWipeFilesGoAtTheNextSaveOfTheirName) {
     ::close(stale);
     ::close(held);
 }
+
+// Profiles stay in the seven choices' format whatever the age box says: the
+// box changes what the user's Encrypt makes, not the contact files.
+TEST(AddBuddy, TheAgeBoxLeavesProfilesInTheirFormat) {
+    TempFolder dir;
+    Window w(dir.path());
+    prepare(w, u"carol");
+    w.fe.userClick(Control::AgeFormat);
+    ASSERT_TRUE(w.fe.checked(Control::AgeFormat));
+    w.fe.userClick(Control::AddBuddyBtn);
+    EXPECT_TRUE(w.fe.messages().empty());
+    EXPECT_TRUE(isUpperHex(readFile(dir.path() / "profiles" / "carol.bddy")));
+
+    Window other(dir.path());
+    other.fe.userClick(Control::AgeFormat);
+    other.fe.userType(Control::Pin, u"1");
+    ASSERT_TRUE(other.fe.selectBuddyItem(u"carol.bddy"));
+    other.fe.userDoubleClick(Control::BuddyList);
+    EXPECT_TRUE(other.fe.messages().empty());
+    EXPECT_EQ(other[Control::I], kPassword);
+    EXPECT_TRUE(other.fe.checked(Control::AgeFormat));
+}

@@ -7,6 +7,7 @@
 // The load either succeeds or ends in one of the system's own errors.
 #include "app/tessarn.h"
 #include "core/convert.h"
+#include "core/errors.h"
 #include "core/profile_file.h"
 #include "crypto/eipccore.h"
 #include "fuzz_input.h"
@@ -66,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const core::EFileError&) {
     } catch (const core::EConvertError&) {
         // All nine layers passed and the record's PIM is no number.
+    } catch (const core::EFailureWithDetail&) {
+        // All nine layers passed and the record holds inputs that no save
+        // could have written: the file is damaged or the password is wrong.
     }
     return 0;
 }

@@ -491,3 +491,60 @@ TEST_F(WindowTest, BannerIsReachableByKeyboard) {
     EXPECT_EQ(shown(Control::Status), QStringLiteral("Status"));
     EXPECT_TRUE(messages.isEmpty());
 }
+
+namespace window_test {
+
+// The age box beside CAST: checked by a click, Encrypt makes armor that
+// Decrypt gives back, and a pasted armor opens whatever is checked.
+TEST_F(WindowTest, AgeBoxEncryptsToArmorThatDecryptOpens) {
+    auto* box = get<QCheckBox>(Control::AgeFormat);
+    EXPECT_EQ(box->text(), QStringLiteral("age format (authenticated)"));
+    EXPECT_EQ(box->parentWidget(), fe.widget(Control::CryptoBox));
+    const QRect cast = fe.widget(Control::Algo4)->geometry();
+    EXPECT_EQ(box->geometry().top(), cast.top());
+    EXPECT_GT(box->geometry().left(), cast.right() - 20);
+    EXPECT_FALSE(box->isChecked());
+
+    initializeKeys(QStringLiteral("2"));
+    click(Control::AgeFormat);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(fe.checked(Control::AgeFormat));
+    auto* memo = memoView();
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
+    typeText(memo, QStringLiteral("Gr\u00fc\u00dfe \u20ac"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("by the gate"));
+    click(Control::Cipher);
+    waitIdle();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_TRUE(
+        shown(Control::Message).startsWith(QStringLiteral("-----BEGIN AGE ENCRYPTED FILE-----\n")));
+
+    // Unchecked and another choice: the armor still opens.
+    click(Control::AgeFormat);
+    click(Control::Algo2);
+    click(Control::Plain);
+    waitIdle();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(shown(Control::Message), QStringLiteral("Gr\u00fc\u00dfe \u20ac\nby the gate"));
+    EXPECT_EQ(shown(Control::Status), QStringLiteral("Deciphering finished (age format)."));
+}
+
+TEST_F(WindowTest, AgeArmorThatFailsItsCheckIsNotShown) {
+    initializeKeys(QStringLiteral("2"));
+    click(Control::AgeFormat);
+    auto* memo = memoView();
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
+    QTest::keyClicks(memo, QStringLiteral("secret"));
+    click(Control::Cipher);
+    waitIdle();
+    // Another key in the Key field: the armor stays, the box says why.
+    retype(Control::O, shown(Control::O) + QStringLiteral("x"));
+    const QString armor = shown(Control::Message);
+    click(Control::Plain);
+    waitIdle();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("The key does not open this message.")});
+    EXPECT_EQ(shown(Control::Message), armor);
+}
+
+}  // namespace window_test

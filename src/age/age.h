@@ -1,0 +1,131 @@
+// Authenticated, randomised messages that any age client opens with a
+// passphrase: one scrypt recipient, a header MAC, a ChaCha20-Poly1305 payload
+// in 64 KiB chunks, and the ASCII armor around it all. Encryption and
+// decryption stream chunk by chunk; memory stays bounded by a chunk and a line
+// whatever the message's length.
+#pragma once
+
+#include "crypto/secure.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tessarn::age {
+
+using crypto::Bytes;
+
+/// What went wrong with a message; each has one text for the user.
+enum class Failure {
+    WrongKey,        // the passphrase does not unwrap the file key
+    Damaged,         // any byte of armor, header or payload not as sealed
+    NotPassphrase,   // other recipients than one scrypt stanza
+    WorkFactor,      // the scrypt work factor is beyond kMaxWorkFactor
+    UnknownVersion,  // a header of another format version
+    NotText,         // opened, but the plain bytes are no UTF-8 text to show
+};
+
+/// The user's text of a failure.
+const char* failureText(Failure failure) noexcept;
+
+class AgeError : public std::runtime_error {
+public:
+    explicit AgeError(Failure failure)
+        : std::runtime_error(failureText(failure)), m_failure(failure) {}
+    Failure failure() const noexcept { return m_failure; }
+
+private:
+    Failure m_failure;
+};
+
+/// Fills the buffer with unpredictable bytes (file key, salt, nonce).
+using RandomSource = std::function<void(std::uint8_t* out, std::size_t size)>;
+/// The operating system's generator.
+RandomSource systemRandom();
+
+/// Receives output as it is produced.
+using Sink = std::function<void(const std::uint8_t* data, std::size_t size)>;
+
+/// log2 of scrypt's N when Tessarn encrypts. The passphrase is a key already
+/// stretched by the PBKDF2 pipeline, so scrypt only has to make the format's
+/// wrap key, not to slow a guesser down: 2^14 takes 16 MiB and some 40 ms.
+inline constexpr int kDefaultWorkFactor = 14;
+/// The largest log2 N a message may ask for. Larger ones are refused before
+/// any memory is spent on them (2^22 already takes 4 GiB).
+inline constexpr int kMaxWorkFactor = 22;
+
+/// The payload's chunk of plain text.
+inline constexpr std::size_t kChunkSize = 64 * 1024;
+
+/// The first line of the armor; text whose first non-blank line it is, is
+/// taken for armor.
+inline constexpr std::string_view kArmorBegin = "-----BEGIN AGE ENCRYPTED FILE-----";
+inline constexpr std::string_view kArmorEnd = "-----END AGE ENCRYPTED FILE-----";
+
+/// True when the text's first line, after leading blanks, is the armor's
+/// first line (a line break or the end of the text right after it).
+bool looksArmored(std::string_view text) noexcept;
+/// True when the bytes start with the binary format's version line prefix.
+bool looksBinary(std::string_view bytes) noexcept;
+
+/// Encrypts a message fed in pieces. The output (binary, or armor when asked)
+/// goes to the sink as it is made; finish() seals the final chunk.
+class Encryptor {
+public:
+    Encryptor(std::string_view passphrase, Sink sink, bool armor = true,
+              int workFactor = kDefaultWorkFactor, const RandomSource& random = systemRandom());
+    ~Encryptor();
+    Encryptor(const Encryptor&) = delete;
+    Encryptor& operator=(const Encryptor&) = delete;
+
+    void update(const std::uint8_t* data, std::size_t size);
+    void finish();
+
+private:
+    struct State;
+    State* m_state;
+};
+
+/// Decrypts a message fed in pieces: armor or binary, told by its first bytes.
+/// Plain text goes to the sink a verified chunk at a time; a failure raises
+/// AgeError, and finish() raises one unless the final chunk was verified. A
+/// caller that must show nothing of a failed message keeps what the sink got
+/// until finish() returns.
+class Decryptor {
+public:
+    Decryptor(std::string_view passphrase, Sink sink, int maxWorkFactor = kMaxWorkFactor);
+    ~Decryptor();
+    Decryptor(const Decryptor&) = delete;
+    Decryptor& operator=(const Decryptor&) = delete;
+
+    void update(const std::uint8_t* data, std::size_t size);
+    void finish();
+
+private:
+    struct State;
+    State* m_state;
+};
+
+/// The whole message at once: its armor.
+std::string encryptToArmor(const std::uint8_t* message, std::size_t size,
+                           std::string_view passphrase, int workFactor = kDefaultWorkFactor,
+                           const RandomSource& random = systemRandom());
+/// The whole armor (or binary message) at once: its plain text, or AgeError
+/// with nothing of it kept.
+Bytes decryptMessage(std::string_view message, std::string_view passphrase,
+                     int maxWorkFactor = kMaxWorkFactor);
+
+/// Decrypts the armor (or binary message) in `buffer` in its own storage:
+/// the plain text is written behind the bytes still to be read, so no second
+/// buffer of the message's size is needed. On success `buffer` holds the
+/// plain text; on failure it is wiped and empty, and AgeError is raised.
+void decryptInPlace(Bytes& buffer, std::string_view passphrase, int maxWorkFactor = kMaxWorkFactor);
+
+/// The armor's length for a message of `size` bytes (header included), for
+/// callers that reserve their output.
+std::size_t armoredLength(std::size_t size, int workFactor = kDefaultWorkFactor) noexcept;
+
+}  // namespace tessarn::age

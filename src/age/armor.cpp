@@ -1,0 +1,143 @@
+#include "age/armor.h"
+
+#include "age/base64.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tessarn::age {
+namespace {
+
+constexpr std::size_t kLineBytes = kArmorColumns / 4 * 3;
+constexpr std::size_t kMaxLine = std::max(kArmorColumns, kArmorBegin.size()) + 1;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+ArmorWriter::ArmorWriter(Sink& out) : m_out(out) {
+    m_line.reserve(kArmorColumns + 1);
+    m_line.assign(kArmorBegin);
+    m_line += '\n';
+    m_out(reinterpret_cast<const std::uint8_t*>(m_line.data()), m_line.size());
+}
+
+void ArmorWriter::writeLine(const std::uint8_t* data, std::size_t size) {
+    char line[kArmorColumns + 1];
+    const std::size_t n = base64Length(size, Padding::Required);
+    encodeBase64To(line, data, size, Padding::Required);
+    line[n] = '\n';
+    m_out(reinterpret_cast<const std::uint8_t*>(line), n + 1);
+}
+
+void ArmorWriter::update(const std::uint8_t* data, std::size_t size) {
+    if (!m_pending.empty()) {
+        const std::size_t take = std::min(size, kLineBytes - m_pending.size());
+        crypto::appendBytes(m_pending, data, take);
+        data += take;
+        size -= take;
+        if (m_pending.size() < kLineBytes) return;
+        writeLine(m_pending.data(), m_pending.size());
+        m_pending.clear();
+    }
+    // Whole lines go out in batches: one call of the sink for many lines.
+    constexpr std::size_t kBatch = 64;
+    char batch[kBatch * (kArmorColumns + 1)];
+    while (size >= kLineBytes) {
+        std::size_t lines = std::min(kBatch, size / kLineBytes);
+        char* to = batch;
+        for (std::size_t i = 0; i < lines; ++i, data += kLineBytes, to += kArmorColumns + 1) {
+            encodeBase64To(to, data, kLineBytes, Padding::Required);
+            to[kArmorColumns] = '\n';
+        }
+        size -= lines * kLineBytes;
+        m_out(reinterpret_cast<const std::uint8_t*>(batch), static_cast<std::size_t>(to - batch));
+    }
+    crypto::appendBytes(m_pending, data, size);
+}
+
+void ArmorWriter::finish() {
+    if (!m_pending.empty()) writeLine(m_pending.data(), m_pending.size());
+    m_pending.clear();
+    m_line.assign(kArmorEnd);
+    m_line += '\n';
+    m_out(reinterpret_cast<const std::uint8_t*>(m_line.data()), m_line.size());
+}
+
+std::size_t armorLength(std::size_t size) noexcept {
+    const std::size_t lines = (size + kLineBytes - 1) / kLineBytes;
+    return kArmorBegin.size() + 1 + base64Length(size, Padding::Required) + lines +
+           kArmorEnd.size() + 1;
+}
+
+ArmorReader::ArmorReader(Sink& out) : m_out(out) {
+    m_line.reserve(kMaxLine);
+}
+
+// Whole lines are read where they lie; only a line split between two
+// pieces of input is gathered.
+void ArmorReader::update(const std::uint8_t* data, std::size_t size) {
+    const char* at = reinterpret_cast<const char*>(data);
+    const char* const end = at + size;
+    while (at != end) {
+        if (m_state == State::After) {
+            if (!isBlank(*at++)) throw AgeError(Failure::Damaged);
+            continue;
+        }
+        if (m_state == State::Before && m_line.empty() && isBlank(*at)) {
+            ++at;
+            continue;
+        }
+        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        const char* const stop = found ? static_cast<const char*>(found) : end;
+        const std::size_t length = static_cast<std::size_t>(stop - at);
+        // No line of the armor is longer than a full one (CR included).
+        if (m_line.size() + length > kMaxLine) throw AgeError(Failure::Damaged);
+        if (found && m_line.empty()) {
+            line(std::string_view(at, length));
+        } else {
+            m_line.append(at, length);
+            if (found) {
+                line(m_line);
+                m_line.clear();
+            }
+        }
+        at = found ? stop + 1 : end;
+    }
+}
+
+void ArmorReader::finish() {
+    // The last line may end with the text.
+    if (!m_line.empty()) {
+        if (m_state != State::Body) throw AgeError(Failure::Damaged);
+        line(m_line);
+        m_line.clear();
+    }
+    if (m_state != State::After) throw AgeError(Failure::Damaged);
+}
+
+void ArmorReader::line(std::string_view text) {
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (m_state == State::Before) {
+        if (text != kArmorBegin) throw AgeError(Failure::Damaged);
+        m_state = State::Body;
+        return;
+    }
+    if (text == kArmorEnd) {
+        if (!m_anyLine) throw AgeError(Failure::Damaged);
+        m_state = State::After;
+        return;
+    }
+    // Every line but the last is full and unpadded.
+    if (m_lastLine || text.empty() || text.size() > kArmorColumns) throw AgeError(Failure::Damaged);
+    std::uint8_t bytes[kLineBytes + 2];
+    const std::size_t n = decodeBase64To(text, Padding::Required, bytes);
+    if (n == kNotBase64) throw AgeError(Failure::Damaged);
+    m_anyLine = true;
+    m_lastLine = text.size() < kArmorColumns || text.back() == '=';
+    m_out(bytes, n);
+}
+
+}  // namespace tessarn::age

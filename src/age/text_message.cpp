@@ -1,0 +1,187 @@
+#include "age/text_message.h"
+
+#include "age/armor.h"
+#include "age/header.h"
+#include "crypto/codepage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tessarn::age {
+
+crypto::SecureString passphraseOf(const Text& key) {
+    std::string scratch = crypto::utf16ToUtf8(key);
+    crypto::SecureString out(scratch.begin(), scratch.end());
+    crypto::wipe(scratch);
+    return out;
+}
+
+namespace {
+
+// One character of a window text: a surrogate pair is one, a lone surrogate
+// stands for U+FFFD (as the window's UTF-8 conversion has it).
+char32_t characterAt(const Text& text, std::size_t& i) {
+    char32_t c = text[i++];
+    if (c >= 0xD800 && c < 0xDC00 && i < text.size() && text[i] >= 0xDC00 && text[i] < 0xE000)
+        return 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
+    return c >= 0xD800 && c < 0xE000 ? 0xFFFD : c;
+}
+
+std::size_t utf8Length(char32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+std::uint8_t* putUtf8(std::uint8_t* out, char32_t c) {
+    if (c < 0x80) {
+        *out++ = static_cast<std::uint8_t>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<std::uint8_t>(0xC0 | c >> 6);
+        *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<std::uint8_t>(0xE0 | c >> 12);
+        *out++ = static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F));
+        *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<std::uint8_t>(0xF0 | c >> 18);
+        *out++ = static_cast<std::uint8_t>(0x80 | (c >> 12 & 0x3F));
+        *out++ = static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F));
+        *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Strict UTF-8: the next character, or kNoCharacter for a byte sequence that
+// is no character (overlong, a surrogate, above U+10FFFF, cut off).
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+char32_t nextCharacter(const std::uint8_t* s, std::size_t n, std::size_t& i) {
+    const std::uint8_t b = s[i];
+    const int extra = b < 0x80         ? 0
+                      : (b >> 5) == 6  ? 1
+                      : (b >> 4) == 14 ? 2
+                      : (b >> 3) == 30 ? 3
+                                       : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= n) return kNoCharacter;
+    char32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
+    for (int k = 1; k <= extra; ++k) {
+        const std::uint8_t next = s[i + static_cast<std::size_t>(k)];
+        if ((next & 0xC0) != 0x80) return kNoCharacter;
+        c = c << 6 | (next & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return kNoCharacter;
+    i += static_cast<std::size_t>(extra) + 1;
+    return c;
+}
+
+}  // namespace
+
+// The text goes into the encryptor a piece at a time, and the armor comes
+// out into a buffer of its final size: no whole UTF-8 copy of the message,
+// no second copy of the armor.
+Bytes armorBytesOfText(const Text& message, const Text& key, int workFactor,
+                       const RandomSource& random) {
+    const crypto::SecureString passphrase = passphraseOf(key);
+    std::size_t utf8Size = 0;
+    for (std::size_t i = 0; i < message.size();) utf8Size += utf8Length(characterAt(message, i));
+    // Every line of the armor, the first and the last included, gains a CR.
+    const std::size_t chunks = utf8Size == 0 ? 1 : (utf8Size + kChunkSize - 1) / kChunkSize;
+    const std::size_t binarySize =
+        headerLength(workFactor) + kPayloadNonceSize + utf8Size + chunks * kTagSize;
+    const std::size_t lines =
+        (binarySize + kArmorColumns / 4 * 3 - 1) / (kArmorColumns / 4 * 3) + 2;
+    Bytes out(armoredLength(utf8Size, workFactor) + lines);
+    std::size_t at = 0;
+    Encryptor encryptor(
+        std::string_view(passphrase.data(), passphrase.size()),
+        [&](const std::uint8_t* d, std::size_t n) {
+            for (std::size_t k = 0; k < n; ++k) {
+                if (d[k] == '\n') out[at++] = '\r';
+                out[at++] = d[k];
+            }
+        },
+        true, workFactor, random);
+    std::uint8_t piece[4096 + 4];
+    std::size_t filled = 0;
+    try {
+        for (std::size_t i = 0; i < message.size();) {
+            std::uint8_t* end = putUtf8(piece + filled, characterAt(message, i));
+            filled = static_cast<std::size_t>(end - piece);
+            if (filled >= 4096) {
+                encryptor.update(piece, filled);
+                filled = 0;
+            }
+        }
+        encryptor.update(piece, filled);
+        encryptor.finish();
+    } catch (...) {
+        crypto::wipe(piece);
+        throw;
+    }
+    crypto::wipe(piece);
+    out.resize(at);
+    return out;
+}
+
+Text encryptText(const Text& message, const Text& key, int workFactor, const RandomSource& random) {
+    const Bytes armor = armorBytesOfText(message, key, workFactor, random);
+    return Text(armor.begin(), armor.end());
+}
+
+// Two passes over the bytes: one to check them and count the text's units,
+// one to write the text at its final size.
+Text textOfPlainBytes(Bytes& plain, bool memoLineBreaks) {
+    const std::uint8_t* s = plain.data();
+    const std::size_t n = plain.size();
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t at = i;
+        const char32_t c = nextCharacter(s, n, i);
+        if (c == kNoCharacter) {
+            crypto::wipe(plain);
+            throw AgeError(Failure::NotText);
+        }
+        units += c >= 0x10000 ? 2 : 1;
+        if (memoLineBreaks && c == '\n' && (at == 0 || s[at - 1] != '\r')) ++units;
+    }
+    Text text(units, u'\0');
+    char16_t* out = text.data();
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t at = i;
+        char32_t c = nextCharacter(s, n, i);
+        if (memoLineBreaks && c == '\n' && (at == 0 || s[at - 1] != '\r')) *out++ = u'\r';
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            *out++ = static_cast<char16_t>(c);
+        }
+    }
+    crypto::wipe(plain);
+    return text;
+}
+
+Text decryptText(const Text& armor, const Text& key, int maxWorkFactor) {
+    Bytes buffer(armor.size());
+    for (std::size_t i = 0; i < armor.size(); ++i) {
+        if (armor[i] > 0x7F) throw AgeError(Failure::Damaged);
+        buffer[i] = static_cast<std::uint8_t>(armor[i]);
+    }
+    const crypto::SecureString passphrase = passphraseOf(key);
+    decryptInPlace(buffer, std::string_view(passphrase.data(), passphrase.size()), maxWorkFactor);
+    return textOfPlainBytes(buffer);
+}
+
+bool isArmoredText(const Text& text) {
+    // Only the first line and the blanks before it matter.
+    std::string head;
+    for (char16_t c : text) {
+        if (c > 0x7F) break;
+        head += static_cast<char>(c);
+        if (head.size() > kArmorBegin.size() + 2 && c == '\n') break;
+        if (head.size() > 4096) break;
+    }
+    return looksArmored(head);
+}
+
+}  // namespace tessarn::age

@@ -1,0 +1,43 @@
+// The window's side of the format: a message field's text in, armor out, and
+// back. The text travels as UTF-8, every character kept; the passphrase is
+// the key text exactly as the Key field shows it, as UTF-8.
+#pragma once
+
+#include "age/age.h"
+#include "crypto/secure.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessarn::age {
+
+using crypto::Text;
+
+/// The key text as the passphrase: its UTF-8 bytes, in storage that is wiped.
+crypto::SecureString passphraseOf(const Text& key);
+
+/// The armor of the text as ASCII bytes, its lines joined by CR LF as the
+/// message field joins them: the form a message field can keep one byte a
+/// character.
+Bytes armorBytesOfText(const Text& message, const Text& key, int workFactor = kDefaultWorkFactor,
+                       const RandomSource& random = systemRandom());
+
+/// Plain bytes as a window text; AgeError(NotText) when they are no UTF-8.
+/// With `memoLineBreaks`, a LF without a CR before it becomes CR LF, as the
+/// message field joins its lines. The bytes are wiped either way.
+Text textOfPlainBytes(Bytes& plain, bool memoLineBreaks = false);
+
+/// The same armor as a window text.
+Text encryptText(const Text& message, const Text& key, int workFactor = kDefaultWorkFactor,
+                 const RandomSource& random = systemRandom());
+
+/// The text of armor that a message field holds (CR LF or LF line ends).
+/// AgeError on any failure, with nothing of the message kept: NotText when
+/// the plain bytes are no UTF-8; Damaged when the armor holds a character
+/// beyond ASCII.
+Text decryptText(const Text& armor, const Text& key, int maxWorkFactor = kMaxWorkFactor);
+
+/// Whether a message field's text is armor, by its first line.
+bool isArmoredText(const Text& text);
+
+}  // namespace tessarn::age

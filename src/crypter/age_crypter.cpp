@@ -1,0 +1,134 @@
+// Encrypt and Decrypt in the age format: the "age format (authenticated)" box
+// makes Encrypt write armor under the key in the Key field, and Decrypt
+// recognises armor by its first line whatever is checked. A message whose
+// check fails leaves the memo as it was: nothing of it is shown.
+#include "age/age.h"
+#include "age/text_message.h"
+#include "app/settings.h"
+#include "app/tessarn.h"
+#include "crypto/codepage.h"
+#include "crypto/operation.h"
+
+#include <cstring>
+
+namespace tessarn::app {
+namespace {
+
+constexpr const char16_t* kNoKeyYet =
+    u"Initialize Keys or load a contact first: the age format takes the key in the Key field "
+    u"as its passphrase.";
+
+// Blanks that may stand before the armor's first line.
+bool isBlankLine(const Text& line) {
+    for (char16_t c : line)
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return false;
+    return true;
+}
+
+}  // namespace
+
+bool TTessarn::usesAgeToEncrypt() const {
+    return ageFormatInUse && m_window.checked(Control::AgeFormat);
+}
+
+// The first lines only: the memo may hold hundreds of megabytes of hex.
+bool TTessarn::memoHoldsArmor() const {
+    if (!ageFormatInUse) return false;
+    const int lines = m_window.memoLineCount();
+    for (int i = 0; i < lines; ++i) {
+        const Text line = m_window.memoLine(i);
+        if (isBlankLine(line)) continue;
+        return age::isArmoredText(line);
+    }
+    return false;
+}
+
+namespace {
+
+// Encrypt and Decrypt in the age format, in the parts a worker runs: the key
+// and the memo read at the press, the work on the worker, the memo written
+// at the end. A failure writes nothing: the memo keeps what it held, and
+// nothing of a message whose check failed is shown.
+class AgeWork final : public HandlerWork {
+public:
+    AgeWork(TTessarn& app, bool encrypt) : m_app(app), m_encrypt(encrypt) {}
+
+    bool start() override {
+        FrontEnd& window = m_app.window();
+        if (!m_app.unit().KeysInitialized) {
+            window.showMessage(kNoKeyYet);
+            return false;
+        }
+        *m_key = window.text(Control::O);
+        if (m_encrypt) {
+            *m_message = window.text(Control::Message);
+        } else {
+            // A copy: the memo keeps the armor, whatever happens.
+            m_armor = window.memoBytes(crypto::kAnsiCodePage);
+        }
+        window.showWorkStatus(starting());
+        return true;
+    }
+    void run() override {
+        crypto::OperationScope operation(m_encrypt ? u"Encrypting the message (age format)"
+                                                   : u"Decrypting the message (age format)",
+                                         0);
+        if (m_encrypt) {
+            m_armor = age::armorBytesOfText(*m_message, *m_key);
+            crypto::wipe(*m_message);
+            return;
+        }
+        const crypto::SecureString passphrase = age::passphraseOf(*m_key);
+        age::decryptInPlace(m_armor, std::string_view(passphrase.data(), passphrase.size()));
+        // A peer's text may join its lines by LF alone; the memo's are CR LF.
+        *m_message = age::textOfPlainBytes(m_armor, true);
+    }
+    void reached() override { m_app.window().setText(Control::Status, starting()); }
+    void done() override {
+        FrontEnd& window = m_app.window();
+        if (m_encrypt)
+            // ASCII: the memo may keep it one byte a character.
+            window.setMemoBytes(std::move(m_armor), crypto::kAnsiCodePage);
+        else
+            window.setText(Control::Message, *m_message);
+        window.setText(Control::Status, m_encrypt ? u"Textencryption finished (age format)."
+                                                  : u"Deciphering finished (age format).");
+    }
+
+private:
+    const char16_t* starting() const {
+        return m_encrypt ? u"Starting Textencryption. please wait..."
+                         : u"Starting Textdeciphering. Please wait";
+    }
+
+    TTessarn& m_app;
+    bool m_encrypt;
+    crypto::Wiped<Text> m_key;
+    crypto::Wiped<Text> m_message;  // the plain text, either way
+    crypto::Bytes m_armor;
+};
+
+}  // namespace
+
+std::unique_ptr<HandlerWork> ageWork(TTessarn& t, bool encrypt) {
+    return std::make_unique<AgeWork>(t, encrypt);
+}
+
+Ending TTessarn::encryptAge() {
+    AgeWork work(*this, true);
+    return runWhole(work);
+}
+
+Ending TTessarn::decryptAge() {
+    AgeWork work(*this, false);
+    return runWhole(work);
+}
+
+void TTessarn::AgeFormatClick() {
+    const bool on = m_window.checked(Control::AgeFormat);
+    m_window.rememberSetting(kAgeFormatSetting, on);
+    m_window.setText(Control::Status, on ? u"Encrypt makes age armor (authenticated)."
+                                         : u"Encrypt uses the selected choice.");
+}
+
+}  // namespace tessarn::app

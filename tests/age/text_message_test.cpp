@@ -1,0 +1,164 @@
+// The message field's side: any text, as UTF-8, through armor and back; the
+// key text as the passphrase; in-place decryption leaves nothing of a failed
+// message behind.
+#include "age/text_message.h"
+#include "craft.h"
+
+#include "crypto/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace tessarn::age;
+using tessarn::crypto::Text;
+
+const Text kKey = u"A1B2C3D4E5F60718293A4B5C6D7E8F90";
+
+TEST(AgeText, EveryCharacterComesBack) {
+    const Text texts[] = {u"", u"Secret Message\r\n\r\n\r\n",
+                          u"Gr\u00fc\u00dfe \u20ac \u4e2d\u6587 \U0001F511 \u0000 after NUL",
+                          Text(70000, u'\u00e9')};
+    for (const Text& text : texts) {
+        const Text armor = encryptText(text, kKey, 4);
+        EXPECT_TRUE(isArmoredText(armor));
+        EXPECT_EQ(armor.find(u'\n'), armor.find(u"\r\n") + 1) << "lines joined by CR LF";
+        EXPECT_EQ(decryptText(armor, kKey), text);
+    }
+}
+
+TEST(AgeText, ThePassphraseIsTheKeyTextAsUtf8) {
+    const Text key = u"K\u00e9y \U0001F511";
+    const Text armor = encryptText(u"x", key, 4);
+    std::string ascii;
+    for (char16_t c : armor) ascii += static_cast<char>(c);
+    const Bytes plain = decryptMessage(ascii, "K\xc3\xa9y \xf0\x9f\x94\x91");
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), "x");
+}
+
+TEST(AgeText, TellsAWrongKeyFromDamage) {
+    const Text armor = encryptText(u"hello", kKey, 4);
+    try {
+        decryptText(armor, kKey + u"0");
+        FAIL();
+    } catch (const AgeError& e) {
+        EXPECT_EQ(e.failure(), Failure::WrongKey);
+    }
+    Text changed = armor;
+    // In the payload: a changed stanza (salt, work factor) makes another wrap
+    // key, which reads as another key.
+    changed[changed.size() - 60] ^= 1;
+    try {
+        decryptText(changed, kKey);
+        FAIL();
+    } catch (const AgeError& e) {
+        EXPECT_EQ(e.failure(), Failure::Damaged);
+    }
+    Text wide = armor;
+    wide[wide.find(u"\r\n") + 5] = u'\u00c4';
+    EXPECT_THROW(decryptText(wide, kKey), AgeError);
+}
+
+TEST(AgeText, RefusesPlainBytesThatAreNoUtf8) {
+    const std::string bytes = "\xff\xfe binary";
+    const std::string armor = encryptToArmor(tessarn::age::test::u8(bytes), bytes.size(), "k", 4);
+    Text text(armor.begin(), armor.end());
+    try {
+        decryptText(text, u"k");
+        FAIL();
+    } catch (const AgeError& e) {
+        EXPECT_EQ(e.failure(), Failure::NotText);
+    }
+}
+
+TEST(AgeText, RecognisesArmorByItsFirstLine) {
+    EXPECT_TRUE(isArmoredText(u"\r\n-----BEGIN AGE ENCRYPTED FILE-----\r\nYWdl"));
+    EXPECT_FALSE(isArmoredText(u"0A1B2C"));
+    EXPECT_FALSE(isArmoredText(u"Dear -----BEGIN AGE ENCRYPTED FILE-----"));
+    EXPECT_FALSE(isArmoredText(u"\u00e4-----BEGIN AGE ENCRYPTED FILE-----"));
+}
+
+// In place: the plain text ends up in the armor's own storage; a failure
+// leaves it wiped and empty, whatever it had written by then.
+TEST(AgeInPlace, DecryptsInTheArmorsOwnStorage) {
+    std::string message(3 * kChunkSize + 11, 'm');
+    for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<char>(i * 31);
+    const std::string armor =
+        encryptToArmor(tessarn::age::test::u8(message), message.size(), "pw", 4);
+    Bytes buffer(armor.begin(), armor.end());
+    const std::uint8_t* storage = buffer.data();
+    decryptInPlace(buffer, "pw");
+    EXPECT_EQ(buffer.data(), storage);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), message);
+
+    // The final chunk changed: three chunks were written before the failure.
+    Bytes damaged(armor.begin(), armor.end());
+    damaged[damaged.size() - 60] ^= 1;
+    EXPECT_THROW(decryptInPlace(damaged, "pw"), AgeError);
+    EXPECT_TRUE(damaged.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A binary message in place: chunks are opened where they lie, and each
+// plain chunk lands behind the next sealed one.
+TEST(AgeInPlace, DecryptsABinaryMessageInItsOwnStorage) {
+    std::string message(4 * tessarn::age::kChunkSize + 3, 'b');
+    for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<char>(i * 7);
+    std::string binary;
+    tessarn::age::Encryptor e(
+        "pw",
+        [&](const std::uint8_t* d, std::size_t n) {
+            binary.append(reinterpret_cast<const char*>(d), n);
+        },
+        false, 4);
+    e.update(tessarn::age::test::u8(message), message.size());
+    e.finish();
+    tessarn::age::Bytes buffer(binary.begin(), binary.end());
+    tessarn::age::decryptInPlace(buffer, "pw");
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), message);
+}
+
+}  // namespace
+
+namespace {
+
+// The conversions of the message field's side, both ways, against the
+// window's own UTF-8 conversion and its strict check.
+TEST(AgeText, ConvertsAsTheWindowDoes) {
+    const tessarn::crypto::Text texts[] = {u"a\u00e9\u20ac\U0001F511", u"lone \xd800 high",
+                                           u"lone \xdc00 low", u"\xd83d",
+                                           tessarn::crypto::Text(5000, u'\u4e2d') + u"\U0001F511"};
+    for (const auto& text : texts) {
+        const tessarn::crypto::Text armor = encryptText(text, u"k", 4);
+        std::string ascii(armor.begin(), armor.end());
+        const tessarn::age::Bytes plain = tessarn::age::decryptMessage(ascii, "k");
+        EXPECT_EQ(std::string(plain.begin(), plain.end()), tessarn::crypto::utf16ToUtf8(text));
+    }
+    const struct {
+        const char* bytes;
+        bool valid;
+    } cases[] = {{"plain", true},     {"\xc3\xa9", true},      {"\xf0\x9f\x94\x91", true},
+                 {"\xc0\xaf", false}, {"\xed\xa0\x80", false}, {"\xf4\x90\x80\x80", false},
+                 {"\xe2\x82", false}, {"\x80", false},         {"\xff", false}};
+    for (const auto& c : cases) {
+        tessarn::age::Bytes bytes(c.bytes, c.bytes + std::strlen(c.bytes));
+        try {
+            const tessarn::crypto::Text t = textOfPlainBytes(bytes);
+            EXPECT_TRUE(c.valid) << c.bytes;
+            EXPECT_EQ(t, tessarn::crypto::utf8ToUtf16(c.bytes));
+        } catch (const tessarn::age::AgeError& e) {
+            EXPECT_FALSE(c.valid) << c.bytes;
+            EXPECT_EQ(e.failure(), tessarn::age::Failure::NotText);
+        }
+        EXPECT_TRUE(bytes.empty());
+    }
+    tessarn::age::Bytes lines = {'a', '\n', 'b', '\r', '\n', '\n'};
+    EXPECT_EQ(textOfPlainBytes(lines, true), u"a\r\nb\r\n\r\n");
+}
+
+}  // namespace

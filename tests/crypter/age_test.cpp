@@ -1,0 +1,191 @@
+// The "age format (authenticated)" box and armor in the memo, as users meet
+// them: Encrypt writes armor under the Key field's text, Decrypt recognises
+// armor whatever is checked, every character comes back, a wrong key and an
+// altered text each say so and leave the memo as it was, and nothing runs
+// before the keys are set.
+#include "test_window.h"
+
+#include "age/age.h"
+#include "crypto/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace crypter_test;
+namespace tc = tessarn::crypto;
+
+namespace {
+
+constexpr const char16_t* kWrongKey = u"The key does not open this message.";
+constexpr const char16_t* kDamaged = u"The message was changed or damaged after it was encrypted.";
+constexpr const char16_t* kNoKeyYet =
+    u"Initialize Keys or load a contact first: the age format takes the key in the Key field "
+    u"as its passphrase.";
+
+// Remembers what the window would keep in its settings file.
+class RememberingFrontEnd : public HeadlessFrontEnd {
+public:
+    using HeadlessFrontEnd::HeadlessFrontEnd;
+    void rememberSetting(const std::string& key, bool on) override {
+        remembered.push_back(key + "=" + (on ? "1" : "0"));
+    }
+    std::vector<std::string> remembered;
+};
+
+struct AgeWindow : TestWindow<RememberingFrontEnd> {
+    explicit AgeWindow(bool withKeys = true) : TestWindow(withKeys) {
+        unit.KeysInitialized = withKeys;
+        fe.userClick(Control::AgeFormat);
+    }
+};
+
+std::string ascii(const Text& t) {
+    return std::string(t.begin(), t.end());
+}
+
+Text firstMessage(const HeadlessFrontEnd& fe) {
+    return fe.messages().empty() ? Text() : fe.messages().front();
+}
+
+TEST(AgeBox, EncryptWritesArmorThatDecryptGivesBack) {
+    const Text message = u"Gr\u00fc\u00dfe \u20ac \u4e2d\u6587 \U0001F511\r\nline two\r\n";
+    AgeWindow w;
+    EXPECT_EQ(w.fe.remembered, std::vector<std::string>{"AgeFormat=1"});
+    w.paste(message);
+    w.encrypt();
+    ASSERT_EQ(firstMessage(w.fe), u"");
+    const Text armor = w.memo();
+    EXPECT_TRUE(tessarn::age::looksArmored(ascii(armor)));
+    EXPECT_EQ(armor.find(u'\n'), armor.find(u"\r\n") + 1) << "lines joined by CR LF";
+    EXPECT_EQ(w.status(), u"Textencryption finished (age format).");
+
+    // Any age client opens it with the key text as the passphrase (UTF-8).
+    const tc::Bytes plain = tessarn::age::decryptMessage(ascii(armor), tc::utf16ToUtf8(kO));
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), tc::utf16ToUtf8(message));
+
+    w.decrypt();
+    ASSERT_EQ(firstMessage(w.fe), u"");
+    EXPECT_EQ(w.memo(), message);
+    EXPECT_EQ(w.status(), u"Deciphering finished (age format).");
+}
+
+// A peer's text with LF line ends arrives as the memo's lines (CR LF).
+TEST(AgeBox, APeersLineFeedsBecomeTheMemosLineBreaks) {
+    const std::string text = "one\ntwo\r\nthree\n";
+    const std::string armor = tessarn::age::encryptToArmor(
+        reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), tc::utf16ToUtf8(kO), 4);
+    TestWindow<> w;
+    w.unit.KeysInitialized = true;
+    w.paste(Text(armor.begin(), armor.end()));
+    w.decrypt();
+    ASSERT_EQ(firstMessage(w.fe), u"");
+    EXPECT_EQ(w.memo(), u"one\r\ntwo\r\nthree\r\n");
+}
+
+TEST(AgeBox, EachEncryptIsNew) {
+    AgeWindow w;
+    w.paste(u"same");
+    w.encrypt();
+    const Text first = w.memo();
+    w.paste(u"same");
+    w.encrypt();
+    EXPECT_NE(w.memo(), first);
+}
+
+// Decrypt takes armor whatever the box and the choice say; text that is not
+// armor goes to the checked choice as before.
+TEST(AgeBox, DecryptRecognisesArmorWhateverIsChecked) {
+    AgeWindow sender;
+    sender.paste(u"to Bob");
+    sender.encrypt();
+    const Text armor = u"\r\n  \r\n" + sender.memo();
+    for (const ChoiceRow* row :
+         {static_cast<const ChoiceRow*>(nullptr), &kChoiceRows[2], &kChoiceRows[6]}) {
+        TestWindow<> w;
+        w.unit.KeysInitialized = true;
+        if (row) w.choose(*row);
+        w.paste(armor);
+        w.decrypt();
+        ASSERT_EQ(firstMessage(w.fe), u"") << (row ? row->name : "no choice");
+        EXPECT_EQ(w.memo(), u"to Bob");
+    }
+    // The box unchecked, a choice checked: Encrypt makes the choice's hex.
+    TestWindow<> w;
+    w.unit.KeysInitialized = true;
+    w.choose(kChoiceRows[0]);
+    w.paste(u"hex again");
+    w.encrypt();
+    EXPECT_FALSE(tessarn::age::looksArmored(ascii(w.memo())));
+    w.decrypt();
+    EXPECT_EQ(w.memo(), u"hex again");
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(AgeWindow&, Text&)> spoil;  // the window's key, the armor
+    const char16_t* message;
+};
+
+const FailureCase kFailures[] = {
+    {"another key", [](AgeWindow& w, Text&) { w.fe.state()[Control::O].text += u"x"; }, kWrongKey},
+    {"a changed line",
+     [](AgeWindow&, Text& armor) {
+         // In the payload (the stanza's bytes would make another wrap key).
+         const std::size_t at = armor.size() - 200;
+         armor[at] = armor[at] == u'A' ? u'B' : u'A';
+     },
+     kDamaged},
+    {"a line left out",
+     [](AgeWindow&, Text& armor) {
+         const std::size_t from = armor.find(u"\r\n") + 2;
+         armor.erase(from, armor.find(u"\r\n", from) + 2 - from);
+     },
+     kDamaged},
+    {"the end cut off", [](AgeWindow&, Text& armor) { armor.resize(armor.size() - 40); }, kDamaged},
+};
+
+// Nothing of a message whose check failed is shown: the memo keeps the armor.
+TEST(AgeBox, FailuresSaySoAndLeaveTheMemoAsItWas) {
+    for (const FailureCase& c : kFailures) {
+        AgeWindow w;
+        w.paste(Text(200000, u'p'));  // more than a chunk: some of it verifies
+        w.encrypt();
+        Text armor = w.memo();
+        c.spoil(w, armor);
+        w.paste(armor);
+        w.fe.clearMessages();
+        w.decrypt();
+        EXPECT_EQ(firstMessage(w.fe), c.message) << c.name;
+        EXPECT_EQ(w.memo(), armor) << c.name;
+        EXPECT_EQ(w.status(), u"Starting Textdeciphering. Please wait") << c.name;
+    }
+}
+
+TEST(AgeBox, NothingRunsBeforeTheKeysAreSet) {
+    AgeWindow w(false);
+    w.paste(u"early");
+    w.encrypt();
+    EXPECT_EQ(firstMessage(w.fe), kNoKeyYet);
+    EXPECT_EQ(w.memo(), u"early");
+
+    AgeWindow sender;
+    sender.paste(u"x");
+    sender.encrypt();
+    w.fe.clearMessages();
+    w.paste(sender.memo());
+    w.decrypt();
+    EXPECT_EQ(firstMessage(w.fe), kNoKeyYet);
+    EXPECT_EQ(w.memo(), sender.memo());
+}
+
+TEST(AgeBox, TheBoxIsRememberedEachTimeItChanges) {
+    AgeWindow w;
+    w.fe.userClick(Control::AgeFormat);
+    EXPECT_EQ(w.fe.remembered, (std::vector<std::string>{"AgeFormat=1", "AgeFormat=0"}));
+    EXPECT_FALSE(w.fe.checked(Control::AgeFormat));
+    EXPECT_EQ(w.status(), u"Encrypt uses the selected choice.");
+}
+
+}  // namespace
