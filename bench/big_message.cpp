@@ -14,12 +14,13 @@
 // (recovered from its cipher text and checked to give it back).
 #include "big_message_age.h"
 
-#include "support/headless.h"
 #include "app/tessarn.h"
+#include "child_process.h"
 #include "crypto/codepage.h"
 #include "crypto/hex.h"
 #include "crypto/pbkdf2core.h"
 #include "press_window.h"
+#include "support/headless.h"
 
 #include <cryptopp/aes.h>
 #include <cryptopp/blowfish.h>
@@ -27,10 +28,7 @@
 #include <cryptopp/twofish.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,8 +42,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace app = tessarn::app;
@@ -53,7 +49,13 @@ namespace tc = tessarn::crypto;
 namespace fs = std::filesystem;
 using tc::Bytes;
 using tc::Text;
-using Clock = std::chrono::steady_clock;
+using tessarn::bench::ChildResult;
+using tessarn::bench::Clock;
+using tessarn::bench::median;
+using tessarn::bench::resetPeak;
+using tessarn::bench::secondsSince;
+using tessarn::bench::spawnChild;
+using tessarn::bench::statusKib;
 
 constexpr double kEncryptMemoryTarget = 24.0;  // x the message bytes
 constexpr double kDecryptMemoryTarget = 3.0;   // x the cipher text bytes
@@ -69,32 +71,8 @@ Text messageOf(std::size_t size) {
     return text;
 }
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 // ---------------------------------------------------------------------------
 // Memory
-
-long statusKib(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-    return -1;
-}
-
-bool resetPeak() {
-    std::ofstream out("/proc/self/clear_refs");
-    out << "5";
-    out.flush();
-    return static_cast<bool>(out);
-}
 
 // The child's side: one press, its peak printed as "start_kib peak_kib".
 int runChild(const std::string& mode, std::size_t size) {
@@ -108,40 +86,6 @@ int runChild(const std::string& mode, std::size_t size) {
     if (mode == "decrypt" && w.fe.memoText() != messageOf(size)) return 3;
     std::printf("%ld %ld\n", start, peak);
     return 0;
-}
-
-struct ChildResult {
-    int status = -1;
-    long peakKib = 0;
-    double seconds = 0;
-};
-
-// Runs a program with standard input and output on the given files (or
-// inherited), and returns its exit status and peak from wait4().
-ChildResult spawn(const std::vector<std::string>& args, const std::string& in,
-                  const std::string& out) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    if (!out.empty())
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ChildResult r;
-    const auto start = Clock::now();
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return r;
-    int wstatus = 0;
-    rusage usage{};
-    ::wait4(pid, &wstatus, 0, &usage);
-    r.seconds = secondsSince(start);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    r.peakKib = usage.ru_maxrss;
-    return r;
 }
 
 std::string readAll(const fs::path& p) {
@@ -162,7 +106,7 @@ void measurePressMemory(const std::string& self, std::size_t size, std::size_t c
         "the libraries included):\n");
     for (const std::string mode : {"encrypt", "decrypt"}) {
         const std::string result = (fs::temp_directory_path() / "tessarn-bench-peak").string();
-        const ChildResult r = spawn({self, "--child", mode, std::to_string(size)}, "", result);
+        const ChildResult r = spawnChild({self, "--child", mode, std::to_string(size)}, "", result);
         long start = 0, peak = 0;
         if (std::FILE* f = std::fopen(result.c_str(), "r")) {
             if (std::fscanf(f, "%ld %ld", &start, &peak) != 2) peak = 0;
@@ -200,9 +144,9 @@ void measureCliMemory(std::size_t size) {
     const std::string cli = TESSARN_CLI;
     const std::string secrets = (dir / "secrets").string();
     auto run = [&](const char* command, const char* in, const char* out) {
-        return spawn({cli, command, "--choice", "7", "--pim", "1", "--raw", "--quiet", "--secrets",
-                      secrets, (dir / in).string()},
-                     "", (dir / out).string());
+        return spawnChild({cli, command, "--choice", "7", "--pim", "1", "--raw", "--quiet",
+                           "--secrets", secrets, (dir / in).string()},
+                          "", (dir / out).string());
     };
     const ChildResult enc = run("encrypt", "message", "cipher");
     const std::uintmax_t cipherFileBytes = fs::file_size(dir / "cipher");
@@ -374,7 +318,7 @@ int main(int argc, char** argv) {
             const std::string mode = argv[i + 1];
             const std::size_t bytes = std::strtoull(argv[i + 2], nullptr, 10);
             return mode.rfind("age-", 0) == 0 ? tessarn::bench::runAgeChild(mode, bytes)
-                                               : runChild(mode, bytes);
+                                              : runChild(mode, bytes);
         }
         if (a == "--size" && i + 1 < argc) {
             size = std::strtoull(argv[++i], nullptr, 10);

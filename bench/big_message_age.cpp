@@ -7,16 +7,14 @@
 #include "big_message_age.h"
 
 #include "age/age.h"
-#include "support/headless.h"
+#include "child_process.h"
 #include "crypto/codepage.h"
 #include "press_window.h"
+#include "support/headless.h"
 
 #include <cryptopp/chachapoly.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,13 +28,10 @@
 #include <memory>
 #include <vector>
 
-extern char** environ;
-
 namespace tessarn::bench {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using crypto::Bytes;
 
 constexpr double kMemoryTarget = 2.0;  // x the message, plus the process's own
@@ -49,59 +44,6 @@ Bytes messageOf(std::size_t size) {
     for (std::size_t i = 0; i < size; ++i)
         m[i] = static_cast<std::uint8_t>(line[i % (sizeof line - 1)]);
     return m;
-}
-
-double secondsSince(Clock::time_point t) {
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-long statusKib(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-    return -1;
-}
-
-bool resetPeak() {
-    std::ofstream out("/proc/self/clear_refs");
-    out << "5";
-    out.flush();
-    return static_cast<bool>(out);
-}
-
-struct Child {
-    int status = -1;
-    long peakKib = 0;
-};
-
-Child spawnChild(const std::vector<std::string>& args, const std::string& in,
-                 const std::string& out) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    if (!out.empty())
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    Child c;
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return c;
-    int wstatus = 0;
-    rusage usage{};
-    ::wait4(pid, &wstatus, 0, &usage);
-    c.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    c.peakKib = usage.ru_maxrss;
-    return c;
 }
 
 // The constant is the same operation's peak on an empty message (the
@@ -135,7 +77,8 @@ void measureChildren(const std::string& self, std::size_t size) {
     // The child's peak in bytes; 0 when it failed.
     const auto peakOf = [&](const char* mode, std::size_t bytes) {
         const std::string result = (fs::temp_directory_path() / "tessarn-bench-age-peak").string();
-        const Child c = spawnChild({self, "--child", mode, std::to_string(bytes)}, "", result);
+        const ChildResult c =
+            spawnChild({self, "--child", mode, std::to_string(bytes)}, "", result);
         long start = 0, peak = 0;
         if (std::FILE* f = std::fopen(result.c_str(), "r")) {
             if (std::fscanf(f, "%ld %ld", &start, &peak) != 2) peak = 0;
@@ -181,9 +124,9 @@ void measureCli(std::size_t size) {
         if (std::string(command) == "encrypt") args.insert(args.begin() + 2, "--age");
         return spawnChild(args, "", (dir / out).string());
     };
-    const Child base = run("encrypt", "empty", "empty.age");
-    const Child enc = run("encrypt", "message", "message.age");
-    const Child dec = run("decrypt", "message.age", "plain");
+    const ChildResult base = run("encrypt", "empty", "empty.age");
+    const ChildResult enc = run("encrypt", "message", "message.age");
+    const ChildResult dec = run("decrypt", "message.age", "plain");
     std::ifstream plainIn(dir / "plain", std::ios::binary);
     const std::string plain((std::istreambuf_iterator<char>(plainIn)), {});
     const bool same = dec.status == 0 && plain.size() == message.size() &&

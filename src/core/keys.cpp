@@ -97,6 +97,24 @@ crypto::Bytes hexDigestOf(crypto::TipcHash& h, crypto::Bytes message) {
     return crypto::hexEncode(h.hashValueBytes());
 }
 
+// The largest digest of any hash algorithm (SHA-512's).
+constexpr std::size_t kMaxDigestBytes = 64;
+
+// A pass on the running value's bytes outside the instance: running becomes
+// the hex of input's digest in its own storage, which keeps its capacity from
+// pass to pass; input may be running itself.
+void hexDigestInto(crypto::DigestLoop& digest, const crypto::Bytes& input, crypto::Bytes& running) {
+    std::uint8_t value[kMaxDigestBytes];
+    digest.compute(input.data(), input.size(), value);
+    running.resize(2 * digest.size());
+    crypto::hexEncodeTo(value, digest.size(), running.data());
+    crypto::wipe(value);
+}
+
+bool runsDirectly(const crypto::DigestLoop& digest) {
+    return digest.runs() && digest.size() <= kMaxDigestBytes;
+}
+
 bool convertsExactly(const Text& text) {
     return crypto::bytesToText(crypto::textToBytes(text)) == text;
 }
@@ -169,20 +187,35 @@ Text saltOf(crypto::TipcPBKDF& kdf, std::int32_t n, const Text& inputAndPim, con
     return derive(kdf, n, inputAndPim, preHash, bits);
 }
 
-// When stopped, the running value is that of the last completed pass.
+// When stopped, the running value is that of the last completed pass. The
+// passes run on an engine keyed once, outside hmac; the last completed pass
+// then goes through hmac once more, which leaves it as the passes through it
+// would have.
 Text keyedLoop(crypto::TipcHash& hmac, const Text& start, std::int32_t n, KeyRun& run) {
     crypto::OperationScope step(calcWorkOf(n).firstLoop);
+    crypto::DigestLoop digest(hmac);
+    const bool direct = runsDirectly(digest);
     crypto::Bytes running = crypto::textToBytes(start);
+    crypto::Bytes previous;  // the input of the last completed pass
+    std::int32_t completed = 0;
+    auto finish = [&] {
+        if (direct && completed > 0) running = hexDigestOf(hmac, previous);
+        run.material.key = crypto::bytesToText(running);
+    };
     try {
-        for (std::int32_t pass = 0; pass < n; ++pass) {
-            loopCheckpoint(pass, n);
-            running = hexDigestOf(hmac, std::move(running));
+        for (; completed < n; ++completed) {
+            loopCheckpoint(completed, n);
+            previous.swap(running);
+            if (direct)
+                hexDigestInto(digest, previous, running);
+            else
+                running = hexDigestOf(hmac, previous);
         }
     } catch (...) {
-        run.material.key = crypto::bytesToText(running);
+        finish();
         throw;
     }
-    run.material.key = crypto::bytesToText(running);
+    finish();
     return run.material.key;
 }
 
@@ -197,7 +230,12 @@ Text substitutionLoop(crypto::TipcHash& sha3, const Text& start, const std::arra
     const bool onBytes = std::all_of(x.begin(), x.end(), convertsExactly);
     std::array<crypto::Bytes, 6> xb;
     for (std::size_t i = 0; i < 6; ++i) xb[i] = crypto::textToBytes(x[i]);
+    // The passes on bytes run outside sha3: its last digest, of the last
+    // substituted text, is taken through it after them.
+    crypto::DigestLoop digest(sha3);
+    const bool direct = runsDirectly(digest);
     crypto::Bytes running = crypto::textToBytes(start);
+    crypto::Bytes scratch;
     Text O = start;
     std::int32_t completed = 0;
     auto finish = [&] {
@@ -211,9 +249,12 @@ Text substitutionLoop(crypto::TipcHash& sha3, const Text& start, const std::arra
         for (; completed < n; ++completed) {
             loopCheckpoint(completed, n);
             if (onBytes) {
-                running = hexDigestOf(sha3, std::move(running));
+                if (direct)
+                    hexDigestInto(digest, running, running);
+                else
+                    running = hexDigestOf(sha3, std::move(running));
                 for (std::size_t i = 0; i < 6; ++i)
-                    replaceAllIn(running, kInLoopPatterns[i], xb[i]);
+                    replaceAllIn(running, kInLoopPatterns[i], xb[i], scratch);
             } else {
                 O = hashOf(sha3, O);
                 for (std::size_t i = 0; i < 6; ++i) replaceAllIn(O, kInLoopPatterns[i], x[i]);

@@ -27,8 +27,11 @@ Text replaceAll(const Text& text, std::u16string_view pattern, std::u16string_vi
 /// The same in place, on a window text or on the bytes of one (the patterns
 /// are ASCII, so they match the same places in both); leaves the buffer
 /// untouched when the pattern does not occur.
+/// With scratch, the result is built there and swapped in: a loop that passes
+/// the same scratch on every pass allocates only while the texts grow.
 template <class Buffer, class Replacement>
-void replaceAllIn(Buffer& text, std::u16string_view pattern, const Replacement& replacement) {
+void replaceAllIn(Buffer& text, std::u16string_view pattern, const Replacement& replacement,
+                  Buffer& scratch) {
     if (pattern.empty()) return;
     using Unit = typename Buffer::value_type;
     const Unit first = static_cast<Unit>(pattern[0]);
@@ -57,7 +60,8 @@ void replaceAllIn(Buffer& text, std::u16string_view pattern, const Replacement& 
     };
     auto at = find(text.begin());
     if (at == text.end()) return;  // most passes: nothing to rebuild
-    Buffer out;
+    Buffer& out = scratch;
+    out.clear();
     out.reserve(text.size() + std::size(replacement) * 2);
     auto from = text.begin();
     do {
@@ -68,6 +72,12 @@ void replaceAllIn(Buffer& text, std::u16string_view pattern, const Replacement& 
     } while (at != text.end());
     out.insert(out.end(), from, text.end());
     text.swap(out);
+}
+
+template <class Buffer, class Replacement>
+void replaceAllIn(Buffer& text, std::u16string_view pattern, const Replacement& replacement) {
+    Buffer scratch;
+    replaceAllIn(text, pattern, replacement, scratch);
 }
 
 }  // namespace tessarn::core

@@ -340,4 +340,31 @@ void TipcHash::Reset() {
     startEngine();
 }
 
+struct DigestLoop::Impl {
+    std::unique_ptr<KeyedHmac> hmac;
+    std::unique_ptr<CryptoPP::HashTransformation> digest;
+};
+
+DigestLoop::DigestLoop(const TipcHash& like) : m_impl(std::make_unique<Impl>()) {
+    const int a = like.Algorithm();
+    Digest keyed{};
+    if (keyedDigestOf(a, keyed)) {
+        const Bytes& key = like.keyBytes();
+        m_impl->hmac = std::make_unique<KeyedHmac>(keyed, key.data(), key.size());
+        m_size = m_impl->hmac->size();
+    } else if (a != haMD5SHA1) {
+        m_impl->digest = makeDigest(a, like.sha3Version());
+        m_size = m_impl->digest->DigestSize();
+    }
+}
+
+DigestLoop::~DigestLoop() = default;
+
+void DigestLoop::compute(const std::uint8_t* message, std::size_t messageSize, std::uint8_t* out) {
+    if (m_impl->hmac)
+        m_impl->hmac->compute(message, messageSize, out);
+    else
+        m_impl->digest->CalculateDigest(out, message, messageSize);
+}
+
 }  // namespace tessarn::crypto

@@ -63,6 +63,8 @@ public:
     const Bytes& inputMessageBytes() const noexcept { return m_inputMessage; }
     void setInputMessageBytes(Bytes bytes) { m_inputMessage = std::move(bytes); }
     void setKeyBytes(Bytes bytes) { m_key = std::move(bytes); }
+    const Bytes& keyBytes() const noexcept { return m_key; }
+    std::int32_t sha3Version() const noexcept { return m_sha3Version; }
     const Bytes& hashValueBytes() const noexcept { return m_hashValue; }
 
     void ComputeHash();
@@ -103,6 +105,30 @@ private:
     std::unique_ptr<KeyedHmac> m_keyedHmac;
     int m_keyedAlgorithm = -1;
     Bytes m_keyedFor;
+};
+
+/// The digest (or HMAC under the Key) that a TipcHash computes, for loops
+/// that hash many short messages in a row and keep only the last value: the
+/// engine is built once from the instance's Algorithm, SHA3Version and Key,
+/// and the instance itself is left as it is.
+class DigestLoop {
+public:
+    /// An engine for what `like` computes, or none (runs() false) for the
+    /// combined MD5 + SHA-1 digest.
+    explicit DigestLoop(const TipcHash& like);
+    ~DigestLoop();
+    DigestLoop(const DigestLoop&) = delete;
+    DigestLoop& operator=(const DigestLoop&) = delete;
+
+    bool runs() const noexcept { return m_size != 0; }
+    std::size_t size() const noexcept { return m_size; }
+    /// Writes size() bytes to out.
+    void compute(const std::uint8_t* message, std::size_t messageSize, std::uint8_t* out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    std::size_t m_size = 0;
 };
 
 }  // namespace tessarn::crypto

@@ -89,15 +89,18 @@ bool decode16(const std::uint8_t* in, std::uint8_t* out) {
 
 }  // namespace
 
-void hexEncodeAppend(const std::uint8_t* data, std::size_t size, Bytes& out) {
-    const std::size_t at = out.size();
-    out.resize(at + 2 * size);
-    std::uint8_t* dst = out.data() + at;
+void hexEncodeTo(const std::uint8_t* data, std::size_t size, std::uint8_t* dst) noexcept {
     std::size_t i = 0;
 #if defined(__SSE2__)
     for (; i + 16 <= size; i += 16, dst += 32) encode16(data + i, dst);
 #endif
     for (; i < size; ++i, dst += 2) std::memcpy(dst, kDigitPairs[data[i]].data(), 2);
+}
+
+void hexEncodeAppend(const std::uint8_t* data, std::size_t size, Bytes& out) {
+    const std::size_t at = out.size();
+    out.resize(at + 2 * size);
+    hexEncodeTo(data, size, out.data() + at);
 }
 
 void hexDecodeAppend(const std::uint8_t* data, std::size_t size, Bytes& out) {

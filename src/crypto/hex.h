@@ -19,6 +19,9 @@ inline Bytes hexDecode(const Bytes& b) {
 
 /// The same, appended to `out`: a cipher text of hundreds of megabytes is
 /// converted chunk by chunk into one buffer, with no buffer per chunk.
+/// The same into 2 * size bytes at out: loops that encode a digest on every
+/// pass write into one buffer, with no allocation per pass.
+void hexEncodeTo(const std::uint8_t* data, std::size_t size, std::uint8_t* out) noexcept;
 void hexEncodeAppend(const std::uint8_t* data, std::size_t size, Bytes& out);
 void hexDecodeAppend(const std::uint8_t* data, std::size_t size, Bytes& out);
 

@@ -594,3 +594,49 @@ TEST(TipcHash, InputFileThatIsAPipeIsRefusedAtOnce) {
     }
     std::filesystem::remove(fifo);
 }
+
+// The loop engine gives what the instance gives, for every algorithm, both
+// SHA3 versions, keys shorter and longer than a block and messages around the
+// block sizes; the instance is left as it was.
+TEST(DigestLoop, EqualsTheInstanceItIsBuiltFrom) {
+    const std::string keys[] = {"", "key", repeat("k", 200)};
+    const std::size_t lengths[] = {0, 1, 64, 111, 128, 135, 136, 200};
+    for (int a = 0; a < tc::kHashAlgorithmCount; ++a)
+        for (int version : {1, 2})
+            for (const std::string& key : keys) {
+                TipcHash h;
+                h.setAlgorithm(a);
+                h.Config(u"SHA3Version=" + tc::utf8ToUtf16(std::to_string(version)));
+                h.setKeyBytes(bytesOf(key));
+                const HashEngineState before = h.state();
+                tc::DigestLoop loop(h);
+                if (a == tc::haMD5SHA1) {
+                    EXPECT_FALSE(loop.runs());
+                    continue;
+                }
+                ASSERT_TRUE(loop.runs()) << a;
+                ASSERT_EQ(loop.size(), h.digestBytes()) << a;
+                for (std::size_t n : lengths) {
+                    const Bytes message = bytesOf(repeat("m", static_cast<int>(n)));
+                    Bytes value(loop.size());
+                    loop.compute(message.data(), message.size(), value.data());
+                    EXPECT_EQ(tc::hexEncode(value),
+                              bytesOf(hashHex(a, repeat("m", static_cast<int>(n)), key, version)))
+                        << "algorithm " << a << " version " << version << " key " << key.size()
+                        << " length " << n;
+                }
+                EXPECT_EQ(h.state(), before) << a;
+                EXPECT_TRUE(h.inputMessageBytes().empty()) << a;
+            }
+}
+
+TEST(HexEncodeTo, WritesWhatHexEncodeReturns) {
+    Bytes data(40);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 37 + 5);
+    for (std::size_t n : {0u, 1u, 15u, 16u, 17u, 32u, 40u}) {
+        Bytes out(2 * n + 1, 0xEE);
+        tc::hexEncodeTo(data.data(), n, out.data());
+        EXPECT_EQ(Bytes(out.begin(), out.end() - 1), tc::hexEncode(data.data(), n)) << n;
+        EXPECT_EQ(out.back(), 0xEE) << n;  // nothing written beyond 2 * n
+    }
+}

@@ -391,8 +391,8 @@ TEST_F(MemoText, PrimarySelectionTakesTheSelectionAndMiddleClickPastesIt) {
                             memo.rectAt(6).topLeft() + QPoint(1, 2));
         EXPECT_EQ(memo.selectedText(), QStringLiteral("select")) << grid;
         for (int i = 0;
-             i < 50 && clipboard->text(QClipboard::Selection) != QStringLiteral("select"); ++i)
-            QTest::qWait(20);  // the X server hands the selection round
+             i < 500 && clipboard->text(QClipboard::Selection) != QStringLiteral("select"); ++i)
+            QTest::qWait(20);  // the X server hands the selection round; a loaded host is slow
         EXPECT_EQ(clipboard->text(QClipboard::Selection), QStringLiteral("select")) << grid;
         QTest::mouseClick(memo.viewport(), Qt::MiddleButton, Qt::NoModifier,
                           memo.rectAt(21).center());
@@ -532,7 +532,8 @@ TEST_P(MemoBothModes, RealKeyboardTypesCharactersOutsideTheBmp) {
     ASSERT_TRUE(runWhileLooping(
         QStringLiteral("xdotool"),
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), typed}));
-    for (int i = 0; i < 100 && memo.toPlainText() != typed; ++i) QTest::qWait(20);
+    // Bounded generously: on a loaded host the X server's keys arrive late.
+    for (int i = 0; i < 500 && memo.toPlainText() != typed; ++i) QTest::qWait(20);
     EXPECT_EQ(memo.toPlainText(), typed);
     EXPECT_EQ(memo.mode(), GetParam());
 }

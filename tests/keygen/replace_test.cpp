@@ -84,3 +84,20 @@ TEST(ReplaceAllIn, ReplacesEveryOccurrenceWithoutRescanningInsertedText) {
         EXPECT_EQ(bytes, Bytes(c.expected.begin(), c.expected.end()));
     }
 }
+
+// One scratch buffer for many replacements in a row, as the loop passes use
+// it: the same results as a buffer of its own for each.
+TEST(ReplaceAllIn, SharedScratchGivesTheSameResults) {
+    const char16_t* texts[] = {u"BEBE", u"xxBExxFAxx", u"", u"CDCDCDCDCDCDCDCDCDCD", u"EBDAFC"};
+    Bytes scratch;
+    for (const char16_t* t : texts) {
+        const std::u16string text(t);
+        Bytes alone(text.begin(), text.end()), shared = alone;
+        for (std::size_t i = 0; i < tk::kInLoopPatterns.size(); ++i) {
+            const Bytes x = i % 2 ? Bytes{'!'} : Bytes{'+', '=', '4', '2'};
+            tk::replaceAllIn(alone, tk::kInLoopPatterns[i], x);
+            tk::replaceAllIn(shared, tk::kInLoopPatterns[i], x, scratch);
+            ASSERT_EQ(shared, alone) << i;
+        }
+    }
+}
