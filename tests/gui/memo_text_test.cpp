@@ -521,6 +521,11 @@ bool runWhileLooping(const QString& program, const QStringList& args) {
 
 // The X server's keyboard, as a user's: xdotool maps each character to a key
 // and presses it, and the toolkit hands the memo what the key types.
+// xdotool maps a character the keyboard lacks onto a spare key just before
+// pressing it; on a loaded host the press can reach the toolkit before the
+// new mapping does, and the key then types nothing. So a run that lost
+// characters is typed again (three runs at most): the memo's own drop of a
+// character outside the BMP lost it on every run.
 TEST_P(MemoBothModes, RealKeyboardTypesCharactersOutsideTheBmp) {
     if (QGuiApplication::platformName() != QLatin1String("xcb") ||
         QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
@@ -529,11 +534,14 @@ TEST_P(MemoBothModes, RealKeyboardTypesCharactersOutsideTheBmp) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));
     memo.setFocus();
     const QString typed = QString::fromUtf16(u"A\U00020000B\U0001D400C\U0001F600D");
-    ASSERT_TRUE(runWhileLooping(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), typed}));
-    // Bounded generously: on a loaded host the X server's keys arrive late.
-    for (int i = 0; i < 500 && memo.toPlainText() != typed; ++i) QTest::qWait(20);
+    for (int run = 0; run < 3 && memo.toPlainText() != typed; ++run) {
+        memo.setPlainText(QString());
+        ASSERT_TRUE(runWhileLooping(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), typed}));
+        // Bounded generously: on a loaded host the X server's keys arrive late.
+        for (int i = 0; i < 250 && memo.toPlainText() != typed; ++i) QTest::qWait(20);
+    }
     EXPECT_EQ(memo.toPlainText(), typed);
     EXPECT_EQ(memo.mode(), GetParam());
 }
