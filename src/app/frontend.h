@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -82,17 +83,9 @@ public:
     /// not reported).
     virtual void createPrivateFolder(const std::string& path) = 0;
     virtual void deleteFile(const std::string& path) = 0;
-    /// A wipe works on the one file that held the name when it began:
-    /// takeForWipe() moves that file away from its name at once (to a hidden
-    /// name beside it, so that a new file of the name is safe from the wipe
-    /// and a wipe that dies leaves nothing listed) and says what it is;
-    /// overwriteWipeTarget() writes the memo's text over it from its start,
-    /// flushed, as a wipe pass needs; finishWipe() deletes it and raises
-    /// the file error when it stays.
-    enum class WipeTarget { None, Overwritable, NameOnly, NotWritable };
-    virtual WipeTarget takeForWipe(const std::string& path) = 0;
-    virtual void overwriteWipeTarget() = 0;
-    virtual void finishWipe() = 0;
+    /// Where a path beside the memo's files is on disk (a wipe opens its
+    /// file there itself).
+    virtual std::filesystem::path filePath(const std::string& path) const { return path; }
     /// What the contact list checks of its folder before it writes: the
     /// longest file name (bytes) the folder takes, and whether group or
     /// others may read it (a link to the folder is followed).

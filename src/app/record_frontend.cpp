@@ -265,35 +265,6 @@ void RecordFrontEnd::deleteFile(const std::string& path) {
     core::deleteFileName(m_workDir / path);
 }
 
-FrontEnd::WipeTarget RecordFrontEnd::takeForWipe(const std::string& path) {
-    m_wipe.reset();
-    m_wipe = crypto::WipeFile::take(m_workDir / path);
-    if (!m_wipe) return WipeTarget::None;
-    switch (m_wipe->kind()) {
-        case crypto::WipeFile::Kind::Overwritable:
-            return WipeTarget::Overwritable;
-        case crypto::WipeFile::Kind::NotWritable:
-            return WipeTarget::NotWritable;
-        case crypto::WipeFile::Kind::NameOnly:
-            break;
-    }
-    return WipeTarget::NameOnly;
-}
-
-void RecordFrontEnd::overwriteWipeTarget() {
-    if (!m_wipe) throw core::EFileError("No file is being wiped");
-    memoToText();
-    m_wipe->overwrite(core::encodeMemoText(record()[Control::Message].text));
-}
-
-void RecordFrontEnd::finishWipe() {
-    if (!m_wipe) return;
-    // Taken out first: the file is let go whether its deletion works or not.
-    crypto::WipeFile wipe = std::move(*m_wipe);
-    m_wipe.reset();
-    wipe.remove();
-}
-
 std::size_t RecordFrontEnd::fileNameLimit(const std::string& folder) const {
     return core::fileNameLimit(m_workDir / folder);
 }

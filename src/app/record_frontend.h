@@ -44,9 +44,9 @@ public:
     void loadMemoFromFile(const std::string& path) override;
     void createPrivateFolder(const std::string& path) override;
     void deleteFile(const std::string& path) override;
-    WipeTarget takeForWipe(const std::string& path) override;
-    void overwriteWipeTarget() override;
-    void finishWipe() override;
+    std::filesystem::path filePath(const std::string& path) const override {
+        return m_workDir / path;
+    }
     std::size_t fileNameLimit(const std::string& folder) const override;
     bool readableByOthers(const std::string& folder) const override;
     void refreshBuddyList() override;
@@ -115,7 +115,6 @@ private:
 
     WindowState m_state;
     std::filesystem::path m_workDir;
-    std::optional<crypto::WipeFile> m_wipe;  // the file a running wipe took
 };
 
 }  // namespace tessarn::app

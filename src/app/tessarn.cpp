@@ -178,7 +178,7 @@ EventOutcome TTessarn::guarded(Control c, Event e, const std::function<Ending()>
 Ending runWhole(HandlerWork& work) {
     if (!work.start()) return Ending::Refused;
     try {
-        work.run();
+        work.runOnWindow();
     } catch (...) {
         work.reached();
         throw;
@@ -232,6 +232,7 @@ std::unique_ptr<LongWork> TTessarn::longWorkOf(Control c, Event e) {
     if (c == Control::Calc && e == Event::Click) work = initializeKeysWork(*this);
     if (c == Control::Cipher && e == Event::Click) work = messageWork(*this, true);
     if (c == Control::Plain && e == Event::Click) work = messageWork(*this, false);
+    if (c == Control::DeleteBuddyBtn && e == Event::Click) work = wipeProfileWork();
     if (!work) return nullptr;
     return std::make_unique<SplitWork>(*this, c, e, std::move(work));
 }

@@ -26,6 +26,9 @@ public:
     /// it as before the press.
     virtual bool start() = 0;
     virtual void run() = 0;
+    /// run() when the parts run one after the other on the window's thread:
+    /// a work may then also show what it does as it goes.
+    virtual void runOnWindow() { run(); }
     /// After run() has failed other than by a cancel: writes what it reached.
     virtual void reached() = 0;
     /// After run() has returned: writes the results.
@@ -46,8 +49,8 @@ public:
     void userEvent(Control c, Event e) override;
     EventOutcome handleUserEvent(Control c, Event e) override;
     bool isLongEvent(Control c, Event e) const override;
-    /// Initialize Keys, Encrypt and Decrypt in parts; the contact handlers
-    /// run whole.
+    /// Initialize Keys, Encrypt, Decrypt and the wipe in parts; Add/Update
+    /// and load run whole.
     std::unique_ptr<LongWork> longWorkOf(Control c, Event e) override;
 
     FrontEnd& window() { return m_window; }
@@ -132,6 +135,8 @@ private:
     bool confirmLostCharacters();
     /// Whether load and wipe take the name (a list item or a typed name).
     bool takesName(const Text& name) const;
+    /// The parts of "Wipe Buddy" (contacts/buddylist.cpp).
+    std::unique_ptr<HandlerWork> wipeProfileWork();
     /// Encrypt and Decrypt in the age format (the box, or armor in the memo).
     Ending encryptAge();
     Ending decryptAge();

@@ -8,10 +8,15 @@
 #include "core/profile_wipe.h"
 #include "core/progress_weights.h"
 #include "crypto/codepage.h"
+#include "crypto/files.h"
 #include "crypto/operation.h"
 #include "keygen/keygen.h"
 
 #include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace tessarn::contacts {
 namespace {
@@ -46,16 +51,6 @@ bool pinIteratesIn(FrontEnd& window) {
     return !core::TryStrToInt(window.text(Control::Pin), pin) || core::pinIterates(pin);
 }
 
-// The wipe's passes go through the memo: each pass's random text is the
-// memo's text, written over the file the wipe took.
-core::WipeEnd overwritePasses(TTessarn& t) {
-    FrontEnd& w = t.window();
-    return core::overwritePasses(t.ipcEzRand, [&](const Text& passText) {
-        w.setText(Control::Message, passText);
-        w.overwriteWipeTarget();
-    });
-}
-
 }  // namespace
 }  // namespace tessarn::contacts
 
@@ -69,7 +64,6 @@ using contacts::kPinTip;
 using contacts::kTaskCompleted;
 using contacts::kWiping;
 using contacts::normaliseBuddyName;
-using contacts::overwritePasses;
 using contacts::pinIteratesIn;
 using contacts::refuseBuddyName;
 
@@ -201,59 +195,115 @@ Ending TTessarn::BuddyListDblClick() {
     return Ending::Done;
 }
 
-Ending TTessarn::DeleteBuddyBtnClick() {
-    FrontEnd& w = m_window;
-    // The wipe takes the name as typed; it must still name a file inside the
-    // profiles folder. Checked first, so a refusal changes nothing.
-    const Text name = w.text(Control::BuddyNameEdit);
-    if (!takesName(name)) return refuseBuddyName(w);
-    const std::string path = contacts::profilePath(name);
+namespace {
 
-    crypto::OperationScope operation(u"Wiping '" + name + u"'", core::kWipePasses);
-    w.setText(Control::Status, kWiping);
-    w.repaintStatus();
-    ensureProfilesFolder(w);
-    noticeProfilesFolder();
-    // A cancel until here changes nothing; from the moment the file is
-    // taken from its name the wipe goes on to its deletion.
-    crypto::checkCancelled(crypto::currentObserver());
-    FrontEnd::WipeTarget target = FrontEnd::WipeTarget::None;
-    try {
-        target = w.takeForWipe(path);
-    } catch (...) {
-        w.refreshBuddyList();  // the name still holds its file: the list says so
-        throw;
-    }
-    core::WipeEnd end = core::WipeEnd::Overwritten;
-    std::exception_ptr failure;
-    if (target == FrontEnd::WipeTarget::Overwritable) {
-        try {
-            end = overwritePasses(*this);
-        } catch (...) {
-            // A pass that failed (a full disk) leaves the file partly
-            // overwritten: it is deleted all the same, then the failure shows.
-            failure = std::current_exception();
+// "Wipe Buddy": the name checked, the folder made and its warning given at
+// the press; the file taken from its name, its passes and its deletion on
+// what was read there; the list, the memo and the status written at the end.
+class WipeProfile final : public HandlerWork {
+public:
+    WipeProfile(TTessarn& t, std::function<bool(const Text&)> takesName)
+        : m_t(t), m_takesName(std::move(takesName)) {}
+
+    bool start() override {
+        FrontEnd& w = m_t.window();
+        // The wipe takes the name as typed; it must still name a file inside
+        // the profiles folder. Checked first, so a refusal changes nothing.
+        m_name = w.text(Control::BuddyNameEdit);
+        if (!m_takesName(m_name)) {
+            refuseBuddyName(w);
+            return false;
         }
+        m_path = w.filePath(contacts::profilePath(m_name));
+        w.showWorkStatus(kWiping);
+        ensureProfilesFolder(w);
+        m_t.noticeProfilesFolder();
+        return true;
     }
-    w.clearMemo();
-    try {
-        w.finishWipe();
-    } catch (...) {
-        if (!failure) failure = std::current_exception();
+    void run() override {
+        crypto::OperationScope operation(u"Wiping '" + m_name + u"'", core::kWipePasses);
+        // A cancel until here changes nothing; from the moment the file is
+        // taken from its name the wipe goes on to its deletion.
+        crypto::checkCancelled(crypto::currentObserver());
+        m_taking = true;
+        std::optional<crypto::WipeFile> file = crypto::WipeFile::take(m_path);
+        m_taken = true;
+        if (!file) return;
+        m_kind = file->kind();
+        std::exception_ptr failure;
+        if (m_kind == crypto::WipeFile::Kind::Overwritable) {
+            try {
+                m_end = core::overwritePasses(m_t.ipcEzRand, [&](const Text& passText) {
+                    if (m_showPasses) m_t.window().setText(Control::Message, passText);
+                    file->overwrite(core::encodeMemoText(passText));
+                });
+            } catch (...) {
+                // A pass that failed (a full disk) leaves the file partly
+                // overwritten: it is deleted all the same, then the failure shows.
+                failure = std::current_exception();
+            }
+        }
+        try {
+            file->remove();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        if (failure) std::rethrow_exception(failure);
     }
-    w.refreshBuddyList();
-    if (failure) std::rethrow_exception(failure);
-    if (end == core::WipeEnd::StoppedAfterPass) {
-        w.setText(Control::Status, Text(core::kWipeStoppedStatus));
-        throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
+    // On the window's thread the memo holds each pass's text while it is
+    // written; on a worker the memo stays the window's until the end.
+    void runOnWindow() override {
+        m_showPasses = true;
+        run();
     }
-    // Writing through a link would destroy another file's data.
-    if (target == FrontEnd::WipeTarget::NameOnly)
-        w.showMessage(Text(core::kNameOnlyDeletedMessage));
-    if (target == FrontEnd::WipeTarget::NotWritable)
-        w.showMessage(Text(core::kNotWritableNameOnlyDeletedMessage));
-    w.setText(Control::Status, kTaskCompleted);
-    return Ending::Done;
+    void reached() override {
+        if (!m_taking) return;
+        FrontEnd& w = m_t.window();
+        w.setText(Control::Status, kWiping);
+        // The random text of the passes never stays in the memo.
+        if (m_taken) w.clearMemo();
+        // When the file could not be taken, the name still holds it: the
+        // list says so.
+        w.refreshBuddyList();
+    }
+    void done() override {
+        FrontEnd& w = m_t.window();
+        w.setText(Control::Status, kWiping);
+        w.clearMemo();
+        w.refreshBuddyList();
+        if (m_end == core::WipeEnd::StoppedAfterPass) {
+            w.setText(Control::Status, Text(core::kWipeStoppedStatus));
+            throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
+        }
+        // Writing through a link would destroy another file's data.
+        if (m_kind == crypto::WipeFile::Kind::NameOnly)
+            w.showMessage(Text(core::kNameOnlyDeletedMessage));
+        if (m_kind == crypto::WipeFile::Kind::NotWritable)
+            w.showMessage(Text(core::kNotWritableNameOnlyDeletedMessage));
+        w.setText(Control::Status, kTaskCompleted);
+    }
+
+private:
+    TTessarn& m_t;
+    std::function<bool(const Text&)> m_takesName;
+    Text m_name;
+    std::filesystem::path m_path;
+    // How far run() got: these are read only once it has ended.
+    bool m_showPasses = false, m_taking = false, m_taken = false;
+    crypto::WipeFile::Kind m_kind = crypto::WipeFile::Kind::Overwritable;
+    core::WipeEnd m_end = core::WipeEnd::Overwritten;
+};
+
+}  // namespace
+
+std::unique_ptr<HandlerWork> TTessarn::wipeProfileWork() {
+    return std::make_unique<WipeProfile>(*this,
+                                         [this](const Text& name) { return takesName(name); });
+}
+
+Ending TTessarn::DeleteBuddyBtnClick() {
+    const std::unique_ptr<HandlerWork> work = wipeProfileWork();
+    return runWhole(*work);
 }
 
 bool TTessarn::takesName(const Text& name) const {

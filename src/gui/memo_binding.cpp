@@ -107,11 +107,4 @@ void QtFrontEnd::flushMemo() {
     m_memoStale = record()[Control::Message].text.size() != text.size();
 }
 
-// For a worker whose handler reads the memo: a copy, since Cancel keeps the
-// window's own.
-MemoContent QtFrontEnd::memoCopy() const {
-    const app::WindowState& s = record();
-    return MemoContent{s[Control::Message].text, s.memoBytes, s.memoInBytes};
-}
-
 }  // namespace tessarn::gui

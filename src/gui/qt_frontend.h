@@ -270,7 +270,6 @@ private:
                       const QString& stop);
     void showStatus(const QString& text);
     void openLinkNow(const app::Text& url);
-    MemoContent memoCopy() const;
     template <class F>
     void whileWorkerWaits(const app::WindowState& shown, F&& f);
     void present(const BoxMessage& message);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 
 namespace tessarn::gui {
 
@@ -107,14 +108,10 @@ void WorkFrontEnd::openLink(const app::Text& url) {
     postTo(m_context.data(), [window, url] { window->openLinkNow(url); });
 }
 
+// A read before the handler wrote the memo would compute on no memo at all:
+// it fails the operation instead.
 void WorkFrontEnd::memoNeeded() const {
-    if (m_holdsMemo) return;
-    m_holdsMemo = true;
-    QtFrontEnd* window = &m_window;
-    auto memo = onGuiThread<std::shared_ptr<MemoContent>>(
-        [window] { return std::make_shared<MemoContent>(window->memoCopy()); });
-    // The front end is never a const object: the memo only arrives here.
-    putMemo(const_cast<WorkFrontEnd*>(this)->record(), std::move(*memo));
+    if (!m_holdsMemo) throw std::logic_error("The memo was read before the work wrote it");
 }
 
 }  // namespace tessarn::gui

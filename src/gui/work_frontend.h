@@ -1,7 +1,7 @@
 // The worker's own window: a record of its own, which a long handler works on
 // while the window's record stays as it was before the press. The window's
-// record is copied without the memo; the memo is fetched from the window the
-// first time the handler reads it. What the handler presents reaches the
+// record is copied without the memo: the handlers run here (Add/Update and
+// load) write the memo before they read it. What the handler presents reaches the
 // window as messages in order: the status line as it repaints it, and the
 // boxes and questions, for which it waits. Built, started and taken apart on
 // the GUI thread; in between, only the worker touches it.
@@ -39,7 +39,7 @@ public:
     void run(app::Control c, app::Event e);
 
     /// After run(): how the event ended, and whether the record now holds the
-    /// memo (fetched or written); if not, the window's memo is still the memo.
+    /// memo (written); if not, the window's memo is still the memo.
     const app::EventOutcome& outcome() const { return m_outcome; }
     bool holdsMemo() const { return m_holdsMemo; }
     app::WindowState takeRecord() { return std::move(record()); }
@@ -62,7 +62,7 @@ private:
     QtFrontEnd& m_window;
     QPointer<QWidget> m_context;
     app::EventOutcome m_outcome;
-    mutable bool m_holdsMemo = false;
+    bool m_holdsMemo = false;
 };
 
 }  // namespace tessarn::gui

@@ -73,15 +73,18 @@ void QtFrontEnd::runUserEvent(Control c, Event e) {
 
 void QtFrontEnd::startSplitWork(std::unique_ptr<app::LongWork> work) {
     // The fields are read here, and a refusal (its box) ends the work here.
-    const app::EventOutcome started = work->start();
-    if (started.kind != app::EventOutcome::Kind::Completed) {
-        if (started.shown()) showOutcome(started);
-        return;
-    }
+    // The work counts as running already: a Cancel pressed under a box of
+    // its start (the profiles folder's warning) reaches its run.
     m_observer.reset();
     m_operation->clear();
     m_failure = nullptr;
     m_split = std::move(work);
+    const app::EventOutcome started = m_split->start();
+    if (started.kind != app::EventOutcome::Kind::Completed) {
+        m_split.reset();
+        if (started.shown()) showOutcome(started);
+        return;
+    }
     m_lockTimer.start(kLockDelayMs);
     app::LongWork* job = m_split.get();
     Observer* observer = &m_observer;
@@ -102,8 +105,8 @@ void QtFrontEnd::startSplitWork(std::unique_ptr<app::LongWork> work) {
 void QtFrontEnd::startWorker(Control c, Event e) {
     m_observer.reset();
     m_operation->clear();
-    // The worker's record is the window's without the memo, which it fetches
-    // if the handler reads it; Cancel simply drops the worker's record.
+    // The worker's record is the window's without the memo (its handlers
+    // write the memo before they read it); Cancel simply drops it.
     MemoContent memo = takeMemo(record());
     m_work = std::make_unique<WorkFrontEnd>(*this, record(), workDir());
     putMemo(record(), std::move(memo));
@@ -174,7 +177,7 @@ void QtFrontEnd::stopWork() {
     // Message boxes are no longer shown from here on.
     m_stopped = true;
     if (!busy()) return;
-    // The worker may be waiting for this thread (a box, the memo): keep
+    // The worker may be waiting for this thread (a box): keep
     // serving events (present() returns at once now) until it is done.
     m_observer.cancel();
     const QFuture<void> future = m_watcher.future();
