@@ -522,10 +522,12 @@ bool runWhileLooping(const QString& program, const QStringList& args) {
 // The X server's keyboard, as a user's: xdotool maps each character to a key
 // and presses it, and the toolkit hands the memo what the key types.
 // xdotool maps a character the keyboard lacks onto a spare key just before
-// pressing it; on a loaded host the press can reach the toolkit before the
-// new mapping does, and the key then types nothing. So a run that lost
-// characters is typed again (three runs at most): the memo's own drop of a
-// character outside the BMP lost it on every run.
+// pressing it, and maps the next one there a keystroke later; the toolkit
+// reads the server's mapping when it learns of a change, so a program that
+// lags a keystroke behind on a loaded host reads the next character's mapping
+// and the key types nothing. Hence a slow typist (300 ms a key), and a run
+// that lost characters is typed again (three runs at most): the memo's own
+// drop of a character outside the BMP lost it on every run.
 TEST_P(MemoBothModes, RealKeyboardTypesCharactersOutsideTheBmp) {
     if (QGuiApplication::platformName() != QLatin1String("xcb") ||
         QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
@@ -538,7 +540,7 @@ TEST_P(MemoBothModes, RealKeyboardTypesCharactersOutsideTheBmp) {
         memo.setPlainText(QString());
         ASSERT_TRUE(runWhileLooping(
             QStringLiteral("xdotool"),
-            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), typed}));
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("300"), typed}));
         // Bounded generously: on a loaded host the X server's keys arrive late.
         for (int i = 0; i < 250 && memo.toPlainText() != typed; ++i) QTest::qWait(20);
     }
