@@ -192,6 +192,9 @@ private:
     void record(Edit edit, bool typed);
     void applyEdit(qsizetype pos, qsizetype removed, const QString& inserted);
     void clearHistory();
+    /// On the grid: false (and the event ignored) where the memo takes no
+    /// drop; else the cursor goes to the drop's place.
+    bool moveToGridDrop(QDropEvent* e);
     void deleteOrSelection(qsizetype from, qsizetype to);
     void announceChange(qsizetype pos, const QString& removed, const QString& inserted);
     void announceCursor();

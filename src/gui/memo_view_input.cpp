@@ -429,13 +429,17 @@ void MemoView::dragMoveEvent(QDragMoveEvent* e) {
         QPlainTextEdit::dragMoveEvent(e);
         return;
     }
+    if (moveToGridDrop(e)) e->acceptProposedAction();
+}
+
+bool MemoView::moveToGridDrop(QDropEvent* e) {
     if (m_readOnly || !e->mimeData()->hasText()) {
         e->ignore();
-        return;
+        return false;
     }
     bool atRowEnd = false;
     moveTo(positionAt(e->position().toPoint(), &atRowEnd), false, atRowEnd);
-    e->acceptProposedAction();
+    return true;
 }
 
 void MemoView::dropEvent(QDropEvent* e) {
@@ -444,12 +448,7 @@ void MemoView::dropEvent(QDropEvent* e) {
         QPlainTextEdit::dropEvent(e);
         return;
     }
-    if (m_readOnly || !e->mimeData()->hasText()) {
-        e->ignore();
-        return;
-    }
-    bool atRowEnd = false;
-    moveTo(positionAt(e->position().toPoint(), &atRowEnd), false, atRowEnd);
+    if (!moveToGridDrop(e)) return;
     e->setDropAction(Qt::CopyAction);
     e->accept();
     insertText(e->mimeData()->text());
