@@ -78,11 +78,19 @@ void QtFrontEnd::whileWorkerWaits(const app::WindowState& shown, F&& f) {
     if (busy() && !m_locked) m_lockTimer.start(kLockDelayMs);
 }
 
-// Refusals come from the handlers themselves.
+// Refusals come from the handlers themselves. The window under the box
+// shows what led to it (a field turned red); while work runs, the status
+// line keeps showing the work's status.
 void QtFrontEnd::showMessage(const Text& text) {
     if (m_work) {
         m_work->showMessage(text);
         return;
+    }
+    if (!boxesHeldBack()) {
+        auto* label = static_cast<QLabel*>(widget(Control::Status));
+        const QString status = label->text();
+        pushRecord(record(), false);
+        if (busy()) label->setText(status);
     }
     present(BoxMessage{BoxMessage::Kind::Refusal, toQ(text), {}});
 }

@@ -204,6 +204,7 @@ private:
         bool cancelRequested() const override { return m_cancel.load(); }
         bool followsOperations() const override { return true; }
         void operationStarted(std::u16string_view name) override;
+        void statusShown(std::u16string_view text) override;
         void reset();
         void cancel() { m_cancel.store(true); }
         std::uint64_t done() const { return m_done.load(); }

@@ -7,6 +7,7 @@
 #include "gui/qt_frontend.h"
 
 #include "gui/handoff.h"
+#include "gui/qt_text.h"
 #include "gui/widgets.h"
 #include "gui/work_frontend.h"
 
@@ -46,6 +47,14 @@ void QtFrontEnd::Observer::operationStarted(std::u16string_view name) {
         QString(reinterpret_cast<const QChar*>(name.data()), static_cast<qsizetype>(name.size()));
     QtFrontEnd* owner = &m_owner;
     postTo(m_owner.m_window.get(), [owner, text] { owner->m_operation->setText(text); });
+}
+
+// The status line as the work goes on; the record takes the work's last
+// status when it ends.
+void QtFrontEnd::Observer::statusShown(std::u16string_view text) {
+    QtFrontEnd* owner = &m_owner;
+    postTo(m_owner.m_window.get(),
+           [owner, shown = toQ(app::Text(text))] { owner->showStatus(shown); });
 }
 
 void QtFrontEnd::Observer::reset() {

@@ -1,0 +1,151 @@
+// The contact operations in their parts, as a window with a worker runs them:
+// the start at the press, the run with its status texts going to the thread's
+// observer, the end. They must show the status texts the whole handler
+// repaints, in its order, and leave the window, the unit and the files as the
+// whole handler leaves them.
+#include "contacts/profile.h"
+#include "crypto/operation.h"
+
+#include "contacts_fixture.h"
+
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using namespace contacts_test;
+using tessarn::app::Event;
+using tessarn::app::EventOutcome;
+
+namespace {
+
+// What a worker's observer takes: the status texts, in order.
+class StatusRecorder final : public tessarn::crypto::OperationObserver {
+public:
+    void progress(std::uint64_t, std::uint64_t) override {}
+    bool cancelRequested() const override { return false; }
+    void statusShown(std::u16string_view text) override { shown.emplace_back(text); }
+    std::vector<Text> shown;
+};
+
+struct Ended {
+    std::vector<Text> statuses;  // repainted, or shown through the observer
+    EventOutcome outcome;
+};
+
+// The user's event as the handler runs it whole.
+Ended whole(Window& w, Control c, Event e) {
+    const std::size_t before = w.fe.repaintedStatus().size();
+    if (e == Event::Click)
+        w.fe.userClick(c);
+    else
+        w.fe.userDoubleClick(c);
+    Ended ended;
+    ended.statuses.assign(w.fe.repaintedStatus().begin() + static_cast<long>(before),
+                          w.fe.repaintedStatus().end());
+    ended.outcome = w.fe.lastOutcome().value_or(EventOutcome{});
+    return ended;
+}
+
+// The same event in parts, the run under an observer of its own.
+Ended inParts(Window& w, Control c, Event e) {
+    const std::size_t before = w.fe.repaintedStatus().size();
+    const auto work = w.form.longWorkOf(c, e);
+    EXPECT_TRUE(work);
+    Ended ended;
+    if (!work) return ended;
+    ended.outcome = work->start();
+    const auto repainted = [&] {
+        ended.statuses.insert(ended.statuses.end(),
+                              w.fe.repaintedStatus().begin() + static_cast<long>(before),
+                              w.fe.repaintedStatus().end());
+    };
+    if (ended.outcome.kind != EventOutcome::Kind::Completed) {
+        repainted();
+        return ended;
+    }
+    repainted();
+    StatusRecorder recorder;
+    std::exception_ptr failure;
+    {
+        tessarn::crypto::ScopedObserver scope(&recorder);
+        try {
+            work->run();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    ended.statuses.insert(ended.statuses.end(), recorder.shown.begin(), recorder.shown.end());
+    const std::size_t afterRun = w.fe.repaintedStatus().size();
+    ended.outcome = work->end(failure);
+    if (ended.outcome.shown()) w.fe.showMessage(ended.outcome.message);
+    EXPECT_EQ(w.fe.repaintedStatus().size(), afterRun) << "the end repaints nothing";
+    return ended;
+}
+
+// The boxes, with the work folder's name (which differs) taken out.
+std::vector<Text> boxes(Window& w, const fs::path& folder) {
+    const Text name = tessarn::crypto::utf8ToUtf16(folder.string());
+    std::vector<Text> out = w.fe.messages();
+    for (Text& box : out)
+        for (std::size_t at; (at = box.find(name)) != Text::npos;)
+            box.replace(at, name.size(), u"~");
+    return out;
+}
+
+void expectSameEnd(Window& a, const Ended& byWhole, Window& b, const Ended& byParts,
+                   const fs::path& folderA, const fs::path& folderB) {
+    EXPECT_EQ(byParts.statuses, byWhole.statuses);
+    EXPECT_EQ(byParts.outcome.kind, byWhole.outcome.kind);
+    EXPECT_TRUE(b.fe.state() == a.fe.state());
+    EXPECT_TRUE(b.unit == a.unit);
+    EXPECT_EQ(boxes(b, folderB), boxes(a, folderA));
+    for (const char* name : {"dora.bddy", "erik.bddy"})
+        EXPECT_EQ(readFile(folderB / "profiles" / name), readFile(folderA / "profiles" / name))
+            << name;
+}
+
+// Keys initialised on cheap inputs, PIN 3, the list password and a name.
+void prepare(Window& w, const Text& name) {
+    w.initializeKeys(u"dora's password", u"dora's passphrase", u"2");
+    w.fe.userType(Control::Pin, u"3");
+    w.fe.userType(Control::BddyLstPw, u"a list password long enough");
+    w.fe.userType(Control::BuddyNameEdit, name);
+    w.fe.clearMessages();
+}
+
+struct AddCase {
+    const char* name;
+    std::function<void(Window&, const fs::path&)> change;
+};
+
+class AddInParts : public testing::TestWithParam<AddCase> {};
+
+TEST_P(AddInParts, ShowsTheWholeHandlersStatusesAndLeavesItsWindow) {
+    TempFolder a, b;
+    Window byWhole(a.path()), byParts(b.path());
+    for (auto [w, folder] : {std::pair{&byWhole, a.path()}, std::pair{&byParts, b.path()}}) {
+        prepare(*w, u"dora");
+        GetParam().change(*w, folder);
+    }
+    const Ended whole_ = whole(byWhole, Control::AddBuddyBtn, Event::Click);
+    const Ended parts = inParts(byParts, Control::AddBuddyBtn, Event::Click);
+    expectSameEnd(byWhole, whole_, byParts, parts, a.path(), b.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddInParts,
+    testing::Values(
+        AddCase{"added", [](Window&, const fs::path&) {}},
+        AddCase{"luksSelected", [](Window& w, const fs::path&) { w.fe.userClick(Control::LUKS); }},
+        AddCase{"pinNoNumber",
+                [](Window& w, const fs::path&) { w.fe.state()[Control::Pin].text = u"x"; }},
+        AddCase{"pimNoNumber",
+                [](Window& w, const fs::path&) { w.fe.state()[Control::Iter].text = u"x"; }},
+        AddCase{"pimRefused",
+                [](Window& w, const fs::path&) { w.fe.userType(Control::Iter, u"0"); }},
+        AddCase{"folderIsAFile",
+                [](Window&, const fs::path& folder) { writeFile(folder / "profiles", "x"); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
