@@ -238,6 +238,7 @@ std::unique_ptr<LongWork> TTessarn::longWorkOf(Control c, Event e) {
     if (c == Control::Cipher && e == Event::Click) work = messageWork(*this, true);
     if (c == Control::Plain && e == Event::Click) work = messageWork(*this, false);
     if (c == Control::AddBuddyBtn && e == Event::Click) work = addBuddyWork();
+    if (c == Control::BuddyList && e == Event::DblClick) work = loadBuddyWork();
     if (c == Control::DeleteBuddyBtn && e == Event::Click) work = wipeProfileWork();
     if (!work) return nullptr;
     return std::make_unique<SplitWork>(*this, c, e, std::move(work));

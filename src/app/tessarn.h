@@ -64,8 +64,7 @@ public:
     void userEvent(Control c, Event e) override;
     EventOutcome handleUserEvent(Control c, Event e) override;
     bool isLongEvent(Control c, Event e) const override;
-    /// Initialize Keys, Encrypt, Decrypt, Add/Update and the wipe in parts;
-    /// load runs whole.
+    /// Every long handler's work in parts.
     std::unique_ptr<LongWork> longWorkOf(Control c, Event e) override;
 
     FrontEnd& window() { return m_window; }
@@ -150,9 +149,11 @@ private:
     bool confirmLostCharacters();
     /// Whether load and wipe take the name (a list item or a typed name).
     bool takesName(const Text& name) const;
-    /// The parts of "Add/Update Buddy" (contacts/add_buddy.cpp) and of
-    /// "Wipe Buddy" (contacts/buddylist.cpp).
+    /// The parts of "Add/Update Buddy" (contacts/add_buddy.cpp), of loading
+    /// a buddy (contacts/load_buddy.cpp) and of "Wipe Buddy"
+    /// (contacts/buddylist.cpp).
     std::unique_ptr<HandlerWork> addBuddyWork();
+    std::unique_ptr<HandlerWork> loadBuddyWork();
     std::unique_ptr<HandlerWork> wipeProfileWork();
     /// Encrypt and Decrypt in the age format (the box, or armor in the memo).
     Ending encryptAge();

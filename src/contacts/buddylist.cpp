@@ -23,7 +23,6 @@ namespace tessarn::app {
 
 using contacts::checkBuddyName;
 using contacts::ensureProfilesFolder;
-using contacts::kBuddyLoaded;
 using contacts::kPinTip;
 using contacts::kTaskCompleted;
 using contacts::kWiping;
@@ -32,68 +31,6 @@ using contacts::refuseBuddyName;
 
 void TTessarn::BuddyListClick() {
     m_window.setText(Control::BuddyNameEdit, normaliseBuddyName(m_window.selectedBuddyItem()));
-}
-
-Ending TTessarn::BuddyListDblClick() {
-    FrontEnd& w = m_window;
-    Text item;
-    try {
-        item = w.selectedBuddyItem();
-    } catch (...) {
-        w.clearMemo();  // the list's index error comes after the memo was cleared
-        throw;
-    }
-    // Items come from the folder listing, but a file name can hold anything
-    // the file system allows; only plain names are opened.
-    if (!takesName(item)) return refuseBuddyName(w);
-
-    const std::int32_t pin = core::numberOr(w.text(Control::Pin), 0);
-    // The stored PIM is known once the profile is open; until then the plan
-    // counts the profile's own.
-    crypto::OperationScope operation(
-        u"Loading buddy '" + normaliseBuddyName(item) + u"'",
-        core::profileOpenWork(pin, 0) + core::calcWork(core::kProfilePimValue));
-    w.clearMemo();
-    noticeProfilesFolder();
-    w.loadMemoFromFile(contacts::profileItemPath(item));
-    operation.setRemainingWork(core::profileOpenWork(pin, w.text(Control::Message).size()) +
-                               core::calcWork(core::kProfilePimValue));
-    w.setText(Control::BuddyNameEdit, normaliseBuddyName(item));
-    w.repaint(Control::BuddyNameEdit);
-    contacts::openProfile(*this);
-    // All nine layers passed: the memo holds the plain record. Whatever
-    // happens now, it does not stay on screen.
-    try {
-        const auto record = contacts::readProfileRecord(w.text(Control::Message));
-        // Key inputs that no add could have saved come from a damaged file
-        // or the wrong profile keys, not from the user's own typing.
-        if (!contacts::couldBeSaved(record))
-            throw core::EFailureWithDetail(crypto::utf16ToUtf8(Text(core::kDamagedProfileMessage)),
-                                           Text(core::kDamagedProfileDetail));
-        w.setText(Control::I, record[0]);
-        w.setText(Control::K, record[1]);
-        w.setText(Control::Iter, record[2]);
-        m_unit.KeyStyleCode = unitValue(record[3]);
-        operation.setRemainingWork(core::calcWork(core::numberOr(record[2], 0)));
-    } catch (...) {
-        w.clearMemo();
-        throw;
-    }
-    w.clearMemo();
-
-    const crypto::SecureString& code = m_unit.KeyStyleCode;
-    if (code == "0")
-        w.setChecked(Control::Default, true);
-    else if (code == "1")
-        w.setChecked(Control::LUKS, true);
-    else if (code == "2")
-        w.setChecked(Control::VeraCrypt, true);
-    else if (code == "3")
-        w.setChecked(Control::ezmode, true);
-    w.click(Control::Calc);
-    if (!m_unit.KeysInitialized) return Ending::Refused;  // the stored PIM was refused
-    w.setText(Control::Status, kBuddyLoaded);
-    return Ending::Done;
 }
 
 namespace {

@@ -60,11 +60,11 @@ Ended inParts(Window& w, Control c, Event e) {
                               w.fe.repaintedStatus().begin() + static_cast<long>(before),
                               w.fe.repaintedStatus().end());
     };
+    repainted();
     if (ended.outcome.kind != EventOutcome::Kind::Completed) {
-        repainted();
+        if (ended.outcome.shown()) w.fe.showMessage(ended.outcome.message);
         return ended;
     }
-    repainted();
     StatusRecorder recorder;
     std::exception_ptr failure;
     {
@@ -146,6 +146,56 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Window& w, const fs::path&) { w.fe.userType(Control::Iter, u"0"); }},
         AddCase{"folderIsAFile",
                 [](Window&, const fs::path& folder) { writeFile(folder / "profiles", "x"); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A profile "erik" added through the window of a first run; a second run
+// (the window given) then loads it.
+struct LoadCase {
+    const char* name;
+    std::function<void(Window&, const fs::path&)> change;
+};
+
+class LoadInParts : public testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadInParts, ShowsTheWholeHandlersStatusesAndLeavesItsWindow) {
+    TempFolder a, b;
+    Window byWhole(a.path()), byParts(b.path());
+    for (auto [w, folder] : {std::pair{&byWhole, a.path()}, std::pair{&byParts, b.path()}}) {
+        {
+            Window adding(folder);
+            prepare(adding, u"erik");
+            adding.fe.userClick(Control::VeraCrypt);
+            adding.fe.userClick(Control::Calc);
+            adding.fe.userClick(Control::AddBuddyBtn);
+            ASSERT_TRUE(adding.fe.messages().empty());
+        }
+        prepare(*w, u"");
+        w->fe.setText(Control::Message, u"the memo before");
+        w->fe.refreshBuddyList();
+        ASSERT_TRUE(w->fe.selectBuddyItem(u"erik.bddy"));
+        GetParam().change(*w, folder);
+    }
+    const Ended whole_ = whole(byWhole, Control::BuddyList, Event::DblClick);
+    const Ended parts = inParts(byParts, Control::BuddyList, Event::DblClick);
+    expectSameEnd(byWhole, whole_, byParts, parts, a.path(), b.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadInParts,
+    testing::Values(
+        LoadCase{"loaded", [](Window&, const fs::path&) {}},
+        LoadCase{"wrongPin", [](Window& w, const fs::path&) { w.fe.userType(Control::Pin, u"4"); }},
+        LoadCase{"pinNoNumber",
+                 [](Window& w, const fs::path&) { w.fe.state()[Control::Pin].text = u"x"; }},
+        LoadCase{"noneSelected",
+                 [](Window& w, const fs::path&) { w.fe.state().buddySelected = -1; }},
+        LoadCase{
+            "fileGone",
+            [](Window&, const fs::path& folder) { fs::remove(folder / "profiles" / "erik.bddy"); }},
+        LoadCase{"notHex",
+                 [](Window&, const fs::path& folder) {
+                     writeFile(folder / "profiles" / "erik.bddy", "not a profile");
+                 }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
