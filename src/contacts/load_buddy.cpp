@@ -12,6 +12,7 @@
 #include "keygen/keygen.h"
 
 #include <functional>
+#include <optional>
 
 namespace tessarn::app {
 namespace {
@@ -113,21 +114,21 @@ private:
         m_keys.in = {std::move(record[0]), std::move(record[1]), std::move(record[2]),
                      m_steps.specialCharacters(), m_steps.style()};
         crypto::wipe(record[3]);
-        if (const keygen::KeyStyleInfo* style = styleOfCode()) {
-            // Selecting another style puts its presets into X1..X6.
-            if (style->button != Control::Default) {
-                for (std::size_t i = 0; i < 6; ++i)
-                    m_keys.in.specialCharacters[i] = Text(style->presets[i]);
-                m_keys.in.style = static_cast<core::KeyStyle>(style - keygen::kKeyStyles.data());
-            }
+        // Selecting another style than Paranoia puts its presets into X1..X6.
+        if (const auto style = styleOfCode(); style && *style != core::KeyStyle::Paranoia) {
+            const keygen::KeyStyleInfo& info = keygen::kKeyStyles[static_cast<std::size_t>(*style)];
+            for (std::size_t i = 0; i < 6; ++i)
+                m_keys.in.specialCharacters[i] = Text(info.presets[i]);
+            m_keys.in.style = *style;
         }
         m_read = true;
     }
-    // The button of the stored key style; none for a code of no style.
-    const keygen::KeyStyleInfo* styleOfCode() const {
-        for (const keygen::KeyStyleInfo& style : keygen::kKeyStyles)
-            if (m_code == crypto::SecureString(1, style.code)) return &style;
-        return nullptr;
+    // The key style of the stored code; none for a code of no style.
+    std::optional<core::KeyStyle> styleOfCode() const {
+        for (std::size_t i = 0; i < keygen::kKeyStyles.size(); ++i)
+            if (m_code == crypto::SecureString(1, keygen::kKeyStyles[i].code))
+                return static_cast<core::KeyStyle>(i);
+        return std::nullopt;
     }
     // The file in the memo, the name, and what the profile's steps reached.
     void writeOpened() {
@@ -147,7 +148,8 @@ private:
         w.setText(Control::Iter, m_keys.in.pim);
         m_t.unit().KeyStyleCode = m_code;
         w.clearMemo();
-        if (const keygen::KeyStyleInfo* style = styleOfCode()) w.setChecked(style->button, true);
+        if (const auto style = styleOfCode())
+            w.setChecked(keygen::kKeyStyles[static_cast<std::size_t>(*style)].button, true);
         if (m_keysStarted) keygen::showKeyRun(m_t, m_keys.in, m_keys.run);
     }
 
