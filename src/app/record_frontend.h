@@ -73,7 +73,6 @@ public:
     }
     /// Brings a memo held in its byte form back into the record as text.
     void memoToText() const;
-    const std::filesystem::path& workDir() const { return m_workDir; }
 
     /// The whole memo text as a user event would leave it.
     Text memoText() const { return text(Control::Message); }
