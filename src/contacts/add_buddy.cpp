@@ -6,10 +6,14 @@
 #include "contacts/profile.h"
 #include "contacts/profile_steps.h"
 #include "core/convert.h"
+#include "core/profile_file.h"
 #include "core/progress_weights.h"
 #include "crypto/codepage.h"
+#include "crypto/files.h"
 #include "crypto/operation.h"
 #include "keygen/keygen.h"
+
+#include <filesystem>
 
 namespace tessarn::app {
 namespace {
@@ -18,9 +22,10 @@ using contacts::kBuddyListUpdated;
 
 // The checks, the key inputs and what the profile's steps take read at the
 // press; the user's keys, the profile's keys and the nine layers computed on
-// them; then the window written as the steps would have left it, and the
-// sealed text saved. A failure writes what the steps reached and clears the
-// memo, which may hold the plain record (password and passphrase).
+// them, and the sealed text saved, all off the window's thread; then the
+// window written as the steps would have left it. A failure before the
+// layers are through writes what the steps reached and clears the memo,
+// which may hold the plain record (password and passphrase).
 class AddBuddy final : public HandlerWork {
 public:
     explicit AddBuddy(TTessarn& t) : m_t(t) {}
@@ -62,7 +67,12 @@ public:
                                             unitText(m_t.unit().KeyStyleCode));
         m_pin = w.text(Control::Pin);
         m_steps.read(m_t);
+        m_folder = w.filePath(contacts::kProfilesFolder);
+        m_path = w.filePath(contacts::profilePath(m_name));
         w.showWorkStatus(Text(keygen::kStartingCalculations));
+        // Before anything is written there. The folder itself is made only
+        // when the profile is: an add that fails leaves no folder behind.
+        m_t.noticeProfilesFolder();
         return true;
     }
     void run() override {
@@ -79,11 +89,17 @@ public:
         *m_message = crypto::textToBytes(*m_record, m_t.components().AES.codePage());
         m_steps.run(m_t, m_user.run.material, *m_message,
                     [&](std::u16string_view text) { showStatus(w, text); });
+        save();
     }
     void reached() override {
         keygen::showKeyRun(m_t, m_user.in, m_user.run);
         if (!m_userKeysDone) return;
         m_steps.write(m_t, *m_message);
+        // A failed write: the memo holds the sealed text, as the steps left it.
+        if (m_sealed) {
+            m_t.window().setText(Control::BuddyNameEdit, m_name);
+            return;
+        }
         m_t.window().clearMemo();
     }
     Ending done() override {
@@ -91,11 +107,6 @@ public:
         keygen::showKeyRun(m_t, m_user.in, m_user.run);
         m_steps.write(m_t, *m_message);
         w.setText(Control::BuddyNameEdit, m_name);
-        contacts::ensureProfilesFolder(w);
-        m_t.noticeProfilesFolder();
-        // Written to a temporary file and renamed over the old profile, so a
-        // failed write leaves the old profile as it was.
-        w.saveMemoToFile(contacts::profilePath(m_name));
         w.refreshBuddyList();
         w.setText(Control::Status, kBuddyListUpdated);
         w.clearMemo();
@@ -103,13 +114,28 @@ public:
     }
 
 private:
+    // The sealed text as the memo would show it, saved under the path read at
+    // the press: to a temporary file, flushed and renamed over the old
+    // profile, so a failed write leaves the old profile as it was.
+    void save() {
+        const crypto::Bytes file =
+            core::encodeMemoText(crypto::bytesToText(*m_message, m_t.components().AES.codePage()));
+        // A cancel until here changes nothing; a write once begun is not cut.
+        crypto::checkCancelled(crypto::currentObserver());
+        m_sealed = true;
+        static_cast<void>(crypto::makePrivateFolder(m_folder));
+        core::writeFileReplacing(m_path, file);
+    }
+
     TTessarn& m_t;
     Text m_name, m_pin;
+    // Where the profile goes, as the window's front end places it.
+    std::filesystem::path m_folder, m_path;
     struct {
         core::KeyInputs in;
         core::KeyRun run;
     } m_user;
-    bool m_userKeysDone = false;
+    bool m_userKeysDone = false, m_sealed = false;
     crypto::Wiped<Text> m_record;
     crypto::Wiped<crypto::Bytes> m_message;
     contacts::ProfileSteps m_steps{true};

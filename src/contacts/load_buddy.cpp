@@ -6,11 +6,13 @@
 #include "contacts/profile.h"
 #include "contacts/profile_steps.h"
 #include "core/convert.h"
+#include "core/profile_file.h"
 #include "core/progress_weights.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 #include "keygen/keygen.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -19,10 +21,10 @@ namespace {
 
 using contacts::normaliseBuddyName;
 
-// The item and the file's text read at the press; the nine layers, the
-// record's checks and the buddy's keys computed on them; the window written
-// as the steps would have left it. Whatever happens once the memo held the
-// plain record, it does not stay there.
+// The item read at the press; the file's text, the nine layers, the record's
+// checks and the buddy's keys read and computed off the window's thread; the
+// window written as the steps would have left it. Whatever happens once the
+// memo held the plain record, it does not stay there.
 class LoadBuddy final : public HandlerWork {
 public:
     LoadBuddy(TTessarn& t, std::function<bool(const Text&)> takesName)
@@ -46,18 +48,16 @@ public:
         m_name = normaliseBuddyName(item);
         m_pin = w.text(Control::Pin);
         m_t.noticeProfilesFolder();
-        try {
-            *m_fileText = core::decodeFileText(
-                core::readWholeFile(w.filePath(contacts::profileItemPath(item))));
-        } catch (...) {
-            w.clearMemo();
-            throw;
-        }
+        m_path = w.filePath(contacts::profileItemPath(item));
         m_previous = keyMaterialOf(m_t);
         m_steps.read(m_t);
         return true;
     }
     void run() override {
+        // A cancel until here (under the folder's warning) reads nothing.
+        crypto::checkCancelled(crypto::currentObserver());
+        *m_fileText = core::decodeFileText(core::readWholeFile(m_path));
+        m_fileRead = true;
         const std::int32_t pin = core::numberOr(m_pin, 0);
         // The stored PIM is known once the profile is open; until then the
         // plan counts the profile's own.
@@ -84,6 +84,11 @@ public:
         showStatus(w, keygen::kHashingCompleted);
     }
     void reached() override {
+        // A file that could not be read: only the memo is cleared.
+        if (!m_fileRead) {
+            m_t.window().clearMemo();
+            return;
+        }
         writeOpened();
         if (!m_opened) return;
         if (!m_read) {
@@ -156,12 +161,13 @@ private:
     TTessarn& m_t;
     std::function<bool(const Text&)> m_takesName;
     Text m_name, m_pin;
+    std::filesystem::path m_path;
     crypto::Wiped<Text> m_fileText;
     core::KeyMaterial m_previous;
     contacts::ProfileSteps m_steps{false};
     crypto::Wiped<crypto::Bytes> m_message;
     // How far run() got, and what it read.
-    bool m_opened = false, m_read = false, m_keysStarted = false;
+    bool m_fileRead = false, m_opened = false, m_read = false, m_keysStarted = false;
     crypto::SecureString m_code;
     struct {
         core::KeyInputs in;

@@ -8,6 +8,7 @@
 
 #include "contacts_fixture.h"
 
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -197,5 +198,101 @@ INSTANTIATE_TEST_SUITE_P(
                      writeFile(folder / "profiles" / "erik.bddy", "not a profile");
                  }}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// An observer that has been asked to cancel before the run begins.
+class CancelledObserver final : public tessarn::crypto::OperationObserver {
+public:
+    void progress(std::uint64_t, std::uint64_t) override {}
+    bool cancelRequested() const override { return true; }
+};
+
+// The run of the parts under an observer; what it raised, if anything.
+std::exception_ptr runParts(tessarn::app::LongWork& work,
+                            tessarn::crypto::OperationObserver& observer) {
+    tessarn::crypto::ScopedObserver scope(&observer);
+    try {
+        work.run();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+// The window's thread never waits for the disk: the press writes no file and
+// makes no folder, the run leaves the profile complete, and the end, on the
+// window's thread, writes nothing (the folder moved away stays away).
+TEST(AddInParts, WritesTheProfileInTheRunAndNothingAtTheEnds) {
+    TempFolder dir, twin;
+    Window w(dir.path()), byWhole(twin.path());
+    prepare(w, u"dora");
+    prepare(byWhole, u"dora");
+    byWhole.fe.userClick(Control::AddBuddyBtn);
+    const fs::path profiles = dir.path() / "profiles";
+    const auto work = w.form.longWorkOf(Control::AddBuddyBtn, Event::Click);
+    ASSERT_TRUE(work);
+    ASSERT_EQ(work->start().kind, EventOutcome::Kind::Completed);
+    EXPECT_FALSE(fs::exists(profiles));
+    StatusRecorder recorder;
+    ASSERT_FALSE(runParts(*work, recorder));
+    EXPECT_EQ(readFile(profiles / "dora.bddy"), readFile(twin.path() / "profiles" / "dora.bddy"));
+    fs::rename(profiles, dir.path() / "moved");
+    EXPECT_EQ(work->end(nullptr).kind, EventOutcome::Kind::Completed);
+    EXPECT_FALSE(fs::exists(profiles));
+    EXPECT_EQ(w[Control::Status], byWhole[Control::Status]);
+}
+
+// A write that fails in the run ends as the whole handler's does, with the
+// sealed text, never the plain record, left in the memo.
+TEST(AddInParts, AFailedWriteEndsAsTheWholeHandlersWithTheSealedTextInTheMemo) {
+    TempFolder a, b;
+    Window byWhole(a.path()), byParts(b.path());
+    for (auto [w, folder] : {std::pair{&byWhole, a.path()}, std::pair{&byParts, b.path()}}) {
+        prepare(*w, u"fay");
+        fs::create_directory(makeProfilesFolder(folder) / "fay.bddy");
+    }
+    const Ended whole_ = whole(byWhole, Control::AddBuddyBtn, Event::Click);
+    const Ended parts = inParts(byParts, Control::AddBuddyBtn, Event::Click);
+    expectSameEnd(byWhole, whole_, byParts, parts, a.path(), b.path());
+    EXPECT_EQ(parts.outcome.kind, EventOutcome::Kind::Failed);
+    ASSERT_EQ(byParts.fe.messages().size(), 1u);
+    EXPECT_TRUE(isUpperHex(byParts.fe.memoText()));
+    EXPECT_EQ(byParts[Control::BuddyNameEdit], u"fay");
+}
+
+// The load reads its file in the run: a file gone after the press fails
+// there, and a cancel before the run reads nothing and leaves the window.
+TEST(LoadInParts, ReadsTheFileInTheRun) {
+    for (const bool cancel : {false, true}) {
+        TempFolder dir;
+        {
+            Window adding(dir.path());
+            prepare(adding, u"erik");
+            adding.fe.userClick(Control::AddBuddyBtn);
+        }
+        Window w(dir.path());
+        prepare(w, u"");
+        w.fe.setText(Control::Message, u"the memo before");
+        w.fe.refreshBuddyList();
+        ASSERT_TRUE(w.fe.selectBuddyItem(u"erik.bddy"));
+        const auto before = w.fe.state();
+        const auto work = w.form.longWorkOf(Control::BuddyList, Event::DblClick);
+        ASSERT_TRUE(work);
+        ASSERT_EQ(work->start().kind, EventOutcome::Kind::Completed);
+        fs::remove(dir.path() / "profiles" / "erik.bddy");
+        StatusRecorder recorder;
+        CancelledObserver cancelled;
+        const auto failure = cancel ? runParts(*work, cancelled) : runParts(*work, recorder);
+        const EventOutcome ended = work->end(failure);
+        if (cancel) {
+            EXPECT_EQ(ended.kind, EventOutcome::Kind::Cancelled);
+            EXPECT_TRUE(w.fe.state() == before);
+        } else {
+            EXPECT_EQ(ended.kind, EventOutcome::Kind::Failed);
+            EXPECT_NE(utf8(ended.message).find("erik.bddy"), std::string::npos);
+            EXPECT_EQ(w.fe.memoText(), Text());
+            EXPECT_EQ(w[Control::BuddyNameEdit], Text());
+        }
+    }
+}
 
 }  // namespace
