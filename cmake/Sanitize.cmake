@@ -10,6 +10,8 @@ if(TESSARN_SANITIZE_THREAD)
   endif()
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  # Tests that wait for threads allow for the sanitizer's slowdown.
+  add_compile_definitions(TESSARN_THREAD_SANITIZER=1)
 endif()
 
 if(TESSARN_FUZZ)

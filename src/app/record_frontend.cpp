@@ -26,7 +26,6 @@ RecordFrontEnd::RecordFrontEnd(WindowState state, std::filesystem::path workDir)
     : m_state(std::move(state)), m_workDir(std::move(workDir)) {}
 
 Text RecordFrontEnd::text(Control c) const {
-    if (c == Control::Message) memoNeeded();
     if (c == Control::Message && record().memoInBytes)
         return crypto::bytesToText(record().memoBytes);
     return record()[c].text;
@@ -59,7 +58,6 @@ std::size_t firstNul(const crypto::Bytes& b) {
 }  // namespace
 
 crypto::Bytes RecordFrontEnd::memoBytes(int codePage) const {
-    memoNeeded();
     // The record's own text: the byte form is one way of reading the memo,
     // not a read of its text on top.
     if (!record().memoInBytes)
@@ -86,7 +84,6 @@ void RecordFrontEnd::setMemoBytes(crypto::Bytes bytes, int codePage) {
 }
 
 bool RecordFrontEnd::takeMemoBytes(int codePage, crypto::Bytes& out) {
-    memoNeeded();
     // Bytes after a 0x00 are not part of what a component takes.
     if (!record().memoInBytes || !crypto::isAnsiCodePage(codePage) ||
         firstNul(record().memoBytes) != record().memoBytes.size()) {
@@ -115,7 +112,6 @@ void RecordFrontEnd::dropMemoBytes() {
 }
 
 void RecordFrontEnd::readMemoUtf8(const std::function<void(std::string_view)>& sink) const {
-    memoNeeded();
     constexpr std::size_t kPiece = 64 * 1024;
     std::string utf8;
     if (record().memoInBytes) {
@@ -185,7 +181,6 @@ void RecordFrontEnd::setColour(Control c, Colour colour) {
 }
 
 std::vector<Text> RecordFrontEnd::memoLines() const {
-    memoNeeded();
     memoToText();
     std::vector<Text> lines;
     const Text& t = record()[Control::Message].text;
@@ -240,7 +235,6 @@ void RecordFrontEnd::clearMemo() {
 }
 
 void RecordFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
-    memoNeeded();
     memoToText();
     const auto bytes = core::encodeMemoText(record()[Control::Message].text);
     if (mode == SaveMode::Replace)
@@ -290,10 +284,7 @@ void RecordFrontEnd::setHintHidePause(int milliseconds) {
 
 void RecordFrontEnd::userType(Control c, const Text& text) {
     if (!acceptsUserInput()) return;
-    if (c == Control::Message) {
-        memoNeeded();
-        memoToText();
-    }
+    if (c == Control::Message) memoToText();
     Field& f = record()[c];
     Text typed;
     for (char16_t ch : text)

@@ -1,7 +1,6 @@
 // A front end that holds the window state in memory: the record, the nine
-// operations on it and the user's events. The Qt window and the worker's own
-// front end show what the handlers present; the tests' headless window
-// records it.
+// operations on it and the user's events. The Qt window shows what the
+// handlers present; the tests' headless window records it.
 #pragma once
 
 #include "app/frontend.h"
@@ -74,7 +73,6 @@ public:
     }
     /// Brings a memo held in its byte form back into the record as text.
     void memoToText() const;
-    const std::filesystem::path& workDir() const { return m_workDir; }
 
     /// The whole memo text as a user event would leave it.
     Text memoText() const { return text(Control::Message); }
@@ -94,10 +92,8 @@ protected:
     /// False while a user's event would change the record under a running
     /// handler: then typing, clicks and selections are ignored.
     virtual bool acceptsUserInput() const { return true; }
-    /// Called before the memo is read and after it is written, by whatever
-    /// operation does so; a front end that fetches the memo only when it is
-    /// needed, or shows it, hooks in here.
-    virtual void memoNeeded() const {}
+    /// Called after the memo is written, by whatever operation does so; a
+    /// front end that shows the memo sets its view again then.
     virtual void memoWritten() {}
 
     /// The record itself, without turning a byte-form memo into text.

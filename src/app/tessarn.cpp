@@ -183,8 +183,14 @@ Ending runWhole(HandlerWork& work) {
         work.reached();
         throw;
     }
-    work.done();
-    return Ending::Done;
+    return work.done();
+}
+
+void HandlerWork::showStatus(FrontEnd& window, std::u16string_view text) const {
+    if (m_onWindow)
+        window.showWorkStatus(Text(text));
+    else if (crypto::OperationObserver* observer = crypto::currentObserver())
+        observer->statusShown(text);
 }
 
 // A handler's parts as a user's event: the question and the checks at the
@@ -215,8 +221,7 @@ public:
                     throw;
                 }
             }
-            m_work->done();
-            return Ending::Done;
+            return m_work->done();
         });
     }
 
@@ -232,6 +237,8 @@ std::unique_ptr<LongWork> TTessarn::longWorkOf(Control c, Event e) {
     if (c == Control::Calc && e == Event::Click) work = initializeKeysWork(*this);
     if (c == Control::Cipher && e == Event::Click) work = messageWork(*this, true);
     if (c == Control::Plain && e == Event::Click) work = messageWork(*this, false);
+    if (c == Control::AddBuddyBtn && e == Event::Click) work = addBuddyWork();
+    if (c == Control::BuddyList && e == Event::DblClick) work = loadBuddyWork();
     if (c == Control::DeleteBuddyBtn && e == Event::Click) work = wipeProfileWork();
     if (!work) return nullptr;
     return std::make_unique<SplitWork>(*this, c, e, std::move(work));

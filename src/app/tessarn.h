@@ -28,11 +28,26 @@ public:
     virtual void run() = 0;
     /// run() when the parts run one after the other on the window's thread:
     /// a work may then also show what it does as it goes.
-    virtual void runOnWindow() { run(); }
+    void runOnWindow() {
+        m_onWindow = true;
+        run();
+    }
     /// After run() has failed other than by a cancel: writes what it reached.
     virtual void reached() = 0;
-    /// After run() has returned: writes the results.
-    virtual void done() = 0;
+    /// After run() has returned: writes the results; Refused when a step
+    /// that only the results allowed to check refused (its box shown).
+    virtual Ending done() = 0;
+
+protected:
+    /// Whether run() runs on the window's thread.
+    bool onWindow() const { return m_onWindow; }
+    /// A status text while run() goes on: on the window's thread it shows at
+    /// once (FrontEnd::showWorkStatus); on a worker it reaches the window
+    /// through the thread's operation observer, in order.
+    void showStatus(FrontEnd& window, std::u16string_view text) const;
+
+private:
+    bool m_onWindow = false;
 };
 /// The parts on the calling thread, as one handler: a failure propagates.
 Ending runWhole(HandlerWork& work);
@@ -49,8 +64,7 @@ public:
     void userEvent(Control c, Event e) override;
     EventOutcome handleUserEvent(Control c, Event e) override;
     bool isLongEvent(Control c, Event e) const override;
-    /// Initialize Keys, Encrypt, Decrypt and the wipe in parts; Add/Update
-    /// and load run whole.
+    /// Every long handler's work in parts.
     std::unique_ptr<LongWork> longWorkOf(Control c, Event e) override;
 
     FrontEnd& window() { return m_window; }
@@ -135,7 +149,11 @@ private:
     bool confirmLostCharacters();
     /// Whether load and wipe take the name (a list item or a typed name).
     bool takesName(const Text& name) const;
-    /// The parts of "Wipe Buddy" (contacts/buddylist.cpp).
+    /// The parts of "Add/Update Buddy" (contacts/add_buddy.cpp), of loading
+    /// a buddy (contacts/load_buddy.cpp) and of "Wipe Buddy"
+    /// (contacts/buddylist.cpp).
+    std::unique_ptr<HandlerWork> addBuddyWork();
+    std::unique_ptr<HandlerWork> loadBuddyWork();
     std::unique_ptr<HandlerWork> wipeProfileWork();
     /// Encrypt and Decrypt in the age format (the box, or armor in the memo).
     Ending encryptAge();

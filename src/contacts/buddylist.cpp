@@ -1,5 +1,6 @@
 // The contact list: add or update, select, load and wipe buddy profiles.
 #include "app/tessarn.h"
+#include "contacts/list_steps.h"
 #include "contacts/profile.h"
 #include "core/convert.h"
 #include "core/pim_estimate.h"
@@ -18,181 +19,18 @@
 #include <memory>
 #include <optional>
 
-namespace tessarn::contacts {
-namespace {
-
-using app::Colour;
-using app::Control;
-using app::Ending;
-using app::FrontEnd;
-using app::TTessarn;
-
-constexpr const char16_t* kBuddyListUpdated = u"Your buddylist has been updated!";
-constexpr const char16_t* kBuddyLoaded = u"Buddy crypto settings loaded - ready for chatting!";
-constexpr const char16_t* kWiping = u"Securely Wiping Profile...";
-constexpr const char16_t* kTaskCompleted = u"Task completed";
-constexpr const char16_t* kPinTip = u"Tipp: the bigger the Pin, the more secure the encryption!";
-// Profiles hold the key inputs of every contact: the folder is made readable
-// by the user only. A folder that cannot be made shows up as the write's own
-// error right after.
-void ensureProfilesFolder(FrontEnd& window) {
-    window.createPrivateFolder(contacts::kProfilesFolder);
-}
-
-Ending refuseBuddyName(FrontEnd& window) {
-    window.showMessage(Text(contacts::kInvalidBuddyNameMessage));
-    return Ending::Refused;
-}
-
-// A Pin that is no number passes here: sealing meets it as the conversion
-// error, as before.
-bool pinIteratesIn(FrontEnd& window) {
-    std::int32_t pin = 0;
-    return !core::TryStrToInt(window.text(Control::Pin), pin) || core::pinIterates(pin);
-}
-
-}  // namespace
-}  // namespace tessarn::contacts
-
 namespace tessarn::app {
 
 using contacts::checkBuddyName;
 using contacts::ensureProfilesFolder;
-using contacts::kBuddyListUpdated;
-using contacts::kBuddyLoaded;
 using contacts::kPinTip;
 using contacts::kTaskCompleted;
 using contacts::kWiping;
 using contacts::normaliseBuddyName;
-using contacts::pinIteratesIn;
 using contacts::refuseBuddyName;
-
-Ending TTessarn::AddBuddyBtnClick() {
-    FrontEnd& w = m_window;
-    // The same check, with the same text, as "Initialize Keys" opens with.
-    if (!keygen::keyInputsLongEnough(*this)) return Ending::Refused;
-    if (!m_unit.KeysInitialized) return Ending::Refused;
-    if (!core::buddyListPasswordLongEnough(w.text(Control::BddyLstPw))) {
-        // Red while the box explains why, not only after it is closed.
-        w.setColour(Control::BddyLstPw, Colour::Red);
-        w.showMessage(Text(core::kShortBuddyListPassword));
-        m_unit.KeysInitialized = false;
-        return Ending::Refused;
-    }
-    if (!pinIteratesIn(w)) {
-        w.showMessage(Text(contacts::kPinTooSmallMessage));
-        w.setColour(Control::Pin, Colour::Red);
-        m_unit.KeysInitialized = false;
-        return Ending::Refused;
-    }
-    // The name is checked here, after the refusals that keep their own
-    // order and effects and before "Initialize Keys": from that step on the
-    // window is overwritten (keys, memo, the profile keys in I and K), so a
-    // name refused any later would leave the user's state half replaced.
-    const Text name = normaliseBuddyName(w.text(Control::BuddyNameEdit));
-    const auto fault =
-        contacts::newProfileNameFault(name, w.fileNameLimit(contacts::kProfilesFolder));
-    if (fault != contacts::NewNameFault::None) {
-        w.showMessage(Text(contacts::newNameFaultMessage(fault)));
-        return Ending::Refused;
-    }
-
-    const std::size_t recordLength =
-        w.text(Control::I).size() + w.text(Control::K).size() + w.text(Control::Iter).size() + 7;
-    crypto::OperationScope operation(
-        u"Adding buddy '" + name + u"'",
-        core::calcWork(core::numberOr(w.text(Control::Iter), 0)) +
-            core::profileSealWork(core::numberOr(w.text(Control::Pin), 0), recordLength));
-    w.click(Control::Calc);
-    if (!m_unit.KeysInitialized)
-        return Ending::Refused;  // refused (the PIM) before it changed anything
-    w.clearMemo();
-    w.setText(Control::Message,
-              contacts::profileRecord(w.text(Control::I), w.text(Control::K), w.text(Control::Iter),
-                                      unitText(m_unit.KeyStyleCode)));
-    try {
-        contacts::sealProfile(*this);
-    } catch (...) {
-        // The memo may still hold the plain record (password and passphrase).
-        w.clearMemo();
-        throw;
-    }
-    w.setText(Control::BuddyNameEdit, name);
-    ensureProfilesFolder(w);
-    noticeProfilesFolder();
-    // Written to a temporary file and renamed over the old profile, so a
-    // failed write leaves the old profile as it was.
-    w.saveMemoToFile(contacts::profilePath(name));
-    w.refreshBuddyList();
-    w.setText(Control::Status, kBuddyListUpdated);
-    w.clearMemo();
-    return Ending::Done;
-}
 
 void TTessarn::BuddyListClick() {
     m_window.setText(Control::BuddyNameEdit, normaliseBuddyName(m_window.selectedBuddyItem()));
-}
-
-Ending TTessarn::BuddyListDblClick() {
-    FrontEnd& w = m_window;
-    Text item;
-    try {
-        item = w.selectedBuddyItem();
-    } catch (...) {
-        w.clearMemo();  // the list's index error comes after the memo was cleared
-        throw;
-    }
-    // Items come from the folder listing, but a file name can hold anything
-    // the file system allows; only plain names are opened.
-    if (!takesName(item)) return refuseBuddyName(w);
-
-    const std::int32_t pin = core::numberOr(w.text(Control::Pin), 0);
-    // The stored PIM is known once the profile is open; until then the plan
-    // counts the profile's own.
-    crypto::OperationScope operation(
-        u"Loading buddy '" + normaliseBuddyName(item) + u"'",
-        core::profileOpenWork(pin, 0) + core::calcWork(core::kProfilePimValue));
-    w.clearMemo();
-    noticeProfilesFolder();
-    w.loadMemoFromFile(contacts::profileItemPath(item));
-    operation.setRemainingWork(core::profileOpenWork(pin, w.text(Control::Message).size()) +
-                               core::calcWork(core::kProfilePimValue));
-    w.setText(Control::BuddyNameEdit, normaliseBuddyName(item));
-    w.repaint(Control::BuddyNameEdit);
-    contacts::openProfile(*this);
-    // All nine layers passed: the memo holds the plain record. Whatever
-    // happens now, it does not stay on screen.
-    try {
-        const auto record = contacts::readProfileRecord(w.text(Control::Message));
-        // Key inputs that no add could have saved come from a damaged file
-        // or the wrong profile keys, not from the user's own typing.
-        if (!contacts::couldBeSaved(record))
-            throw core::EFailureWithDetail(crypto::utf16ToUtf8(Text(core::kDamagedProfileMessage)),
-                                           Text(core::kDamagedProfileDetail));
-        w.setText(Control::I, record[0]);
-        w.setText(Control::K, record[1]);
-        w.setText(Control::Iter, record[2]);
-        m_unit.KeyStyleCode = unitValue(record[3]);
-        operation.setRemainingWork(core::calcWork(core::numberOr(record[2], 0)));
-    } catch (...) {
-        w.clearMemo();
-        throw;
-    }
-    w.clearMemo();
-
-    const crypto::SecureString& code = m_unit.KeyStyleCode;
-    if (code == "0")
-        w.setChecked(Control::Default, true);
-    else if (code == "1")
-        w.setChecked(Control::LUKS, true);
-    else if (code == "2")
-        w.setChecked(Control::VeraCrypt, true);
-    else if (code == "3")
-        w.setChecked(Control::ezmode, true);
-    w.click(Control::Calc);
-    if (!m_unit.KeysInitialized) return Ending::Refused;  // the stored PIM was refused
-    w.setText(Control::Status, kBuddyLoaded);
-    return Ending::Done;
 }
 
 namespace {
@@ -234,7 +72,10 @@ public:
         if (m_kind == crypto::WipeFile::Kind::Overwritable) {
             try {
                 m_end = core::overwritePasses(m_t.ipcEzRand, [&](const Text& passText) {
-                    if (m_showPasses) m_t.window().setText(Control::Message, passText);
+                    // On the window's thread the memo holds each pass's text
+                    // while it is written; on a worker the memo stays the
+                    // window's until the end.
+                    if (onWindow()) m_t.window().setText(Control::Message, passText);
                     file->overwrite(core::encodeMemoText(passText));
                 });
             } catch (...) {
@@ -250,12 +91,6 @@ public:
         }
         if (failure) std::rethrow_exception(failure);
     }
-    // On the window's thread the memo holds each pass's text while it is
-    // written; on a worker the memo stays the window's until the end.
-    void runOnWindow() override {
-        m_showPasses = true;
-        run();
-    }
     void reached() override {
         if (!m_taking) return;
         FrontEnd& w = m_t.window();
@@ -266,7 +101,7 @@ public:
         // list says so.
         w.refreshBuddyList();
     }
-    void done() override {
+    Ending done() override {
         FrontEnd& w = m_t.window();
         w.setText(Control::Status, kWiping);
         w.clearMemo();
@@ -281,6 +116,7 @@ public:
         if (m_kind == crypto::WipeFile::Kind::NotWritable)
             w.showMessage(Text(core::kNotWritableNameOnlyDeletedMessage));
         w.setText(Control::Status, kTaskCompleted);
+        return Ending::Done;
     }
 
 private:
@@ -289,7 +125,7 @@ private:
     Text m_name;
     std::filesystem::path m_path;
     // How far run() got: these are read only once it has ended.
-    bool m_showPasses = false, m_taking = false, m_taken = false;
+    bool m_taking = false, m_taken = false;
     crypto::WipeFile::Kind m_kind = crypto::WipeFile::Kind::Overwritable;
     core::WipeEnd m_end = core::WipeEnd::Overwritten;
 };

@@ -84,7 +84,7 @@ public:
         *m_message = age::textOfPlainBytes(m_armor, true);
     }
     void reached() override { m_app.window().setText(Control::Status, starting()); }
-    void done() override {
+    app::Ending done() override {
         FrontEnd& window = m_app.window();
         if (m_encrypt)
             // ASCII: the memo may keep it one byte a character.
@@ -93,6 +93,7 @@ public:
             window.setText(Control::Message, *m_message);
         window.setText(Control::Status, m_encrypt ? u"Textencryption finished (age format)."
                                                   : u"Deciphering finished (age format).");
+        return app::Ending::Done;
     }
 
 private:

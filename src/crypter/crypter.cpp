@@ -123,17 +123,16 @@ public:
         window.setText(Control::Status, starting());
         if (m_layersDone > 0) window.setText(Control::Message, m_text);
     }
-    void done() override {
+    app::Ending done() override {
         FrontEnd& window = m_app.window();
         if (!m_choices.empty()) window.setText(Control::Message, m_text);
-        window.setText(Control::Status,
-                       m_encrypt ? u"Textencryption finished." : u"Deciphering finished.");
+        window.setText(Control::Status, Text(m_encrypt ? kEncryptFinished : kDecryptFinished));
+        return app::Ending::Done;
     }
 
 private:
     const char16_t* starting() const {
-        return m_encrypt ? u"Starting Textencryption. please wait..."
-                         : u"Starting Textdeciphering. Please wait";
+        return m_encrypt ? kEncryptStarting.data() : kDecryptStarting.data();
     }
     void runChoice(core::Choice choice, crypto::OperationScope& operation) {
         int layers = 0;
@@ -248,22 +247,22 @@ std::unique_ptr<HandlerWork> messageWork(TTessarn& t, bool encrypt) {
 Ending TTessarn::CipherClick() {
     if (usesAgeToEncrypt()) return encryptAge();
     crypto::OperationScope operation(u"Encrypting the message", 0);
-    m_window.setText(Control::Status, u"Starting Textencryption. please wait...");
+    m_window.setText(Control::Status, Text(crypter::kEncryptStarting));
     m_window.repaintStatus();
     for (const Choice& choice : kChoices)
         if (m_window.checked(choice.radio)) runChoice(*this, choice.layers, true, operation);
-    m_window.setText(Control::Status, u"Textencryption finished.");
+    m_window.setText(Control::Status, Text(crypter::kEncryptFinished));
     return Ending::Done;
 }
 
 Ending TTessarn::PlainClick() {
     if (memoHoldsArmor()) return decryptAge();
     crypto::OperationScope operation(u"Decrypting the message", 0);
-    m_window.setText(Control::Status, u"Starting Textdeciphering. Please wait");
+    m_window.setText(Control::Status, Text(crypter::kDecryptStarting));
     m_window.repaintStatus();
     for (const Choice& choice : kChoices)
         if (m_window.checked(choice.radio)) runChoice(*this, choice.layers, false, operation);
-    m_window.setText(Control::Status, u"Deciphering finished.");
+    m_window.setText(Control::Status, Text(crypter::kDecryptFinished));
     return Ending::Done;
 }
 

@@ -29,6 +29,8 @@ public:
     virtual bool followsOperations() const { return false; }
     /// The operation the user started, in plain words ("Initialize Keys").
     virtual void operationStarted(std::u16string_view /*name*/) {}
+    /// What the work is doing now, in the words of the window's status line.
+    virtual void statusShown(std::u16string_view /*text*/) {}
 };
 
 /// Thrown where a cancel request is noticed; it ends the handler like any

@@ -107,8 +107,8 @@ void QtFrontEnd::wireEvents() {
             clearCopiedKey();
             return true;
         }
-        // The worker owns the record; the window closes when it has ended.
-        closeWhenWorkEnds();
+        // The work's end writes the record; the window closes after it.
+        m_closeWhenDone = true;
         requestCancel();
         return false;
     };

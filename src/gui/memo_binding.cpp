@@ -4,7 +4,6 @@
 #include "gui/qt_frontend.h"
 
 #include "gui/memo_view.h"
-#include "gui/work_frontend.h"
 
 #include <QAction>
 #include <QGroupBox>

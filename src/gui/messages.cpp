@@ -1,6 +1,5 @@
-// The status line, the message boxes and the questions, reached from either
-// thread. A worker that needs a box waits for it on the GUI thread, as a
-// modal box makes a handler wait.
+// The status line, the message boxes and the questions. The worker shows no
+// box: its work asks and refuses at its start and end, here.
 #include "gui/qt_frontend.h"
 
 #include "app/settings.h"
@@ -8,7 +7,6 @@
 
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
-#include "gui/work_frontend.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -53,14 +51,16 @@ void keepWide(QMessageBox& box) {
 
 }  // namespace
 
-// Idle handlers repaint at once; the worker's repaints arrive as messages.
 void QtFrontEnd::repaintStatus() {
-    if (m_work) {
-        m_work->repaintStatus();
-        return;
-    }
     auto* label = static_cast<QLabel*>(widget(Control::Status));
     label->setText(toQ(record()[Control::Status].text));
+    label->repaint();
+}
+
+// Work shows its status while it runs and writes it when it ends.
+void QtFrontEnd::showWorkStatus(const Text& text) {
+    auto* label = static_cast<QLabel*>(widget(Control::Status));
+    label->setText(toQ(text));
     label->repaint();
 }
 
@@ -68,32 +68,21 @@ void QtFrontEnd::showStatus(const QString& text) {
     static_cast<QLabel*>(widget(Control::Status))->setText(text);
 }
 
-template <class F>
-void QtFrontEnd::whileWorkerWaits(const app::WindowState& shown, F&& f) {
-    // The worker is blocked until f returns; the window shows what led to the
-    // box (a field turned red).
-    m_lockTimer.stop();
-    pushRecord(shown, false);
-    f();
-    if (busy() && !m_locked) m_lockTimer.start(kLockDelayMs);
-}
-
-// Refusals come from the handlers themselves.
+// Refusals come from the handlers themselves. The window under the box
+// shows what led to it (a field turned red); while work runs, the status
+// line keeps showing the work's status.
 void QtFrontEnd::showMessage(const Text& text) {
-    if (m_work) {
-        m_work->showMessage(text);
-        return;
+    if (!boxesHeldBack()) {
+        auto* label = static_cast<QLabel*>(widget(Control::Status));
+        const QString status = label->text();
+        pushRecord(record(), false);
+        if (busy()) label->setText(status);
     }
     present(BoxMessage{BoxMessage::Kind::Refusal, toQ(text), {}});
 }
 
 void QtFrontEnd::showWarning(const Text& text) {
     showMessage(text);
-}
-
-void QtFrontEnd::presentForWorker(const app::WindowState& shown, const Text& text) {
-    if (boxesHeldBack()) return;
-    whileWorkerWaits(shown, [&] { present(BoxMessage{BoxMessage::Kind::Refusal, toQ(text), {}}); });
 }
 
 // Failures and Cancel, once the handler has ended and the record is settled.
@@ -107,16 +96,7 @@ void QtFrontEnd::showOutcome(const EventOutcome& outcome) {
 }
 
 bool QtFrontEnd::ask(const Text& question, const Text& goOn, const Text& stop) {
-    if (m_work) return m_work->ask(question, goOn, stop);
     return askNow(toQ(question), toQ(goOn), toQ(stop));
-}
-
-bool QtFrontEnd::askForWorker(const app::WindowState& shown, const QString& text,
-                              const QString& goOn, const QString& stop) {
-    if (boxesHeldBack()) return false;
-    bool answer = false;
-    whileWorkerWaits(shown, [&] { answer = askNow(text, goOn, stop); });
-    return answer;
 }
 
 bool QtFrontEnd::askNow(const QString& text, const QString& goOn, const QString& stop) {
@@ -168,14 +148,6 @@ void QtFrontEnd::rememberSetting(const std::string& key, bool on) {
 // Through the desktop's URL handler, never a shell; the logic has checked
 // that it is an https link.
 void QtFrontEnd::openLink(const Text& url) {
-    if (m_work) {
-        m_work->openLink(url);
-        return;
-    }
-    openLinkNow(url);
-}
-
-void QtFrontEnd::openLinkNow(const Text& url) {
     QDesktopServices::openUrl(QUrl(toQ(url), QUrl::StrictMode));
 }
 

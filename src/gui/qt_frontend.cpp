@@ -3,7 +3,6 @@
 #include "gui/clipboard.h"
 #include "gui/password_style.h"
 #include "gui/widgets.h"
-#include "gui/work_frontend.h"
 #include "keygen/keygen.h"
 
 namespace tessarn::gui {
@@ -27,7 +26,7 @@ QtFrontEnd::QtFrontEnd(app::WindowState state, std::filesystem::path workDir)
     // One handler at a time, on a thread of the window's own.
     m_pool.setMaxThreadCount(1);
     QObject::connect(&m_watcher, &QFutureWatcher<void>::finished, m_window.get(),
-                     [this] { workEnded(); });
+                     [this] { settleWork(); });
 }
 
 QtFrontEnd::~QtFrontEnd() {

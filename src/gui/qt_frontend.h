@@ -1,20 +1,17 @@
 // The Qt window. Its record stays the truth: user edits go into the record
 // (and run the change events), handlers change only the record, and the whole
-// record is pushed to the widgets when a handler ends. Long work runs on a
-// worker thread while the window keeps repainting; only the status line and a
-// progress bar change during it. "Initialize Keys", Encrypt and Decrypt run
-// in parts (app::LongWork): their fields are read here at the press, the
-// worker computes on those values, and the results are written here when it
-// ends. The contact operations run whole on a record of the worker's own
-// (work_frontend.h), which becomes the window's when they end.
+// record is pushed to the widgets when a handler ends. Long work runs in
+// parts (app::LongWork): its fields are read here at the press, a worker
+// thread computes on those values while the window keeps repainting (only
+// the status line and a progress bar change), and the results are written
+// here when it ends.
 //
 // The class is defined across files named for what they hold: layout.cpp
 // (where the controls sit), binding.cpp (record <-> widgets), memo_binding.cpp
 // (the memo's widget alone), worker.cpp (the worker, its lock, progress and
-// cancel), forwarding.cpp (the handlers' operations, on the window's record
-// or the worker's), messages.cpp (status line, message boxes and questions,
-// also on the worker's behalf), clipboard.cpp (copying the key and the
-// message) and hints.cpp (tooltips and the PIM estimate).
+// cancel), messages.cpp (status line, message boxes and questions),
+// clipboard.cpp (copying the key and the message) and hints.cpp (tooltips
+// and the PIM estimate).
 #pragma once
 
 #include "app/record_frontend.h"
@@ -53,8 +50,6 @@ class KeyClipboard;
 class MainWindowWidget;
 class MemoView;
 class PasswordCharStyle;
-class WorkFrontEnd;
-struct MemoContent;
 
 /// A plain hint as rich text, so that its tooltip wraps at a readable width.
 QString wrappedHint(const QString& plain);
@@ -115,8 +110,8 @@ public:
     }
     const app::WindowState& state() const { return RecordFrontEnd::state(); }
 
-    /// True while a long handler runs on the worker (GUI thread only).
-    bool busy() const { return m_work != nullptr || m_split != nullptr; }
+    /// True from the start of long work to its end (GUI thread only).
+    bool busy() const { return m_work != nullptr; }
     /// Processes events until the worker has ended (or the timeout passed);
     /// true when idle.
     bool waitUntilIdle(int timeoutMs);
@@ -144,39 +139,10 @@ public:
     /// Called on the GUI thread whenever the progress bar takes a new report.
     std::function<void(std::uint64_t done, std::uint64_t total)> onProgress;
 
-    // The handlers' operations. While a long handler runs on the worker, its
-    // calls reach the worker's own front end (forwarding.cpp); the GUI thread
-    // itself never makes them then: it works on the record directly.
-    app::Text text(app::Control c) const override;
-    void setText(app::Control c, const app::Text& text) override;
-    crypto::Bytes memoBytes(int codePage) const override;
-    void setMemoBytes(crypto::Bytes bytes, int codePage) override;
-    bool takeMemoBytes(int codePage, crypto::Bytes& out) override;
-    bool checked(app::Control c) const override;
-    void setChecked(app::Control c, bool checked) override;
-    void click(app::Control c) override;
-    void setEnabled(app::Control c, bool enabled) override;
-    void setVisible(app::Control c, bool visible) override;
-    void setPasswordChar(app::Control c, char16_t ch) override;
-    void setColour(app::Control c, app::Colour colour) override;
+    // The handlers' operations that the window shows itself.
     void repaintStatus() override;
     void showMessage(const app::Text& text) override;
     void showWarning(const app::Text& text) override;
-    app::Text memoLine(int index) const override;
-    int memoLineCount() const override;
-    void setMemoLine(int index, const app::Text& line) override;
-    void appendMemoLine(const app::Text& line) override;
-    void clearMemo() override;
-    void saveMemoToFile(const std::string& path, SaveMode mode = SaveMode::Replace) override;
-    void loadMemoFromFile(const std::string& path) override;
-    void createPrivateFolder(const std::string& path) override;
-    void deleteFile(const std::string& path) override;
-    std::size_t fileNameLimit(const std::string& folder) const override;
-    bool readableByOthers(const std::string& folder) const override;
-    void refreshBuddyList() override;
-    app::Text selectedBuddyItem() const override;
-    void setHintHidePause(int milliseconds) override;
-    app::Text bannerLink() const override;
     void showWorkStatus(const app::Text& text) override;
     bool canAsk() const override { return true; }
     bool ask(const app::Text& question, const app::Text& goOn, const app::Text& stop) override;
@@ -195,8 +161,6 @@ protected:
     void memoWritten() override { m_memoStale = true; }
 
 private:
-    friend class WorkFrontEnd;
-
     class Observer : public crypto::OperationObserver {
     public:
         explicit Observer(QtFrontEnd& owner) : m_owner(owner) {}
@@ -204,6 +168,7 @@ private:
         bool cancelRequested() const override { return m_cancel.load(); }
         bool followsOperations() const override { return true; }
         void operationStarted(std::u16string_view name) override;
+        void statusShown(std::u16string_view text) override;
         void reset();
         void cancel() { m_cancel.store(true); }
         std::uint64_t done() const { return m_done.load(); }
@@ -249,34 +214,18 @@ private:
     void afterUserAction();
 
     /// Long work in parts: read here, computed on the worker, written here.
-    void startSplitWork(std::unique_ptr<app::LongWork> work);
-    /// A long handler as a whole, on the worker's own front end.
-    void startWorker(app::Control c, app::Event e);
-    /// When the worker has ended: settles the work, once the busy panel has
+    void startWork(std::unique_ptr<app::LongWork> work);
+    /// When the worker has ended: ends the work, once the busy panel has
     /// been up long enough.
-    void workEnded();
     void settleWork();
-    void finishWork(const app::EventOutcome& outcome);
-    /// A close request while the worker runs: the window closes when it ends.
-    void closeWhenWorkEnds();
     void lock();
     void unlock();
     void applyProgress();
-    // On the GUI thread for the worker, which waits meanwhile (boxes and
-    // questions: the lock is held back, and `shown`, what the handler has
-    // done so far but the memo, is on screen) or goes on (the status line).
-    void presentForWorker(const app::WindowState& shown, const app::Text& text);
-    bool askForWorker(const app::WindowState& shown, const QString& text, const QString& goOn,
-                      const QString& stop);
     void showStatus(const QString& text);
-    void openLinkNow(const app::Text& url);
-    template <class F>
-    void whileWorkerWaits(const app::WindowState& shown, F&& f);
     void present(const BoxMessage& message);
     bool askNow(const QString& text, const QString& goOn, const QString& stop);
 
-    /// Renders a record into the widgets: the record itself, or what the
-    /// worker has done so far (without the memo) while it waits for a box.
+    /// Renders the record into the widgets, with the memo or without.
     void pushRecord(const app::WindowState& s, bool withMemo = true);
     void pushField(const app::Field& f, bool withMemo);
     void pushList(const app::WindowState& s);
@@ -305,11 +254,9 @@ private:
     int m_shownHintPause = -1;
 
     bool m_pushing = false;
-    // The running handler's own front end; set on the GUI thread before the
-    // worker starts and taken back when it has ended.
-    std::unique_ptr<WorkFrontEnd> m_work;
-    // Or the running work in parts, and what its computing raised.
-    std::unique_ptr<app::LongWork> m_split;
+    // The running work, and what its run raised; set and taken back on the
+    // GUI thread, the worker runs it in between.
+    std::unique_ptr<app::LongWork> m_work;
     std::exception_ptr m_failure;
     QThreadPool m_pool;
     QFutureWatcher<void> m_watcher;

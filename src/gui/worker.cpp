@@ -1,14 +1,13 @@
-// The worker: long work runs on a thread of the window's own pool while the
-// window stays locked, shows its progress and offers Cancel. The window's
-// record is the GUI thread's alone: work in parts computes on values read
-// from it and writes its results when it ends; a handler run whole works on
-// a front end of its own, whose record replaces the window's when it ends,
-// unless it was cancelled.
+// The worker: long work runs in parts (app::LongWork) while the window stays
+// locked, shows its progress and offers Cancel. The start reads the fields
+// here, the run computes on those values on the window's own pool
+// (QtConcurrent::run), and a QFutureWatcher tied to the window brings the
+// end back here to write the record, which is the GUI thread's alone.
 #include "gui/qt_frontend.h"
 
 #include "gui/handoff.h"
+#include "gui/qt_text.h"
 #include "gui/widgets.h"
-#include "gui/work_frontend.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,26 +25,27 @@ namespace tessarn::gui {
 
 using app::Control;
 using app::Event;
+using app::Text;
 
-// ---------------------------------------------------------------------------
-// Progress from the worker
-
+// What the worker reports reaches the GUI thread as messages, in order.
 void QtFrontEnd::Observer::progress(std::uint64_t done, std::uint64_t total) {
     m_done.store(done);
     m_total.store(total);
     // One report in flight at a time: the GUI thread reads the latest values
     // when it gets to it, so a fast loop cannot flood the event queue.
-    if (!m_posted.exchange(true)) {
-        QtFrontEnd* owner = &m_owner;
-        postTo(m_owner.m_window.get(), [owner] { owner->applyProgress(); });
-    }
+    if (!m_posted.exchange(true))
+        postTo(m_owner.m_window.get(), [owner = &m_owner] { owner->applyProgress(); });
 }
 
 void QtFrontEnd::Observer::operationStarted(std::u16string_view name) {
-    const QString text =
-        QString(reinterpret_cast<const QChar*>(name.data()), static_cast<qsizetype>(name.size()));
-    QtFrontEnd* owner = &m_owner;
-    postTo(m_owner.m_window.get(), [owner, text] { owner->m_operation->setText(text); });
+    postTo(m_owner.m_window.get(),
+           [owner = &m_owner, text = toQ(Text(name))] { owner->m_operation->setText(text); });
+}
+
+// The status line as the work goes on; the work's end sets it in the record.
+void QtFrontEnd::Observer::statusShown(std::u16string_view text) {
+    postTo(m_owner.m_window.get(),
+           [owner = &m_owner, shown = toQ(Text(text))] { owner->showStatus(shown); });
 }
 
 void QtFrontEnd::Observer::reset() {
@@ -54,75 +54,47 @@ void QtFrontEnd::Observer::reset() {
     m_total.store(0);
 }
 
-// ---------------------------------------------------------------------------
-// Running handlers
-
 void QtFrontEnd::runUserEvent(Control c, Event e) {
     if (busy()) return;
-    if (sink() && sink()->isLongEvent(c, e)) {
+    if (std::unique_ptr<app::LongWork> work = sink() ? sink()->longWorkOf(c, e) : nullptr) {
         // Once stopped, no worker starts again: the handlers are going.
-        if (m_stopped) return;
-        if (std::unique_ptr<app::LongWork> work = sink()->longWorkOf(c, e))
-            startSplitWork(std::move(work));
-        else
-            startWorker(c, e);
+        if (!m_stopped) startWork(std::move(work));
         return;
     }
     RecordFrontEnd::runUserEvent(c, e);
 }
 
-void QtFrontEnd::startSplitWork(std::unique_ptr<app::LongWork> work) {
-    // The fields are read here, and a refusal (its box) ends the work here.
-    // The work counts as running already: a Cancel pressed under a box of
-    // its start (the profiles folder's warning) reaches its run.
+void QtFrontEnd::startWork(std::unique_ptr<app::LongWork> work) {
+    // The fields are read here; a refusal ends the work here. A Cancel
+    // pressed under a box of the start (a folder's warning) reaches the run.
     m_observer.reset();
     m_operation->clear();
     m_failure = nullptr;
-    m_split = std::move(work);
-    const app::EventOutcome started = m_split->start();
+    m_work = std::move(work);
+    const app::EventOutcome started = m_work->start();
     if (started.kind != app::EventOutcome::Kind::Completed) {
-        m_split.reset();
+        m_work.reset();
         if (started.shown()) showOutcome(started);
         return;
     }
+    // Work that ends at once ends before the lock would show.
     m_lockTimer.start(kLockDelayMs);
-    app::LongWork* job = m_split.get();
-    Observer* observer = &m_observer;
-    std::exception_ptr* failure = &m_failure;
-    handOver(job);
-    m_watcher.setFuture(QtConcurrent::run(&m_pool, [job, observer, failure] {
-        takeOver(job);
-        try {
-            crypto::ScopedObserver scope(observer);
-            job->run();
-        } catch (...) {
-            *failure = std::current_exception();
-        }
-        handOver(job);
-    }));
+    handOver();
+    m_watcher.setFuture(QtConcurrent::run(
+        &m_pool, [job = m_work.get(), observer = &m_observer, failure = &m_failure] {
+            takeOver();
+            try {
+                crypto::ScopedObserver scope(observer);
+                job->run();
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+            handOver();
+        }));
 }
 
-void QtFrontEnd::startWorker(Control c, Event e) {
-    m_observer.reset();
-    m_operation->clear();
-    // The worker's record is the window's without the memo (its handlers
-    // write the memo before they read it); Cancel simply drops it.
-    MemoContent memo = takeMemo(record());
-    m_work = std::make_unique<WorkFrontEnd>(*this, record(), workDir());
-    putMemo(record(), std::move(memo));
-    m_work->attach(sink());
-    // An instant handler (a refusal) ends before the lock would show.
-    m_lockTimer.start(kLockDelayMs);
-    WorkFrontEnd* work = m_work.get();
-    handOver(work);
-    m_watcher.setFuture(QtConcurrent::run(&m_pool, [work, c, e] {
-        takeOver(work);
-        work->run(c, e);
-        handOver(work);
-    }));
-}
-
-void QtFrontEnd::workEnded() {
+void QtFrontEnd::settleWork() {
+    if (!busy()) return;
     // A panel that has just come up stays long enough to be read, rather
     // than flash and grey the window for a moment.
     if (m_locked && m_lockedFor.isValid() && m_lockedFor.elapsed() < kBusyMinimumShowMs) {
@@ -130,38 +102,13 @@ void QtFrontEnd::workEnded() {
                            [this] { settleWork(); });
         return;
     }
-    settleWork();
-}
-
-void QtFrontEnd::settleWork() {
-    if (!busy()) return;
     // The pool's thread is back at rest, so that the next start hands over
     // to a waiting thread.
     m_pool.waitForDone();
-    if (m_split) {
-        const std::unique_ptr<app::LongWork> split = std::move(m_split);
-        takeOver(split.get());
-        // The results (or what a failure reached) go into the record here.
-        finishWork(split->end(std::exchange(m_failure, nullptr)));
-        return;
-    }
-    const std::unique_ptr<WorkFrontEnd> work = std::move(m_work);
-    takeOver(work.get());
-    const app::EventOutcome outcome = work->outcome();
-    // Cancel leaves the window as before the press; anything else, a
-    // refusal or a failure too, shows what the handler left.
-    if (outcome.kind != app::EventOutcome::Kind::Cancelled) {
-        app::WindowState ended = work->takeRecord();
-        if (work->holdsMemo())
-            m_memoStale = true;
-        else
-            putMemo(ended, takeMemo(record()));
-        record() = std::move(ended);
-    }
-    finishWork(outcome);
-}
-
-void QtFrontEnd::finishWork(const app::EventOutcome& outcome) {
+    takeOver();
+    const std::unique_ptr<app::LongWork> work = std::move(m_work);
+    // The results (or what a failure reached) go into the record here.
+    const app::EventOutcome outcome = work->end(std::exchange(m_failure, nullptr));
     m_lockTimer.stop();
     pushToWidgets();
     unlock();
@@ -177,19 +124,11 @@ void QtFrontEnd::stopWork() {
     // Message boxes are no longer shown from here on.
     m_stopped = true;
     if (!busy()) return;
-    // The worker may be waiting for this thread (a box): keep
-    // serving events (present() returns at once now) until it is done.
+    // The worker never waits for this thread, and the panel's time is up.
     m_observer.cancel();
-    const QFuture<void> future = m_watcher.future();
-    while (!future.isFinished()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    m_watcher.waitForFinished();
+    m_lockedFor.invalidate();
     settleWork();
-}
-
-void QtFrontEnd::closeWhenWorkEnds() {
-    m_closeWhenDone = true;
 }
 
 void QtFrontEnd::lock() {

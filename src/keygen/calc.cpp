@@ -34,11 +34,6 @@ std::array<Text, 6> specialCharacters(FrontEnd& w) {
     return x;
 }
 
-core::KeyInputs keyInputsOf(FrontEnd& w) {
-    return {w.text(Control::I), w.text(Control::K), w.text(Control::Iter), specialCharacters(w),
-            selectedStyle(w)};
-}
-
 // What a run stopped or ended at, as the window shows it: the salts and
 // their length displays once both are derived, the running value in O and
 // the sub-keys.
@@ -77,13 +72,48 @@ bool refuse(TTessarn& t, std::u16string_view message) {
 }
 
 }  // namespace
+
+core::KeyInputs keyInputsOf(FrontEnd& w) {
+    return {w.text(Control::I), w.text(Control::K), w.text(Control::Iter), specialCharacters(w),
+            selectedStyle(w)};
+}
+
+bool keyInputsAccepted(TTessarn& t, const core::KeyInputs& in) {
+    switch (core::checkKeyInputs(in)) {
+        case core::KeyInputFault::TooShort:
+            return refuse(t, kTooShortMessage);
+        case core::KeyInputFault::PimTooSmall:
+            return refuse(t, kPimTooSmallMessage);
+        case core::KeyInputFault::None:
+            break;
+    }
+    return true;
+}
+
+void runKeys(core::Components& components, const core::KeyInputs& in, core::KeyRun& run) {
+    crypto::OperationScope operation(u"Initialize Keys", core::calcWork(core::numberOr(in.pim, 0)));
+    core::deriveKeys(components, in, run);
+}
+
+void showKeyRun(TTessarn& t, const core::KeyInputs& in, const core::KeyRun& run) {
+    t.unit().KeysInitialized = true;
+    FrontEnd& w = t.window();
+    w.setText(Control::Status, Text(kStartingCalculations));
+    showRun(t, in, run);
+    if (!run.finished) return;
+    w.setText(Control::KeysizeLength,
+              core::IntToStr(static_cast<long long>(run.material.key.size())));
+    w.setText(Control::Status, Text(kHashingCompleted));
+}
+
 }  // namespace tessarn::keygen
 
 namespace tessarn::app {
 
+using keygen::keyInputsAccepted;
 using keygen::keyInputsOf;
 using keygen::refuse;
-using keygen::showRun;
+using keygen::showKeyRun;
 
 core::KeyMaterial keyMaterialOf(TTessarn& t) {
     FrontEnd& w = t.window();
@@ -93,9 +123,6 @@ core::KeyMaterial keyMaterialOf(TTessarn& t) {
 
 namespace {
 
-constexpr const char16_t* kStartingCalculations =
-    u"Starting Calculations. Please wait until finished";
-
 // "Initialize Keys": the inputs and the previous material read at the press,
 // the pipeline on them, the material written back.
 class InitializeKeys final : public HandlerWork {
@@ -103,43 +130,21 @@ public:
     explicit InitializeKeys(TTessarn& t) : m_t(t) {}
 
     bool start() override {
-        FrontEnd& w = m_t.window();
-        m_in = keyInputsOf(w);
-        switch (core::checkKeyInputs(m_in)) {
-            case core::KeyInputFault::TooShort:
-                return refuse(m_t, keygen::kTooShortMessage);
-            case core::KeyInputFault::PimTooSmall:
-                return refuse(m_t, keygen::kPimTooSmallMessage);
-            case core::KeyInputFault::None:
-                break;
-        }
+        m_in = keyInputsOf(m_t.window());
+        if (!keyInputsAccepted(m_t, m_in)) return false;
         m_run.material = keyMaterialOf(m_t);
-        w.showWorkStatus(kStartingCalculations);
+        m_t.window().showWorkStatus(Text(keygen::kStartingCalculations));
         return true;
     }
-    void run() override {
-        crypto::OperationScope operation(u"Initialize Keys",
-                                         core::calcWork(core::numberOr(m_in.pim, 0)));
-        core::deriveKeys(m_t.components(), m_in, m_run);
-    }
-    void reached() override { showStarted(); }
-    void done() override {
-        showStarted();
-        FrontEnd& w = m_t.window();
-        w.setText(Control::KeysizeLength,
-                  core::IntToStr(static_cast<long long>(m_run.material.key.size())));
-        w.setText(Control::Status, u"Hashing Completed");
-        w.repaintStatus();
+    void run() override { keygen::runKeys(m_t.components(), m_in, m_run); }
+    void reached() override { showKeyRun(m_t, m_in, m_run); }
+    Ending done() override {
+        showKeyRun(m_t, m_in, m_run);
+        m_t.window().repaintStatus();
+        return Ending::Done;
     }
 
 private:
-    // What the start of a run leaves, and what it had reached.
-    void showStarted() {
-        m_t.unit().KeysInitialized = true;
-        m_t.window().setText(Control::Status, kStartingCalculations);
-        showRun(m_t, m_in, m_run);
-    }
-
     TTessarn& m_t;
     core::KeyInputs m_in;
     core::KeyRun m_run;

@@ -14,8 +14,9 @@
 #include <string_view>
 
 namespace tessarn::app {
+class FrontEnd;
 class TTessarn;
-}
+}  // namespace tessarn::app
 
 namespace tessarn::keygen {
 
@@ -66,5 +67,25 @@ core::PimTimeEstimate measurePimTimes();
 
 using core::kPimTooSmallMessage;
 using core::kTooShortMessage;
+
+// "Initialize Keys" in steps, for the work that runs it and for the contact
+// operations that run it inside their own.
+
+/// The status texts of a run: at its start, and once it has finished.
+inline constexpr std::u16string_view kStartingCalculations =
+    u"Starting Calculations. Please wait until finished";
+inline constexpr std::u16string_view kHashingCompleted = u"Hashing Completed";
+/// The inputs as the fields hold them.
+core::KeyInputs keyInputsOf(app::FrontEnd& window);
+/// The checks before a run: a refusal shows its box, clears KeysInitialized
+/// and returns false.
+bool keyInputsAccepted(app::TTessarn& window, const core::KeyInputs& in);
+/// The run itself, as an operation of its own ("Initialize Keys") or a step
+/// of the enclosing one; touches no front end.
+void runKeys(core::Components& components, const core::KeyInputs& in, core::KeyRun& run);
+/// What a run leaves in the window, also one that stopped part-way: the
+/// start's status, the salts once derived, O and the sub-keys; once finished
+/// the key's length and "Hashing Completed" (set, not repainted).
+void showKeyRun(app::TTessarn& window, const core::KeyInputs& in, const core::KeyRun& run);
 
 }  // namespace tessarn::keygen
