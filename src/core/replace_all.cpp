@@ -1,5 +1,7 @@
 #include "core/replace_all.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -24,6 +26,101 @@ std::size_t findBytePair(const std::uint8_t* data, std::size_t size, std::size_t
     for (; i + 1 < size; ++i)
         if (data[i] == first && data[i + 1] == second) return i;
     return size;
+}
+
+PairReplacements::PairReplacements(const std::u16string_view* patterns,
+                                   const crypto::Bytes* replacements, std::size_t count)
+    : m_count(std::min(count, kMaxPairs)) {
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const std::u16string_view p = patterns[i];
+        m_patterns[i] = p;
+        m_replacements[i] = &replacements[i];
+        if (p.size() != 2 || p[0] > 0xFF || p[1] > 0xFF) {
+            m_pairs = false;
+            continue;
+        }
+        m_first[i] = static_cast<std::uint8_t>(p[0]);
+        m_second[i] = static_cast<std::uint8_t>(p[1]);
+    }
+}
+
+std::uint32_t PairReplacements::present(const std::uint8_t* data, std::size_t size) const noexcept {
+    std::uint32_t found = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen places at a time, every pattern; the last places from a copy
+    // padded with zeros, their bits outside the text masked off.
+    __m128i first[kMaxPairs], second[kMaxPairs], hits[kMaxPairs];
+    for (std::size_t k = 0; k < m_count; ++k) {
+        first[k] = _mm_set1_epi8(static_cast<char>(m_first[k]));
+        second[k] = _mm_set1_epi8(static_cast<char>(m_second[k]));
+        hits[k] = _mm_setzero_si128();
+    }
+    auto scan = [&](const std::uint8_t* at) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        for (std::size_t k = 0; k < m_count; ++k)
+            hits[k] = _mm_or_si128(hits[k], _mm_and_si128(_mm_cmpeq_epi8(here, first[k]),
+                                                          _mm_cmpeq_epi8(next, second[k])));
+    };
+    for (; i + 17 <= size; i += 16) scan(data + i);
+    for (std::size_t k = 0; k < m_count; ++k)
+        if (_mm_movemask_epi8(hits[k])) found |= 1u << k;
+    if (i + 1 < size) {
+        // Fewer than sixteen places are left: positions i .. size - 2.
+        alignas(16) std::uint8_t tail[32] = {};
+        std::memcpy(tail, data + i, size - i);
+        for (std::size_t k = 0; k < m_count; ++k) hits[k] = _mm_setzero_si128();
+        scan(tail);
+        const unsigned places = (1u << (size - 1 - i)) - 1;
+        for (std::size_t k = 0; k < m_count; ++k)
+            if (static_cast<unsigned>(_mm_movemask_epi8(hits[k])) & places) found |= 1u << k;
+    }
+#else
+    for (; i + 1 < size; ++i)
+        for (std::size_t k = 0; k < m_count; ++k)
+            if (data[i] == m_first[k] && data[i + 1] == m_second[k]) found |= 1u << k;
+#endif
+    return found;
+}
+
+// replaceAllIn for the pair pattern i, which occurs in text.
+void PairReplacements::replacePair(std::size_t i, crypto::Bytes& text,
+                                   crypto::Bytes& scratch) const {
+    const crypto::Bytes& r = *m_replacements[i];
+    const std::uint8_t* data = text.data();
+    const std::size_t size = text.size();
+    // At most size / 2 occurrences, each two bytes into r.size().
+    scratch.resize(size + (r.size() > 2 ? size / 2 * (r.size() - 2) : 0));
+    std::uint8_t* out = scratch.data();
+    std::size_t from = 0;
+    for (std::size_t at = findBytePair(data, size, 0, m_first[i], m_second[i]); at < size;
+         at = findBytePair(data, size, from, m_first[i], m_second[i])) {
+        std::memcpy(out, data + from, at - from);
+        out += at - from;
+        if (!r.empty()) std::memcpy(out, r.data(), r.size());
+        out += r.size();
+        from = at + 2;
+    }
+    std::memcpy(out, data + from, size - from);
+    out += size - from;
+    scratch.resize(static_cast<std::size_t>(out - scratch.data()));
+    text.swap(scratch);
+}
+
+void PairReplacements::apply(crypto::Bytes& text, crypto::Bytes& scratch) const {
+    if (!m_pairs) {
+        for (std::size_t i = 0; i < m_count; ++i)
+            replaceAllIn(text, m_patterns[i], *m_replacements[i], scratch);
+        return;
+    }
+    std::uint32_t found = present(text.data(), text.size());
+    for (std::size_t i = 0; i < m_count && found >> i; ++i) {
+        if (!(found >> i & 1)) continue;
+        replacePair(i, text, scratch);
+        // The replacement may have made or removed any later pattern.
+        found = present(text.data(), text.size()) & ~((2u << i) - 1);
+    }
 }
 
 Text replaceAll(const Text& text, std::u16string_view pattern, std::u16string_view replacement) {

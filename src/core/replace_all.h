@@ -5,6 +5,7 @@
 #include "crypto/secure.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -79,5 +80,35 @@ void replaceAllIn(Buffer& text, std::u16string_view pattern, const Replacement& 
     Buffer scratch;
     replaceAllIn(text, pattern, replacement, scratch);
 }
+
+/// A fixed list of replacements run in turn on byte strings, each as
+/// replaceAllIn would run it, with one scan to tell which patterns occur: a
+/// pattern that does not occur leaves the text as it is, so only the patterns
+/// found are replaced, and after each the rest are looked for again. The
+/// in-loop passes of the key derivation run six two-letter patterns on short
+/// hex texts, where most of the six do not occur in a pass. Patterns other
+/// than two bytes each take the plain replaceAllIn in turn.
+class PairReplacements {
+public:
+    static constexpr std::size_t kMaxPairs = 16;
+
+    /// Patterns and replacements in the order they run (at most kMaxPairs).
+    PairReplacements(const std::u16string_view* patterns, const crypto::Bytes* replacements,
+                     std::size_t count);
+
+    void apply(crypto::Bytes& text, crypto::Bytes& scratch) const;
+
+    /// Bit i set where pattern i occurs in data[0..size) (pair patterns only).
+    std::uint32_t present(const std::uint8_t* data, std::size_t size) const noexcept;
+
+private:
+    void replacePair(std::size_t i, crypto::Bytes& text, crypto::Bytes& scratch) const;
+
+    std::size_t m_count;
+    bool m_pairs = true;  // every pattern two bytes
+    std::array<std::u16string_view, kMaxPairs> m_patterns{};
+    std::array<const crypto::Bytes*, kMaxPairs> m_replacements{};
+    std::array<std::uint8_t, kMaxPairs> m_first{}, m_second{};
+};
 
 }  // namespace tessarn::core

@@ -1,6 +1,7 @@
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include "crypto/hash.h"
 
+#include "crypto/detail/keccak_sponge.h"
 #include "crypto/detail/sha512_t.h"
 #include "crypto/files.h"
 #include "crypto/hex.h"
@@ -18,6 +19,7 @@
 #include <cryptopp/sha3.h>
 
 #include <new>
+#include <optional>
 
 namespace tessarn::crypto {
 namespace {
@@ -342,8 +344,28 @@ void TipcHash::Reset() {
 
 struct DigestLoop::Impl {
     std::unique_ptr<KeyedHmac> hmac;
+    std::optional<detail::KeccakSponge> sponge;
     std::unique_ptr<CryptoPP::HashTransformation> digest;
 };
+
+namespace {
+
+// The SHA-3 family's digest size in bytes, or 0 for the other algorithms.
+std::size_t sha3DigestBytes(int algorithm) noexcept {
+    switch (algorithm) {
+        case haSHA3_224:
+            return 28;
+        case haSHA3_256:
+            return 32;
+        case haSHA3_384:
+            return 48;
+        case haSHA3_512:
+            return 64;
+    }
+    return 0;
+}
+
+}  // namespace
 
 DigestLoop::DigestLoop(const TipcHash& like) : m_impl(std::make_unique<Impl>()) {
     const int a = like.Algorithm();
@@ -352,6 +374,12 @@ DigestLoop::DigestLoop(const TipcHash& like) : m_impl(std::make_unique<Impl>()) 
         const Bytes& key = like.keyBytes();
         m_impl->hmac = std::make_unique<KeyedHmac>(keyed, key.data(), key.size());
         m_size = m_impl->hmac->size();
+    } else if (const std::size_t bytes = sha3DigestBytes(a)) {
+        // The same choice of padding as makeDigest's.
+        m_impl->sponge.emplace(bytes, like.sha3Version() == 2
+                                          ? detail::KeccakSponge::kSha3Padding
+                                          : detail::KeccakSponge::kKeccakPadding);
+        m_size = bytes;
     } else if (a != haMD5SHA1) {
         m_impl->digest = makeDigest(a, like.sha3Version());
         m_size = m_impl->digest->DigestSize();
@@ -363,6 +391,8 @@ DigestLoop::~DigestLoop() = default;
 void DigestLoop::compute(const std::uint8_t* message, std::size_t messageSize, std::uint8_t* out) {
     if (m_impl->hmac)
         m_impl->hmac->compute(message, messageSize, out);
+    else if (m_impl->sponge)
+        m_impl->sponge->digest(message, messageSize, out);
     else
         m_impl->digest->CalculateDigest(out, message, messageSize);
 }
