@@ -41,47 +41,76 @@ PairReplacements::PairReplacements(const std::u16string_view* patterns,
         }
         m_first[i] = static_cast<std::uint8_t>(p[0]);
         m_second[i] = static_cast<std::uint8_t>(p[1]);
+#if defined(__SSE2__)
+        m_firstVector[i] = _mm_set1_epi8(static_cast<char>(m_first[i]));
+        m_secondVector[i] = _mm_set1_epi8(static_cast<char>(m_second[i]));
+#endif
     }
 }
 
-std::uint32_t PairReplacements::present(const std::uint8_t* data, std::size_t size) const noexcept {
-    std::uint32_t found = 0;
-    std::size_t i = 0;
+namespace {
+
 #if defined(__SSE2__)
-    // Sixteen places at a time, every pattern; the last places from a copy
-    // padded with zeros, their bits outside the text masked off.
-    __m128i first[kMaxPairs], second[kMaxPairs], hits[kMaxPairs];
-    for (std::size_t k = 0; k < m_count; ++k) {
-        first[k] = _mm_set1_epi8(static_cast<char>(m_first[k]));
-        second[k] = _mm_set1_epi8(static_cast<char>(m_second[k]));
-        hits[k] = _mm_setzero_si128();
+// Marks in hits[k] the places among the sixteen from at where pair k stands:
+// the byte there and the byte after it.
+template <std::size_t N>
+inline void markPairs(const std::uint8_t* at, const __m128i* first, const __m128i* second,
+                      std::size_t count, __m128i* hits) noexcept {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    const std::size_t n = N ? N : count;
+#pragma GCC unroll 16
+    for (std::size_t k = 0; k < n; ++k)
+        hits[k] = _mm_or_si128(hits[k], _mm_and_si128(_mm_cmpeq_epi8(here, first[k]),
+                                                      _mm_cmpeq_epi8(next, second[k])));
+}
+
+// N patterns known when compiled (0: count of them), so that the six of the
+// key loops are compared in registers.
+template <std::size_t N>
+std::uint32_t pairsIn(const std::uint8_t* data, std::size_t size, const __m128i* first,
+                      const __m128i* second, std::size_t count) noexcept {
+    if (size < 2) return 0;
+    __m128i hits[N ? N : PairReplacements::kMaxPairs];
+    const std::size_t n = N ? N : count;
+#pragma GCC unroll 16
+    for (std::size_t k = 0; k < n; ++k) hits[k] = _mm_setzero_si128();
+    std::uint32_t places = 0xFFFF;
+    if (size < 17) {
+        // Fewer than sixteen places: from a copy padded with zeros, the
+        // places beyond the text masked off.
+        alignas(16) std::uint8_t padded[32] = {};
+        for (std::size_t i = 0; i < size; ++i) padded[i] = data[i];
+        markPairs<N>(padded, first, second, count, hits);
+        places = (1u << (size - 1)) - 1;
+    } else {
+        std::size_t i = 0;
+        for (; i + 17 <= size; i += 16) markPairs<N>(data + i, first, second, count, hits);
+        // The last places again from sixteen before the end: presence only, so
+        // a place seen twice does not matter.
+        if (i + 1 < size) markPairs<N>(data + size - 17, first, second, count, hits);
     }
-    auto scan = [&](const std::uint8_t* at) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-        for (std::size_t k = 0; k < m_count; ++k)
-            hits[k] = _mm_or_si128(hits[k], _mm_and_si128(_mm_cmpeq_epi8(here, first[k]),
-                                                          _mm_cmpeq_epi8(next, second[k])));
-    };
-    for (; i + 17 <= size; i += 16) scan(data + i);
-    for (std::size_t k = 0; k < m_count; ++k)
-        if (_mm_movemask_epi8(hits[k])) found |= 1u << k;
-    if (i + 1 < size) {
-        // Fewer than sixteen places are left: positions i .. size - 2.
-        alignas(16) std::uint8_t tail[32] = {};
-        std::memcpy(tail, data + i, size - i);
-        for (std::size_t k = 0; k < m_count; ++k) hits[k] = _mm_setzero_si128();
-        scan(tail);
-        const unsigned places = (1u << (size - 1 - i)) - 1;
-        for (std::size_t k = 0; k < m_count; ++k)
-            if (static_cast<unsigned>(_mm_movemask_epi8(hits[k])) & places) found |= 1u << k;
-    }
+    std::uint32_t found = 0;
+#pragma GCC unroll 16
+    for (std::size_t k = 0; k < n; ++k)
+        if (static_cast<std::uint32_t>(_mm_movemask_epi8(hits[k])) & places) found |= 1u << k;
+    return found;
+}
+#endif
+
+}  // namespace
+
+std::uint32_t PairReplacements::present(const std::uint8_t* data, std::size_t size) const noexcept {
+#if defined(__SSE2__)
+    if (m_count == 6) return pairsIn<6>(data, size, m_firstVector, m_secondVector, m_count);
+    return pairsIn<0>(data, size, m_firstVector, m_secondVector, m_count);
 #else
-    for (; i + 1 < size; ++i)
+    std::uint32_t found = 0;
+    for (std::size_t i = 0; i + 1 < size; ++i)
         for (std::size_t k = 0; k < m_count; ++k)
             if (data[i] == m_first[k] && data[i + 1] == m_second[k]) found |= 1u << k;
-#endif
     return found;
+#endif
 }
 
 // replaceAllIn for the pair pattern i, which occurs in text.

@@ -12,6 +12,10 @@
 #include <memory>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tessarn::core {
 
 using crypto::Text;
@@ -109,6 +113,10 @@ private:
     std::array<std::u16string_view, kMaxPairs> m_patterns{};
     std::array<const crypto::Bytes*, kMaxPairs> m_replacements{};
     std::array<std::uint8_t, kMaxPairs> m_first{}, m_second{};
+#if defined(__SSE2__)
+    // The two letters of each pattern in every byte of a vector.
+    __m128i m_firstVector[kMaxPairs]{}, m_secondVector[kMaxPairs]{};
+#endif
 };
 
 }  // namespace tessarn::core

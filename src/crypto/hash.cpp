@@ -386,11 +386,28 @@ DigestLoop::DigestLoop(const TipcHash& like) : m_impl(std::make_unique<Impl>()) 
     }
 }
 
-DigestLoop::~DigestLoop() = default;
+namespace {
+
+// Wipes the stack below the caller's frame, where the frames of its digest
+// calls were: twice what a call's frames take (its own locals, the
+// compression's schedule and spills, the permutation's spills).
+__attribute__((noinline)) void burnDigestStack() noexcept {
+    alignas(64) std::uint8_t area[4096];
+    wipe(area, sizeof area);
+    asm volatile("" : : "r"(area) : "memory");
+}
+
+}  // namespace
+
+// The passes leave the stack of their digests to the loop's end (each pass's
+// frames overwrite the last one's): the loop that made them destroys this.
+DigestLoop::~DigestLoop() {
+    burnDigestStack();
+}
 
 void DigestLoop::compute(const std::uint8_t* message, std::size_t messageSize, std::uint8_t* out) {
     if (m_impl->hmac)
-        m_impl->hmac->compute(message, messageSize, out);
+        m_impl->hmac->compute(message, messageSize, out, false);
     else if (m_impl->sponge)
         m_impl->sponge->digest(message, messageSize, out);
     else

@@ -37,8 +37,12 @@ void KeccakSponge::digest(const std::uint8_t* message, std::size_t size, std::ui
     xorByte(state, m_rate - 1, 0x80);
     permute(state);
     // The digest is shorter than the rate: one squeeze.
-    for (std::size_t i = 0; i < m_digestBytes; ++i)
-        out[i] = static_cast<std::uint8_t>(state[i / 8] >> (8 * (i % 8)));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, state, m_digestBytes);
+    } else {
+        for (std::size_t i = 0; i < m_digestBytes; ++i)
+            out[i] = static_cast<std::uint8_t>(state[i / 8] >> (8 * (i % 8)));
+    }
     wipe(state);
 }
 
