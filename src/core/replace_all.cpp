@@ -30,10 +30,13 @@ std::size_t findBytePair(const std::uint8_t* data, std::size_t size, std::size_t
 
 PairReplacements::PairReplacements(const std::u16string_view* patterns,
                                    const crypto::Bytes* replacements, std::size_t count)
-    : m_count(std::min(count, kMaxPairs)) {
+    : m_count(count), m_patternList(patterns), m_replacementList(replacements) {
+    if (count > kMaxPairs) {
+        m_pairs = false;
+        return;
+    }
     for (std::size_t i = 0; i < m_count; ++i) {
         const std::u16string_view p = patterns[i];
-        m_patterns[i] = p;
         m_replacements[i] = &replacements[i];
         if (p.size() != 2 || p[0] > 0xFF || p[1] > 0xFF) {
             m_pairs = false;
@@ -41,11 +44,16 @@ PairReplacements::PairReplacements(const std::u16string_view* patterns,
         }
         m_first[i] = static_cast<std::uint8_t>(p[0]);
         m_second[i] = static_cast<std::uint8_t>(p[1]);
+        m_firstOf[m_first[i]] |= 1u << i;
+        m_secondOf[m_second[i]] |= 1u << i;
 #if defined(__SSE2__)
         m_firstVector[i] = _mm_set1_epi8(static_cast<char>(m_first[i]));
         m_secondVector[i] = _mm_set1_epi8(static_cast<char>(m_second[i]));
 #endif
     }
+    if (!m_pairs) return;
+    for (std::size_t i = 0; i < m_count; ++i)
+        m_inside[i] = present(m_replacements[i]->data(), m_replacements[i]->size());
 }
 
 namespace {
@@ -113,42 +121,71 @@ std::uint32_t PairReplacements::present(const std::uint8_t* data, std::size_t si
 #endif
 }
 
-// replaceAllIn for the pair pattern i, which occurs in text.
-void PairReplacements::replacePair(std::size_t i, crypto::Bytes& text,
-                                   crypto::Bytes& scratch) const {
+// replaceAllIn for the pair pattern i, which occurs in text (or, rarely, no
+// longer does). Returns the patterns that may have come about: those in the
+// replacement and those across the places where a copied piece of the text
+// and an inserted replacement meet (every other pair of neighbouring bytes
+// stood side by side before).
+std::uint32_t PairReplacements::replacePair(std::size_t i, crypto::Bytes& text,
+                                            crypto::Bytes& scratch) const {
     const crypto::Bytes& r = *m_replacements[i];
     const std::uint8_t* data = text.data();
     const std::size_t size = text.size();
     // At most size / 2 occurrences, each two bytes into r.size().
     scratch.resize(size + (r.size() > 2 ? size / 2 * (r.size() - 2) : 0));
-    std::uint8_t* out = scratch.data();
+    std::uint8_t* const begin = scratch.data();
+    std::uint8_t* out = begin;
+    constexpr std::size_t kMaxSeams = 64;
+    std::size_t seams[kMaxSeams];
+    std::size_t seamCount = 0;
+    bool manySeams = false;
+    auto seam = [&] {
+        if (seamCount < kMaxSeams)
+            seams[seamCount++] = static_cast<std::size_t>(out - begin);
+        else
+            manySeams = true;
+    };
     std::size_t from = 0;
     for (std::size_t at = findBytePair(data, size, 0, m_first[i], m_second[i]); at < size;
          at = findBytePair(data, size, from, m_first[i], m_second[i])) {
         std::memcpy(out, data + from, at - from);
         out += at - from;
+        seam();
         if (!r.empty()) std::memcpy(out, r.data(), r.size());
         out += r.size();
+        seam();
         from = at + 2;
     }
     std::memcpy(out, data + from, size - from);
     out += size - from;
-    scratch.resize(static_cast<std::size_t>(out - scratch.data()));
+    const auto length = static_cast<std::size_t>(out - begin);
+    std::uint32_t made = m_inside[i];
+    if (manySeams) {
+        made = present(begin, length);
+    } else {
+        for (std::size_t k = 0; k < seamCount; ++k) {
+            const std::size_t at = seams[k];
+            if (at > 0 && at < length) made |= m_firstOf[begin[at - 1]] & m_secondOf[begin[at]];
+        }
+    }
+    scratch.resize(length);
     text.swap(scratch);
+    return made;
 }
 
 void PairReplacements::apply(crypto::Bytes& text, crypto::Bytes& scratch) const {
     if (!m_pairs) {
         for (std::size_t i = 0; i < m_count; ++i)
-            replaceAllIn(text, m_patterns[i], *m_replacements[i], scratch);
+            replaceAllIn(text, m_patternList[i], m_replacementList[i], scratch);
         return;
     }
+    // found holds every later pattern that occurs, and maybe one that no
+    // longer does (a replacement took a letter of it): its replaceAllIn then
+    // finds nothing and leaves the text as it is.
     std::uint32_t found = present(text.data(), text.size());
     for (std::size_t i = 0; i < m_count && found >> i; ++i) {
         if (!(found >> i & 1)) continue;
-        replacePair(i, text, scratch);
-        // The replacement may have made or removed any later pattern.
-        found = present(text.data(), text.size()) & ~((2u << i) - 1);
+        found = (found | replacePair(i, text, scratch)) & ~((2u << i) - 1);
     }
 }
 

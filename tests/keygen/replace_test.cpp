@@ -174,3 +174,25 @@ TEST(PairReplacements, TellExactlyWhichPatternsOccur) {
     const Bytes all = bytesOfView(u"xCDxxxxxxxxxxxxxxxxxBExxxxxxxxFA");
     EXPECT_EQ(pairs.present(all.data(), all.size()), 7u);
 }
+
+// More occurrences than the replacements keep track of one by one, and
+// replacements that make the next pattern at every place they are put.
+TEST(PairReplacements, EqualReplaceAllInWithManyOccurrences) {
+    const std::u16string_view patterns[] = {u"BE", u"EB", u"AA"};
+    const std::array<Bytes, 3> xb = {bytesOfView(u"E"), bytesOfView(u"AA"), bytesOfView(u"A")};
+    const tessarn::core::PairReplacements pairs(patterns, xb.data(), 3);
+    Bytes scratch;
+    const std::u16string_view starts[] = {u"BE", u"BEB", u"EBE", u"BBEE", u"ABEA"};
+    for (std::size_t s = 0; s < std::size(starts); ++s)
+        for (std::size_t repeat : {1u, 20u, 40u, 100u}) {
+            Bytes expected;
+            for (std::size_t k = 0; k < repeat; ++k) {
+                const Bytes piece = bytesOfView(starts[s]);
+                expected.insert(expected.end(), piece.begin(), piece.end());
+            }
+            Bytes text = expected;
+            for (std::size_t i = 0; i < 3; ++i) tk::replaceAllIn(expected, patterns[i], xb[i]);
+            pairs.apply(text, scratch);
+            ASSERT_EQ(text, expected) << "start " << s << " x " << repeat;
+        }
+}
