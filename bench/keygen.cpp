@@ -178,12 +178,6 @@ int main(int argc, char** argv) {
         std::sort(pairs.begin(), pairs.end(),
                   [](const Pair& a, const Pair& b) { return a.run / a.pbkdf < b.run / b.pbkdf; });
         const Pair& median = pairs[pairs.size() / 2];
-        double bestRun = pairs[0].run, bestPbkdf = pairs[0].pbkdf;
-        for (const Pair& p : pairs) {
-            bestRun = std::min(bestRun, p.run);
-            bestPbkdf = std::min(bestPbkdf, p.pbkdf);
-        }
-        std::printf("  PIM %6d: best run / best PBKDF2 alone %.3f\n", pim, bestRun / bestPbkdf);
         const double perIteration = median.pbkdf / (kIterationsPerPim * pim);
         const double ratio = median.run / median.pbkdf;
         std::printf(
