@@ -175,14 +175,23 @@ TEST_P(KeccakVariants, GiveCryptoPpsDigests) {
 
 INSTANTIATE_TEST_SUITE_P(EachRunning, KeccakVariants, ::testing::ValuesIn(td::kKeccakVariants),
                          [](const auto& row) {
-                             return std::string(
-                                 row.param == td::KeccakVariant::Portable ? "Portable" : "Avx512");
+                             switch (row.param) {
+                                 case td::KeccakVariant::Portable:
+                                     return std::string("Portable");
+                                 case td::KeccakVariant::Bmi:
+                                     return std::string("Bmi");
+                                 case td::KeccakVariant::Avx512:
+                                     break;
+                             }
+                             return std::string("Avx512");
                          });
 
 TEST(KeccakDispatch, UsesTheFastestVariantThatRunsHere) {
     EXPECT_EQ(td::keccakImplementation().variant, td::keccakFastestVariant());
-    const bool avx512 = td::keccakVariantRuns(td::KeccakVariant::Avx512);
-    EXPECT_EQ(td::keccakFastestVariant(),
-              avx512 ? td::KeccakVariant::Avx512 : td::KeccakVariant::Portable);
+    const td::KeccakVariant fastest =
+        td::keccakVariantRuns(td::KeccakVariant::Avx512) ? td::KeccakVariant::Avx512
+        : td::keccakVariantRuns(td::KeccakVariant::Bmi)  ? td::KeccakVariant::Bmi
+                                                         : td::KeccakVariant::Portable;
+    EXPECT_EQ(td::keccakFastestVariant(), fastest);
     std::printf("[ variant  ] in use: %s\n", td::keccakImplementation().name);
 }

@@ -14,6 +14,12 @@ bool runs(KeccakVariant v) noexcept {
     switch (v) {
         case KeccakVariant::Portable:
             return true;
+        case KeccakVariant::Bmi:
+#if TESSARN_KECCAK_X86
+            return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+#else
+            return false;
+#endif
         case KeccakVariant::Avx512:
 #if TESSARN_KECCAK_X86
             // libgcc's checks include the operating system's support for the vector state.
@@ -26,7 +32,9 @@ bool runs(KeccakVariant v) noexcept {
 }
 
 KeccakVariant fastest() noexcept {
-    return runs(KeccakVariant::Avx512) ? KeccakVariant::Avx512 : KeccakVariant::Portable;
+    if (runs(KeccakVariant::Avx512)) return KeccakVariant::Avx512;
+    if (runs(KeccakVariant::Bmi)) return KeccakVariant::Bmi;
+    return KeccakVariant::Portable;
 }
 
 std::atomic<const KeccakImplementation*>& current() noexcept {
@@ -44,6 +52,7 @@ bool keccakVariantRuns(KeccakVariant variant) noexcept {
 const KeccakImplementation& keccakImplementation(KeccakVariant variant) noexcept {
 #if TESSARN_KECCAK_X86
     if (variant == KeccakVariant::Avx512) return kKeccakAvx512;
+    if (variant == KeccakVariant::Bmi) return kKeccakBmi;
 #else
     (void)variant;
 #endif
