@@ -1,7 +1,7 @@
 // Keccak-f[1600] in plain C++ compiled for processors with BMI1 and BMI2
-// (Intel's and AMD's processors with AVX2 have them): chi's ~b & c is one instruction (andn) and a
-// rotation does not overwrite its source (rorx), about a fifth fewer
-// instructions than the portable build.
+// (Intel's and AMD's processors with AVX2 have them): chi's ~b & c is one
+// instruction (andn) and a rotation does not overwrite its source (rorx),
+// about a fifth fewer instructions than the portable build.
 #include "crypto/detail/keccak_permute.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
