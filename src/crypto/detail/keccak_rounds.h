@@ -101,10 +101,10 @@ alignas(64) inline constexpr std::uint64_t kKeccakRound[24] = {
 
 // The state's 25 lanes P##xy from or to words[x + 5y], one row y a line.
 // clang-format off
-#define TESSARN_KECCAK_FOR_LANES(P, DO)                                        \
-    DO(P##00, 0) DO(P##10, 1) DO(P##20, 2) DO(P##30, 3) DO(P##40, 4)       \
-    DO(P##01, 5) DO(P##11, 6) DO(P##21, 7) DO(P##31, 8) DO(P##41, 9)       \
-    DO(P##02, 10) DO(P##12, 11) DO(P##22, 12) DO(P##32, 13) DO(P##42, 14)  \
-    DO(P##03, 15) DO(P##13, 16) DO(P##23, 17) DO(P##33, 18) DO(P##43, 19)  \
+#define TESSARN_KECCAK_FOR_LANES(P, DO)                                   \
+    DO(P##00, 0) DO(P##10, 1) DO(P##20, 2) DO(P##30, 3) DO(P##40, 4)      \
+    DO(P##01, 5) DO(P##11, 6) DO(P##21, 7) DO(P##31, 8) DO(P##41, 9)      \
+    DO(P##02, 10) DO(P##12, 11) DO(P##22, 12) DO(P##32, 13) DO(P##42, 14) \
+    DO(P##03, 15) DO(P##13, 16) DO(P##23, 17) DO(P##33, 18) DO(P##43, 19) \
     DO(P##04, 20) DO(P##14, 21) DO(P##24, 22) DO(P##34, 23) DO(P##44, 24)
 // clang-format on
