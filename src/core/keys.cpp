@@ -230,6 +230,7 @@ Text substitutionLoop(crypto::TipcHash& sha3, const Text& start, const std::arra
     const bool onBytes = std::all_of(x.begin(), x.end(), convertsExactly);
     std::array<crypto::Bytes, 6> xb;
     for (std::size_t i = 0; i < 6; ++i) xb[i] = crypto::textToBytes(x[i]);
+    const PairReplacements replacements(kInLoopPatterns.data(), xb.data(), xb.size());
     // The passes on bytes run outside sha3: its last digest, of the last
     // substituted text, is taken through it after them.
     crypto::DigestLoop digest(sha3);
@@ -253,8 +254,7 @@ Text substitutionLoop(crypto::TipcHash& sha3, const Text& start, const std::arra
                     hexDigestInto(digest, running, running);
                 else
                     running = hexDigestOf(sha3, std::move(running));
-                for (std::size_t i = 0; i < 6; ++i)
-                    replaceAllIn(running, kInLoopPatterns[i], xb[i], scratch);
+                replacements.apply(running, scratch);
             } else {
                 O = hashOf(sha3, O);
                 for (std::size_t i = 0; i < 6; ++i) replaceAllIn(O, kInLoopPatterns[i], x[i]);

@@ -1,5 +1,7 @@
 #include "core/replace_all.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -24,6 +26,167 @@ std::size_t findBytePair(const std::uint8_t* data, std::size_t size, std::size_t
     for (; i + 1 < size; ++i)
         if (data[i] == first && data[i + 1] == second) return i;
     return size;
+}
+
+PairReplacements::PairReplacements(const std::u16string_view* patterns,
+                                   const crypto::Bytes* replacements, std::size_t count)
+    : m_count(count), m_patternList(patterns), m_replacementList(replacements) {
+    if (count > kMaxPairs) {
+        m_pairs = false;
+        return;
+    }
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const std::u16string_view p = patterns[i];
+        m_replacements[i] = &replacements[i];
+        if (p.size() != 2 || p[0] > 0xFF || p[1] > 0xFF) {
+            m_pairs = false;
+            continue;
+        }
+        m_first[i] = static_cast<std::uint8_t>(p[0]);
+        m_second[i] = static_cast<std::uint8_t>(p[1]);
+        m_firstOf[m_first[i]] |= 1u << i;
+        m_secondOf[m_second[i]] |= 1u << i;
+#if defined(__SSE2__)
+        m_firstVector[i] = _mm_set1_epi8(static_cast<char>(m_first[i]));
+        m_secondVector[i] = _mm_set1_epi8(static_cast<char>(m_second[i]));
+#endif
+    }
+    if (!m_pairs) return;
+    for (std::size_t i = 0; i < m_count; ++i)
+        m_inside[i] = present(m_replacements[i]->data(), m_replacements[i]->size());
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// Marks in hits[k] the places among the sixteen from at where pair k stands:
+// the byte there and the byte after it.
+template <std::size_t N>
+inline void markPairs(const std::uint8_t* at, const __m128i* first, const __m128i* second,
+                      std::size_t count, __m128i* hits) noexcept {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    const std::size_t n = N ? N : count;
+#pragma GCC unroll 16
+    for (std::size_t k = 0; k < n; ++k)
+        hits[k] = _mm_or_si128(hits[k], _mm_and_si128(_mm_cmpeq_epi8(here, first[k]),
+                                                      _mm_cmpeq_epi8(next, second[k])));
+}
+
+// N patterns known when compiled (0: count of them), so that the six of the
+// key loops are compared in registers.
+template <std::size_t N>
+std::uint32_t pairsIn(const std::uint8_t* data, std::size_t size, const __m128i* first,
+                      const __m128i* second, std::size_t count) noexcept {
+    if (size < 2) return 0;
+    __m128i hits[N ? N : PairReplacements::kMaxPairs];
+    const std::size_t n = N ? N : count;
+#pragma GCC unroll 16
+    for (std::size_t k = 0; k < n; ++k) hits[k] = _mm_setzero_si128();
+    std::uint32_t places = 0xFFFF;
+    if (size < 17) {
+        // Fewer than sixteen places: from a copy padded with zeros, the
+        // places beyond the text masked off.
+        alignas(16) std::uint8_t padded[32] = {};
+        for (std::size_t i = 0; i < size; ++i) padded[i] = data[i];
+        markPairs<N>(padded, first, second, count, hits);
+        places = (1u << (size - 1)) - 1;
+    } else {
+        std::size_t i = 0;
+        for (; i + 17 <= size; i += 16) markPairs<N>(data + i, first, second, count, hits);
+        // The last places again from sixteen before the end: presence only, so
+        // a place seen twice does not matter.
+        if (i + 1 < size) markPairs<N>(data + size - 17, first, second, count, hits);
+    }
+    std::uint32_t found = 0;
+#pragma GCC unroll 16
+    for (std::size_t k = 0; k < n; ++k)
+        if (static_cast<std::uint32_t>(_mm_movemask_epi8(hits[k])) & places) found |= 1u << k;
+    return found;
+}
+#endif
+
+}  // namespace
+
+std::uint32_t PairReplacements::present(const std::uint8_t* data, std::size_t size) const noexcept {
+#if defined(__SSE2__)
+    if (m_count == 6) return pairsIn<6>(data, size, m_firstVector, m_secondVector, m_count);
+    return pairsIn<0>(data, size, m_firstVector, m_secondVector, m_count);
+#else
+    std::uint32_t found = 0;
+    for (std::size_t i = 0; i + 1 < size; ++i)
+        for (std::size_t k = 0; k < m_count; ++k)
+            if (data[i] == m_first[k] && data[i + 1] == m_second[k]) found |= 1u << k;
+    return found;
+#endif
+}
+
+// replaceAllIn for the pair pattern i, which occurs in text (or, rarely, no
+// longer does). Returns the patterns that may have come about: those in the
+// replacement and those across the places where a copied piece of the text
+// and an inserted replacement meet (every other pair of neighbouring bytes
+// stood side by side before).
+std::uint32_t PairReplacements::replacePair(std::size_t i, crypto::Bytes& text,
+                                            crypto::Bytes& scratch) const {
+    const crypto::Bytes& r = *m_replacements[i];
+    const std::uint8_t* data = text.data();
+    const std::size_t size = text.size();
+    // At most size / 2 occurrences, each two bytes into r.size().
+    scratch.resize(size + (r.size() > 2 ? size / 2 * (r.size() - 2) : 0));
+    std::uint8_t* const begin = scratch.data();
+    std::uint8_t* out = begin;
+    constexpr std::size_t kMaxSeams = 64;
+    std::size_t seams[kMaxSeams];
+    std::size_t seamCount = 0;
+    bool manySeams = false;
+    auto seam = [&] {
+        if (seamCount < kMaxSeams)
+            seams[seamCount++] = static_cast<std::size_t>(out - begin);
+        else
+            manySeams = true;
+    };
+    std::size_t from = 0;
+    for (std::size_t at = findBytePair(data, size, 0, m_first[i], m_second[i]); at < size;
+         at = findBytePair(data, size, from, m_first[i], m_second[i])) {
+        std::memcpy(out, data + from, at - from);
+        out += at - from;
+        seam();
+        if (!r.empty()) std::memcpy(out, r.data(), r.size());
+        out += r.size();
+        seam();
+        from = at + 2;
+    }
+    std::memcpy(out, data + from, size - from);
+    out += size - from;
+    const auto length = static_cast<std::size_t>(out - begin);
+    std::uint32_t made = m_inside[i];
+    if (manySeams) {
+        made = present(begin, length);
+    } else {
+        for (std::size_t k = 0; k < seamCount; ++k) {
+            const std::size_t at = seams[k];
+            if (at > 0 && at < length) made |= m_firstOf[begin[at - 1]] & m_secondOf[begin[at]];
+        }
+    }
+    scratch.resize(length);
+    text.swap(scratch);
+    return made;
+}
+
+void PairReplacements::apply(crypto::Bytes& text, crypto::Bytes& scratch) const {
+    if (!m_pairs) {
+        for (std::size_t i = 0; i < m_count; ++i)
+            replaceAllIn(text, m_patternList[i], m_replacementList[i], scratch);
+        return;
+    }
+    // found holds every later pattern that occurs, and maybe one that no
+    // longer does (a replacement took a letter of it): its replaceAllIn then
+    // finds nothing and leaves the text as it is.
+    std::uint32_t found = present(text.data(), text.size());
+    for (std::size_t i = 0; i < m_count && found >> i; ++i) {
+        if (!(found >> i & 1)) continue;
+        found = (found | replacePair(i, text, scratch)) & ~((2u << i) - 1);
+    }
 }
 
 Text replaceAll(const Text& text, std::u16string_view pattern, std::u16string_view replacement) {

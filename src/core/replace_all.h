@@ -5,11 +5,16 @@
 #include "crypto/secure.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tessarn::core {
 
@@ -79,5 +84,45 @@ void replaceAllIn(Buffer& text, std::u16string_view pattern, const Replacement& 
     Buffer scratch;
     replaceAllIn(text, pattern, replacement, scratch);
 }
+
+/// A fixed list of replacements run in turn on byte strings, each as
+/// replaceAllIn would run it, with one scan to tell which patterns occur: a
+/// pattern that does not occur leaves the text as it is, so only the patterns
+/// found are replaced, and after each the rest are looked for again. The
+/// in-loop passes of the key derivation run six two-letter patterns on short
+/// hex texts, where most of the six do not occur in a pass. Patterns other
+/// than two bytes each take the plain replaceAllIn in turn.
+class PairReplacements {
+public:
+    static constexpr std::size_t kMaxPairs = 16;
+
+    /// Patterns and replacements in the order they run; both arrays must
+    /// outlive this. More than kMaxPairs take the plain replaceAllIn in turn.
+    PairReplacements(const std::u16string_view* patterns, const crypto::Bytes* replacements,
+                     std::size_t count);
+
+    void apply(crypto::Bytes& text, crypto::Bytes& scratch) const;
+
+    /// Bit i set where pattern i occurs in data[0..size) (pair patterns only,
+    /// at most kMaxPairs).
+    std::uint32_t present(const std::uint8_t* data, std::size_t size) const noexcept;
+
+private:
+    std::uint32_t replacePair(std::size_t i, crypto::Bytes& text, crypto::Bytes& scratch) const;
+
+    std::size_t m_count;
+    const std::u16string_view* m_patternList;
+    const crypto::Bytes* m_replacementList;
+    bool m_pairs = true;  // every pattern two bytes, at most kMaxPairs
+    std::array<const crypto::Bytes*, kMaxPairs> m_replacements{};
+    std::array<std::uint8_t, kMaxPairs> m_first{}, m_second{};
+    std::array<std::uint32_t, kMaxPairs> m_inside{};  // the patterns in each replacement
+    // Bit i of m_firstOf[b] (m_secondOf[b]) set where pattern i starts (ends) with b.
+    std::array<std::uint32_t, 256> m_firstOf{}, m_secondOf{};
+#if defined(__SSE2__)
+    // The two letters of each pattern in every byte of a vector.
+    __m128i m_firstVector[kMaxPairs]{}, m_secondVector[kMaxPairs]{};
+#endif
+};
 
 }  // namespace tessarn::core

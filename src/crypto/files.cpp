@@ -102,8 +102,13 @@ constexpr std::size_t kMostWipeDigits =
 constexpr std::uint64_t kWipeNumbers = 10000000000000000000u;  // 10^19
 static_assert(kMostWipeDigits == 19);
 
+// Built by appending: GCC 12 at -O3 warns (-Wrestrict, wrongly) about the
+// insertion at the front that "." + name compiles to.
 std::string temporaryPrefix(const std::filesystem::path& path) {
-    return "." + path.filename().string() + ".";
+    std::string prefix = ".";
+    prefix += path.filename().string();
+    prefix += '.';
+    return prefix;
 }
 
 std::uint64_t randomNumber() {

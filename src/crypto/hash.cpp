@@ -1,6 +1,7 @@
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include "crypto/hash.h"
 
+#include "crypto/detail/keccak_sponge.h"
 #include "crypto/detail/sha512_t.h"
 #include "crypto/files.h"
 #include "crypto/hex.h"
@@ -18,6 +19,7 @@
 #include <cryptopp/sha3.h>
 
 #include <new>
+#include <optional>
 
 namespace tessarn::crypto {
 namespace {
@@ -342,8 +344,28 @@ void TipcHash::Reset() {
 
 struct DigestLoop::Impl {
     std::unique_ptr<KeyedHmac> hmac;
+    std::optional<detail::KeccakSponge> sponge;
     std::unique_ptr<CryptoPP::HashTransformation> digest;
 };
+
+namespace {
+
+// The SHA-3 family's digest size in bytes, or 0 for the other algorithms.
+std::size_t sha3DigestBytes(int algorithm) noexcept {
+    switch (algorithm) {
+        case haSHA3_224:
+            return 28;
+        case haSHA3_256:
+            return 32;
+        case haSHA3_384:
+            return 48;
+        case haSHA3_512:
+            return 64;
+    }
+    return 0;
+}
+
+}  // namespace
 
 DigestLoop::DigestLoop(const TipcHash& like) : m_impl(std::make_unique<Impl>()) {
     const int a = like.Algorithm();
@@ -352,17 +374,42 @@ DigestLoop::DigestLoop(const TipcHash& like) : m_impl(std::make_unique<Impl>()) 
         const Bytes& key = like.keyBytes();
         m_impl->hmac = std::make_unique<KeyedHmac>(keyed, key.data(), key.size());
         m_size = m_impl->hmac->size();
+    } else if (const std::size_t bytes = sha3DigestBytes(a)) {
+        // The same choice of padding as makeDigest's.
+        m_impl->sponge.emplace(bytes, like.sha3Version() == 2
+                                          ? detail::KeccakSponge::kSha3Padding
+                                          : detail::KeccakSponge::kKeccakPadding);
+        m_size = bytes;
     } else if (a != haMD5SHA1) {
         m_impl->digest = makeDigest(a, like.sha3Version());
         m_size = m_impl->digest->DigestSize();
     }
 }
 
-DigestLoop::~DigestLoop() = default;
+namespace {
+
+// Wipes the stack below the caller's frame, where the frames of its digest
+// calls were: twice what a call's frames take (its own locals, the
+// compression's schedule and spills, the permutation's spills).
+__attribute__((noinline)) void burnDigestStack() noexcept {
+    alignas(64) std::uint8_t area[4096];
+    wipe(area, sizeof area);
+    asm volatile("" : : "r"(area) : "memory");
+}
+
+}  // namespace
+
+// The passes leave the stack of their digests to the loop's end (each pass's
+// frames overwrite the last one's): the loop that made them destroys this.
+DigestLoop::~DigestLoop() {
+    burnDigestStack();
+}
 
 void DigestLoop::compute(const std::uint8_t* message, std::size_t messageSize, std::uint8_t* out) {
     if (m_impl->hmac)
-        m_impl->hmac->compute(message, messageSize, out);
+        m_impl->hmac->compute(message, messageSize, out, false);
+    else if (m_impl->sponge)
+        m_impl->sponge->digest(message, messageSize, out);
     else
         m_impl->digest->CalculateDigest(out, message, messageSize);
 }

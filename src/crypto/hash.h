@@ -122,7 +122,9 @@ public:
 
     bool runs() const noexcept { return m_size != 0; }
     std::size_t size() const noexcept { return m_size; }
-    /// Writes size() bytes to out.
+    /// Writes size() bytes to out. What the digest leaves on the stack (its
+    /// schedule or spilled state, of a secret message) is wiped when the loop
+    /// is destroyed, which must be in the frame that made the calls.
     void compute(const std::uint8_t* message, std::size_t messageSize, std::uint8_t* out);
 
 private:

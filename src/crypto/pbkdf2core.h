@@ -33,8 +33,12 @@ public:
     KeyedHmac& operator=(const KeyedHmac&) = delete;
 
     std::size_t size() const noexcept { return digestSize(m_digest); }
-    /// Writes size() bytes to out.
-    void compute(const std::uint8_t* message, std::size_t messageSize, std::uint8_t* out) const;
+    /// Writes size() bytes to out. The compression leaves its schedule, of a
+    /// secret message, on the stack below the caller's frame: compute wipes it
+    /// there after each call, unless burnStack is false, for a caller of many
+    /// calls in a row that wipes that area once when done.
+    void compute(const std::uint8_t* message, std::size_t messageSize, std::uint8_t* out,
+                 bool burnStack = true) const;
 
     struct Impl;
 

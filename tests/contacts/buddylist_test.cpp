@@ -497,7 +497,10 @@ TEST(BuddyList, RecordWithoutFourthLineLoadsWithEmptyStyleCode) {
 // empty when there is not exactly one.
 namespace {
 fs::path onlyWipeFile(const fs::path& profile) {
-    const std::string prefix = "." + profile.filename().string() + ".";
+    // Appended, not "." + name: GCC 12 at -O3 warns wrongly (-Wrestrict) about the front insertion.
+    std::string prefix = ".";
+    prefix += profile.filename().string();
+    prefix += '.';
     std::vector<fs::path> found;
     for (const auto& e : fs::directory_iterator(profile.parent_path())) {
         const std::string n = e.path().filename().string();

@@ -139,6 +139,15 @@ TEST(RoundTripLong, TextWhoseLayersCrossTheComponentChunkSize) {
 
 // --- Cipher texts that do not decrypt ------------------------------------------
 
+// s with text put in at its middle. Built by appending: GCC 12 at -O3 warns
+// wrongly (-Wrestrict) about std::string::insert of a C string here.
+std::string insertedAtMiddle(const std::string& s, const char* text) {
+    std::string out = s.substr(0, s.size() / 2);
+    out += text;
+    out += s.substr(s.size() / 2);
+    return out;
+}
+
 struct AlteredCase {
     const char* name;
     std::function<std::string(std::string)> alter;
@@ -146,9 +155,9 @@ struct AlteredCase {
 };
 
 const AlteredCase kAlteredCases[] = {
-    {"BlankInside", [](std::string s) { return s.insert(s.size() / 2, " "); }, true},
+    {"BlankInside", [](std::string s) { return insertedAtMiddle(s, " "); }, true},
     {"BlankAtEnd", [](std::string s) { return s + " "; }, true},
-    {"LineBreakInside", [](std::string s) { return s.insert(s.size() / 2, "\r\n"); }, true},
+    {"LineBreakInside", [](std::string s) { return insertedAtMiddle(s, "\r\n"); }, true},
     {"LineBreakAtEnd", [](std::string s) { return s + "\r\n"; }, true},
     {"CutByOneByte", [](std::string s) { return s.substr(0, s.size() - 2); }, true},
     {"CutByOneBlock", [](std::string s) { return s.substr(0, s.size() - 32); }, false},

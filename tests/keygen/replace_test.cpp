@@ -101,3 +101,98 @@ TEST(ReplaceAllIn, SharedScratchGivesTheSameResults) {
         }
     }
 }
+
+namespace {
+
+// Texts over the letters of the patterns below and a few others, in a
+// reproducible order.
+Bytes mixedOf(std::size_t n, std::uint32_t seed) {
+    static const char kLetters[] = "ABCDEFx!";
+    Bytes b;
+    for (std::size_t i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        b.push_back(static_cast<std::uint8_t>(kLetters[(seed >> 16) % 8]));
+    }
+    return b;
+}
+
+Bytes bytesOfView(std::u16string_view t) {
+    return Bytes(t.begin(), t.end());
+}
+
+}  // namespace
+
+// The replacements in turn with one scan for which patterns occur: the same
+// text as replaceAllIn with each pattern in turn, also where a replacement
+// makes or removes a later pattern, a pattern repeats its letter, or a
+// replacement is empty or the pattern itself.
+TEST(PairReplacements, EqualReplaceAllInWithEachPatternInTurn) {
+    using Set = std::array<std::u16string_view, 6>;
+    const Set patterns[] = {{u"BE", u"FA", u"CD", u"EB", u"DA", u"FC"},
+                            {u"BE", u"FA", u"CD", u"EB", u"DA", u"FC"},
+                            {u"BE", u"FA", u"CD", u"EB", u"DA", u"FC"},
+                            {u"AA", u"BB", u"AB", u"BA", u"xx", u"!A"},
+                            {u"BE", u"BEE", u"E", u"FA", u"", u"CD"}};
+    const Set replacements[] = {{u"!", u" #", u"%&*", u"+=42", u"@7~913", u"5^;:08"},
+                                {u"FA", u"CD", u"EB", u"DA", u"FC", u"BE"},
+                                {u"", u"FA", u"xCDx", u"B", u"E", u"FCFC"},
+                                {u"A", u"AAB", u"", u"BA", u"x", u"AA"},
+                                {u"EB", u"x", u"BE", u"", u"zz", u"D"}};
+    for (std::size_t s = 0; s < std::size(patterns); ++s) {
+        std::array<Bytes, 6> xb;
+        for (std::size_t i = 0; i < 6; ++i) xb[i] = bytesOfView(replacements[s][i]);
+        const tessarn::core::PairReplacements pairs(patterns[s].data(), xb.data(), 6);
+        Bytes scratch;
+        for (std::size_t n : {0u, 1u, 2u, 3u, 15u, 16u, 17u, 18u, 31u, 32u, 33u, 64u, 65u, 130u})
+            for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+                Bytes expected = mixedOf(n, seed * 7 + static_cast<std::uint32_t>(s));
+                Bytes text = expected;
+                for (std::size_t i = 0; i < 6; ++i)
+                    tk::replaceAllIn(expected, patterns[s][i], xb[i]);
+                pairs.apply(text, scratch);
+                ASSERT_EQ(text, expected) << "set " << s << " n " << n << " seed " << seed;
+            }
+    }
+}
+
+// Which patterns occur, at every place of texts around the sixteen places
+// the scan takes at a time, and none where only one letter of a pair is left
+// at the end.
+TEST(PairReplacements, TellExactlyWhichPatternsOccur) {
+    const std::u16string_view patterns[] = {u"BE", u"FA", u"CD"};
+    const Bytes none[3];
+    const tessarn::core::PairReplacements pairs(patterns, none, 3);
+    for (std::size_t n = 2; n <= 40; ++n)
+        for (std::size_t at = 0; at + 2 <= n; ++at) {
+            Bytes text(n, 'x');
+            text[at] = 'F';
+            text[at + 1] = 'A';
+            text[n - 1] = text[n - 1] == 'x' ? 'C' : text[n - 1];  // a C without its D
+            EXPECT_EQ(pairs.present(text.data(), text.size()), 2u) << "n " << n << " at " << at;
+        }
+    EXPECT_EQ(pairs.present(nullptr, 0), 0u);
+    const Bytes all = bytesOfView(u"xCDxxxxxxxxxxxxxxxxxBExxxxxxxxFA");
+    EXPECT_EQ(pairs.present(all.data(), all.size()), 7u);
+}
+
+// More occurrences than the replacements keep track of one by one, and
+// replacements that make the next pattern at every place they are put.
+TEST(PairReplacements, EqualReplaceAllInWithManyOccurrences) {
+    const std::u16string_view patterns[] = {u"BE", u"EB", u"AA"};
+    const std::array<Bytes, 3> xb = {bytesOfView(u"E"), bytesOfView(u"AA"), bytesOfView(u"A")};
+    const tessarn::core::PairReplacements pairs(patterns, xb.data(), 3);
+    Bytes scratch;
+    const std::u16string_view starts[] = {u"BE", u"BEB", u"EBE", u"BBEE", u"ABEA"};
+    for (std::size_t s = 0; s < std::size(starts); ++s)
+        for (std::size_t repeat : {1u, 20u, 40u, 100u}) {
+            Bytes expected;
+            for (std::size_t k = 0; k < repeat; ++k) {
+                const Bytes piece = bytesOfView(starts[s]);
+                expected.insert(expected.end(), piece.begin(), piece.end());
+            }
+            Bytes text = expected;
+            for (std::size_t i = 0; i < 3; ++i) tk::replaceAllIn(expected, patterns[i], xb[i]);
+            pairs.apply(text, scratch);
+            ASSERT_EQ(text, expected) << "start " << s << " x " << repeat;
+        }
+}

@@ -15,10 +15,15 @@
 #include <cryptopp/ripemd.h>
 #include <cryptopp/sha.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tessarn::crypto::detail {
 
@@ -82,6 +87,20 @@ struct Compression {
     }
 
     static void loadBlock(Word* block, const std::uint8_t* bytes) noexcept {
+#if defined(__SSE2__)
+        if constexpr (sizeof(Word) == 8 && kBigEndian &&
+                      std::endian::native == std::endian::little) {
+            // Two words at a time, stored as wide as the SHA-512 compressions
+            // load them (a load wider than the stores that fed it waits for them).
+            for (std::size_t i = 0; i < kBlockWords; i += 2) {
+                __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i * 8));
+                x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+                x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0x1B), 0x1B);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(block + i), x);
+            }
+            return;
+        }
+#endif
         for (std::size_t i = 0; i < kBlockWords; ++i)
             block[i] = loadWord<Word>(bytes + i * sizeof(Word), kBigEndian);
     }

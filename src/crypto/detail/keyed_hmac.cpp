@@ -10,7 +10,8 @@ namespace tessarn::crypto {
 
 struct KeyedHmac::Impl {
     virtual ~Impl() = default;
-    virtual void mac(const std::uint8_t* msg, std::size_t size, std::uint8_t* out) const = 0;
+    virtual void mac(const std::uint8_t* msg, std::size_t size, std::uint8_t* out,
+                     bool burnStack) const = 0;
 };
 
 namespace {
@@ -18,8 +19,9 @@ namespace {
 template <class C>
 struct KeyedPrf final : KeyedHmac::Impl {
     KeyedPrf(const std::uint8_t* key, std::size_t size) : prf(key, size) {}
-    void mac(const std::uint8_t* msg, std::size_t size, std::uint8_t* out) const override {
-        prf.mac(msg, size, out);
+    void mac(const std::uint8_t* msg, std::size_t size, std::uint8_t* out,
+             bool burnStack) const override {
+        prf.mac(msg, size, out, burnStack);
     }
     detail::Prf<C> prf;
 };
@@ -34,8 +36,9 @@ KeyedHmac::KeyedHmac(Digest digest, const std::uint8_t* key, std::size_t keySize
 
 KeyedHmac::~KeyedHmac() = default;
 
-void KeyedHmac::compute(const std::uint8_t* message, std::size_t size, std::uint8_t* out) const {
-    m_impl->mac(message, size, out);
+void KeyedHmac::compute(const std::uint8_t* message, std::size_t size, std::uint8_t* out,
+                        bool burnStack) const {
+    m_impl->mac(message, size, out, burnStack);
 }
 
 }  // namespace tessarn::crypto

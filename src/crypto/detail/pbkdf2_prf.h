@@ -62,6 +62,17 @@ public:
             C::transform(saved, block);
         }
         C::burn();
+        // The padding of a one-block message (a block of its own) and of the
+        // outer hash's message of one digest (after it in the same block).
+        alignas(16) std::uint8_t tail[C::kBlockBytes] = {};
+        tail[0] = 0x80;
+        storeWord<std::uint64_t>(tail + C::kBlockBytes - 8, 2 * C::kBlockBytes * 8, C::kBigEndian);
+        C::loadBlock(m_blockPadding, tail);
+        std::memset(tail, 0, sizeof tail);
+        tail[C::kDigestBytes] = 0x80;
+        storeWord<std::uint64_t>(tail + C::kBlockBytes - 8, (C::kBlockBytes + C::kDigestBytes) * 8,
+                                 C::kBigEndian);
+        C::loadBlock(m_digestPadding, tail);
     }
     ~Prf() {
         wipe(m_inner);
@@ -123,8 +134,11 @@ public:
         std::memcpy(out, bytes, outSize);
     }
 
-    /// HMAC of one message under this key into out (the digest size).
-    void mac(const std::uint8_t* msg, std::size_t size, std::uint8_t* out) const {
+    /// HMAC of one message under this key into out (the digest size). Without
+    /// burnAfter the compressions' stack is left for the caller to burn.
+    void mac(const std::uint8_t* msg, std::size_t size, std::uint8_t* out,
+             bool burnAfter = true) const {
+        if (size == C::kBlockBytes) return macOfOneBlock(msg, out, burnAfter);
         alignas(16) Word st[C::kBlockWords];
         alignas(16) std::uint8_t inner[C::kDigestBytes];
         WipeOnExit<Word, C::kBlockWords> wipeSt{st};
@@ -133,11 +147,31 @@ public:
         C::finish(st, msg, size, C::kBlockBytes, false);
         C::storeDigest(inner, st);
         std::memcpy(st, m_outer, sizeof st);
-        C::finish(st, inner, C::kDigestBytes, C::kBlockBytes);  // burns for both
+        C::finish(st, inner, C::kDigestBytes, C::kBlockBytes, burnAfter);  // burns for both
         C::storeDigest(out, st);
     }
 
 private:
+    // A message of one block, as the keyed loop of the key derivation hashes
+    // (the hex of a digest of half a block): three compressions on blocks whose
+    // padding is ready, nothing copied into a buffer of the message's tail.
+    void macOfOneBlock(const std::uint8_t* msg, std::uint8_t* out, bool burnAfter) const {
+        alignas(16) Word st[C::kBlockWords];
+        alignas(16) Word block[C::kBlockWords];
+        WipeOnExit<Word, C::kBlockWords> wipeSt{st};
+        WipeOnExit<Word, C::kBlockWords> wipeBlock{block};
+        std::memcpy(st, m_inner, sizeof st);
+        C::loadBlock(block, msg);
+        C::transform(st, block);
+        C::transform(st, m_blockPadding);
+        std::memcpy(block, m_digestPadding, sizeof block);
+        std::memcpy(block, st, C::kDigestBytes);
+        std::memcpy(st, m_outer, sizeof st);
+        C::transform(st, block);
+        C::storeDigest(out, st);
+        if (burnAfter) C::burn();
+    }
+
     // The hot loop: block holds U_j with its padding, acc the running xor.
     void iterate(Word* block, Word* acc, std::int64_t n) const {
         if constexpr (C::kChains) {
@@ -161,6 +195,9 @@ private:
     // Sized like the library's own state arrays; only kStateWords are used.
     alignas(16) Word m_inner[C::kBlockWords] = {};
     alignas(16) Word m_outer[C::kBlockWords] = {};
+    // The fixed padding blocks of macOfOneBlock (no secret in them).
+    alignas(16) Word m_blockPadding[C::kBlockWords] = {};
+    alignas(16) Word m_digestPadding[C::kBlockWords] = {};
 };
 
 /// PBKDF2 on compression C into out, for iterations >= 1: one Prf for all the

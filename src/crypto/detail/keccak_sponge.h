@@ -1,0 +1,31 @@
+// The SHA-3 digests (FIPS 202) and the original Keccak digests they came from,
+// as one sponge on the permutation in use (keccak_permute.h). They differ only
+// in the byte that starts the padding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tessarn::crypto::detail {
+
+class KeccakSponge {
+public:
+    /// The padding's first byte: FIPS 202's SHA3-* append the bits 01 to the
+    /// message, the original Keccak-* nothing.
+    static constexpr std::uint8_t kSha3Padding = 0x06;
+    static constexpr std::uint8_t kKeccakPadding = 0x01;
+
+    /// A digest of digestBytes (28, 32, 48 or 64: capacity twice the digest).
+    KeccakSponge(std::size_t digestBytes, std::uint8_t padding) noexcept
+        : m_digestBytes(digestBytes), m_rate(200 - 2 * digestBytes), m_padding(padding) {}
+
+    std::size_t size() const noexcept { return m_digestBytes; }
+    /// Writes size() bytes of the message's digest to out.
+    void digest(const std::uint8_t* message, std::size_t messageSize, std::uint8_t* out) const;
+
+private:
+    std::size_t m_digestBytes, m_rate;
+    std::uint8_t m_padding;
+};
+
+}  // namespace tessarn::crypto::detail
