@@ -14,18 +14,12 @@ namespace {
 
 using app::Control;
 
-// The presses: sealing runs AES->Blowfish->Twofish twice, then
-// CAST->AES->Blowfish; opening runs them back in the reverse order.
-struct Press {
-    Control radio;
-    core::Choice choice;
-};
-constexpr Press kAesBlowfishTwofish{Control::Algo7, core::Choice::AesBlowfishTwofish};
-constexpr Press kCastAesBlowfish{Control::Algo6, core::Choice::CastAesBlowfish};
-constexpr std::array<Press, 3> kSealPresses{kAesBlowfishTwofish, kAesBlowfishTwofish,
-                                            kCastAesBlowfish};
-constexpr std::array<Press, 3> kOpenPresses{kCastAesBlowfish, kAesBlowfishTwofish,
-                                            kAesBlowfishTwofish};
+// Opening runs the sealing presses back in the reverse order.
+core::Choice pressChoice(bool seal, int press) {
+    const auto& choices = core::kSealingChoices;
+    return choices[static_cast<std::size_t>(seal ? press
+                                                 : static_cast<int>(choices.size()) - 1 - press)];
+}
 
 }  // namespace
 
@@ -63,7 +57,8 @@ void ProfileSteps::run(app::TTessarn& t, const core::KeyMaterial& previous, cryp
     status(keygen::kStartingCalculations);
     keygen::runKeys(c, m_keys.in, m_keys.run);
     status(keygen::kHashingCompleted);
-    for (const Press& press : m_seal ? kSealPresses : kOpenPresses) {
+    for (int press = 0; press < static_cast<int>(core::kSealingChoices.size()); ++press) {
+        const core::Choice choice = pressChoice(m_seal, press);
         ++m_pressesStarted;
         crypto::OperationScope operation(
             m_seal ? u"Encrypting the message" : u"Decrypting the message", 0);
@@ -71,11 +66,9 @@ void ProfileSteps::run(app::TTessarn& t, const core::KeyMaterial& previous, cryp
         int layers = 0;
         try {
             if (m_seal)
-                core::encryptMessage(c, press.choice, m_keys.run.material, message, &layers,
-                                     &operation);
+                core::encryptMessage(c, choice, m_keys.run.material, message, &layers, &operation);
             else
-                core::decryptMessage(c, press.choice, m_keys.run.material, message, &layers,
-                                     &operation);
+                core::decryptMessage(c, choice, m_keys.run.material, message, &layers, &operation);
         } catch (...) {
             m_layersDone += layers;
             throw;
@@ -94,10 +87,9 @@ void ProfileSteps::write(app::TTessarn& t, const crypto::Bytes& message) const {
     w.setText(Control::Iter, Text(core::kProfilePim));
     w.setChecked(Control::Default, true);
     keygen::showKeyRun(t, m_keys.in, m_keys.run);
-    const auto& presses = m_seal ? kSealPresses : kOpenPresses;
     for (int i = 0; i < m_pressesStarted; ++i) {
         // Selecting the choice that is selected already runs nothing.
-        w.setChecked(presses[static_cast<std::size_t>(i)].radio, true);
+        w.setChecked(crypter::radioOf(pressChoice(m_seal, i)), true);
         w.setText(Control::Status,
                   Text(m_seal ? crypter::kEncryptStarting : crypter::kDecryptStarting));
         if (i < m_pressesDone)

@@ -125,9 +125,7 @@ crypto::Bytes sealProfile(Components& c, const ProfileRecord& record, const Prof
         profileRecord(record.password, record.passphrase, record.pim, record.keyStyleCode));
     crypto::Bytes bytes = crypto::textToBytes(*plain);
     const KeyMaterial keys = profileMaterial(c, lock, pin);
-    encryptMessage(c, Choice::AesBlowfishTwofish, keys, bytes);
-    encryptMessage(c, Choice::AesBlowfishTwofish, keys, bytes);
-    encryptMessage(c, Choice::CastAesBlowfish, keys, bytes);
+    for (const Choice choice : kSealingChoices) encryptMessage(c, choice, keys, bytes);
     return bytes;
 }
 
@@ -135,9 +133,8 @@ ProfileRecord openProfileText(Components& c, const Text& fileText, const Profile
     const std::int32_t pin = StrToInt(lock.pin);
     crypto::Bytes bytes = crypto::textToBytes(fileText);
     const KeyMaterial keys = profileMaterial(c, lock, pin);
-    decryptMessage(c, Choice::CastAesBlowfish, keys, bytes);
-    decryptMessage(c, Choice::AesBlowfishTwofish, keys, bytes);
-    decryptMessage(c, Choice::AesBlowfishTwofish, keys, bytes);
+    for (auto choice = kSealingChoices.rbegin(); choice != kSealingChoices.rend(); ++choice)
+        decryptMessage(c, *choice, keys, bytes);
     crypto::Wiped<Text> plain(crypto::bytesToText(bytes));
     crypto::wipe(bytes);
     auto fields = readProfileRecord(*plain);

@@ -6,6 +6,7 @@
 
 #include "core/components.h"
 #include "core/keys.h"
+#include "core/message.h"
 #include "crypto/error.h"
 #include "crypto/secure.h"
 
@@ -97,8 +98,13 @@ KeyInputs profileKeyInputs(const ProfileKeys& keys, const std::array<Text, 6>& s
 /// The profile's own PIM.
 inline constexpr std::u16string_view kProfilePim = u"3333";
 
+/// The choices whose layers seal a record, in order; opening runs them in the
+/// reverse order.
+inline constexpr std::array<Choice, 3> kSealingChoices{
+    Choice::AesBlowfishTwofish, Choice::AesBlowfishTwofish, Choice::CastAesBlowfish};
+
 /// The file's bytes: the record's text through AES->Blowfish->Twofish twice
-/// and CAST->AES->Blowfish once. A PIN that runs no iteration raises EWeakPin
+/// and CAST->AES->Blowfish once (kSealingChoices). A PIN that runs no iteration raises EWeakPin
 /// first.
 crypto::Bytes sealProfile(Components& components, const ProfileRecord& record,
                           const ProfileLock& lock);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace tessarn::crypter {
@@ -208,6 +209,13 @@ Text lostAfterNulQuestion(std::size_t before, std::size_t after) {
 }
 
 }  // namespace
+
+app::Control radioOf(core::Choice layers) {
+    for (const Choice& choice : kChoices)
+        if (choice.layers == layers) return choice.radio;
+    throw std::invalid_argument("no radio button runs this choice");
+}
+
 }  // namespace tessarn::crypter
 
 namespace tessarn::app {

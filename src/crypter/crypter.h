@@ -1,6 +1,7 @@
 // What the message crypter makes of a text's length, from its layer table.
 #pragma once
 
+#include "app/window_state.h"
 #include "core/message.h"
 
 #include <string_view>
@@ -14,6 +15,9 @@ using core::cipherTextLength;
 /// The longest of them over the seven choices: every cipher text that Encrypt
 /// makes of at most `bytes` bytes is at most this long.
 using core::longestCipherText;
+
+/// The radio button (Algo1..Algo7) that selects a choice.
+app::Control radioOf(core::Choice choice);
 
 /// The status texts of Encrypt and Decrypt, at the start of a press and once
 /// it has finished.
