@@ -76,12 +76,10 @@ public:
         return true;
     }
     void run() override {
-        const std::size_t recordLength =
-            m_user.in.password.size() + m_user.in.passphrase.size() + m_user.in.pim.size() + 7;
         crypto::OperationScope operation(
             u"Adding buddy '" + m_name + u"'",
             core::calcWork(core::numberOr(m_user.in.pim, 0)) +
-                core::profileSealWork(core::numberOr(m_pin, 0), recordLength));
+                core::profileSealWork(core::numberOr(m_pin, 0), m_record->size()));
         FrontEnd& w = m_t.window();
         keygen::runKeys(m_t.components(), m_user.in, m_user.run);
         m_userKeysDone = true;
