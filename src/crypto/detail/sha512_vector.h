@@ -31,9 +31,21 @@ namespace {
 #define TESSARN_STEP(x0, x1, x4, x5, x7, t)                                         \
     x0 = _mm_add_epi64(_mm_add_epi64(x0, smallSigma0(_mm_alignr_epi8(x1, x0, 8))),  \
                        _mm_add_epi64(_mm_alignr_epi8(x5, x4, 8), smallSigma1(x7))); \
-    _mm_store_si128(                                                                \
-        reinterpret_cast<__m128i*>(wk + (t)),                                       \
-        _mm_add_epi64(x0, _mm_load_si128(reinterpret_cast<const __m128i*>(kSha512Round + (t)))));
+    TESSARN_STORE_WK(t, _mm_add_epi64(x0, _mm_load_si128(reinterpret_cast<const __m128i*>(kSha512Round + (t)))));
+
+// wk[t..t+1] = v, through memory. Without the empty asm, which tells the
+// compiler the words may have changed there, it hands each word from the
+// vector register to the round's integer one (vmovq, vpextrq: extra
+// instructions, two micro-ops, a long latency) instead of the round's
+// addition reading it from memory, which costs nothing extra: in the PBKDF2
+// loop, where the rounds are bound by how many instructions the processor
+// takes in, that was 4 % of the time.
+#define TESSARN_STORE_WK(t, v)                                     \
+    {                                                              \
+        __m128i* const wkAt = reinterpret_cast<__m128i*>(wk + (t)); \
+        _mm_store_si128(wkAt, v);                                  \
+        asm("" : "+m"(*wkAt));                                     \
+    }
 
 TESSARN_SHA512_TARGET inline __attribute__((always_inline)) void vectorCompress(
     const std::uint64_t* in, const std::uint64_t* block, std::uint64_t* out) {
@@ -43,15 +55,14 @@ TESSARN_SHA512_TARGET inline __attribute__((always_inline)) void vectorCompress(
             x5 = TESSARN_LOAD(block + 10), x6 = TESSARN_LOAD(block + 12),
             x7 = TESSARN_LOAD(block + 14);
     const __m128i* k = reinterpret_cast<const __m128i*>(kSha512Round);
-    __m128i* w = reinterpret_cast<__m128i*>(wk);
-    _mm_store_si128(w + 0, _mm_add_epi64(x0, _mm_load_si128(k + 0)));
-    _mm_store_si128(w + 1, _mm_add_epi64(x1, _mm_load_si128(k + 1)));
-    _mm_store_si128(w + 2, _mm_add_epi64(x2, _mm_load_si128(k + 2)));
-    _mm_store_si128(w + 3, _mm_add_epi64(x3, _mm_load_si128(k + 3)));
-    _mm_store_si128(w + 4, _mm_add_epi64(x4, _mm_load_si128(k + 4)));
-    _mm_store_si128(w + 5, _mm_add_epi64(x5, _mm_load_si128(k + 5)));
-    _mm_store_si128(w + 6, _mm_add_epi64(x6, _mm_load_si128(k + 6)));
-    _mm_store_si128(w + 7, _mm_add_epi64(x7, _mm_load_si128(k + 7)));
+    TESSARN_STORE_WK(0, _mm_add_epi64(x0, _mm_load_si128(k + 0)));
+    TESSARN_STORE_WK(2, _mm_add_epi64(x1, _mm_load_si128(k + 1)));
+    TESSARN_STORE_WK(4, _mm_add_epi64(x2, _mm_load_si128(k + 2)));
+    TESSARN_STORE_WK(6, _mm_add_epi64(x3, _mm_load_si128(k + 3)));
+    TESSARN_STORE_WK(8, _mm_add_epi64(x4, _mm_load_si128(k + 4)));
+    TESSARN_STORE_WK(10, _mm_add_epi64(x5, _mm_load_si128(k + 5)));
+    TESSARN_STORE_WK(12, _mm_add_epi64(x6, _mm_load_si128(k + 6)));
+    TESSARN_STORE_WK(14, _mm_add_epi64(x7, _mm_load_si128(k + 7)));
     std::uint64_t a = in[0], b = in[1], c = in[2], d = in[3];
     std::uint64_t e = in[4], f = in[5], g = in[6], h = in[7];
     std::uint64_t bc = b ^ c;
@@ -112,6 +123,7 @@ TESSARN_SHA512_TARGET inline __attribute__((always_inline)) void vectorCompress(
 }
 
 #undef TESSARN_STEP
+#undef TESSARN_STORE_WK
 
 TESSARN_SHA512_TARGET void vectorCompressCall(const std::uint64_t* in, const std::uint64_t* block,
                                               std::uint64_t* out) {
