@@ -150,7 +150,9 @@ int main(int argc, char** argv) {
     // Rounds of every benchmark in turn rather than repetitions in a row, so that a
     // noisy spell of the shared machine does not fall on one contender only; the
     // short ones run in several small samples per round, and the best sample counts.
-    constexpr int kRounds = 5, kSamples = 5;
+    // Nine rounds: spells of noise on a shared machine can last seconds, and with
+    // five the best long run of one contender was now and then still a disturbed one.
+    constexpr int kRounds = 9, kSamples = 5;
     // A sample of compressions as long as a sample of the short PBKDF2 (three runs
     // of 10000 iterations): the best of equally long samples is equally likely to
     // have missed the other processes of a shared machine.
@@ -160,12 +162,15 @@ int main(int argc, char** argv) {
     auto timed = [](benchmark::internal::Benchmark* b, benchmark::IterationCount n) {
         b->Iterations(n)->Unit(benchmark::kMillisecond)->UseRealTime();
     };
+    // OpenSSL runs right after the variant in use (the fastest, last), so that the
+    // ratio the target is about compares two runs the machine's noise is most
+    // likely to have treated alike.
     auto pbkdf2 = [&](std::int64_t c, benchmark::IterationCount n) {
+        timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/cryptopp", cryptoPp)->Arg(c), n);
         for (const Sha512Variant v : variants)
             timed(benchmark::RegisterBenchmark(("Pbkdf2Sha512/" + nameOf(v)).c_str(), ours, v)
                       ->Arg(c),
                   n);
-        timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/cryptopp", cryptoPp)->Arg(c), n);
         timed(benchmark::RegisterBenchmark("Pbkdf2Sha512/openssl", openSsl)->Arg(c), n);
     };
     for (int round = 0; round < kRounds; ++round) {
