@@ -42,9 +42,10 @@ alignas(64) inline constexpr std::uint64_t kSha512Round[80] = {
 
 // Ch(e,f,g) = g ^ (e & (f ^ g)); Maj(a,b,c) = b ^ ((a ^ b) & (b ^ c)), where b ^ c
 // is the a ^ b of the round before: one operation less per round. The rounds
-// are bound by the latency from e to the next e, so the sums are grouped for
-// it: d + h + W + K + Ch(e,f,g) is ready when Sigma1(e) is, and the new e is
-// one addition after Sigma1(e). wk is W[t] + K[t].
+// are bound by how many instructions the processor takes in, not by the
+// latency from e to the next e: grouping the sums so that the new e is one
+// addition after Sigma1(e) (d + h + W + K + Ch first, t1 apart) costs one
+// instruction a round and ran 2-4% slower. wk is W[t] + K[t].
 #define TESSARN_SHA512_ROUND(a, b, c, d, e, f, g, h, wk)                                  \
     {                                                                                     \
         const std::uint64_t t1 = h + (wk) + (g ^ (e & (f ^ g))) + TESSARN_SHA512_BSIG1(e); \
