@@ -31,7 +31,9 @@ namespace {
 #define TESSARN_STEP(x0, x1, x4, x5, x7, t)                                         \
     x0 = _mm_add_epi64(_mm_add_epi64(x0, smallSigma0(_mm_alignr_epi8(x1, x0, 8))),  \
                        _mm_add_epi64(_mm_alignr_epi8(x5, x4, 8), smallSigma1(x7))); \
-    TESSARN_STORE_WK(t, _mm_add_epi64(x0, _mm_load_si128(reinterpret_cast<const __m128i*>(kSha512Round + (t)))));
+    TESSARN_STORE_WK(                                                               \
+        t,                                                                          \
+        _mm_add_epi64(x0, _mm_load_si128(reinterpret_cast<const __m128i*>(kSha512Round + (t)))));
 
 // wk[t..t+1] = v, through memory. Without the empty asm, which tells the
 // compiler the words may have changed there, it hands each word from the
@@ -40,11 +42,11 @@ namespace {
 // addition reading it from memory, which costs nothing extra: in the PBKDF2
 // loop, where the rounds are bound by how many instructions the processor
 // takes in, that was 4 % of the time.
-#define TESSARN_STORE_WK(t, v)                                     \
-    {                                                              \
+#define TESSARN_STORE_WK(t, v)                                      \
+    {                                                               \
         __m128i* const wkAt = reinterpret_cast<__m128i*>(wk + (t)); \
-        _mm_store_si128(wkAt, v);                                  \
-        asm("" : "+m"(*wkAt));                                     \
+        _mm_store_si128(wkAt, v);                                   \
+        asm("" : "+m"(*wkAt));                                      \
     }
 
 TESSARN_SHA512_TARGET inline __attribute__((always_inline)) void vectorCompress(
