@@ -1,5 +1,6 @@
 #include "core/replace_all.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -52,8 +53,14 @@ PairReplacements::PairReplacements(const std::u16string_view* patterns,
 #endif
     }
     if (!m_pairs) return;
-    for (std::size_t i = 0; i < m_count; ++i)
-        m_inside[i] = present(m_replacements[i]->data(), m_replacements[i]->size());
+    m_insulated = true;
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const crypto::Bytes& r = *m_replacements[i];
+        m_inside[i] = present(r.data(), r.size());
+        m_insulated = m_insulated && !r.empty() && m_inside[i] == 0 && m_secondOf[r.front()] == 0 &&
+                      m_firstOf[r.back()] == 0;
+        if (r.size() > 2) m_mostGrowth = std::max(m_mostGrowth, r.size() - 2);
+    }
 }
 
 namespace {
@@ -103,6 +110,36 @@ std::uint32_t pairsIn(const std::uint8_t* data, std::size_t size, const __m128i*
     for (std::size_t k = 0; k < n; ++k)
         if (static_cast<std::uint32_t>(_mm_movemask_epi8(hits[k])) & places) found |= 1u << k;
     return found;
+}
+
+// Bit p of the result set where any of the pairs stands at place p of
+// data[0..size), size <= 128.
+template <std::size_t N>
+unsigned __int128 placesOfPairs(const std::uint8_t* data, std::size_t size, const __m128i* first,
+                                const __m128i* second, std::size_t count) noexcept {
+    if (size < 2) return 0;
+    const std::size_t n = N ? N : count;
+    auto placesAt = [&](const std::uint8_t* at) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        __m128i hits = _mm_setzero_si128();
+#pragma GCC unroll 16
+        for (std::size_t k = 0; k < n; ++k)
+            hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(here, first[k]),
+                                                    _mm_cmpeq_epi8(next, second[k])));
+        return static_cast<unsigned __int128>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)));
+    };
+    const unsigned __int128 inText = (static_cast<unsigned __int128>(1) << (size - 1)) - 1;
+    if (size < 17) {
+        alignas(16) std::uint8_t padded[32] = {};
+        std::memcpy(padded, data, size);
+        return placesAt(padded) & inText;
+    }
+    unsigned __int128 places = 0;
+    std::size_t i = 0;
+    for (; i + 17 <= size; i += 16) places |= placesAt(data + i) << i;
+    if (i + 1 < size) places |= placesAt(data + size - 17) << (size - 17);
+    return places;
 }
 #endif
 
@@ -173,7 +210,53 @@ std::uint32_t PairReplacements::replacePair(std::size_t i, crypto::Bytes& text,
     return made;
 }
 
+// Where no replacement can make a pattern and no two occurrences overlap,
+// each pattern's pass replaces exactly the occurrences the text had before
+// the passes, so all of them can be replaced in one scan. Returns false
+// (text untouched) where that does not hold.
+bool PairReplacements::replaceInOneScan(crypto::Bytes& text, crypto::Bytes& scratch) const {
+#if defined(__SSE2__)
+    const std::uint8_t* data = text.data();
+    const std::size_t size = text.size();
+    if (!m_insulated || size > kMaxOneScanBytes) return false;
+    unsigned __int128 places =
+        m_count == 6 ? placesOfPairs<6>(data, size, m_firstVector, m_secondVector, m_count)
+                     : placesOfPairs<0>(data, size, m_firstVector, m_secondVector, m_count);
+    if (places == 0) return true;
+    if (places & (places >> 1)) return false;  // occurrences side by side overlap
+    scratch.resize(size + size / 2 * m_mostGrowth);
+    std::uint8_t* const begin = scratch.data();
+    std::uint8_t* out = begin;
+    std::size_t from = 0;
+    do {
+        const auto low = static_cast<std::uint64_t>(places);
+        const std::size_t at = low ? static_cast<std::size_t>(__builtin_ctzll(low))
+                                   : 64 + static_cast<std::size_t>(__builtin_ctzll(
+                                              static_cast<std::uint64_t>(places >> 64)));
+        places &= places - 1;
+        // Where patterns repeat, the first of them is the one whose pass replaces it.
+        const std::uint32_t which = m_firstOf[data[at]] & m_secondOf[data[at + 1]];
+        const crypto::Bytes& r = *m_replacements[static_cast<std::size_t>(__builtin_ctz(which))];
+        std::memcpy(out, data + from, at - from);
+        out += at - from;
+        std::memcpy(out, r.data(), r.size());
+        out += r.size();
+        from = at + 2;
+    } while (places);
+    std::memcpy(out, data + from, size - from);
+    out += size - from;
+    scratch.resize(static_cast<std::size_t>(out - begin));
+    text.swap(scratch);
+    return true;
+#else
+    (void)text;
+    (void)scratch;
+    return false;
+#endif
+}
+
 void PairReplacements::apply(crypto::Bytes& text, crypto::Bytes& scratch) const {
+    if (replaceInOneScan(text, scratch)) return;
     if (!m_pairs) {
         for (std::size_t i = 0; i < m_count; ++i)
             replaceAllIn(text, m_patternList[i], m_replacementList[i], scratch);

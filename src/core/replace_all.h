@@ -90,8 +90,11 @@ void replaceAllIn(Buffer& text, std::u16string_view pattern, const Replacement& 
 /// pattern that does not occur leaves the text as it is, so only the patterns
 /// found are replaced, and after each the rest are looked for again. The
 /// in-loop passes of the key derivation run six two-letter patterns on short
-/// hex texts, where most of the six do not occur in a pass. Patterns other
-/// than two bytes each take the plain replaceAllIn in turn.
+/// hex texts, where most of the six do not occur in a pass. Where no
+/// replacement can make a pattern (as with the in-loop presets) and no two
+/// occurrences in a short text overlap, one scan finds every occurrence and
+/// one copy replaces them all. Patterns other than two bytes each take the
+/// plain replaceAllIn in turn.
 class PairReplacements {
 public:
     static constexpr std::size_t kMaxPairs = 16;
@@ -107,8 +110,12 @@ public:
     /// at most kMaxPairs).
     std::uint32_t present(const std::uint8_t* data, std::size_t size) const noexcept;
 
+    /// The longest text whose occurrences apply() can replace in one scan.
+    static constexpr std::size_t kMaxOneScanBytes = 128;
+
 private:
     std::uint32_t replacePair(std::size_t i, crypto::Bytes& text, crypto::Bytes& scratch) const;
+    bool replaceInOneScan(crypto::Bytes& text, crypto::Bytes& scratch) const;
 
     std::size_t m_count;
     const std::u16string_view* m_patternList;
@@ -117,6 +124,10 @@ private:
     std::array<const crypto::Bytes*, kMaxPairs> m_replacements{};
     std::array<std::uint8_t, kMaxPairs> m_first{}, m_second{};
     std::array<std::uint32_t, kMaxPairs> m_inside{};  // the patterns in each replacement
+    // No replacement can make a pattern: none is empty, none holds one, none
+    // starts with a pattern's second letter or ends with a first letter.
+    bool m_insulated = false;
+    std::size_t m_mostGrowth = 0;  // the most bytes one replaced occurrence adds
     // Bit i of m_firstOf[b] (m_secondOf[b]) set where pattern i starts (ends) with b.
     std::array<std::uint32_t, 256> m_firstOf{}, m_secondOf{};
 #if defined(__SSE2__)

@@ -155,6 +155,42 @@ TEST(PairReplacements, EqualReplaceAllInWithEachPatternInTurn) {
     }
 }
 
+// Replacements that cannot make a pattern (the in-loop presets, one with a
+// pattern twice) on hex texts like the loop's, sparse and dense in
+// occurrences, with occurrences side by side ("BEB", "FCD") and at either
+// end, up to and past the longest text replaced in one scan.
+TEST(PairReplacements, EqualReplaceAllInOnHexTextsReplacedInOneScan) {
+    using Set = std::array<std::u16string_view, 6>;
+    const Set patterns[] = {{u"BE", u"FA", u"CD", u"EB", u"DA", u"FC"},
+                            {u"BE", u"FA", u"BE", u"EB", u"DA", u"FC"}};
+    const Set replacements = {u"!", u" #", u"%&*", u"+=42", u"@7~913", u"5^;:08"};
+    std::array<Bytes, 6> xb;
+    for (std::size_t i = 0; i < 6; ++i) xb[i] = bytesOfView(replacements[i]);
+    constexpr std::size_t kLongest = tessarn::core::PairReplacements::kMaxOneScanBytes;
+    for (const Set& set : patterns) {
+        const tessarn::core::PairReplacements pairs(set.data(), xb.data(), 6);
+        Bytes scratch;
+        for (const char* digits : {"0123456789ABCDEF", "ABCDEF", "BEFACD"})
+            for (std::size_t n :
+                 {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{16}, std::size_t{17},
+                  std::size_t{63}, std::size_t{64}, std::size_t{65}, kLongest - 1, kLongest,
+                  kLongest + 1, kLongest + 2})
+                for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+                    Bytes expected;
+                    std::uint32_t x = seed * 2654435761u + static_cast<std::uint32_t>(n);
+                    for (std::size_t i = 0; i < n; ++i) {
+                        x = x * 1103515245u + 12345u;
+                        expected.push_back(static_cast<std::uint8_t>(
+                            digits[(x >> 16) % std::char_traits<char>::length(digits)]));
+                    }
+                    Bytes text = expected;
+                    for (std::size_t i = 0; i < 6; ++i) tk::replaceAllIn(expected, set[i], xb[i]);
+                    pairs.apply(text, scratch);
+                    ASSERT_EQ(text, expected) << digits << " n " << n << " seed " << seed;
+                }
+    }
+}
+
 // Which patterns occur, at every place of texts around the sixteen places
 // the scan takes at a time, and none where only one letter of a pair is left
 // at the end.
