@@ -112,12 +112,42 @@ std::uint32_t pairsIn(const std::uint8_t* data, std::size_t size, const __m128i*
     return found;
 }
 
-// Bit p of the result set where any of the pairs stands at place p of
-// data[0..size), size <= 128.
+// Places 0..127 of a text, a bit each.
+struct Places {
+    std::uint64_t low = 0, high = 0;
+
+    // Sets the places from..from + 15 where bits has bits 0..15 set (from <= 112).
+    void mark(std::uint64_t bits, std::size_t from) noexcept {
+        if (from >= 64) {
+            high |= bits << (from - 64);
+            return;
+        }
+        low |= bits << from;
+        if (from > 48) high |= bits >> (64 - from);
+    }
+    bool any() const noexcept { return (low | high) != 0; }
+    bool anyTwoSideBySide() const noexcept {
+        return ((low & (low >> 1)) | (high & (high >> 1)) | ((low >> 63) & high)) != 0;
+    }
+    // The first place set, which it clears; any() must hold.
+    std::size_t takeFirst() noexcept {
+        if (low) {
+            const auto at = static_cast<std::size_t>(__builtin_ctzll(low));
+            low &= low - 1;
+            return at;
+        }
+        const auto at = static_cast<std::size_t>(__builtin_ctzll(high));
+        high &= high - 1;
+        return 64 + at;
+    }
+};
+
+// The places of data[0..size), size <= 128, where any of the pairs stands.
 template <std::size_t N>
-unsigned __int128 placesOfPairs(const std::uint8_t* data, std::size_t size, const __m128i* first,
-                                const __m128i* second, std::size_t count) noexcept {
-    if (size < 2) return 0;
+Places placesOfPairs(const std::uint8_t* data, std::size_t size, const __m128i* first,
+                     const __m128i* second, std::size_t count) noexcept {
+    Places places;
+    if (size < 2) return places;
     const std::size_t n = N ? N : count;
     auto placesAt = [&](const std::uint8_t* at) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -127,19 +157,41 @@ unsigned __int128 placesOfPairs(const std::uint8_t* data, std::size_t size, cons
         for (std::size_t k = 0; k < n; ++k)
             hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(here, first[k]),
                                                     _mm_cmpeq_epi8(next, second[k])));
-        return static_cast<unsigned __int128>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)));
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)));
     };
-    const unsigned __int128 inText = (static_cast<unsigned __int128>(1) << (size - 1)) - 1;
     if (size < 17) {
         alignas(16) std::uint8_t padded[32] = {};
         std::memcpy(padded, data, size);
-        return placesAt(padded) & inText;
+        places.low = placesAt(padded) & ((std::uint64_t{1} << (size - 1)) - 1);
+        return places;
     }
-    unsigned __int128 places = 0;
     std::size_t i = 0;
-    for (; i + 17 <= size; i += 16) places |= placesAt(data + i) << i;
-    if (i + 1 < size) places |= placesAt(data + size - 17) << (size - 17);
+    for (; i + 17 <= size; i += 16) places.mark(placesAt(data + i), i);
+    if (i + 1 < size) places.mark(placesAt(data + size - 17), size - 17);
     return places;
+}
+
+// memcpy for the pieces of the one-scan rebuild: of a length the compiler
+// knows to be short it makes a rep movs, whose start-up takes longer than such
+// a copy. Reads and writes stay within [src, src + n) and [dst, dst + n).
+inline __attribute__((always_inline)) void copyShort(std::uint8_t* dst, const std::uint8_t* src,
+                                                     std::size_t n) noexcept {
+    auto copyAt = [&](auto word, std::size_t at) {
+        std::memcpy(&word, src + at, sizeof word);
+        std::memcpy(dst + at, &word, sizeof word);
+    };
+    if (n >= 16) {
+        for (std::size_t i = 0; i + 16 < n; i += 16) copyAt(_mm_setzero_si128(), i);
+        copyAt(_mm_setzero_si128(), n - 16);
+    } else if (n >= 8) {
+        copyAt(std::uint64_t{}, 0);
+        copyAt(std::uint64_t{}, n - 8);
+    } else if (n >= 4) {
+        copyAt(std::uint32_t{}, 0);
+        copyAt(std::uint32_t{}, n - 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+    }
 }
 #endif
 
@@ -219,34 +271,34 @@ bool PairReplacements::replaceInOneScan(crypto::Bytes& text, crypto::Bytes& scra
     const std::uint8_t* data = text.data();
     const std::size_t size = text.size();
     if (!m_insulated || size > kMaxOneScanBytes) return false;
-    unsigned __int128 places =
-        m_count == 6 ? placesOfPairs<6>(data, size, m_firstVector, m_secondVector, m_count)
-                     : placesOfPairs<0>(data, size, m_firstVector, m_secondVector, m_count);
-    if (places == 0) return true;
-    if (places & (places >> 1)) return false;  // occurrences side by side overlap
-    scratch.resize(size + size / 2 * m_mostGrowth);
+    Places places = m_count == 6
+                        ? placesOfPairs<6>(data, size, m_firstVector, m_secondVector, m_count)
+                        : placesOfPairs<0>(data, size, m_firstVector, m_secondVector, m_count);
+    if (!places.any()) return true;
+    if (places.anyTwoSideBySide()) return false;  // such occurrences overlap
+    // Built in scratch, which keeps its size from pass to pass (so it is not
+    // filled again each time it grows), and copied back.
+    const std::size_t room = size + size / 2 * m_mostGrowth;
+    if (scratch.size() < room) scratch.resize(room);
     std::uint8_t* const begin = scratch.data();
     std::uint8_t* out = begin;
     std::size_t from = 0;
     do {
-        const auto low = static_cast<std::uint64_t>(places);
-        const std::size_t at = low ? static_cast<std::size_t>(__builtin_ctzll(low))
-                                   : 64 + static_cast<std::size_t>(__builtin_ctzll(
-                                              static_cast<std::uint64_t>(places >> 64)));
-        places &= places - 1;
+        const std::size_t at = places.takeFirst();
         // Where patterns repeat, the first of them is the one whose pass replaces it.
         const std::uint32_t which = m_firstOf[data[at]] & m_secondOf[data[at + 1]];
         const crypto::Bytes& r = *m_replacements[static_cast<std::size_t>(__builtin_ctz(which))];
-        std::memcpy(out, data + from, at - from);
+        copyShort(out, data + from, at - from);
         out += at - from;
-        std::memcpy(out, r.data(), r.size());
+        copyShort(out, r.data(), r.size());
         out += r.size();
         from = at + 2;
-    } while (places);
-    std::memcpy(out, data + from, size - from);
+    } while (places.any());
+    copyShort(out, data + from, size - from);
     out += size - from;
-    scratch.resize(static_cast<std::size_t>(out - begin));
-    text.swap(scratch);
+    const auto length = static_cast<std::size_t>(out - begin);
+    text.resize(length);
+    copyShort(text.data(), begin, length);
     return true;
 #else
     (void)text;

@@ -158,7 +158,8 @@ TEST(PairReplacements, EqualReplaceAllInWithEachPatternInTurn) {
 // Replacements that cannot make a pattern (the in-loop presets, one with a
 // pattern twice) on hex texts like the loop's, sparse and dense in
 // occurrences, with occurrences side by side ("BEB", "FCD") and at either
-// end, up to and past the longest text replaced in one scan.
+// end, at lengths whose last sixteen places straddle the 64th, up to and past
+// the longest text replaced in one scan.
 TEST(PairReplacements, EqualReplaceAllInOnHexTextsReplacedInOneScan) {
     using Set = std::array<std::u16string_view, 6>;
     const Set patterns[] = {{u"BE", u"FA", u"CD", u"EB", u"DA", u"FC"},
@@ -173,8 +174,8 @@ TEST(PairReplacements, EqualReplaceAllInOnHexTextsReplacedInOneScan) {
         for (const char* digits : {"0123456789ABCDEF", "ABCDEF", "BEFACD"})
             for (std::size_t n :
                  {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{16}, std::size_t{17},
-                  std::size_t{63}, std::size_t{64}, std::size_t{65}, kLongest - 1, kLongest,
-                  kLongest + 1, kLongest + 2})
+                  std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{70},
+                  std::size_t{80}, kLongest - 1, kLongest, kLongest + 1, kLongest + 2})
                 for (std::uint32_t seed = 1; seed <= 40; ++seed) {
                     Bytes expected;
                     std::uint32_t x = seed * 2654435761u + static_cast<std::uint32_t>(n);
