@@ -7,6 +7,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tessarn::crypto::detail {
 namespace {
 
@@ -20,11 +24,27 @@ void xorByte(std::uint64_t* state, std::size_t at, std::uint8_t byte) noexcept {
     state[at / 8] ^= static_cast<std::uint64_t>(byte) << (8 * (at % 8));
 }
 
+// The compiler clears 200 bytes with a rep stos, whose start-up costs more
+// than the stores (in the key loops, which take one digest a pass, 3 % of a
+// pass), and it makes one of a loop of stores it knows to be zero: so the
+// zero is one it cannot see.
+void clearLanes(std::uint64_t (&state)[26]) noexcept {
+#if defined(__SSE2__) && defined(__GNUC__)
+    __m128i zero = _mm_setzero_si128();
+    asm("" : "+x"(zero));
+    for (std::size_t i = 0; i < 26; i += 2)
+        _mm_store_si128(reinterpret_cast<__m128i*>(state + i), zero);
+#else
+    for (std::uint64_t& lane : state) lane = 0;
+#endif
+}
+
 }  // namespace
 
 void KeccakSponge::digest(const std::uint8_t* message, std::size_t size, std::uint8_t* out) const {
     const KeccakPermute permute = keccakImplementation().permute;
-    std::uint64_t state[25] = {};
+    alignas(16) std::uint64_t state[26];  // the 25 lanes, cleared two at a time
+    clearLanes(state);
     for (; size >= m_rate; message += m_rate, size -= m_rate) {
         absorbWords(state, message, m_rate / 8);
         permute(state);
