@@ -97,19 +97,21 @@ void BM_InitializeKeys(benchmark::State& state) {
         g_pairs[pim].push_back({run, kdf});
     }
 }
-// The middle PIM in many short pairs: their median is the steadiest figure on a
-// shared machine; the largest shows the same ratio at a PIM users choose.
+// The two smaller PIMs in many short pairs: their medians are the steadiest
+// figures on a shared machine (the median of five pairs of 0.06 s moved with
+// its noise by more than a tenth); the largest shows the same ratio at a PIM
+// users choose.
 BENCHMARK(BM_InitializeKeys)
     ->Arg(2500)
-    ->Arg(250000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(BM_InitializeKeys)
     ->Arg(25000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(21);
+BENCHMARK(BM_InitializeKeys)
+    ->Arg(250000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The estimate beside the PIM against the run it estimates: calibrated on
 // PBKDF2 alone (as before) and on one real run at the calibration PIM. The
