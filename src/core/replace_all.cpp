@@ -66,18 +66,35 @@ PairReplacements::PairReplacements(const std::u16string_view* patterns,
 namespace {
 
 #if defined(__SSE2__)
-// Marks in hits[k] the places among the sixteen from at where pair k stands:
-// the byte there and the byte after it.
-template <std::size_t N>
-inline void markPairs(const std::uint8_t* at, const __m128i* first, const __m128i* second,
-                      std::size_t count, __m128i* hits) noexcept {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-    const std::size_t n = N ? N : count;
-#pragma GCC unroll 16
-    for (std::size_t k = 0; k < n; ++k)
-        hits[k] = _mm_or_si128(hits[k], _mm_and_si128(_mm_cmpeq_epi8(here, first[k]),
-                                                      _mm_cmpeq_epi8(next, second[k])));
+// Where the pair (first, second) stands among sixteen places: the bytes here
+// and the bytes after them (next).
+inline __m128i pairAt(__m128i here, __m128i next, __m128i first, __m128i second) noexcept {
+    return _mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(next, second));
+}
+
+// Calls visit(here, next, from) for every sixteen places of data[0..size),
+// size >= 2 (a place: a byte and the one after it), the last sixteen counted
+// from the end, so some places come twice (which neither the presence of a
+// pattern nor a set of places minds); a text of fewer than seventeen bytes as
+// one visit of a copy padded with zeros. Returns the places of a visit that
+// lie in the text.
+template <class Visit>
+inline std::uint32_t forEachSixteenPlaces(const std::uint8_t* data, std::size_t size,
+                                          Visit visit) noexcept {
+    auto visitAt = [&](const std::uint8_t* at, std::size_t from) {
+        visit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), from);
+    };
+    if (size < 17) {
+        alignas(16) std::uint8_t padded[32] = {};
+        for (std::size_t i = 0; i < size; ++i) padded[i] = data[i];
+        visitAt(padded, 0);
+        return (1u << (size - 1)) - 1;
+    }
+    std::size_t i = 0;
+    for (; i + 17 <= size; i += 16) visitAt(data + i, i);
+    if (i + 1 < size) visitAt(data + size - 17, size - 17);
+    return 0xFFFF;
 }
 
 // N patterns known when compiled (0: count of them), so that the six of the
@@ -90,21 +107,12 @@ std::uint32_t pairsIn(const std::uint8_t* data, std::size_t size, const __m128i*
     const std::size_t n = N ? N : count;
 #pragma GCC unroll 16
     for (std::size_t k = 0; k < n; ++k) hits[k] = _mm_setzero_si128();
-    std::uint32_t places = 0xFFFF;
-    if (size < 17) {
-        // Fewer than sixteen places: from a copy padded with zeros, the
-        // places beyond the text masked off.
-        alignas(16) std::uint8_t padded[32] = {};
-        for (std::size_t i = 0; i < size; ++i) padded[i] = data[i];
-        markPairs<N>(padded, first, second, count, hits);
-        places = (1u << (size - 1)) - 1;
-    } else {
-        std::size_t i = 0;
-        for (; i + 17 <= size; i += 16) markPairs<N>(data + i, first, second, count, hits);
-        // The last places again from sixteen before the end: presence only, so
-        // a place seen twice does not matter.
-        if (i + 1 < size) markPairs<N>(data + size - 17, first, second, count, hits);
-    }
+    const std::uint32_t places =
+        forEachSixteenPlaces(data, size, [&](__m128i here, __m128i next, std::size_t) {
+#pragma GCC unroll 16
+            for (std::size_t k = 0; k < n; ++k)
+                hits[k] = _mm_or_si128(hits[k], pairAt(here, next, first[k], second[k]));
+        });
     std::uint32_t found = 0;
 #pragma GCC unroll 16
     for (std::size_t k = 0; k < n; ++k)
@@ -149,25 +157,15 @@ Places placesOfPairs(const std::uint8_t* data, std::size_t size, const __m128i* 
     Places places;
     if (size < 2) return places;
     const std::size_t n = N ? N : count;
-    auto placesAt = [&](const std::uint8_t* at) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-        __m128i hits = _mm_setzero_si128();
+    const std::uint32_t inText =
+        forEachSixteenPlaces(data, size, [&](__m128i here, __m128i next, std::size_t from) {
+            __m128i hits = _mm_setzero_si128();
 #pragma GCC unroll 16
-        for (std::size_t k = 0; k < n; ++k)
-            hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(here, first[k]),
-                                                    _mm_cmpeq_epi8(next, second[k])));
-        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)));
-    };
-    if (size < 17) {
-        alignas(16) std::uint8_t padded[32] = {};
-        std::memcpy(padded, data, size);
-        places.low = placesAt(padded) & ((std::uint64_t{1} << (size - 1)) - 1);
-        return places;
-    }
-    std::size_t i = 0;
-    for (; i + 17 <= size; i += 16) places.mark(placesAt(data + i), i);
-    if (i + 1 < size) places.mark(placesAt(data + size - 17), size - 17);
+            for (std::size_t k = 0; k < n; ++k)
+                hits = _mm_or_si128(hits, pairAt(here, next, first[k], second[k]));
+            places.mark(static_cast<std::uint32_t>(_mm_movemask_epi8(hits)), from);
+        });
+    places.low &= inText | ~std::uint64_t{0xFFFF};  // a short text's one visit
     return places;
 }
 
