@@ -112,6 +112,10 @@ public:
     /// anything but "/": with this set, load and wipe take every name of a
     /// file in the profiles folder. The window keeps to plain names.
     void setTakesAnyProfileName(bool takes) { m_takesAnyProfileName = takes; }
+    /// What "Wipe Buddy" does between its steps: the plain pauses unless a
+    /// test passes in its own (which must outlive the window's wipes).
+    void setWipeSteps(core::WipeSteps& steps) { m_wipeSteps = &steps; }
+    core::WipeSteps& wipeSteps() { return *m_wipeSteps; }
 
 private:
     class SplitWork;
@@ -161,6 +165,7 @@ private:
 
     bool m_profilesFolderWarned = false;
     bool m_takesAnyProfileName = false;
+    core::WipeSteps* m_wipeSteps = &core::plainWipeSteps();
 };
 
 /// The key material the window holds: O, the two salts and the sub-keys.
@@ -172,10 +177,6 @@ std::unique_ptr<HandlerWork> initializeKeysWork(TTessarn& t);
 std::unique_ptr<HandlerWork> messageWork(TTessarn& t, bool encrypt);
 /// Encrypt into age armor, or Decrypt of armor, in the same parts.
 std::unique_ptr<HandlerWork> ageWork(TTessarn& t, bool encrypt);
-
-/// The pause after each wipe pass (tests shorten or hold it).
-using core::setWipePassPause;
-using core::WipePassPause;
 
 /// Texts as a user sees them in message boxes: the exception's message.
 Text messageOf(const std::exception& e);

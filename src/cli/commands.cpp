@@ -25,13 +25,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
-#include <thread>
 
 namespace tessarn::cli {
 namespace {
@@ -233,7 +231,10 @@ auto operation(Step&& step) -> decltype(step()) {
 // one command.
 class Session {
 public:
-    Session(const std::string& dir, ProgressLine& progress) : m_dir(dir), m_progress(progress) {}
+    Session(const std::string& dir, ProgressLine& progress)
+        : m_dir(dir),
+          m_progress(progress),
+          m_finishedWipes(crypto::finishAbandonedWipes(profiles())) {}
 
     core::Components& components() { return m_components; }
     /// The window's status line where it repaints it: the progress line's label.
@@ -254,9 +255,17 @@ public:
         return std::find(items.begin(), items.end(), item) != items.end();
     }
 
+    /// Whether the start finished a killed wipe of that buddy.
+    bool finishedWipeOf(const std::string& name) const {
+        const std::string file = name + crypto::utf16ToUtf8(Text(core::kProfileSuffix));
+        return std::find(m_finishedWipes.begin(), m_finishedWipes.end(), file) !=
+               m_finishedWipes.end();
+    }
+
 private:
     std::filesystem::path m_dir;
     ProgressLine& m_progress;
+    std::vector<std::string> m_finishedWipes;
     core::Components m_components;
     bool m_warned = false;
 };
@@ -329,7 +338,7 @@ LoadedBuddy loadBuddy(Session& w, const std::string& name, const SecretTexts& s)
             core::profileOpenWork(pin, 0) + core::calcWork(core::kProfilePimValue));
         w.noticeProfilesFolder();
         crypto::Wiped<Text> file(
-            core::decodeFileText(core::readWholeFile(w.path(core::profileItemPath(item)))));
+            core::decodeFileText(core::readProfileFile(w.path(core::profileItemPath(item)))));
         op.setRemainingWork(core::profileOpenWork(pin, file->size()) +
                             core::calcWork(core::kProfilePimValue));
         const core::ProfileLock lock{s[Secret::BuddyListPassword], s[Secret::Pin]};
@@ -629,57 +638,25 @@ void runBuddyWipe(Session& w, const Options& o) {
         w.status(u"Securely Wiping Profile...");
         static_cast<void>(crypto::makePrivateFolder(w.profiles()));
         w.noticeProfilesFolder();
-        // A cancel until here changes nothing; from the moment the file is
-        // taken from its name the wipe goes on to its deletion.
-        crypto::checkCancelled(crypto::currentObserver());
-        std::optional<crypto::WipeFile> file = crypto::WipeFile::take(path);
-        core::WipeEnd end = core::WipeEnd::Overwritten;
-        std::exception_ptr failure;
-        if (file && file->kind() == crypto::WipeFile::Kind::Overwritable) {
-            try {
-                end = core::overwritePasses(w.components().ipcEzRand, [&](const Text& passText) {
-                    file->overwrite(core::encodeMemoText(passText));
-                });
-            } catch (...) {
-                // A pass that failed leaves the file partly overwritten: it
-                // is deleted all the same, then the failure shows.
-                failure = std::current_exception();
-            }
+        switch (core::wipeProfile(path, w.components().ipcEzRand, core::plainWipeSteps())) {
+            case core::WipeEnd::StoppedAfterPass:
+                throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
+            case core::WipeEnd::NameOnly:
+                refuse(core::kNameOnlyDeletedMessage);
+            case core::WipeEnd::NotWritable:
+                refuse(core::kNotWritableNameOnlyDeletedMessage);
+            case core::WipeEnd::WipedMeanwhile:
+                refuse(core::kWipedMeanwhileMessage);
+            case core::WipeEnd::NoFile:
+            case core::WipeEnd::Overwritten:
+                break;
         }
-        const auto kind = file ? std::optional(file->kind()) : std::nullopt;
-        if (file) {
-            // Taken out first: the file is let go whether its deletion works or not.
-            crypto::WipeFile taken = std::move(*file);
-            file.reset();
-            try {
-                taken.remove();
-            } catch (...) {
-                if (!failure) failure = std::current_exception();
-            }
-        }
-        if (failure) std::rethrow_exception(failure);
-        if (end == core::WipeEnd::StoppedAfterPass)
-            throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
-        if (kind == crypto::WipeFile::Kind::NameOnly) refuse(core::kNameOnlyDeletedMessage);
-        if (kind == crypto::WipeFile::Kind::NotWritable)
-            refuse(core::kNotWritableNameOnlyDeletedMessage);
     });
-}
-
-// The test suite's hook: TESSARN_TEST_WIPE_PAUSE_MS sets the pause after
-// each wipe pass (0 to 9 ms), so that tests of the wipe run its writes
-// without waiting 2.5 s. Nothing else changes with it.
-void takeTestWipePause() {
-    const char* ms = std::getenv("TESSARN_TEST_WIPE_PAUSE_MS");
-    if (!ms || std::strlen(ms) != 1 || *ms < '0' || *ms > '9') return;
-    const std::chrono::milliseconds pause(*ms - '0');
-    core::setWipePassPause([pause](int) { std::this_thread::sleep_for(pause); });
 }
 
 }  // namespace
 
 int run(const Options& o) {
-    takeTestWipePause();
     const Command c = o.command;
     const bool crypt = c == Command::Encrypt || c == Command::Decrypt;
 
@@ -714,6 +691,13 @@ int run(const Options& o) {
     const std::string* buddy = o.buddy                                                ? &*o.buddy
                                : (c == Command::BuddyShow || c == Command::BuddyWipe) ? &o.name
                                                                                       : nullptr;
+    // A wipe of that buddy that was killed is finished now: the wipe asked
+    // for has nothing more to do.
+    if (c == Command::BuddyWipe && !w.hasBuddy(*buddy) && w.finishedWipeOf(*buddy)) {
+        writeAll(STDERR_FILENO, "tessarn-cli: finished the wipe of " + quotedName(*buddy) +
+                                    " that was interrupted\n");
+        return kExitOk;
+    }
     if (buddy && !w.hasBuddy(*buddy))
         throw Failure("no buddy " + quotedName(*buddy) + " in the contact list of '" + o.dir +
                       "/profiles'");

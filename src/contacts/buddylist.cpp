@@ -9,7 +9,6 @@
 #include "core/profile_wipe.h"
 #include "core/progress_weights.h"
 #include "crypto/codepage.h"
-#include "crypto/files.h"
 #include "crypto/operation.h"
 #include "keygen/keygen.h"
 
@@ -41,7 +40,7 @@ namespace {
 class WipeProfile final : public HandlerWork {
 public:
     WipeProfile(TTessarn& t, std::function<bool(const Text&)> takesName)
-        : m_t(t), m_takesName(std::move(takesName)) {}
+        : m_t(t), m_takesName(std::move(takesName)), m_steps(t.wipeSteps()) {}
 
     bool start() override {
         FrontEnd& w = m_t.window();
@@ -53,6 +52,7 @@ public:
             return false;
         }
         m_path = w.filePath(contacts::profilePath(m_name));
+        m_statusBefore = w.text(Control::Status);
         w.showWorkStatus(kWiping);
         ensureProfilesFolder(w);
         m_t.noticeProfilesFolder();
@@ -60,43 +60,22 @@ public:
     }
     void run() override {
         crypto::OperationScope operation(u"Wiping '" + m_name + u"'", core::kWipePasses);
-        // A cancel until here changes nothing; from the moment the file is
-        // taken from its name the wipe goes on to its deletion.
-        crypto::checkCancelled(crypto::currentObserver());
         m_taking = true;
-        std::optional<crypto::WipeFile> file = crypto::WipeFile::take(m_path);
-        m_taken = true;
-        if (!file) return;
-        m_kind = file->kind();
-        std::exception_ptr failure;
-        if (m_kind == crypto::WipeFile::Kind::Overwritable) {
-            try {
-                m_end = core::overwritePasses(m_t.ipcEzRand, [&](const Text& passText) {
-                    // On the window's thread the memo holds each pass's text
-                    // while it is written; on a worker the memo stays the
-                    // window's until the end.
-                    if (onWindow()) m_t.window().setText(Control::Message, passText);
-                    file->overwrite(core::encodeMemoText(passText));
-                });
-            } catch (...) {
-                // A pass that failed (a full disk) leaves the file partly
-                // overwritten: it is deleted all the same, then the failure shows.
-                failure = std::current_exception();
-            }
-        }
-        try {
-            file->remove();
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-        if (failure) std::rethrow_exception(failure);
+        // On the window's thread the memo holds each pass's text while it is
+        // written; on a worker the memo stays the window's until the end.
+        std::function<void(const Text&)> showPass;
+        if (onWindow())
+            showPass = [this](const Text& text) { m_t.window().setText(Control::Message, text); };
+        m_end = core::wipeProfile(m_path, m_t.ipcEzRand, m_steps, showPass);
     }
     void reached() override {
         if (!m_taking) return;
         FrontEnd& w = m_t.window();
-        w.setText(Control::Status, kWiping);
+        // A failed wipe names no step it has not finished: the status line
+        // shows what it showed before the press, the box the outcome.
+        w.setText(Control::Status, m_statusBefore);
         // The random text of the passes never stays in the memo.
-        if (m_taken) w.clearMemo();
+        if (m_steps.taken) w.clearMemo();
         // When the file could not be taken, the name still holds it: the
         // list says so.
         w.refreshBuddyList();
@@ -106,15 +85,25 @@ public:
         w.setText(Control::Status, kWiping);
         w.clearMemo();
         w.refreshBuddyList();
-        if (m_end == core::WipeEnd::StoppedAfterPass) {
-            w.setText(Control::Status, Text(core::kWipeStoppedStatus));
-            throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
+        switch (m_end) {
+            case core::WipeEnd::StoppedAfterPass:
+                w.setText(Control::Status, Text(core::kWipeStoppedStatus));
+                throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
+            case core::WipeEnd::WipedMeanwhile:
+                w.setText(Control::Status, m_statusBefore);
+                w.showWarning(Text(core::kWipedMeanwhileMessage));
+                return Ending::Refused;
+            // Writing through a link would destroy another file's data.
+            case core::WipeEnd::NameOnly:
+                w.showMessage(Text(core::kNameOnlyDeletedMessage));
+                break;
+            case core::WipeEnd::NotWritable:
+                w.showMessage(Text(core::kNotWritableNameOnlyDeletedMessage));
+                break;
+            case core::WipeEnd::NoFile:
+            case core::WipeEnd::Overwritten:
+                break;
         }
-        // Writing through a link would destroy another file's data.
-        if (m_kind == crypto::WipeFile::Kind::NameOnly)
-            w.showMessage(Text(core::kNameOnlyDeletedMessage));
-        if (m_kind == crypto::WipeFile::Kind::NotWritable)
-            w.showMessage(Text(core::kNotWritableNameOnlyDeletedMessage));
         w.setText(Control::Status, kTaskCompleted);
         return Ending::Done;
     }
@@ -124,10 +113,21 @@ private:
     std::function<bool(const Text&)> m_takesName;
     Text m_name;
     std::filesystem::path m_path;
+    Text m_statusBefore;
+    // The window's steps, noting whether the file was taken from its name.
+    struct NotedSteps final : core::WipeSteps {
+        explicit NotedSteps(core::WipeSteps& to) : inner(to) {}
+        void reached(core::WipeStep step) override {
+            if (step == core::WipeStep::TakenFromName) taken = true;
+            inner.reached(step);
+        }
+        void pause(int pass) override { inner.pause(pass); }
+        core::WipeSteps& inner;
+        bool taken = false;
+    } m_steps;
     // How far run() got: these are read only once it has ended.
-    bool m_taking = false, m_taken = false;
-    crypto::WipeFile::Kind m_kind = crypto::WipeFile::Kind::Overwritable;
-    core::WipeEnd m_end = core::WipeEnd::Overwritten;
+    bool m_taking = false;
+    core::WipeEnd m_end = core::WipeEnd::NoFile;
 };
 
 }  // namespace

@@ -56,7 +56,7 @@ public:
     void run() override {
         // A cancel until here (under the folder's warning) reads nothing.
         crypto::checkCancelled(crypto::currentObserver());
-        *m_fileText = core::decodeFileText(core::readWholeFile(m_path));
+        *m_fileText = core::decodeFileText(core::readProfileFile(m_path));
         m_fileRead = true;
         const std::int32_t pin = core::numberOr(m_pin, 0);
         // The stored PIM is known once the profile is open; until then the

@@ -1,5 +1,7 @@
 #include "core/buddy_names.h"
 
+#include "crypto/files.h"
+
 #include "crypto/codepage.h"
 
 #include <algorithm>
@@ -80,6 +82,10 @@ std::string profileItemPath(const Text& item) {
 }
 
 std::vector<Text> listProfiles(const std::filesystem::path& folder) {
+    // Every operation on the folder lists it (the window at its start and
+    // after each change, every command of tessarn-cli), so what a killed wipe
+    // left is written over and gone by the next one.
+    static_cast<void>(crypto::finishAbandonedWipes(folder));
     std::vector<Text> items;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;

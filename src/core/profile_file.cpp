@@ -1,13 +1,17 @@
 #include "core/profile_file.h"
 
 #include "crypto/codepage.h"
+#include "crypto/operation.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace tessarn::core {
 namespace {
@@ -18,7 +22,36 @@ using crypto::fileFailure;
     throw ENotOverwritable("Cannot write file \"" + path.string() + "\". " + reason);
 }
 
+// Waits for a shared lock, looking for a cancel between tries. A file
+// system that has no locks is read without one.
+void lockShared(const crypto::Fd& fd) {
+    constexpr std::chrono::milliseconds kRetry{5};
+    for (;;) {
+        if (::flock(fd.get(), LOCK_SH | LOCK_NB) == 0) return;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return;
+        crypto::checkCancelled(crypto::currentObserver());
+        std::this_thread::sleep_for(kRetry);
+    }
+}
+
+// How often a read opens the name again when a newer save replaced the file
+// it had opened.
+constexpr int kMostReadAttempts = 4;
+
 }  // namespace
+
+crypto::Bytes readProfileFile(const std::filesystem::path& path) {
+    for (int attempt = 1;; ++attempt) {
+        const crypto::Fd fd = crypto::openForReading(path);
+        if (!fd.valid()) fileFailure("Cannot open file", path, errno);
+        lockShared(fd);
+        if (crypto::stillNamedBy(fd, path)) return crypto::readWholeOpenFile(fd, path);
+        struct stat named {};
+        if (::lstat(path.c_str(), &named) != 0 || attempt == kMostReadAttempts)
+            throw EFileError("Cannot open file \"" + path.string() + "\". " + kBeingWipedReason);
+    }
+}
 
 crypto::Bytes encodeMemoText(const Text& text) {
     crypto::Bytes out;

@@ -42,6 +42,14 @@ using crypto::writeFileReplacing;
 inline constexpr const char* kProfilesFolder = "profiles";
 inline constexpr std::u16string_view kProfileSuffix = u".bddy";
 
+/// A profile file's bytes, read as they stand between wipes and saves: a
+/// wipe holds the file locked from before it takes it from its name until
+/// it is gone, so a read waits for it and then finds the file gone ("The
+/// profile is being wiped"), never a pass half-written. The wait ends on a
+/// cancel.
+crypto::Bytes readProfileFile(const std::filesystem::path& path);
+inline constexpr const char* kBeingWipedReason = "The profile is being wiped";
+
 /// Writes over the existing file from its start, in place, and flushes it.
 /// When the old file is longer than bytes, the bytes are repeated until the
 /// old length is covered, so that no old byte survives a pass. Only a

@@ -1,26 +1,25 @@
 // Wiping a profile: the file taken from its name, written over with random
-// text pass after pass, then deleted.
+// text pass after pass, then deleted. The window and the command line run
+// this one wipe.
 #pragma once
 
 #include "crypto/ezrand.h"
+#include "crypto/files.h"
 #include "crypto/secure.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace tessarn::core {
 
 using crypto::Text;
+using crypto::WipeStep;
 
 inline constexpr int kWipePasses = 250;
 inline constexpr std::chrono::milliseconds kWipePause{10};
-
-/// How the passes ended.
-enum class WipeEnd {
-    Overwritten,
-    StoppedAfterPass,  // cancelled once the file was already written over
-};
 
 /// Shown when only the name could be deleted.
 inline constexpr std::u16string_view kNameOnlyDeletedMessage =
@@ -29,24 +28,47 @@ inline constexpr std::u16string_view kNameOnlyDeletedMessage =
 inline constexpr std::u16string_view kNotWritableNameOnlyDeletedMessage =
     u"The profile file was not overwritten: it belongs to another user and may not be "
     u"written.\nOnly its name was deleted.";
+/// Shown when the file this wipe found was taken by another wipe, or
+/// replaced by a newer save, before this one could lock it.
+inline constexpr std::u16string_view kWipedMeanwhileMessage =
+    u"The profile is already being wiped, or a newer profile has taken its name meanwhile: "
+    u"this wipe left it alone.";
 /// The line of a wipe stopped after its first pass, and its status text.
 inline constexpr std::u16string_view kWipeStoppedMessage =
     u"The profile had already been overwritten, so it has been deleted.";
 inline constexpr std::u16string_view kWipeStoppedStatus =
     u"Wipe stopped: the profile has been deleted.";
 
-/// What a wipe does after each pass: it pauses 10 ms. Tests put a shorter
-/// pause, or one that holds the wipe until they let it go; empty puts the
-/// normal pause back. `pass` is the pass just written (1 to 250).
-using WipePassPause = std::function<void(int pass)>;
-void setWipePassPause(WipePassPause pause);
+/// What a wipe does between its steps. The shipped programs use the plain
+/// one (a 10 ms pause after each pass); tests pass in one that pauses less,
+/// holds the wipe at a step, or ends the process there.
+class WipeSteps : public crypto::WipeObserver {
+public:
+    /// After pass `pass` (1 to 250) has been written.
+    virtual void pause(int pass);
+};
+WipeSteps& plainWipeSteps();
 
-/// The passes over a file already taken: each draws the next block from the
-/// generator, hands its text to `writePass` (which writes it over the file
-/// from its start, flushed) and pauses. After the first pass what is left of
-/// the file is random text, so a cancel stops the passes and the caller
-/// still deletes the file. Progress goes to the calling thread's observer.
-WipeEnd overwritePasses(crypto::TipcEzRand& random,
-                        const std::function<void(const Text& passText)>& writePass);
+/// How a wipe ended.
+enum class WipeEnd {
+    NoFile,            // the name held no file
+    Overwritten,       // all passes written, the file deleted
+    StoppedAfterPass,  // cancelled once the file was already written over; deleted
+    NameOnly,          // a link or a file with other links: only its name deleted
+    NotWritable,       // another user's file: only its name deleted
+    WipedMeanwhile,    // another wipe or a newer save got there first: nothing done
+};
+
+/// Wipes the profile file at path with blocks from the generator, each pass's
+/// text also handed to showPass (when given) before it is written. A cancel
+/// asked for before the file is taken changes nothing; once taken, the file
+/// is always deleted, and a cancel after the first pass ends the passes.
+/// A failing pass still deletes the file; the failure then propagates with
+/// a line saying how often the file had been overwritten.
+WipeEnd wipeProfile(const std::filesystem::path& path, crypto::TipcEzRand& random, WipeSteps& steps,
+                    const std::function<void(const Text&)>& showPass = {});
+
+/// The line added to a failure that ended a wipe once it had deleted the file.
+std::string deletedAfterPassesLine(int passes);
 
 }  // namespace tessarn::core

@@ -143,30 +143,45 @@ bool isTemporaryOf(const std::string& name, const std::string& prefix) {
     return isNumberedName(name, prefix, kTemporarySuffix, kMostTemporaryDigits);
 }
 
-bool isWipeFileOf(const std::string& name, const std::string& prefix) {
-    return isNumberedName(name, prefix, kWipeSuffix, kMostWipeDigits);
+// ".NAME.<n>.wipe" of any NAME.
+bool isWipeFile(const std::string& name) {
+    if (name.size() < 2 || name[0] != '.' || !name.ends_with(kWipeSuffix)) return false;
+    const std::string stem = name.substr(0, name.size() - kWipeSuffix.size());
+    const std::size_t dot = stem.rfind('.');
+    return dot != std::string::npos && dot > 1 &&
+           isNumberedName(name, stem.substr(0, dot + 1), kWipeSuffix, kMostWipeDigits);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_ino == b.st_ino && a.st_dev == b.st_dev;
 }
 
-// Writes over a file's whole length from its start (zeros when bytes is
-// empty) and flushes it.
+// Writes over exactly a file's length from its start (zeros when bytes is
+// empty), repeating the bytes as needed, and flushes it. Never more: a pass
+// that grew the file would need free space that a full disk lacks.
 bool overwriteWhole(int fd, const crypto::Bytes& bytes, std::uintmax_t length) {
     static const crypto::Bytes zeros(65536, 0);
     const crypto::Bytes& with = bytes.empty() ? zeros : bytes;
     if (::lseek(fd, 0, SEEK_SET) != 0) return false;
     errno = 0;
-    if (!bytes.empty() && !writeAll(fd, with.data(), with.size())) return false;
-    std::uintmax_t written = bytes.empty() ? 0 : with.size();
-    while (written < length) {
+    for (std::uintmax_t written = 0; written < length;) {
         const auto n =
             static_cast<std::size_t>(std::min<std::uintmax_t>(with.size(), length - written));
         if (!writeAll(fd, with.data(), n)) return false;
         written += n;
     }
     return ::fsync(fd) == 0;
+}
+
+// Written over once and deleted: a file whose contents must not outlive its
+// name (what a wipe took and could not finish). A file with other links
+// keeps its bytes, which belong to those too.
+void overwriteOnceAndUnlink(int dir, const char* name) {
+    Fd out(::openat(dir, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (out.valid() && ::fstat(out.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1)
+        static_cast<void>(overwriteWhole(out.get(), {}, static_cast<std::uintmax_t>(st.st_size)));
+    ::unlinkat(dir, name, 0);
 }
 
 // A temporary or wipe file whose save or wipe is still running is locked by
@@ -181,12 +196,9 @@ bool removeIfAbandoned(int dir, const char* name, bool overwriteFirst) {
     // Still the same file under that name (not renamed away meanwhile).
     struct stat now {};
     if (::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, held)) return false;
-    if (overwriteFirst && held.st_nlink == 1) {
-        Fd out(::openat(dir, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        struct stat written {};
-        if (out.valid() && ::fstat(out.get(), &written) == 0 && sameFile(written, held))
-            static_cast<void>(
-                overwriteWhole(out.get(), {}, static_cast<std::uintmax_t>(held.st_size)));
+    if (overwriteFirst) {
+        overwriteOnceAndUnlink(dir, name);
+        return true;
     }
     return ::unlinkat(dir, name, 0) == 0;
 }
@@ -261,98 +273,136 @@ void checkFolderOf(const std::filesystem::path& path) {
     if (!S_ISDIR(st.st_mode)) fileFailure("Cannot create file", path, ENOTDIR);
 }
 
+// Renames from to to unless to exists; false when it does (or the rename
+// fails otherwise). A file system without RENAME_NOREPLACE gets a link and
+// an unlink, which refuse an existing name the same way.
+bool putBack(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
+}
+
 // How often a wipe looks at its name again when the file there was replaced
 // or went while it took it.
 constexpr int kMostTakeAttempts = 16;
 
 }  // namespace
 
-std::optional<WipeFile> WipeFile::take(const std::filesystem::path& path) {
+std::optional<WipeFile> WipeFile::take(const std::filesystem::path& path, WipeObserver* observer) {
     ignoreFileSizeSignal();
     removeStaleTemporaries(path);
     for (int attempt = 0; attempt < kMostTakeAttempts; ++attempt) {
-        WipeFile w;
-        w.m_path = path;
-        w.m_wipePath = wipeName(path);
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) {
+        struct stat named {};
+        if (::lstat(path.c_str(), &named) != 0) {
             if (errno != ENOENT) fileFailure("Cannot create file", path, errno);
             checkFolderOf(path);
             return std::nullopt;
         }
-        if (S_ISDIR(st.st_mode)) fileFailure("Cannot write file", path, EISDIR);
-        auto renameAway = [&] {
-            if (::rename(path.c_str(), w.m_wipePath.c_str()) == 0) return true;
-            if (errno == ENOENT) return false;  // gone meanwhile: look again
-            fileFailure("Cannot delete file", path, errno);
-        };
-        if (S_ISLNK(st.st_mode)) {
-            // The link itself goes; what it points to is left alone.
-            if (!renameAway()) continue;
-            w.m_kind = Kind::NameOnly;
+        if (S_ISDIR(named.st_mode)) fileFailure("Cannot write file", path, EISDIR);
+        WipeFile w;
+        w.m_path = path;
+        w.m_wipePath = wipeName(path);
+        // The link itself goes; what it points to is left alone.
+        if (S_ISLNK(named.st_mode)) {
+            w.takeUnopened(named, Kind::NameOnly, observer);
             return w;
         }
         w.m_fd =
             Fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (!w.m_fd.valid()) {
-            if (errno == ENOENT || errno == ELOOP) continue;  // replaced meanwhile
-            // A file of one's own that one may not even read is made
-            // readable and writable, as the owner may; any other stays as
-            // it is and only its name goes.
-            if (errno == EACCES && st.st_uid == ::geteuid() &&
-                ::chmod(path.c_str(), S_IRUSR | S_IWUSR) == 0)
-                continue;
-            if (!renameAway()) continue;
-            w.m_kind = Kind::NotWritable;
+        if (w.m_fd.valid()) {
+            w.takeOpened(observer);
             return w;
         }
-        // Locked before the rename, so the lock goes with the file: a
-        // clean-up of stale wipe files never takes it. A save holds its new
-        // file only until it is flushed, another wipe until it is done.
-        while (::flock(w.m_fd.get(), LOCK_EX) != 0 && errno == EINTR) {
-        }
-        if (!renameAway()) continue;
-        struct stat held {
-        }, named{};
-        if (::fstat(w.m_fd.get(), &held) != 0) fileFailure("Cannot write file", path, errno);
-        if (::lstat(w.m_wipePath.c_str(), &named) != 0 || !sameFile(held, named)) {
-            // The name was replaced between the open and the rename: the
-            // wipe name holds the newer file, which the wipe now takes (as
-            // if it had started after that save). Nothing renames onto a
-            // wipe name, so the next look finds it there.
-            w.m_fd = Fd(::open(w.m_wipePath.c_str(),
-                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-            if (!w.m_fd.valid() || ::flock(w.m_fd.get(), LOCK_EX) != 0 ||
-                ::fstat(w.m_fd.get(), &held) != 0 || ::lstat(w.m_wipePath.c_str(), &named) != 0 ||
-                !sameFile(held, named)) {
-                // A clean-up found it unlocked and wiped it away.
-                if (::lstat(w.m_wipePath.c_str(), &named) != 0) return std::nullopt;
-                w.m_kind = Kind::NameOnly;
-                return w;
-            }
-        }
-        w.m_oldSize = static_cast<std::uintmax_t>(held.st_size);
-        if (!S_ISREG(held.st_mode) || held.st_nlink != 1) {
-            w.m_kind = Kind::NameOnly;
+        if (errno == ENOENT || errno == ELOOP) continue;  // replaced meanwhile: look again
+        // A file of one's own that one may not even read is made readable
+        // and writable, as the owner may; another user's file stays as it is
+        // and only its name goes. Any other failure (too many open files,
+        // no memory, an I/O error) leaves everything where it is.
+        if (errno != EACCES) fileFailure("Cannot open file", path, errno);
+        if (named.st_uid != ::geteuid()) {
+            w.takeUnopened(named, Kind::NotWritable, observer);
             return w;
         }
-        auto openForWriting = [&] {
-            Fd out(::open(w.m_wipePath.c_str(),
-                          O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-            struct stat written {};
-            if (out.valid() && (::fstat(out.get(), &written) != 0 || !sameFile(written, held)))
-                out = Fd();
-            return out;
-        };
-        w.m_writeFd = openForWriting();
-        // A read-only file of one's own: its owner may make it writable.
-        if (!w.m_writeFd.valid() && held.st_uid == ::geteuid() &&
-            ::fchmod(w.m_fd.get(), S_IRUSR | S_IWUSR) == 0)
-            w.m_writeFd = openForWriting();
-        w.m_kind = w.m_writeFd.valid() ? Kind::Overwritable : Kind::NotWritable;
-        return w;
+        if (::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0)
+            fileFailure("Cannot open file", path, errno);
     }
     fileFailure("Cannot delete file", path, EAGAIN);
+}
+
+void WipeFile::takeOpened(WipeObserver* observer) {
+    if (observer) observer->reached(WipeStep::Opened);
+    // Locked before anything else, so the lock goes with the file: a
+    // clean-up of stale wipe files never takes it, a reader waits, and of
+    // two wipes of one name the second waits here for the first.
+    while (::flock(m_fd.get(), LOCK_EX) != 0)
+        if (errno != EINTR) fileFailure("Cannot open file", m_path, errno);
+    if (observer) observer->reached(WipeStep::Locked);
+    struct stat held {};
+    if (::fstat(m_fd.get(), &held) != 0) fileFailure("Cannot open file", m_path, errno);
+    // While this wipe waited, another took the file, or a newer save put a
+    // new file at the name: neither is this wipe's to touch.
+    if (!stillNamedBy(m_fd, m_path)) {
+        m_kind = Kind::Superseded;
+        m_fd = Fd();
+        return;
+    }
+    m_oldSize = static_cast<std::uintmax_t>(held.st_size);
+    if (!S_ISREG(held.st_mode) || held.st_nlink != 1)
+        return takeUnopened(held, Kind::NameOnly, observer);
+    openForWriting(held);
+    if (!m_writeFd.valid() && errno == EACCES && held.st_uid != ::geteuid())
+        return takeUnopened(held, Kind::NotWritable, observer);
+    if (!m_writeFd.valid()) fileFailure("Cannot write file", m_path, errno);
+    takeUnopened(held, Kind::Overwritable, observer);
+}
+
+void WipeFile::openForWriting(const struct stat& held) {
+    auto open = [&] {
+        m_writeFd =
+            Fd(::open(m_path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat written {};
+        if (m_writeFd.valid() &&
+            (::fstat(m_writeFd.get(), &written) != 0 || !sameFile(written, held))) {
+            m_writeFd = Fd();
+            errno = ESTALE;  // the name holds another file by now
+        }
+    };
+    open();
+    // A read-only file of one's own: its owner may make it writable.
+    if (!m_writeFd.valid() && errno == EACCES && held.st_uid == ::geteuid()) {
+        if (::fchmod(m_fd.get(), S_IRUSR | S_IWUSR) != 0) return;
+        open();
+    }
+}
+
+void WipeFile::takeUnopened(const struct stat& expected, Kind kind, WipeObserver* observer) {
+    m_kind = renameAway(expected) ? kind : Kind::Superseded;
+    if (m_kind == Kind::Superseded) {
+        m_writeFd = Fd();
+        m_fd = Fd();
+        return;
+    }
+    if (observer) observer->reached(WipeStep::TakenFromName);
+}
+
+bool WipeFile::renameAway(const struct stat& expected) {
+    if (::rename(m_path.c_str(), m_wipePath.c_str()) != 0) {
+        if (errno == ENOENT) return false;  // gone meanwhile
+        fileFailure("Cannot delete file", m_path, errno);
+    }
+    struct stat moved {};
+    if (::lstat(m_wipePath.c_str(), &moved) == 0 && sameFile(moved, expected)) return true;
+    // A save put a newer file at the name between the look and the rename:
+    // it goes back to its name. When a still newer one holds the name by
+    // then, the file moved here was replaced anyway, and it goes written over.
+    if (!putBack(m_wipePath, m_path)) {
+        Fd dir(::open(m_path.parent_path().empty() ? "." : m_path.parent_path().c_str(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.valid()) overwriteOnceAndUnlink(dir.get(), m_wipePath.filename().c_str());
+    }
+    syncFolder(m_path.parent_path());
+    return false;
 }
 
 void WipeFile::overwrite(const crypto::Bytes& bytes) {
@@ -364,26 +414,52 @@ void WipeFile::overwrite(const crypto::Bytes& bytes) {
 }
 
 void WipeFile::remove() {
+    if (m_kind == Kind::Superseded) return;
     if (::unlink(m_wipePath.c_str()) != 0) fileFailure("Cannot delete file", m_path, errno);
     m_writeFd = Fd();
     m_fd = Fd();
     syncFolder(m_path.parent_path());
 }
 
-void removeStaleTemporaries(const std::filesystem::path& path) {
-    const std::filesystem::path folder = path.parent_path();
+namespace {
+
+// Walks the folder's entries; visit returns true for one it removed, and the
+// folder is flushed when any went.
+template <class Visit>
+void removeEntries(const std::filesystem::path& folder, Visit&& visit) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return;
-    const std::string prefix = temporaryPrefix(path);
     bool removed = false;
-    while (const dirent* e = ::readdir(dir)) {
-        const bool wipe = isWipeFileOf(e->d_name, prefix);
-        if ((wipe || isTemporaryOf(e->d_name, prefix)) &&
-            removeIfAbandoned(::dirfd(dir), e->d_name, wipe))
-            removed = true;
-    }
+    while (const dirent* e = ::readdir(dir))
+        if (visit(::dirfd(dir), std::string(e->d_name))) removed = true;
     ::closedir(dir);
     if (removed) syncFolder(folder);
+}
+
+// NAME of ".NAME.<n>.wipe".
+std::string wipedName(const std::string& wipeFile) {
+    const std::string stem = wipeFile.substr(1, wipeFile.size() - 1 - kWipeSuffix.size());
+    return stem.substr(0, stem.rfind('.'));
+}
+
+}  // namespace
+
+std::vector<std::string> finishAbandonedWipes(const std::filesystem::path& folder) {
+    std::vector<std::string> finished;
+    removeEntries(folder, [&](int dir, const std::string& name) {
+        if (!isWipeFile(name) || !removeIfAbandoned(dir, name.c_str(), true)) return false;
+        finished.push_back(wipedName(name));
+        return true;
+    });
+    return finished;
+}
+
+void removeStaleTemporaries(const std::filesystem::path& path) {
+    const std::string prefix = temporaryPrefix(path);
+    removeEntries(path.parent_path(), [&](int dir, const std::string& name) {
+        const bool wipe = isWipeFile(name);
+        return (wipe || isTemporaryOf(name, prefix)) && removeIfAbandoned(dir, name.c_str(), wipe);
+    });
 }
 
 std::size_t fileNameLimit(const std::filesystem::path& folder) {
@@ -410,6 +486,11 @@ bool readableByOthers(const std::filesystem::path& folder) {
 crypto::Bytes readWholeFile(const std::filesystem::path& path, std::uintmax_t maxSize) {
     Fd fd = openForReading(path);
     if (!fd.valid()) fileFailure("Cannot open file", path, errno);
+    return readWholeOpenFile(fd, path, maxSize);
+}
+
+crypto::Bytes readWholeOpenFile(const Fd& fd, const std::filesystem::path& path,
+                                std::uintmax_t maxSize) {
     struct stat st {};
     if (!statusOf(fd, st)) fileFailure("Cannot open file", path, errno);
     if (!S_ISREG(st.st_mode)) notRegularFile("Cannot open file", path, st.st_mode);
@@ -427,6 +508,13 @@ crypto::Bytes readWholeFile(const std::filesystem::path& path, std::uintmax_t ma
     }
     crypto::wipe(buffer);
     return out;
+}
+
+bool stillNamedBy(const Fd& fd, const std::filesystem::path& path) noexcept {
+    struct stat held {
+    }, named{};
+    return ::fstat(fd.get(), &held) == 0 && held.st_nlink > 0 &&
+           ::lstat(path.c_str(), &named) == 0 && sameFile(held, named);
 }
 
 }  // namespace tessarn::crypto

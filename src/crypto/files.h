@@ -16,7 +16,9 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace tessarn::crypto {
 
@@ -63,6 +65,12 @@ bool writeAll(int fd, const void* data, std::size_t size) noexcept;
 /// Reads the whole regular file; larger files than maxSize are refused.
 crypto::Bytes readWholeFile(const std::filesystem::path& path,
                             std::uintmax_t maxSize = std::uintmax_t(64) << 20);
+/// The same from a file already open (path names it in the messages).
+crypto::Bytes readWholeOpenFile(const Fd& fd, const std::filesystem::path& path,
+                                std::uintmax_t maxSize = std::uintmax_t(64) << 20);
+/// Whether the descriptor's file is still the one that path names (no
+/// link followed): false once it was renamed away, replaced or deleted.
+bool stillNamedBy(const Fd& fd, const std::filesystem::path& path) noexcept;
 
 /// A temporary file in the same folder, flushed to disk and renamed over the
 /// target; the target is either the old file or the new one, never half. New
@@ -76,45 +84,80 @@ void writeFileReplacing(const std::filesystem::path& path, const crypto::Bytes& 
 /// is longer than the target's.
 std::size_t longestReplaceableName(std::size_t nameMax);
 
-/// Removes what interrupted saves and wipes of path left behind (temporary
-/// files, and wipe files, which are written over once first), sparing those
-/// that a save or wipe still holds open.
+/// Removes what interrupted saves of path left behind (its temporary files)
+/// and what interrupted wipes left in its folder (wipe files of any name,
+/// written over once first), sparing those that a save or wipe still holds
+/// open. Every operation on the profiles folder runs it, so that a killed
+/// wipe leaves nothing readable for longer than until the next one.
 void removeStaleTemporaries(const std::filesystem::path& path);
+/// The wipe files in folder whose wipe died, written over once and removed;
+/// returns the names their files had (".NAME.<n>.wipe" gives NAME). Those
+/// that a wipe still holds are left alone.
+std::vector<std::string> finishAbandonedWipes(const std::filesystem::path& folder);
 
 /// Deletes the name (never a folder; a link goes, not what it points to) and
 /// what interrupted saves of it left behind, then flushes the folder. False
 /// when the name itself could not be deleted.
 bool deleteFileName(const std::filesystem::path& path);
 
-/// A file taken away from its name to be wiped. take() renames whatever the
-/// name holds to a hidden wipe name in the same folder (".NAME.<n>.wipe"), so
-/// the name is free at once for a new file of that name and a wipe killed
-/// midway leaves nothing listed; the wipe then works on that one file, held
-/// open and locked, and removes it. A stale wipe file (its wipe died) is
-/// wiped and removed by the next save or wipe of the name.
+/// Where a wipe stands, told to its observer between its steps (tests end
+/// or hold the wipe there).
+enum class WipeStep {
+    Opened,         // the file at the name is open, not yet locked
+    Locked,         // the file is open and locked, still at its name
+    TakenFromName,  // renamed to its hidden wipe name
+    PassWritten,    // one more pass written over it and flushed
+    Removed,        // deleted
+};
+class WipeObserver {
+public:
+    virtual ~WipeObserver() = default;
+    virtual void reached(WipeStep /*step*/) {}
+};
+
+/// A file taken away from its name to be wiped. take() opens and locks the
+/// file the name holds, checks that the name still holds it, opens it for
+/// writing, and only then renames it to a hidden wipe name in the same folder
+/// (".NAME.<n>.wipe"): the name is free at once for a new file of that name,
+/// and a wipe killed midway leaves nothing listed. The wipe then works on
+/// that one file, held open and locked, and removes it. A wipe file whose
+/// wipe died is written over and removed by the next clean-up of its folder
+/// (removeStaleTemporaries), whatever name it had.
 class WipeFile {
 public:
     enum class Kind {
         Overwritable,  // a regular file with one link, open for writing
         NameOnly,      // a link, a file with other links, a pipe or a device
         NotWritable,   // a file of another user that may not be written
+        Superseded,    // no longer at its name once locked: another wipe took
+                       // it, or a newer save replaced it; left alone
     };
-    /// Nothing when the name holds no file. Throws EFileError when the name
-    /// cannot be taken (a folder in its place, a folder that may not be
-    /// changed); the name then holds what it held.
-    static std::optional<WipeFile> take(const std::filesystem::path& path);
+    /// Nothing when the name holds no file. Throws EFileError when the file
+    /// cannot be opened or taken for a reason other than belonging to
+    /// another user (too many open files, a folder that may not be changed,
+    /// a read-only file system ...); the name then holds what it held.
+    static std::optional<WipeFile> take(const std::filesystem::path& path,
+                                        WipeObserver* observer = nullptr);
 
     Kind kind() const noexcept { return m_kind; }
     const std::filesystem::path& wipePath() const noexcept { return m_wipePath; }
-    /// Writes over the file from its start and flushes it; when the file was
-    /// longer than bytes, the bytes are repeated until its old length is covered.
+    /// Writes over the file from its start, exactly its length (repeating the
+    /// bytes as needed, so that a pass never grows the file and a full disk
+    /// does not stop it), and flushes it.
     void overwrite(const crypto::Bytes& bytes);
     /// Deletes the file (its wipe name), then flushes the folder; throws
-    /// EFileError when it stays.
+    /// EFileError when it stays. Nothing to do for a superseded file.
     void remove();
 
 private:
     WipeFile() = default;
+    void takeOpened(WipeObserver* observer);
+    void openForWriting(const struct stat& held);
+    /// Renames the file to its wipe name as kind, or, when the name no
+    /// longer holds expected, leaves it as Superseded.
+    void takeUnopened(const struct stat& expected, Kind kind, WipeObserver* observer);
+    bool renameAway(const struct stat& expected);
+
     Fd m_fd;       // held open and locked: a clean-up of stale files leaves it alone
     Fd m_writeFd;  // Overwritable only
     std::filesystem::path m_path, m_wipePath;

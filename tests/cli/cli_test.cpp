@@ -675,15 +675,6 @@ TEST(CliSecretsFileKind, FileOfAnotherUserIsRefused) {
 // ---------------------------------------------------------------------------
 // Profiles, exchanged between the program and the window.
 
-// The programs this test starts wipe without the pauses between the passes
-// (the suite's hook; the passes' writes stay).
-struct NoWipePauses {
-    NoWipePauses() { ::setenv("TESSARN_TEST_WIPE_PAUSE_MS", "0", 1); }
-    ~NoWipePauses() { ::unsetenv("TESSARN_TEST_WIPE_PAUSE_MS"); }
-    NoWipePauses(const NoWipePauses&) = delete;
-    NoWipePauses& operator=(const NoWipePauses&) = delete;
-};
-
 class CliProfiles : public ::testing::Test {
 protected:
     std::string profileSecrets(const Text& pin = u"1") const {
@@ -841,7 +832,6 @@ TEST_F(CliProfiles, UnknownBuddyIsRefusedBeforeAnyPrompt) {
 }
 
 TEST_F(CliProfiles, WipeRemovesTheProfileAndRefusesAMissingOne) {
-    const NoWipePauses noPauses;
     ASSERT_EQ(runCli({"buddy", "add", "erin", "--pim", "1"},
                      lines({utf8(kPassword), utf8(kPassphrase)}) + profileSecrets(), m_dir.str())
                   .status,
@@ -861,7 +851,6 @@ TEST_F(CliProfiles, WipeRemovesTheProfileAndRefusesAMissingOne) {
 // them quoted as a shell reads them, and show and wipe take that form back;
 // a name that starts with '-' follows "--".
 TEST_F(CliProfiles, NamesWithControlCharactersArePrintedQuotedAndTakenBack) {
-    const NoWipePauses noPauses;
     const std::string keys = lines({utf8(kPassword), utf8(kPassphrase)});
     ASSERT_EQ(
         runCli({"buddy", "add", "base", "--pim", "1"}, keys + profileSecrets(), m_dir.str()).status,

@@ -532,7 +532,6 @@ private:
 }  // namespace
 
 TEST(WipeBuddy, OverwritesTheSameFileInPlaceThenDeletesIt) {
-    const PauseHook noPause([](int) {});  // the passes' writes without their pauses
     TempFolder dir;
     makeProfilesFolder(dir.path());
     const fs::path file = dir.path() / "profiles" / "gina.bddy";
@@ -976,12 +975,12 @@ TEST(WipeBuddy, AProfileSavedWhileTheWipeRunsSurvivesIt) {
     const std::string oldProfile = readFile(file);
     Gate taken, saved;
     bool heldAfterFirstPass = false;
-    PauseHook hook([&](int pass) {
+    Window wiping(dir.path());
+    wiping.wipeSteps.onPause = [&](int pass) {
         if (pass != 1) return;
         taken.open();
         heldAfterFirstPass = saved.wait();
-    });
-    Window wiping(dir.path());
+    };
     wiping.fe.setText(Control::BuddyNameEdit, u"kim");
     std::thread wipe([&] { wiping.fe.userClick(Control::DeleteBuddyBtn); });
 
@@ -1014,10 +1013,10 @@ TEST(WipeBuddy, AProfileSavedWhileTheWipeRunsSurvivesIt) {
     EXPECT_EQ(loading[Control::I], u"the newer password");
 }
 
-// A wipe that died left its file under the hidden wipe name: the next save
-// of the name writes it over and removes it; one that a wipe still holds
-// stays, as do those of other names.
-TEST(WipeBuddy, StaleWipeFilesGoAtTheNextSaveOfTheirName) {
+// A wipe that died left its file under the hidden wipe name: the next
+// operation on the folder (here the window's start) writes it over and
+// removes it, whatever name it had; one that a wipe still holds stays.
+TEST(WipeBuddy, StaleWipeFilesGoAtTheNextOperationOnTheFolder) {
     TempFolder dir;
     const fs::path profiles = makeProfilesFolder(dir.path());
     writeFile(profiles / ".lee.bddy.42.wipe", "what a killed wipe left");
@@ -1028,11 +1027,11 @@ TEST(WipeBuddy, StaleWipeFilesGoAtTheNextSaveOfTheirName) {
     const int stale = ::open((profiles / ".lee.bddy.42.wipe").c_str(), O_RDONLY | O_CLOEXEC);
     Window w(dir.path());
     EXPECT_EQ(w.fe.state().buddyItems, std::vector<Text>{});  // wipe files are never listed
+    EXPECT_EQ(entries(profiles), std::vector<std::string>{".lee.bddy.43.wipe"});
     prepare(w, u"lee");
     w.fe.userClick(Control::AddBuddyBtn);
     EXPECT_TRUE(w.fe.messages().empty());
-    EXPECT_EQ(entries(profiles),
-              (std::vector<std::string>{".bob.bddy.42.wipe", ".lee.bddy.43.wipe", "lee.bddy"}));
+    EXPECT_EQ(entries(profiles), (std::vector<std::string>{".lee.bddy.43.wipe", "lee.bddy"}));
     // Written over before it went: the open descriptor still reads the file.
     char bytes[8] = {};
     EXPECT_EQ(::pread(stale, bytes, sizeof bytes, 0), static_cast<ssize_t>(sizeof bytes));

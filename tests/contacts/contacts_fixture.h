@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/headless.h"
+#include "support/wipe_steps.h"
 #include "app/tessarn.h"
 #include "crypto/codepage.h"
 
@@ -46,9 +47,13 @@ private:
 };
 
 /// One run of the program: the window state, the unit and the main window.
+/// Its wipes run their passes without the pauses between them unless a test
+/// gives wipeSteps a pause of its own.
 struct Window {
     explicit Window(const fs::path& workDir)
-        : fe(tessarn::app::initialWindowState(kSamples), workDir), form(fe, unit) {}
+        : fe(tessarn::app::initialWindowState(kSamples), workDir), form(fe, unit) {
+        form.setWipeSteps(wipeSteps);
+    }
     Text operator[](Control c) const { return fe.text(c); }
     /// Selects Paranoia and runs "Initialize Keys" on the given inputs, as a user would.
     void initializeKeys(const Text& password, const Text& passphrase, const Text& pim,
@@ -59,19 +64,10 @@ struct Window {
         fe.userClick(style);
         fe.userClick(Control::Calc);
     }
+    tessarn::test::TestWipeSteps wipeSteps;
     HeadlessFrontEnd fe;
     Unit1 unit;
     TTessarn form;
-};
-
-/// Puts a pause hook in place for one test and the normal pause back after it.
-struct PauseHook {
-    explicit PauseHook(tessarn::app::WipePassPause pause) {
-        tessarn::app::setWipePassPause(std::move(pause));
-    }
-    ~PauseHook() { tessarn::app::setWipePassPause({}); }
-    PauseHook(const PauseHook&) = delete;
-    PauseHook& operator=(const PauseHook&) = delete;
 };
 
 /// The profiles folder as the program makes it: readable by the user only.

@@ -225,8 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Limits, WriteSizeLimit,
                          [](const auto& row) { return std::string(row.param.name); });
 
 // A wipe pass that cannot be written leaves the file partly overwritten: it is
-// deleted all the same, and then the write error shows. The list no longer
-// holds it.
+// deleted all the same, and then the write error shows with a line that the
+// file was deleted before one whole pass; the status line is the one before
+// the press. The list no longer holds it.
 TEST(WipeSizeLimit, DeletesThePartlyOverwrittenFileThenShowsTheWriteError) {
     TempFolder dir;
     ASSERT_FALSE(addErin(dir.path()).empty());
@@ -243,7 +244,10 @@ TEST(WipeSizeLimit, DeletesThePartlyOverwrittenFileThenShowsTheWriteError) {
     ASSERT_TRUE(child.finished) << child.report;
     EXPECT_EQ(child.report.rfind("Cannot write file", 0), 0u) << child.report;
     EXPECT_TRUE(contains(child.report, std::strerror(EFBIG))) << child.report;
-    EXPECT_TRUE(contains(child.report, "Securely Wiping Profile...\n0")) << child.report;
+    EXPECT_TRUE(contains(child.report,
+                         "\nThe profile file was deleted without being overwritten: its contents "
+                         "may still be readable on the disk.\nStatus\n0"))
+        << child.report;
     EXPECT_TRUE(entries(dir.path() / "profiles").empty());
 }
 
@@ -419,13 +423,13 @@ TEST_P(WipePermission, SaysWhatItDidAndTheListShowsTheTruth) {
         if (::chmod((dir.path() / c.locked).c_str(), c.mode) != 0)
             return std::string("chmod failed");
         std::string overwritten = "not overwritten";
-        const PauseHook hook([&](int pass) {
+        Window w(dir.path());
+        w.wipeSteps.onPause = [&](int pass) {
             if (pass != 1) return;
             for (const auto& e : fs::directory_iterator(dir.path() / "profiles"))
                 if (e.path().filename().string().ends_with(".wipe") && readFile(e.path()) != old)
                     overwritten = "overwritten";
-        });
-        Window w(dir.path());
+        };
         w.fe.setText(Control::BuddyNameEdit, u"erin");
         w.fe.userClick(Control::DeleteBuddyBtn);
         ::chmod((dir.path() / c.locked).c_str(),
@@ -454,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, WipePermission,
     testing::Values(WipePermissionCase{"ReadOnlyFolder", "profiles", 0500, false,
                                        "/profiles/erin.bddy\". Permission denied\n"
-                                       "Securely Wiping Profile...\nnot overwritten\n1",
+                                       "Status\nnot overwritten\n1",
                                        true},
                     WipePermissionCase{"ReadOnlyFile", "profiles/erin.bddy", 0400, false,
                                        "Task completed\noverwritten\n0", false},
@@ -648,7 +652,6 @@ TEST(StaleTemporaryFiles, GoAtTheNextSaveOfTheirName) {
 }
 
 TEST(StaleTemporaryFiles, GoAtTheWipeOfTheirName) {
-    const PauseHook noPause([](int) {});  // the passes' writes without their pauses
     TempFolder dir;
     ASSERT_FALSE(addErin(dir.path()).empty());
     const fs::path profiles = dir.path() / "profiles";

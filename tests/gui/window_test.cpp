@@ -1,6 +1,7 @@
 // The window as a user meets it: typing, clicking and double-clicking real
 // widgets, and reading what they show.
 #include "window_fixture.h"
+#include "support/wipe_steps.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -374,9 +375,11 @@ TEST_F(WindowTest, WipeReportsItsPassesAndRemovesTheProfile) {
     // looked at, and runs its other passes without their pauses.
     std::promise<void> looked;
     std::shared_future<void> lookedAt = looked.get_future().share();
-    tessarn::app::setWipePassPause([lookedAt](int pass) {
+    tessarn::test::TestWipeSteps steps;
+    steps.onPause = [lookedAt](int pass) {
         if (pass == 1) lookedAt.wait_for(std::chrono::minutes(1));
-    });
+    };
+    tessarn.setWipeSteps(steps);
     click(Control::DeleteBuddyBtn);
     EXPECT_TRUE(fe.busy());
     QTest::qWait(200);
@@ -385,7 +388,7 @@ TEST_F(WindowTest, WipeReportsItsPassesAndRemovesTheProfile) {
     EXPECT_EQ(fe.operationLabel()->text(), QStringLiteral("Wiping 'carol'"));
     looked.set_value();
     waitIdle();
-    tessarn::app::setWipePassPause({});
+    tessarn.setWipeSteps(tessarn::core::plainWipeSteps());
     // One run over the whole wipe, to its end.
     EXPECT_EQ(lastTotal, tessarn::crypto::kOperationScale);
     EXPECT_EQ(lastDone, lastTotal);
