@@ -1,11 +1,11 @@
 // tessarn-cli as scripts and people use it: the built program in a child
 // process, compared with a headless window in this process for the same inputs.
-#include "support/headless.h"
 #include "app/settings.h"
 #include "app/tessarn.h"
 #include "cli/limits.h"
 #include "cli_runner.h"
 #include "crypto/codepage.h"
+#include "support/headless.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -845,6 +845,27 @@ TEST_F(CliProfiles, WipeRemovesTheProfileAndRefusesAMissingOne) {
     const Result missing = runCli({"buddy", "wipe", "erin", "--dir", m_dir.str()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("no buddy 'erin'"), std::string::npos) << missing.err;
+}
+
+// What a killed wipe left goes with the next command on the folder, and a
+// wipe of that name is then done: it says so and exits 0.
+TEST_F(CliProfiles, KilledWipesAreFinishedByTheNextCommand) {
+    const fs::path profiles = m_dir.path() / "profiles";
+    fs::create_directory(profiles);
+    const std::string left = std::string(1000, 'A') + "what a killed wipe left";
+    for (const char* name : {".erin.bddy.42.wipe", ".bob.bddy.7.wipe"})
+        std::ofstream(profiles / name, std::ios::binary) << left;
+
+    const Result list = runCli({"buddy", "list", "--dir", m_dir.str()});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "");
+    EXPECT_TRUE(fs::is_empty(profiles));
+
+    std::ofstream(profiles / ".erin.bddy.43.wipe", std::ios::binary) << left;
+    const Result wipe = runCli({"buddy", "wipe", "erin", "--dir", m_dir.str()});
+    EXPECT_EQ(wipe.status, 0) << wipe.err;
+    EXPECT_EQ(wipe.err, "tessarn-cli: finished the wipe of 'erin' that was interrupted\n");
+    EXPECT_TRUE(fs::is_empty(profiles));
 }
 
 // Profiles under names that a terminal would show wrongly: buddy list prints

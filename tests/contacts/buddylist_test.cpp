@@ -6,6 +6,7 @@
 #include "keygen/keygen.h"
 
 #include "contacts_fixture.h"
+#include "support/gate.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,6 +27,7 @@
 using namespace contacts_test;
 namespace tc = tessarn::contacts;
 using tessarn::app::Colour;
+using tessarn::test::Gate;
 
 namespace {
 
@@ -509,26 +511,6 @@ fs::path onlyWipeFile(const fs::path& profile) {
     return found.size() == 1 ? found[0] : fs::path();
 }
 
-// A one-way signal between two threads, waited for at most a minute (a
-// bound for a hang, never reached by a working wipe on any machine).
-class Gate {
-public:
-    void open() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    bool wait() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::minutes(1), [&] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-};
-
 }  // namespace
 
 TEST(WipeBuddy, OverwritesTheSameFileInPlaceThenDeletesIt) {
@@ -1011,6 +993,28 @@ TEST(WipeBuddy, AProfileSavedWhileTheWipeRunsSurvivesIt) {
     loading.fe.userDoubleClick(Control::BuddyList);
     EXPECT_TRUE(loading.fe.messages().empty());
     EXPECT_EQ(loading[Control::I], u"the newer password");
+}
+
+// A save replaces the profile while its wipe waits for the lock: the wipe
+// leaves the newer profile alone and says so, and the status line is the
+// one before the press.
+TEST(WipeBuddy, ProfileReplacedWhileItsWipeWaitedIsLeftAloneAndTheWindowSaysSo) {
+    TempFolder dir;
+    const fs::path file = makeProfilesFolder(dir.path()) / "kim.bddy";
+    writeFile(file, "the old profile");
+    Window w(dir.path());
+    const Text statusBefore = w[Control::Status];
+    w.wipeSteps.onStep = [&](tessarn::core::WipeStep step) {
+        if (step != tessarn::core::WipeStep::Opened) return;
+        const std::string newer = "the newer profile";
+        tessarn::core::writeFileReplacing(file, tessarn::crypto::Bytes(newer.begin(), newer.end()));
+    };
+    w.fe.setText(Control::BuddyNameEdit, u"kim");
+    w.fe.userClick(Control::DeleteBuddyBtn);
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tessarn::core::kWipedMeanwhileMessage)});
+    EXPECT_EQ(w[Control::Status], statusBefore);
+    EXPECT_EQ(readFile(file), "the newer profile");
+    EXPECT_EQ(w.fe.state().buddyItems, std::vector<Text>{u"kim.bddy"});
 }
 
 // A wipe that died left its file under the hidden wipe name: the next
