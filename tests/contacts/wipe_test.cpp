@@ -286,6 +286,29 @@ TEST_F(WipeFixture, ReadDuringAWipeWaitsAndSaysSo) {
     EXPECT_EQ(*failure, "Cannot open file \"" + m_file.string() + "\". The profile is being wiped");
 }
 
+// A deletion that fails after all the passes (here a folder put where the
+// wipe file was) is a failure, never a wipe reported as done.
+TEST_F(WipeFixture, DeletionThatFailsAfterThePassesIsAFailure) {
+    writeFile(m_file, kOldProfile);
+    TestWipeSteps steps;
+    int passes = 0;
+    steps.onStep = [&](WipeStep step) {
+        if (step != WipeStep::PassWritten || ++passes != tessarn::core::kWipePasses) return;
+        for (const auto& e : fs::directory_iterator(m_profiles)) {
+            fs::remove(e.path());
+            fs::create_directories(e.path() / "in the way");
+        }
+    };
+    try {
+        wipe(steps);
+        ADD_FAILURE() << "the wipe reported success";
+    } catch (const tessarn::crypto::EFileError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot delete file \"" + m_file.string() + "\".", 0),
+                  0u)
+            << e.what();
+    }
+}
+
 // A wipe whose name holds nothing still finishes what a killed wipe of any
 // name left in the folder.
 TEST_F(WipeFixture, WipeOfANameWithoutAFileFinishesKilledWipes) {
