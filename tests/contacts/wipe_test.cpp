@@ -200,15 +200,24 @@ TEST_P(WipeOutOfDescriptors, LeavesTheProfileAndGivesTheReason) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::alarm(60);
+        TestWipeSteps steps;
+        tessarn::crypto::TipcEzRand& random = m_components.ipcEzRand;
+        const fs::path file = m_file;
+        // The sanitizer's check of a virtual call needs descriptors of its
+        // own the first time it meets a type: it meets them here.
+        static_cast<tessarn::core::WipeSteps&>(steps).pause(0);
+        static_cast<tessarn::crypto::WipeObserver&>(steps).reached(WipeStep::Opened);
         const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         ::close(lowest);
-        const rlimit few{static_cast<rlim_t>(lowest + GetParam()),
-                         static_cast<rlim_t>(lowest + GetParam())};
-        if (::setrlimit(RLIMIT_NOFILE, &few) != 0) ::_exit(2);
-        TestWipeSteps steps;
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        const rlimit normal = limit;
+        limit.rlim_cur = static_cast<rlim_t>(lowest + GetParam());
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
         try {
-            wipe(steps);
+            tessarn::core::wipeProfile(file, random, steps);
         } catch (const tessarn::crypto::EFileError& e) {
+            ::setrlimit(RLIMIT_NOFILE, &normal);
             ::_exit(std::strstr(e.what(), std::strerror(EMFILE)) ? 0 : 3);
         }
         ::_exit(4);
