@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -63,6 +64,19 @@ protected:
             found.push_back(e.path().filename().string());
         std::sort(found.begin(), found.end());
         return found;
+    }
+    // The exit status of body run in a forked child, which ends by _exit so
+    // that nothing of the test process runs twice; -1 when it did not exit.
+    static int exitOfChild(const std::function<int()>& body) {
+        const pid_t pid = ::fork();
+        if (pid < 0) return -1;
+        if (pid == 0) {
+            ::alarm(60);
+            ::_exit(body());
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
     }
     // Whether any file in the folder still holds a part of the old profile.
     bool oldBytesReadable() const {
@@ -145,10 +159,7 @@ class WipeKilled : public WipeFixture, public testing::WithParamInterface<KillCa
 TEST_P(WipeKilled, LeavesNothingReadableAfterTheNextOperation) {
     const KillCase& c = GetParam();
     writeFile(m_file, kOldProfile);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::alarm(60);
+    const int status = exitOfChild([&] {
         TestWipeSteps steps;
         int reached = 0;
         steps.onStep = [&](WipeStep step) {
@@ -158,11 +169,9 @@ TEST_P(WipeKilled, LeavesNothingReadableAfterTheNextOperation) {
             wipe(steps);
         } catch (...) {
         }
-        ::_exit(1);  // the step was never reached
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return 1;  // the step was never reached
+    });
+    ASSERT_EQ(status, 0);
 
     const std::vector<tessarn::core::Text> listed = tessarn::core::listProfiles(m_profiles);
     if (c.profileStays) {
@@ -196,10 +205,7 @@ class WipeOutOfDescriptors : public WipeFixture, public testing::WithParamInterf
 // rights stays at its name, untouched, and the message gives the reason.
 TEST_P(WipeOutOfDescriptors, LeavesTheProfileAndGivesTheReason) {
     writeFile(m_file, kOldProfile);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::alarm(60);
+    const int status = exitOfChild([&] {
         TestWipeSteps steps;
         tessarn::crypto::TipcEzRand& random = m_components.ipcEzRand;
         const fs::path file = m_file;
@@ -213,19 +219,16 @@ TEST_P(WipeOutOfDescriptors, LeavesTheProfileAndGivesTheReason) {
         ::getrlimit(RLIMIT_NOFILE, &limit);
         const rlimit normal = limit;
         limit.rlim_cur = static_cast<rlim_t>(lowest + GetParam());
-        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
         try {
             tessarn::core::wipeProfile(file, random, steps);
         } catch (const tessarn::crypto::EFileError& e) {
             ::setrlimit(RLIMIT_NOFILE, &normal);
-            ::_exit(std::strstr(e.what(), std::strerror(EMFILE)) ? 0 : 3);
+            return std::strstr(e.what(), std::strerror(EMFILE)) ? 0 : 3;
         }
-        ::_exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return 4;
+    });
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(m_file), kOldProfile);
     EXPECT_EQ(names(), std::vector<std::string>{"x.bddy"});
 }
