@@ -127,8 +127,11 @@ TESSARN_SHA512_TARGET inline __attribute__((always_inline)) void vectorCompress(
 #undef TESSARN_STEP
 #undef TESSARN_STORE_WK
 
-TESSARN_SHA512_TARGET void vectorCompressCall(const std::uint64_t* in, const std::uint64_t* block,
-                                              std::uint64_t* out) {
+// One out-of-line body that the PBKDF2 loop calls twice: inlined twice into
+// the loop, the code doubled in size and its speed came to depend on where the
+// linker happened to place it; a call costs little beside 80 rounds.
+TESSARN_SHA512_TARGET __attribute__((noinline, aligned(64))) void vectorCompressCall(
+    const std::uint64_t* in, const std::uint64_t* block, std::uint64_t* out) {
     vectorCompress(in, block, out);
 }
 
@@ -137,8 +140,8 @@ TESSARN_SHA512_TARGET void vectorChain(const std::uint64_t* inner, const std::ui
     __m128i acc0 = TESSARN_LOAD(acc), acc1 = TESSARN_LOAD(acc + 2), acc2 = TESSARN_LOAD(acc + 4),
             acc3 = TESSARN_LOAD(acc + 6);
     for (std::int64_t j = 0; j < n; ++j) {
-        vectorCompress(inner, block, block);
-        vectorCompress(outer, block, block);
+        vectorCompressCall(inner, block, block);
+        vectorCompressCall(outer, block, block);
         acc0 = _mm_xor_si128(acc0, TESSARN_LOAD(block));
         acc1 = _mm_xor_si128(acc1, TESSARN_LOAD(block + 2));
         acc2 = _mm_xor_si128(acc2, TESSARN_LOAD(block + 4));
