@@ -18,7 +18,6 @@
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -248,10 +247,21 @@ public:
         m_warned = true;
         warn(utf8(core::kOpenProfilesFolderMessage));
     }
+    /// The contact list. A folder that is there but cannot be read (a link
+    /// to a volume that is not mounted) is an error: a list that shows
+    /// nothing must mean that there are no profiles.
+    std::vector<Text> items() const {
+        try {
+            return core::listProfiles(profiles());
+        } catch (const core::EUnreadableFolder& e) {
+            throw Failure("cannot read the folder '" + e.folder().string() +
+                          "': " + std::strerror(e.error()));
+        }
+    }
     bool hasBuddy(const std::string& name) const {
         const Text item = crypto::utf8ToUtf16(name) + Text(core::kProfileSuffix);
-        const auto items = core::listProfiles(profiles());
-        return std::find(items.begin(), items.end(), item) != items.end();
+        const auto list = items();
+        return std::find(list.begin(), list.end(), item) != list.end();
     }
 
 private:
@@ -528,27 +538,12 @@ void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes&
     if (encrypt) writeOut(std::string("\n"));
 }
 
-// The list shows nothing for a folder it cannot read; a listing that shows
-// nothing must mean that there are no profiles. No folder at all is none.
-void checkProfilesFolderReadable(const std::string& dir) {
-    const std::string folder = dir + "/" + core::kProfilesFolder;
-    DIR* d = ::opendir(folder.c_str());
-    if (!d && errno == ENOENT) return;
-    if (!d) throw Failure("cannot read the folder '" + folder + "': " + std::strerror(errno));
-    errno = 0;
-    while (::readdir(d)) {
-    }
-    const int error = errno;
-    ::closedir(d);
-    if (error) throw Failure("cannot read the folder '" + folder + "': " + std::strerror(error));
-}
-
-void runBuddyList(Session& w, const Options& o) {
-    checkProfilesFolderReadable(o.dir);
+void runBuddyList(Session& w) {
+    const std::vector<Text> items = w.items();
     w.noticeProfilesFolder();
     std::string out;
     const std::u16string_view suffix = core::kProfileSuffix;
-    for (const Text& item : core::listProfiles(w.profiles())) {
+    for (const Text& item : items) {
         std::u16string_view name = item;
         if (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix)
             name.remove_suffix(suffix.size());
@@ -742,7 +737,7 @@ int run(const Options& o) {
             runCrypt(w, o, secrets, message);
             break;
         case Command::BuddyList:
-            runBuddyList(w, o);
+            runBuddyList(w);
             break;
         case Command::BuddyAdd:
             runBuddyAdd(w, o, secrets);

@@ -972,15 +972,33 @@ TEST_F(CliProfiles, ListOfAFolderThatCannotBeReadIsAnError) {
          [&] { writeFile(profiles, "no folder", fs::perms::owner_read | fs::perms::owner_write); },
          ENOTDIR},
         {"loop", [&] { fs::create_symlink(profiles, profiles); }, ELOOP},
+        {"dangling link", [&] { fs::create_symlink(m_dir.path() / "nowhere", profiles); }, ENOENT},
+        {"link to a volume that is not mounted",
+         [&] {
+             fs::create_directories(m_dir.path() / "media" / "usb");
+             fs::create_symlink(m_dir.path() / "media" / "usb" / "profiles", profiles);
+         },
+         ENOENT},
+        {"link to a file",
+         [&] {
+             writeFile(m_dir.path() / "file", "no folder",
+                       fs::perms::owner_read | fs::perms::owner_write);
+             fs::create_symlink(m_dir.path() / "file", profiles);
+         },
+         ENOTDIR},
     };
     for (const auto& c : cases) {
         c.make();
+        const std::string error = "tessarn-cli: cannot read the folder '" + m_dir.str() +
+                                  "/profiles': " + std::strerror(c.error) + "\n";
         const Result r = runCli({"buddy", "list", "--dir", m_dir.str()});
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_EQ(r.out, "") << c.name;
-        EXPECT_EQ(r.err, "tessarn-cli: cannot read the folder '" + m_dir.str() +
-                             "/profiles': " + std::strerror(c.error) + "\n")
-            << c.name;
+        EXPECT_EQ(r.err, error) << c.name;
+        // A name is looked for in the same list: the same error, not "no buddy".
+        const Result show = runCli({"buddy", "show", "erin", "--dir", m_dir.str()});
+        EXPECT_EQ(show.status, 1) << c.name;
+        EXPECT_EQ(show.err, error) << c.name;
         fs::remove(profiles);
     }
 }
