@@ -263,6 +263,11 @@ public:
         const auto list = items();
         return std::find(list.begin(), list.end(), item) != list.end();
     }
+    /// A name given on the command line: as a shell hands it over, or as
+    /// `buddy list` prints it.
+    std::string buddyName(const std::string& argument) const {
+        return nameOfArgument(argument, [this](const std::string& name) { return hasBuddy(name); });
+    }
 
 private:
     std::filesystem::path m_dir;
@@ -673,8 +678,9 @@ void takeTestWipePause() {
 
 }  // namespace
 
-int run(const Options& o) {
+int run(const Options& given) {
     takeTestWipePause();
+    Options o = given;
     const Command c = o.command;
     const bool crypt = c == Command::Encrypt || c == Command::Decrypt;
 
@@ -706,6 +712,8 @@ int run(const Options& o) {
         ~Installed() { g_progress = nullptr; }
     } installed(progress);
     Session w(o.dir, progress);
+    if (o.buddy) o.buddy = w.buddyName(*o.buddy);
+    if (!o.name.empty()) o.name = w.buddyName(o.name);
     const std::string* buddy = o.buddy                                                ? &*o.buddy
                                : (c == Command::BuddyShow || c == Command::BuddyWipe) ? &o.name
                                                                                       : nullptr;

@@ -857,10 +857,12 @@ TEST_F(CliProfiles, WipeRemovesTheProfileAndRefusesAMissingOne) {
     EXPECT_NE(missing.err.find("no buddy 'erin'"), std::string::npos) << missing.err;
 }
 
-// Profiles under names that a terminal would show wrongly: buddy list prints
-// them quoted as a shell reads them, and show and wipe take that form back;
+// Profiles under names that a terminal would show wrongly or a shell would
+// read as something else: buddy list prints them quoted as bash reads them,
+// and show and wipe take both the name that bash makes of a pasted printed
+// form and the printed form itself (as a script reading the list passes it);
 // a name that starts with '-' follows "--".
-TEST_F(CliProfiles, NamesWithControlCharactersArePrintedQuotedAndTakenBack) {
+TEST_F(CliProfiles, NamesAShellWouldChangeArePrintedQuotedAndTakenBack) {
     const NoWipePauses noPauses;
     const std::string keys = lines({utf8(kPassword), utf8(kPassphrase)});
     ASSERT_EQ(
@@ -870,10 +872,17 @@ TEST_F(CliProfiles, NamesWithControlCharactersArePrintedQuotedAndTakenBack) {
     const struct {
         std::string file, printed;
     } cases[] = {
-        {"line\nbreak", "'line'$'\\n''break'"}, {"tab\there", "'tab'$'\\t''here'"},
-        {"back\\slash", "'back\\slash'"},       {"it's", "it's"},
-        {"'quoted'", "\\''quoted'\\'"},         {"-dash", "-dash"},
+        {"line\nbreak", "'line'$'\\n''break'"},
+        {"tab\there", "'tab'$'\\t''here'"},
+        {"back\\slash", "'back\\slash'"},
+        {"it's", "'it'\\''s'"},
+        {"'quoted'", "\\''quoted'\\'"},
+        {"quoted", "quoted"},  // what the quoted form of "'quoted'" reads back to
+        {"-dash", "-dash"},
         {"esc\x1b[31m", "'esc'$'\\033''[31m'"},
+        {"sp ace", "'sp ace'"},
+        {"$(touch pwned)", "'$(touch pwned)'"},
+        {"*", "'*'"},
     };
     for (const auto& c : cases)
         fs::copy_file(profiles / "base.bddy", profiles / (c.file + ".bddy"));
@@ -885,22 +894,39 @@ TEST_F(CliProfiles, NamesWithControlCharactersArePrintedQuotedAndTakenBack) {
             << list.out;
     const Result base = runCli({"buddy", "show", "base"}, profileSecrets(), m_dir.str());
     ASSERT_EQ(base.status, 0) << base.err;
+    // The printed form pasted into a bash command line.
+    auto pasted = [&](const std::string& command, const std::string& printed) {
+        return cli_test::runProgram(
+            "bash",
+            {"--norc", "--noprofile", "-c", "exec \"$0\" buddy " + command + " -- " + printed,
+             cli_test::cliPath()},
+            command == "show" ? profileSecrets() : "", m_dir.str());
+    };
     for (const auto& c : cases) {
         const Result shown =
             runCli({"buddy", "show", "--", c.printed}, profileSecrets(), m_dir.str());
         EXPECT_EQ(shown.status, 0) << c.printed << ": " << shown.err;
         EXPECT_EQ(shown.out, base.out) << c.printed;
-        // One wipe stands for all: each is 250 flushed writes.
+        const Result shownByBash = pasted("show", c.printed);
+        EXPECT_EQ(shownByBash.status, 0) << c.printed << ": " << shownByBash.err;
+        EXPECT_EQ(shownByBash.out, base.out) << c.printed;
+        // Two wipes stand for all (each is 250 flushed writes): the printed
+        // form as it is, and pasted where it could be taken for another name.
         if (c.file == "line\nbreak") {
             const Result wiped =
                 runCli({"buddy", "wipe", "--quiet", "--dir", m_dir.str(), "--", c.printed});
             EXPECT_EQ(wiped.status, 0) << c.printed << ": " << wiped.err;
+        } else if (c.file == "'quoted'") {
+            const Result wiped = pasted("wipe --quiet", c.printed);
+            EXPECT_EQ(wiped.status, 0) << c.printed << ": " << wiped.err;
+            EXPECT_TRUE(fs::exists(profiles / "quoted.bddy"));
         } else {
             fs::remove(profiles / (c.file + ".bddy"));
         }
         EXPECT_FALSE(fs::exists(fs::symlink_status(profiles / (c.file + ".bddy")))) << c.printed;
     }
     EXPECT_EQ(runCli({"buddy", "list", "--dir", m_dir.str()}).out, "base\n");
+    EXPECT_FALSE(fs::exists(m_dir.path() / "pwned"));
     // Without "--" a name that starts with '-' is an option.
     EXPECT_EQ(runCli({"buddy", "wipe", "-dash", "--dir", m_dir.str()}).status, 2);
 }
