@@ -132,23 +132,40 @@ SecureString utf8Of(const Text& t) {
     return out;
 }
 
-SecureString jsonString(std::string_view utf8) {
-    SecureString out = "\"";
+// A JSON string, appended: only ASCII bytes are escaped, the rest is copied.
+void appendJsonString(SecureString& out, std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
     for (const char unit : utf8) {
         const auto c = static_cast<unsigned char>(unit);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c < 0x20 || c == 0x7F) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", c);
-            out += esc;
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
         } else {
             out += static_cast<char>(c);
         }
     }
     out += '"';
+}
+
+SecureString jsonString(std::string_view utf8) {
+    SecureString out;
+    appendJsonString(out, utf8);
     return out;
+}
+
+// The same for a window text: its UTF-8 in a buffer of its own, reserved at
+// its greatest size so that it never moves, and wiped (inline buffer
+// included) once appended.
+void appendJsonText(SecureString& out, const Text& text) {
+    crypto::Wiped<SecureString> utf8;
+    utf8->reserve(3 * text.size());
+    crypto::appendUtf8(text, *utf8);
+    appendJsonString(out, *utf8);
 }
 
 // Secrets as the window's texts, by kind; wiped when done.
@@ -320,6 +337,17 @@ const char* styleName(const SecureString& code) {
 }
 
 struct LoadedBuddy {
+    LoadedBuddy() = default;
+    LoadedBuddy(LoadedBuddy&&) = default;
+    LoadedBuddy& operator=(LoadedBuddy&&) = default;
+    // Short texts (a PIM, the style code) sit in the object itself, where
+    // no allocator wipes them.
+    ~LoadedBuddy() {
+        for (Text* t : {&record.password, &record.passphrase, &record.pim, &record.keyStyleCode})
+            crypto::wipe(*t);
+        crypto::wipe(keyStyleCode);
+    }
+
     core::ProfileRecord record;
     SecureString keyStyleCode;  // the record's fourth line in the code page
     core::KeyMaterial keys;
@@ -593,29 +621,56 @@ void runBuddyAdd(Session& w, const Options& o, const SecretTexts& s) {
     });
 }
 
+// The output holds the secrets. It is built by appending into one buffer,
+// reserved once at the most it can take (each UTF-16 unit gives at most three
+// bytes, each byte at most six as a JSON escape), so it never moves and no
+// temporary, short ones included, holds a copy; the buffer is wiped after
+// writing, inline buffer included, also when the write fails.
 void runBuddyShow(Session& w, const Options& o, const SecretTexts& s) {
     const LoadedBuddy b = loadBuddy(w, o.name, s);
-    const SecureString& code = b.keyStyleCode;
-    const std::string_view codeText(code.data(), code.size());
-    const char* style = styleName(code);
-    const SecureString password = utf8Of(b.record.password);
-    const SecureString passphrase = utf8Of(b.record.passphrase);
-    const SecureString pim = utf8Of(b.record.pim);
-    SecureString out;
+    const core::ProfileRecord& r = b.record;
+    const std::string_view code(b.keyStyleCode.data(), b.keyStyleCode.size());
+    const char* style = styleName(b.keyStyleCode);
+    crypto::Wiped<SecureString> wiped;
+    SecureString& out = *wiped;
+    constexpr std::size_t kFixedText = 160;  // the labels and a style word, either form
+    out.reserve(kFixedText + 6 * (o.name.size() + code.size() +
+                                  3 * (r.password.size() + r.passphrase.size() + r.pim.size())));
     if (o.json) {
-        out =
-            "{\n  \"name\": " + jsonString(o.name) + ",\n  \"password\": " + jsonString(password) +
-            ",\n  \"passphrase\": " + jsonString(passphrase) + ",\n  \"pim\": " + jsonString(pim) +
-            ",\n  \"style\": " + (style ? jsonString(style) : SecureString("null")) +
-            ",\n  \"styleCode\": " + jsonString(codeText) + "\n}\n";
+        out += "{\n  \"name\": ";
+        appendJsonString(out, o.name);
+        out += ",\n  \"password\": ";
+        appendJsonText(out, r.password);
+        out += ",\n  \"passphrase\": ";
+        appendJsonText(out, r.passphrase);
+        out += ",\n  \"pim\": ";
+        appendJsonText(out, r.pim);
+        out += ",\n  \"style\": ";
+        if (style)
+            appendJsonString(out, style);
+        else
+            out += "null";
+        out += ",\n  \"styleCode\": ";
+        appendJsonString(out, code);
+        out += "\n}\n";
     } else {
-        out =
-            "password: " + password + "\npassphrase: " + passphrase + "\npim: " + pim +
-            "\nstyle: " + (style ? SecureString(style) : "code '" + SecureString(codeText) + "'") +
-            "\n";
+        out += "password: ";
+        crypto::appendUtf8(r.password, out);
+        out += "\npassphrase: ";
+        crypto::appendUtf8(r.passphrase, out);
+        out += "\npim: ";
+        crypto::appendUtf8(r.pim, out);
+        out += "\nstyle: ";
+        if (style) {
+            out += style;
+        } else {
+            out += "code '";
+            out += code;
+            out += '\'';
+        }
+        out += '\n';
     }
     writeOut(out);
-    crypto::wipe(out);
 }
 
 // "Wipe Buddy": the name as given; the file taken from its name, the passes

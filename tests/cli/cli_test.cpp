@@ -1,11 +1,11 @@
 // tessarn-cli as scripts and people use it: the built program in a child
 // process, compared with a headless window in this process for the same inputs.
-#include "support/headless.h"
 #include "app/settings.h"
 #include "app/tessarn.h"
 #include "cli/limits.h"
 #include "cli_runner.h"
 #include "crypto/codepage.h"
+#include "support/headless.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -738,6 +738,41 @@ TEST_F(CliProfiles, AddedByTheWindowShowsInTheProgram) {
     EXPECT_EQ(show.out, "password: " + utf8(kPassword) + "\npassphrase: " + utf8(kPassphrase) +
                             "\npim: 3\nstyle: easymode\n");
     EXPECT_EQ(show.err, "");  // the secrets go to standard output only
+}
+
+// The output is built piece by piece into one buffer: each secret, whatever
+// its size, lands whole and in its place, escaped in JSON where JSON needs it.
+TEST_F(CliProfiles, ShowPrintsEachSecretWholeInBothForms) {
+    const struct {
+        const char* name;
+        std::string password, passphrase, pim, style, json;
+    } cases[] = {
+        {"ten", "ten chars!", "p\xC3\xA4ssphrase", "7", "paranoia",
+         "{\n  \"name\": \"ten\",\n  \"password\": \"ten chars!\",\n  \"passphrase\": "
+         "\"p\xC3\xA4ssphrase\",\n  \"pim\": \"7\",\n  \"style\": \"paranoia\",\n  "
+         "\"styleCode\": \"0\"\n}\n"},
+        {"esc \"q\"", "ab\"c\\d\tefgh", std::string(100, 'x') + "\xE2\x82\xAC", "42", "luks",
+         "{\n  \"name\": \"esc \\\"q\\\"\",\n  \"password\": \"ab\\\"c\\\\d\\u0009efgh\",\n  "
+         "\"passphrase\": \"" +
+             std::string(100, 'x') +
+             "\xE2\x82\xAC\",\n  \"pim\": \"42\",\n  \"style\": \"luks\",\n  "
+             "\"styleCode\": \"1\"\n}\n"},
+    };
+    for (const auto& c : cases) {
+        const Result add =
+            runCli({"buddy", "add", c.name, "--pim", c.pim, "--style", c.style},
+                   lines({c.password, c.passphrase}) + profileSecrets(), m_dir.str());
+        ASSERT_EQ(add.status, 0) << c.name << ": " << add.err;
+        const Result plain = runCli({"buddy", "show", c.name}, profileSecrets(), m_dir.str());
+        ASSERT_EQ(plain.status, 0) << c.name << ": " << plain.err;
+        EXPECT_EQ(plain.out, "password: " + c.password + "\npassphrase: " + c.passphrase +
+                                 "\npim: " + c.pim + "\nstyle: " + c.style + "\n")
+            << c.name;
+        const Result json =
+            runCli({"buddy", "show", c.name, "--json"}, profileSecrets(), m_dir.str());
+        ASSERT_EQ(json.status, 0) << c.name << ": " << json.err;
+        EXPECT_EQ(json.out, c.json) << c.name;
+    }
 }
 
 TEST_F(CliProfiles, WrongPinExitsOneWithTheWindowsMessage) {
