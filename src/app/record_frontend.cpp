@@ -268,8 +268,17 @@ bool RecordFrontEnd::readableByOthers(const std::string& folder) const {
 }
 
 void RecordFrontEnd::refreshBuddyList() {
-    record().buddyItems = core::listProfiles(m_workDir / core::kProfilesFolder);
+    Text failure;
+    try {
+        record().buddyItems = core::listProfiles(m_workDir / core::kProfilesFolder);
+    } catch (const core::EUnreadableFolder& e) {
+        record().buddyItems.clear();
+        failure = crypto::utf8ToUtf16(e.what());
+    }
     record().buddySelected = -1;
+    const bool news = !failure.empty() && failure != m_listFailure;
+    m_listFailure = failure;
+    if (news) showWarning(failure);
 }
 
 Text RecordFrontEnd::selectedBuddyItem() const {

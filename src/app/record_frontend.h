@@ -48,6 +48,8 @@ public:
     }
     std::size_t fileNameLimit(const std::string& folder) const override;
     bool readableByOthers(const std::string& folder) const override;
+    /// A folder that is there but cannot be read lists nothing and says why
+    /// in a warning, once until the list can be read again.
     void refreshBuddyList() override;
     Text selectedBuddyItem() const override;
     void setHintHidePause(int milliseconds) override;
@@ -111,6 +113,8 @@ private:
 
     WindowState m_state;
     std::filesystem::path m_workDir;
+    /// Why the last refresh could not list the folder (empty: it could).
+    Text m_listFailure;
 };
 
 }  // namespace tessarn::app

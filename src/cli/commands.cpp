@@ -18,7 +18,6 @@
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,23 +130,40 @@ SecureString utf8Of(const Text& t) {
     return out;
 }
 
-SecureString jsonString(std::string_view utf8) {
-    SecureString out = "\"";
+// A JSON string, appended: only ASCII bytes are escaped, the rest is copied.
+void appendJsonString(SecureString& out, std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
     for (const char unit : utf8) {
         const auto c = static_cast<unsigned char>(unit);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c < 0x20 || c == 0x7F) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", c);
-            out += esc;
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
         } else {
             out += static_cast<char>(c);
         }
     }
     out += '"';
+}
+
+SecureString jsonString(std::string_view utf8) {
+    SecureString out;
+    appendJsonString(out, utf8);
     return out;
+}
+
+// The same for a window text: its UTF-8 in a buffer of its own, reserved at
+// its greatest size so that it never moves, and wiped (inline buffer
+// included) once appended.
+void appendJsonText(SecureString& out, const Text& text) {
+    crypto::Wiped<SecureString> utf8;
+    utf8->reserve(3 * text.size());
+    crypto::appendUtf8(text, *utf8);
+    appendJsonString(out, *utf8);
 }
 
 // Secrets as the window's texts, by kind; wiped when done.
@@ -249,10 +265,26 @@ public:
         m_warned = true;
         warn(utf8(core::kOpenProfilesFolderMessage));
     }
+    /// The contact list. A folder that is there but cannot be read (a link
+    /// to a volume that is not mounted) is an error: a list that shows
+    /// nothing must mean that there are no profiles.
+    std::vector<Text> items() const {
+        try {
+            return core::listProfiles(profiles());
+        } catch (const core::EUnreadableFolder& e) {
+            throw Failure("cannot read the folder '" + e.folder().string() +
+                          "': " + std::strerror(e.error()));
+        }
+    }
     bool hasBuddy(const std::string& name) const {
         const Text item = crypto::utf8ToUtf16(name) + Text(core::kProfileSuffix);
-        const auto items = core::listProfiles(profiles());
-        return std::find(items.begin(), items.end(), item) != items.end();
+        const auto list = items();
+        return std::find(list.begin(), list.end(), item) != list.end();
+    }
+    /// A name given on the command line: as a shell hands it over, or as
+    /// `buddy list` prints it.
+    std::string buddyName(const std::string& argument) const {
+        return nameOfArgument(argument, [this](const std::string& name) { return hasBuddy(name); });
     }
 
     /// Whether the start finished a killed wipe of that buddy.
@@ -314,6 +346,17 @@ const char* styleName(const SecureString& code) {
 }
 
 struct LoadedBuddy {
+    LoadedBuddy() = default;
+    LoadedBuddy(LoadedBuddy&&) = default;
+    LoadedBuddy& operator=(LoadedBuddy&&) = default;
+    // Short texts (a PIM, the style code) sit in the object itself, where
+    // no allocator wipes them.
+    ~LoadedBuddy() {
+        for (Text* t : {&record.password, &record.passphrase, &record.pim, &record.keyStyleCode})
+            crypto::wipe(*t);
+        crypto::wipe(keyStyleCode);
+    }
+
     core::ProfileRecord record;
     SecureString keyStyleCode;  // the record's fourth line in the code page
     core::KeyMaterial keys;
@@ -537,27 +580,12 @@ void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes&
     if (encrypt) writeOut(std::string("\n"));
 }
 
-// The list shows nothing for a folder it cannot read; a listing that shows
-// nothing must mean that there are no profiles. No folder at all is none.
-void checkProfilesFolderReadable(const std::string& dir) {
-    const std::string folder = dir + "/" + core::kProfilesFolder;
-    DIR* d = ::opendir(folder.c_str());
-    if (!d && errno == ENOENT) return;
-    if (!d) throw Failure("cannot read the folder '" + folder + "': " + std::strerror(errno));
-    errno = 0;
-    while (::readdir(d)) {
-    }
-    const int error = errno;
-    ::closedir(d);
-    if (error) throw Failure("cannot read the folder '" + folder + "': " + std::strerror(error));
-}
-
-void runBuddyList(Session& w, const Options& o) {
-    checkProfilesFolderReadable(o.dir);
+void runBuddyList(Session& w) {
+    const std::vector<Text> items = w.items();
     w.noticeProfilesFolder();
     std::string out;
     const std::u16string_view suffix = core::kProfileSuffix;
-    for (const Text& item : core::listProfiles(w.profiles())) {
+    for (const Text& item : items) {
         std::u16string_view name = item;
         if (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix)
             name.remove_suffix(suffix.size());
@@ -602,29 +630,56 @@ void runBuddyAdd(Session& w, const Options& o, const SecretTexts& s) {
     });
 }
 
+// The output holds the secrets. It is built by appending into one buffer,
+// reserved once at the most it can take (each UTF-16 unit gives at most three
+// bytes, each byte at most six as a JSON escape), so it never moves and no
+// temporary, short ones included, holds a copy; the buffer is wiped after
+// writing, inline buffer included, also when the write fails.
 void runBuddyShow(Session& w, const Options& o, const SecretTexts& s) {
     const LoadedBuddy b = loadBuddy(w, o.name, s);
-    const SecureString& code = b.keyStyleCode;
-    const std::string_view codeText(code.data(), code.size());
-    const char* style = styleName(code);
-    const SecureString password = utf8Of(b.record.password);
-    const SecureString passphrase = utf8Of(b.record.passphrase);
-    const SecureString pim = utf8Of(b.record.pim);
-    SecureString out;
+    const core::ProfileRecord& r = b.record;
+    const std::string_view code(b.keyStyleCode.data(), b.keyStyleCode.size());
+    const char* style = styleName(b.keyStyleCode);
+    crypto::Wiped<SecureString> wiped;
+    SecureString& out = *wiped;
+    constexpr std::size_t kFixedText = 160;  // the labels and a style word, either form
+    out.reserve(kFixedText + 6 * (o.name.size() + code.size() +
+                                  3 * (r.password.size() + r.passphrase.size() + r.pim.size())));
     if (o.json) {
-        out =
-            "{\n  \"name\": " + jsonString(o.name) + ",\n  \"password\": " + jsonString(password) +
-            ",\n  \"passphrase\": " + jsonString(passphrase) + ",\n  \"pim\": " + jsonString(pim) +
-            ",\n  \"style\": " + (style ? jsonString(style) : SecureString("null")) +
-            ",\n  \"styleCode\": " + jsonString(codeText) + "\n}\n";
+        out += "{\n  \"name\": ";
+        appendJsonString(out, o.name);
+        out += ",\n  \"password\": ";
+        appendJsonText(out, r.password);
+        out += ",\n  \"passphrase\": ";
+        appendJsonText(out, r.passphrase);
+        out += ",\n  \"pim\": ";
+        appendJsonText(out, r.pim);
+        out += ",\n  \"style\": ";
+        if (style)
+            appendJsonString(out, style);
+        else
+            out += "null";
+        out += ",\n  \"styleCode\": ";
+        appendJsonString(out, code);
+        out += "\n}\n";
     } else {
-        out =
-            "password: " + password + "\npassphrase: " + passphrase + "\npim: " + pim +
-            "\nstyle: " + (style ? SecureString(style) : "code '" + SecureString(codeText) + "'") +
-            "\n";
+        out += "password: ";
+        crypto::appendUtf8(r.password, out);
+        out += "\npassphrase: ";
+        crypto::appendUtf8(r.passphrase, out);
+        out += "\npim: ";
+        crypto::appendUtf8(r.pim, out);
+        out += "\nstyle: ";
+        if (style) {
+            out += style;
+        } else {
+            out += "code '";
+            out += code;
+            out += '\'';
+        }
+        out += '\n';
     }
     writeOut(out);
-    crypto::wipe(out);
 }
 
 // "Wipe Buddy": the name as given; the file taken from its name, the passes
@@ -656,7 +711,8 @@ void runBuddyWipe(Session& w, const Options& o) {
 
 }  // namespace
 
-int run(const Options& o) {
+int run(const Options& given) {
+    Options o = given;
     const Command c = o.command;
     const bool crypt = c == Command::Encrypt || c == Command::Decrypt;
 
@@ -688,6 +744,8 @@ int run(const Options& o) {
         ~Installed() { g_progress = nullptr; }
     } installed(progress);
     Session w(o.dir, progress);
+    if (o.buddy) o.buddy = w.buddyName(*o.buddy);
+    if (!o.name.empty()) o.name = w.buddyName(o.name);
     const std::string* buddy = o.buddy                                                ? &*o.buddy
                                : (c == Command::BuddyShow || c == Command::BuddyWipe) ? &o.name
                                                                                       : nullptr;
@@ -726,7 +784,7 @@ int run(const Options& o) {
             runCrypt(w, o, secrets, message);
             break;
         case Command::BuddyList:
-            runBuddyList(w, o);
+            runBuddyList(w);
             break;
         case Command::BuddyAdd:
             runBuddyAdd(w, o, secrets);

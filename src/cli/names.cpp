@@ -1,6 +1,7 @@
 #include "cli/names.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace tessarn::cli {
 namespace {
@@ -21,11 +22,25 @@ std::size_t controlLength(const std::string& s, std::size_t at) {
     return 0;
 }
 
+// What bash reads in an unquoted word as something else than itself: blanks
+// and the operators end the word, quotes and '\' quote, '$' and '`' expand,
+// '*', '?' and '[' glob, '{' and '}' expand braces, '!' and '^' reach the
+// history.
+constexpr std::string_view kShellSpecial = " \"'\\$`*?[|&;<>(){}!^";
+
+// '#' starts a comment and '~' a home folder at the start of a word, and '~'
+// also after the '=' or ':' of a word that looks like an assignment.
+bool specialAt(const std::string& name, std::size_t at) {
+    const char c = name[at];
+    if (kShellSpecial.find(c) != std::string_view::npos) return true;
+    if (c == '#') return at == 0;
+    if (c == '~') return at == 0 || name[at - 1] == '=' || name[at - 1] == ':';
+    return false;
+}
+
 bool needsQuoting(const std::string& name) {
-    if (!name.empty() && name[0] == '\'') return true;
-    if (name.rfind("$'", 0) == 0) return true;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (name[i] == '\\' || controlLength(name, i) > 0) return true;
+        if (specialAt(name, i) || controlLength(name, i) > 0) return true;
     return false;
 }
 
@@ -179,6 +194,20 @@ std::optional<std::string> nameFromPrinted(const std::string& s) {
         }
     }
     return out;
+}
+
+bool someReading(const std::string& argument,
+                 const std::function<bool(const std::string&)>& valid) {
+    if (valid(argument)) return true;
+    const auto name = nameFromPrinted(argument);
+    return name && valid(*name);
+}
+
+std::string nameOfArgument(const std::string& argument,
+                           const std::function<bool(const std::string&)>& listed) {
+    auto name = nameFromPrinted(argument);
+    if (!name || listed(argument)) return argument;
+    return *name;
 }
 
 }  // namespace tessarn::cli

@@ -326,8 +326,9 @@ Options parseArguments(const std::vector<std::string>& args) {
                 o.age = true;
                 break;
             case Opt::Buddy:
-                o.buddy = nameOfArgument(g.value);
-                if (!folderEntryName(*o.buddy)) usage("--buddy takes a buddy name without '/'", c);
+                o.buddy = g.value;
+                if (!someReading(*o.buddy, folderEntryName))
+                    usage("--buddy takes a buddy name without '/'", c);
                 break;
             case Opt::Dir:
                 if (g.value.empty()) usage("--dir takes a folder", c);
@@ -376,10 +377,10 @@ Options parseArguments(const std::vector<std::string>& args) {
         case Command::BuddyWipe:
             if (rest.empty()) usage("missing buddy NAME", c);
             if (rest.size() > 1) usage("one buddy NAME only", c);
-            o.name = nameOfArgument(rest[0]);
-            if (c == Command::BuddyAdd && !plainName(o.name))
+            o.name = rest[0];
+            if (c == Command::BuddyAdd && !someReading(o.name, plainName))
                 usage("a buddy NAME is a plain name without '/' or control characters", c);
-            if (!folderEntryName(o.name))
+            if (!someReading(o.name, folderEntryName))
                 usage("a buddy NAME names a file of the profiles folder: no '/', not '.' or '..'",
                       c);
             break;
@@ -502,9 +503,12 @@ const char* const kTextText =
     "window; a warning on standard error says so.\n";
 
 const char* const kNamesText =
-    "A name that holds a control character or a backslash, or that starts with a\n"
-    "quote, is printed quoted the way a shell reads it back ('a'$'\\n''b'); NAME\n"
-    "takes that form as well. Put -- before a NAME that starts with '-'.\n";
+    "A name that bash would read as something else (with a blank, a quote, a\n"
+    "backslash, one of $ ` * ? [ ; & | < > ( ) { } ! ^ or a control character,\n"
+    "or with # or ~ at its start) is printed in single quotes, control\n"
+    "characters in $'...' ('sp ace', 'it'\\''s', 'a'$'\\n''b'): pasted into bash,\n"
+    "it gives the name. NAME takes that form as it is too. Put -- before a NAME\n"
+    "that starts with '-'.\n";
 
 const char* const kAgeText =
     "Age armor (encrypt --age, and decrypt of armor) carries the message's bytes\n"
@@ -589,7 +593,8 @@ std::string helpText(Command c) {
             t = "Usage: tessarn-cli buddy list\n\n"
                 "Prints the name of every profile in DIR/profiles, one per line, in the\n"
                 "order of the window's contact list. A folder that cannot be read is an\n"
-                "error; no profiles folder is an empty list.\n";
+                "error, also a profiles link that leads nowhere (a volume not mounted); no\n"
+                "profiles folder at all is an empty list.\n";
             t += kNamesText;
             break;
         case Command::BuddyAdd:

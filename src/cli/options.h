@@ -19,6 +19,9 @@ enum class Command { None, Keygen, Encrypt, Decrypt, BuddyList, BuddyAdd, BuddyS
 /// The --style word of a key style ("paranoia", "luks", "veracrypt", "easymode").
 const char* styleWord(core::KeyStyle style);
 
+/// The command line as parsed. The buddy names (`buddy`, `name`) are kept as
+/// given, a name or its printed form (cli/names.h): which one they stand for
+/// is known once the profiles folder is.
 struct Options {
     Command command = Command::None;
     bool help = false;

@@ -4,7 +4,11 @@
 
 #include "crypto/codepage.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cwctype>
 #include <system_error>
 
@@ -81,6 +85,11 @@ std::string profileItemPath(const Text& item) {
     return std::string(kProfilesFolder) + "/" + crypto::utf16ToUtf8(item);
 }
 
+EUnreadableFolder::EUnreadableFolder(const std::filesystem::path& folder, int error)
+    : EFileError("Cannot read folder \"" + folder.string() + "\". " + std::strerror(error)),
+      m_folder(folder),
+      m_error(error) {}
+
 std::vector<Text> listProfiles(const std::filesystem::path& folder) {
     // Every operation on the folder lists it (the window at its start and
     // after each change, every command of tessarn-cli), so what a killed wipe
@@ -88,8 +97,17 @@ std::vector<Text> listProfiles(const std::filesystem::path& folder) {
     static_cast<void>(crypto::finishAbandonedWipes(folder));
     std::vector<Text> items;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) {
+        // Only where the name itself is missing: a link by that name that
+        // leads nowhere is a folder that cannot be reached.
+        struct stat st {};
+        if (ec == std::errc::no_such_file_or_directory && ::lstat(folder.c_str(), &st) != 0 &&
+            errno == ENOENT)
+            return items;
+        throw EUnreadableFolder(folder, ec.value());
+    }
+    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code typeError;
         // A name that is no UTF-8 has no exact text: the item would name
@@ -100,6 +118,7 @@ std::vector<Text> listProfiles(const std::filesystem::path& folder) {
         if (text.size() <= kProfileSuffix.size() || !text.ends_with(kProfileSuffix)) continue;
         items.push_back(text);
     }
+    if (ec) throw EUnreadableFolder(folder, ec.value());
     std::sort(items.begin(), items.end(), [](const Text& a, const Text& b) {
         const Text la = lowerCase(a), lb = lowerCase(b);
         return la != lb ? la < lb : a < b;

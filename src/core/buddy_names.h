@@ -60,10 +60,27 @@ std::string profilePath(const Text& name);
 /// "profiles/" + a list item (which already carries its ".bddy").
 std::string profileItemPath(const Text& item);
 
+/// A profiles folder that is there but cannot be listed: no permission, a
+/// link that leads nowhere (a volume not mounted) or to a file, a read that
+/// fails. what() is the window's text: "Cannot read folder \"PATH\". REASON".
+class EUnreadableFolder : public crypto::EFileError {
+public:
+    EUnreadableFolder(const std::filesystem::path& folder, int error);
+    const std::filesystem::path& folder() const { return m_folder; }
+    /// The errno value of the failure.
+    int error() const { return m_error; }
+
+private:
+    std::filesystem::path m_folder;
+    int m_error;
+};
+
 /// The profile files of a folder as the contact list shows them: every
 /// regular file whose name ends in ".bddy" (and is more than that), that is
 /// not hidden and whose name is UTF-8, sorted alphabetically without regard
-/// to case. An unreadable or missing folder lists nothing.
+/// to case. A folder that does not exist at all lists nothing; one that is
+/// there and cannot be read throws EUnreadableFolder, so that an empty list
+/// always means that there are no profiles.
 std::vector<Text> listProfiles(const std::filesystem::path& profilesFolder);
 
 }  // namespace tessarn::core

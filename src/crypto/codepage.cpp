@@ -219,11 +219,10 @@ void appendAnsiAsUtf8(const std::uint8_t* data, std::size_t size, std::string& o
     out.resize(n);
 }
 
-std::string utf16ToUtf8(const Text& text) {
-    std::string out;
-    // At most three bytes a unit (four for a pair of two): the string never
-    // grows, so no copy of a secret text is left behind in a freed buffer.
-    out.reserve(text.size() * 3);
+namespace {
+
+template <class Out>
+void encodeUtf8(const Text& text, Out& out) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -249,7 +248,21 @@ std::string utf16ToUtf8(const Text& text) {
             out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
         }
     }
+}
+
+}  // namespace
+
+std::string utf16ToUtf8(const Text& text) {
+    std::string out;
+    // At most three bytes a unit (four for a pair of two): the string never
+    // grows, so no copy of a secret text is left behind in a freed buffer.
+    out.reserve(text.size() * 3);
+    encodeUtf8(text, out);
     return out;
+}
+
+void appendUtf8(const Text& text, SecureString& out) {
+    encodeUtf8(text, out);
 }
 
 bool isValidUtf8(const std::string& text) {

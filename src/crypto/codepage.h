@@ -48,6 +48,10 @@ void appendAnsiAsUtf8(const std::uint8_t* data, std::size_t size, std::string& o
 
 /// UTF-8 <-> UTF-16 for the edges (terminal, exception messages, Qt strings).
 std::string utf16ToUtf8(const Text& text);
+/// The same, appended to `out`: at most 3 * text.size() bytes more, so that
+/// output holding a secret is built in one buffer reserved beforehand, with
+/// no copy in between.
+void appendUtf8(const Text& text, SecureString& out);
 Text utf8ToUtf16(const std::string& text);
 /// Strict UTF-8 (no overlong forms, surrogates or values above U+10FFFF):
 /// exactly the texts that utf8ToUtf16 takes without a U+FFFD replacement.

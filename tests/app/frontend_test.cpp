@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -253,6 +255,39 @@ TEST_F(FileListTest, MissingFolderGivesAnEmptyList) {
     HeadlessFrontEnd fe(initialWindowState({}), dir);
     fe.refreshBuddyList();
     EXPECT_TRUE(fe.state().buddyItems.empty());
+    EXPECT_TRUE(fe.messages().empty());
+}
+
+// A "profiles" that is there but leads nowhere (a link to a volume that is
+// not mounted) lists nothing and says why: once while it stays so, and
+// again when it breaks anew.
+TEST_F(FileListTest, FolderThatCannotBeReachedIsSaidOnce) {
+    const fs::path profiles = dir / "profiles";
+    touch("erin.bddy");
+    fs::rename(profiles, dir / "volume");
+    fs::create_symlink(dir / "unmounted" / "profiles", profiles);
+    const Text unreachable = tessarn::crypto::utf8ToUtf16(
+        "Cannot read folder \"" + profiles.string() + "\". " + std::strerror(ENOENT));
+    HeadlessFrontEnd fe(initialWindowState({}), dir);
+    fe.refreshBuddyList();
+    fe.refreshBuddyList();
+    EXPECT_TRUE(fe.state().buddyItems.empty());
+    EXPECT_EQ(fe.messages(), std::vector<Text>{unreachable});
+
+    fs::remove(profiles);
+    fs::create_directory_symlink(dir / "volume", profiles);
+    fe.refreshBuddyList();
+    EXPECT_EQ(fe.state().buddyItems, std::vector<Text>{u"erin.bddy"});
+    EXPECT_EQ(fe.messages().size(), 1u);
+
+    fs::remove(profiles);
+    fs::create_symlink(dir / "volume" / "erin.bddy", profiles);
+    fe.refreshBuddyList();
+    EXPECT_TRUE(fe.state().buddyItems.empty());
+    EXPECT_EQ(fe.messages().back(),
+              tessarn::crypto::utf8ToUtf16("Cannot read folder \"" + profiles.string() + "\". " +
+                                           std::strerror(ENOTDIR)));
+    EXPECT_EQ(fe.messages().size(), 2u);
 }
 
 TEST_F(FileListTest, MemoSavesAsWindows1252AndLoadsWithBomDetection) {

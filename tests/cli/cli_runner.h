@@ -35,19 +35,25 @@ inline int exitStatusOf(int wstatus) {
     return -1;
 }
 
-[[noreturn]] inline void execCli(const std::vector<std::string>& args, const std::string& cwd) {
+/// `program` is looked up in PATH when it holds no '/'.
+[[noreturn]] inline void execProgram(const std::string& program,
+                                     const std::vector<std::string>& args, const std::string& cwd) {
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(cliPath()));
+    argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(cliPath(), argv.data());
+    ::execvp(program.c_str(), argv.data());
     ::_exit(127);
 }
 
+[[noreturn]] inline void execCli(const std::vector<std::string>& args, const std::string& cwd) {
+    execProgram(cliPath(), args, cwd);
+}
+
 /// Standard input, output and error are pipes; `input` is written and closed.
-inline Result runCli(const std::vector<std::string>& args, const std::string& input = {},
-                     const std::string& cwd = {}) {
+inline Result runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& input = {}, const std::string& cwd = {}) {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC))
         throw std::runtime_error("pipe");
@@ -57,7 +63,7 @@ inline Result runCli(const std::vector<std::string>& args, const std::string& in
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
-        execCli(args, cwd);
+        execProgram(program, args, cwd);
     }
     ::close(in[0]);
     ::close(out[1]);
@@ -106,6 +112,11 @@ inline Result runCli(const std::vector<std::string>& args, const std::string& in
     ::waitpid(pid, &wstatus, 0);
     r.status = exitStatusOf(wstatus);
     return r;
+}
+
+inline Result runCli(const std::vector<std::string>& args, const std::string& input = {},
+                     const std::string& cwd = {}) {
+    return runProgram(cliPath(), args, input, cwd);
 }
 
 /// Standard input and output are files (an empty name: /dev/null), standard

@@ -731,6 +731,41 @@ TEST_F(CliProfiles, AddedByTheWindowShowsInTheProgram) {
     EXPECT_EQ(show.err, "");  // the secrets go to standard output only
 }
 
+// The output is built piece by piece into one buffer: each secret, whatever
+// its size, lands whole and in its place, escaped in JSON where JSON needs it.
+TEST_F(CliProfiles, ShowPrintsEachSecretWholeInBothForms) {
+    const struct {
+        const char* name;
+        std::string password, passphrase, pim, style, json;
+    } cases[] = {
+        {"ten", "ten chars!", "p\xC3\xA4ssphrase", "7", "paranoia",
+         "{\n  \"name\": \"ten\",\n  \"password\": \"ten chars!\",\n  \"passphrase\": "
+         "\"p\xC3\xA4ssphrase\",\n  \"pim\": \"7\",\n  \"style\": \"paranoia\",\n  "
+         "\"styleCode\": \"0\"\n}\n"},
+        {"esc \"q\"", "ab\"c\\d\tefgh", std::string(100, 'x') + "\xE2\x82\xAC", "42", "luks",
+         "{\n  \"name\": \"esc \\\"q\\\"\",\n  \"password\": \"ab\\\"c\\\\d\\u0009efgh\",\n  "
+         "\"passphrase\": \"" +
+             std::string(100, 'x') +
+             "\xE2\x82\xAC\",\n  \"pim\": \"42\",\n  \"style\": \"luks\",\n  "
+             "\"styleCode\": \"1\"\n}\n"},
+    };
+    for (const auto& c : cases) {
+        const Result add =
+            runCli({"buddy", "add", c.name, "--pim", c.pim, "--style", c.style},
+                   lines({c.password, c.passphrase}) + profileSecrets(), m_dir.str());
+        ASSERT_EQ(add.status, 0) << c.name << ": " << add.err;
+        const Result plain = runCli({"buddy", "show", c.name}, profileSecrets(), m_dir.str());
+        ASSERT_EQ(plain.status, 0) << c.name << ": " << plain.err;
+        EXPECT_EQ(plain.out, "password: " + c.password + "\npassphrase: " + c.passphrase +
+                                 "\npim: " + c.pim + "\nstyle: " + c.style + "\n")
+            << c.name;
+        const Result json =
+            runCli({"buddy", "show", c.name, "--json"}, profileSecrets(), m_dir.str());
+        ASSERT_EQ(json.status, 0) << c.name << ": " << json.err;
+        EXPECT_EQ(json.out, c.json) << c.name;
+    }
+}
+
 TEST_F(CliProfiles, WrongPinExitsOneWithTheWindowsMessage) {
     Window w(m_dir.path());
     w.initializeKeys(Control::Default, kPassword, kPassphrase, u"1");
@@ -868,10 +903,12 @@ TEST_F(CliProfiles, KilledWipesAreFinishedByTheNextCommand) {
     EXPECT_TRUE(fs::is_empty(profiles));
 }
 
-// Profiles under names that a terminal would show wrongly: buddy list prints
-// them quoted as a shell reads them, and show and wipe take that form back;
+// Profiles under names that a terminal would show wrongly or a shell would
+// read as something else: buddy list prints them quoted as bash reads them,
+// and show and wipe take both the name that bash makes of a pasted printed
+// form and the printed form itself (as a script reading the list passes it);
 // a name that starts with '-' follows "--".
-TEST_F(CliProfiles, NamesWithControlCharactersArePrintedQuotedAndTakenBack) {
+TEST_F(CliProfiles, NamesAShellWouldChangeArePrintedQuotedAndTakenBack) {
     const std::string keys = lines({utf8(kPassword), utf8(kPassphrase)});
     ASSERT_EQ(
         runCli({"buddy", "add", "base", "--pim", "1"}, keys + profileSecrets(), m_dir.str()).status,
@@ -880,10 +917,17 @@ TEST_F(CliProfiles, NamesWithControlCharactersArePrintedQuotedAndTakenBack) {
     const struct {
         std::string file, printed;
     } cases[] = {
-        {"line\nbreak", "'line'$'\\n''break'"}, {"tab\there", "'tab'$'\\t''here'"},
-        {"back\\slash", "'back\\slash'"},       {"it's", "it's"},
-        {"'quoted'", "\\''quoted'\\'"},         {"-dash", "-dash"},
+        {"line\nbreak", "'line'$'\\n''break'"},
+        {"tab\there", "'tab'$'\\t''here'"},
+        {"back\\slash", "'back\\slash'"},
+        {"it's", "'it'\\''s'"},
+        {"'quoted'", "\\''quoted'\\'"},
+        {"quoted", "quoted"},  // what the quoted form of "'quoted'" reads back to
+        {"-dash", "-dash"},
         {"esc\x1b[31m", "'esc'$'\\033''[31m'"},
+        {"sp ace", "'sp ace'"},
+        {"$(touch pwned)", "'$(touch pwned)'"},
+        {"*", "'*'"},
     };
     for (const auto& c : cases)
         fs::copy_file(profiles / "base.bddy", profiles / (c.file + ".bddy"));
@@ -895,22 +939,39 @@ TEST_F(CliProfiles, NamesWithControlCharactersArePrintedQuotedAndTakenBack) {
             << list.out;
     const Result base = runCli({"buddy", "show", "base"}, profileSecrets(), m_dir.str());
     ASSERT_EQ(base.status, 0) << base.err;
+    // The printed form pasted into a bash command line.
+    auto pasted = [&](const std::string& command, const std::string& printed) {
+        return cli_test::runProgram(
+            "bash",
+            {"--norc", "--noprofile", "-c", "exec \"$0\" buddy " + command + " -- " + printed,
+             cli_test::cliPath()},
+            command == "show" ? profileSecrets() : "", m_dir.str());
+    };
     for (const auto& c : cases) {
         const Result shown =
             runCli({"buddy", "show", "--", c.printed}, profileSecrets(), m_dir.str());
         EXPECT_EQ(shown.status, 0) << c.printed << ": " << shown.err;
         EXPECT_EQ(shown.out, base.out) << c.printed;
-        // One wipe stands for all: each is 250 flushed writes.
+        const Result shownByBash = pasted("show", c.printed);
+        EXPECT_EQ(shownByBash.status, 0) << c.printed << ": " << shownByBash.err;
+        EXPECT_EQ(shownByBash.out, base.out) << c.printed;
+        // Two wipes stand for all (each is 250 flushed writes): the printed
+        // form as it is, and pasted where it could be taken for another name.
         if (c.file == "line\nbreak") {
             const Result wiped =
                 runCli({"buddy", "wipe", "--quiet", "--dir", m_dir.str(), "--", c.printed});
             EXPECT_EQ(wiped.status, 0) << c.printed << ": " << wiped.err;
+        } else if (c.file == "'quoted'") {
+            const Result wiped = pasted("wipe --quiet", c.printed);
+            EXPECT_EQ(wiped.status, 0) << c.printed << ": " << wiped.err;
+            EXPECT_TRUE(fs::exists(profiles / "quoted.bddy"));
         } else {
             fs::remove(profiles / (c.file + ".bddy"));
         }
         EXPECT_FALSE(fs::exists(fs::symlink_status(profiles / (c.file + ".bddy")))) << c.printed;
     }
     EXPECT_EQ(runCli({"buddy", "list", "--dir", m_dir.str()}).out, "base\n");
+    EXPECT_FALSE(fs::exists(m_dir.path() / "pwned"));
     // Without "--" a name that starts with '-' is an option.
     EXPECT_EQ(runCli({"buddy", "wipe", "-dash", "--dir", m_dir.str()}).status, 2);
 }
@@ -982,15 +1043,33 @@ TEST_F(CliProfiles, ListOfAFolderThatCannotBeReadIsAnError) {
          [&] { writeFile(profiles, "no folder", fs::perms::owner_read | fs::perms::owner_write); },
          ENOTDIR},
         {"loop", [&] { fs::create_symlink(profiles, profiles); }, ELOOP},
+        {"dangling link", [&] { fs::create_symlink(m_dir.path() / "nowhere", profiles); }, ENOENT},
+        {"link to a volume that is not mounted",
+         [&] {
+             fs::create_directories(m_dir.path() / "media" / "usb");
+             fs::create_symlink(m_dir.path() / "media" / "usb" / "profiles", profiles);
+         },
+         ENOENT},
+        {"link to a file",
+         [&] {
+             writeFile(m_dir.path() / "file", "no folder",
+                       fs::perms::owner_read | fs::perms::owner_write);
+             fs::create_symlink(m_dir.path() / "file", profiles);
+         },
+         ENOTDIR},
     };
     for (const auto& c : cases) {
         c.make();
+        const std::string error = "tessarn-cli: cannot read the folder '" + m_dir.str() +
+                                  "/profiles': " + std::strerror(c.error) + "\n";
         const Result r = runCli({"buddy", "list", "--dir", m_dir.str()});
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_EQ(r.out, "") << c.name;
-        EXPECT_EQ(r.err, "tessarn-cli: cannot read the folder '" + m_dir.str() +
-                             "/profiles': " + std::strerror(c.error) + "\n")
-            << c.name;
+        EXPECT_EQ(r.err, error) << c.name;
+        // A name is looked for in the same list: the same error, not "no buddy".
+        const Result show = runCli({"buddy", "show", "erin", "--dir", m_dir.str()});
+        EXPECT_EQ(show.status, 1) << c.name;
+        EXPECT_EQ(show.err, error) << c.name;
         fs::remove(profiles);
     }
 }

@@ -261,9 +261,10 @@ struct FolderCase {
 
 class ProfilesFolderFault : public testing::TestWithParam<FolderCase> {};
 
-// Listing shows nothing, add and wipe end in the file error, load has nothing
-// to select; whatever "profiles" is stays as it was, and nothing appears
-// where a link points.
+// Listing shows nothing and says why (once: the wipe's refresh of the list
+// does not say it again), add and wipe end in the file error, load has
+// nothing to select; whatever "profiles" is stays as it was, and nothing
+// appears where a link points.
 TEST_P(ProfilesFolderFault, GivesAClearErrorAndTouchesNothing) {
     const auto& c = GetParam();
     TempFolder dir;
@@ -275,6 +276,8 @@ TEST_P(ProfilesFolderFault, GivesAClearErrorAndTouchesNothing) {
 
     Window w(dir.path());
     EXPECT_TRUE(w.fe.state().buddyItems.empty());
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{tessarn::crypto::utf8ToUtf16(
+                                   "Cannot read folder \"" + profiles.string() + "\". " + error)});
     prepare(w, u"erin", kOldPassword);
     w.fe.userClick(Control::AddBuddyBtn);
     ASSERT_EQ(w.fe.messages().size(), 1u);

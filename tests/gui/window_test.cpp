@@ -339,6 +339,31 @@ TEST_F(WindowTest, ProfilesFolderOthersCanReadIsWarnedAboutOnce) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
+// A "profiles" that is there but leads nowhere (a link to a volume that is
+// not mounted) shows an empty list and a box that says why, already at the
+// start, before the window is shown.
+TEST(WindowStart, ProfilesFolderThatCannotBeReachedIsSaidInABox) {
+    TempWorkDir work;
+    const fs::path profiles = work.path() / "profiles";
+    fs::remove(profiles);
+    fs::create_symlink(work.path() / "unmounted" / "profiles", profiles);
+    QtFrontEnd fe(tessarn::app::initialWindowState(
+                      {u"Password10", u"SampleAPassphrase19", u"BuddyListSamplePassword"}),
+                  work.path());
+    std::vector<tessarn::gui::BoxMessage> boxes;
+    fe.setMessagePresenter([&](const tessarn::gui::BoxMessage& box) { boxes.push_back(box); });
+    tessarn::app::Unit1 unit;
+    tessarn::app::TTessarn tessarn(fe, unit);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QString::fromStdString("Cannot read folder \"" + profiles.string() +
+                                                    "\". " + std::strerror(ENOENT)));
+    fe.showCentred();
+    auto* list = qobject_cast<QListWidget*>(fe.widget(Control::BuddyList));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 0);
+    fe.stopWork();
+}
+
 TEST_F(WindowTest, EnterOnTheListLoadsTheSelectedBuddy) {
     initializeKeys(QStringLiteral("2"));
     retype(Control::Pin, QStringLiteral("1"));
