@@ -7,6 +7,7 @@
 #include "core/age_message.h"
 #include "core/buddy_names.h"
 #include "core/components.h"
+#include "core/contacts_folder.h"
 #include "core/convert.h"
 #include "core/errors.h"
 #include "core/keys.h"
@@ -233,20 +234,22 @@ auto operation(Step&& step) -> decltype(step()) {
 // one command.
 class Session {
 public:
-    Session(const std::string& dir, ProgressLine& progress) : m_dir(dir), m_progress(progress) {}
+    Session(const core::ContactsFolder& contacts, ProgressLine& progress)
+        : m_contacts(contacts), m_dir(contacts.folder), m_progress(progress) {}
 
     core::Components& components() { return m_components; }
     /// The window's status line where it repaints it: the progress line's label.
     void status(std::u16string_view text) { m_progress.setLabel(Text(text)); }
     std::filesystem::path profiles() const { return m_dir / core::kProfilesFolder; }
     std::filesystem::path path(const std::string& relative) const { return m_dir / relative; }
+    std::string contactsLine() const { return core::contactsLine(m_contacts); }
 
     /// Warns once when group or others may read the profiles folder; a
     /// warning does not end the command.
     void noticeProfilesFolder() {
         if (m_warned || !core::readableByOthers(profiles())) return;
         m_warned = true;
-        warn(utf8(core::kOpenProfilesFolderMessage));
+        warn(utf8(core::openProfilesFolderMessage(profiles())));
     }
     bool hasBuddy(const std::string& name) const {
         const Text item = crypto::utf8ToUtf16(name) + Text(core::kProfileSuffix);
@@ -255,6 +258,7 @@ public:
     }
 
 private:
+    const core::ContactsFolder& m_contacts;
     std::filesystem::path m_dir;
     ProgressLine& m_progress;
     core::Components m_components;
@@ -530,8 +534,7 @@ void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes&
 
 // The list shows nothing for a folder it cannot read; a listing that shows
 // nothing must mean that there are no profiles. No folder at all is none.
-void checkProfilesFolderReadable(const std::string& dir) {
-    const std::string folder = dir + "/" + core::kProfilesFolder;
+void checkProfilesFolderReadable(const std::string& folder) {
     DIR* d = ::opendir(folder.c_str());
     if (!d && errno == ENOENT) return;
     if (!d) throw Failure("cannot read the folder '" + folder + "': " + std::strerror(errno));
@@ -544,7 +547,8 @@ void checkProfilesFolderReadable(const std::string& dir) {
 }
 
 void runBuddyList(Session& w, const Options& o) {
-    checkProfilesFolderReadable(o.dir);
+    if (o.verbose) writeAll(STDERR_FILENO, w.contactsLine() + "\n");
+    checkProfilesFolderReadable(w.profiles().string());
     w.noticeProfilesFolder();
     std::string out;
     const std::u16string_view suffix = core::kProfileSuffix;
@@ -587,7 +591,7 @@ void runBuddyAdd(Session& w, const Options& o, const SecretTexts& s) {
         if (o.style == core::KeyStyle::Paranoia) lock.specialCharacters = in.specialCharacters;
         const Bytes file = core::sealProfile(w.components(), record, lock);
         // A folder that cannot be made shows up as the write's own error.
-        static_cast<void>(crypto::makePrivateFolder(w.profiles()));
+        static_cast<void>(core::makePrivateFolders(w.profiles()));
         w.noticeProfilesFolder();
         core::writeFileReplacing(w.path(core::profilePath(name)), file);
     });
@@ -678,14 +682,14 @@ void takeTestWipePause() {
 
 }  // namespace
 
-int run(const Options& o) {
+int run(const Options& o, const core::ContactsFolder& contacts) {
     takeTestWipePause();
     const Command c = o.command;
     const bool crypt = c == Command::Encrypt || c == Command::Decrypt;
 
     // Everything that can be checked without a secret is checked before the
     // first prompt.
-    checkFolder(o.dir);
+    if (o.dir) checkFolder(*o.dir);
     std::optional<SecretsFile> secretsFile;
     if (o.secretsFile) secretsFile.emplace(*o.secretsFile);
     // Decrypt takes back whatever encrypt makes, and a cipher text wrapped by
@@ -710,13 +714,13 @@ int run(const Options& o) {
         explicit Installed(ProgressLine& p) { g_progress = &p; }
         ~Installed() { g_progress = nullptr; }
     } installed(progress);
-    Session w(o.dir, progress);
+    Session w(contacts, progress);
     const std::string* buddy = o.buddy                                                ? &*o.buddy
                                : (c == Command::BuddyShow || c == Command::BuddyWipe) ? &o.name
                                                                                       : nullptr;
     if (buddy && !w.hasBuddy(*buddy))
-        throw Failure("no buddy " + quotedName(*buddy) + " in the contact list of '" + o.dir +
-                      "/profiles'");
+        throw Failure("no buddy " + quotedName(*buddy) + " in the contact list of '" +
+                      w.profiles().string() + "'");
 
     InputStream standardInput(STDIN_FILENO, "standard input");
     const std::vector<Secret> kinds = secretsOf(o);

@@ -149,7 +149,8 @@ bool TTessarn::takesName(const Text& name) const {
 void TTessarn::noticeProfilesFolder() {
     if (m_profilesFolderWarned || !m_window.readableByOthers(contacts::kProfilesFolder)) return;
     m_profilesFolderWarned = true;
-    m_window.showWarning(Text(contacts::kOpenProfilesFolderMessage));
+    m_window.showWarning(
+        contacts::openProfilesFolderMessage(m_window.filePath(contacts::kProfilesFolder)));
 }
 
 void TTessarn::BddyLstPwClick() {

@@ -1,5 +1,6 @@
 #include "core/buddy_names.h"
 
+#include "core/contacts_folder.h"
 #include "crypto/codepage.h"
 
 #include <algorithm>
@@ -20,6 +21,12 @@ Text lowerCase(const Text& t) {
 }
 
 }  // namespace
+
+Text openProfilesFolderMessage(const std::filesystem::path& profilesFolder) {
+    return u"Other users can read the profiles folder.\n"
+           u"Make it private, for instance with: chmod 700 " +
+           crypto::utf8ToUtf16(shellWord(profilesFolder.string()));
+}
 
 Text normaliseBuddyName(const Text& name) {
     Text out;

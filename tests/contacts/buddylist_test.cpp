@@ -882,7 +882,10 @@ TEST(ProfilesFolder, OthersMayReadItWarnsOnceAtTheFirstProfileOperation) {
     EXPECT_TRUE(w.fe.messages().empty());  // listing at start is no operation
     prepare(w, u"alice");
     w.fe.userClick(Control::AddBuddyBtn);
-    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tc::kOpenProfilesFolderMessage)});
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{tessarn::crypto::utf8ToUtf16(
+                                   "Other users can read the profiles folder.\nMake it private, "
+                                   "for instance with: chmod 700 " +
+                                   (dir.path() / "profiles").string())});
     EXPECT_TRUE(fs::exists(dir.path() / "profiles" / "alice.bddy"));
 
     w.fe.clearMessages();
@@ -913,7 +916,8 @@ TEST(ProfilesFolder, LinkToAPrivateFolderIsFollowedWithoutAWarning) {
     ASSERT_TRUE(later.fe.selectBuddyItem(u"alice.bddy"));
     later.fe.userType(Control::Pin, u"1");
     later.fe.userDoubleClick(Control::BuddyList);
-    EXPECT_EQ(later.fe.messages(), std::vector<Text>{Text(tc::kOpenProfilesFolderMessage)});
+    EXPECT_EQ(later.fe.messages(),
+              std::vector<Text>{tc::openProfilesFolderMessage(dir.path() / "profiles")});
     EXPECT_EQ(later[Control::Status], u"Buddy crypto settings loaded - ready for chatting!");
 }
 
