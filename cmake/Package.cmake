@@ -30,6 +30,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TESSARN_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TESSARN_BUILD_GUI)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  # Qt's Wayland plugin: without it the window runs through XWayland on a
+  # Wayland desktop (and not at all where there is none).
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 

@@ -7,6 +7,7 @@
 #include "core/age_message.h"
 #include "core/buddy_names.h"
 #include "core/components.h"
+#include "core/contacts_folder.h"
 #include "core/convert.h"
 #include "core/errors.h"
 #include "core/keys.h"
@@ -247,8 +248,9 @@ auto operation(Step&& step) -> decltype(step()) {
 // one command.
 class Session {
 public:
-    Session(const std::string& dir, ProgressLine& progress)
-        : m_dir(dir),
+    Session(const core::ContactsFolder& contacts, ProgressLine& progress)
+        : m_contacts(contacts),
+          m_dir(contacts.folder),
           m_progress(progress),
           m_finishedWipes(crypto::finishAbandonedWipes(profiles())) {}
 
@@ -257,13 +259,14 @@ public:
     void status(std::u16string_view text) { m_progress.setLabel(Text(text)); }
     std::filesystem::path profiles() const { return m_dir / core::kProfilesFolder; }
     std::filesystem::path path(const std::string& relative) const { return m_dir / relative; }
+    std::string contactsLine() const { return core::contactsLine(m_contacts); }
 
     /// Warns once when group or others may read the profiles folder; a
     /// warning does not end the command.
     void noticeProfilesFolder() {
         if (m_warned || !core::readableByOthers(profiles())) return;
         m_warned = true;
-        warn(utf8(core::kOpenProfilesFolderMessage));
+        warn(utf8(core::openProfilesFolderMessage(profiles())));
     }
     /// The contact list. A folder that is there but cannot be read (a link
     /// to a volume that is not mounted) is an error: a list that shows
@@ -295,6 +298,7 @@ public:
     }
 
 private:
+    const core::ContactsFolder& m_contacts;
     std::filesystem::path m_dir;
     ProgressLine& m_progress;
     std::vector<std::string> m_finishedWipes;
@@ -580,7 +584,8 @@ void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes&
     if (encrypt) writeOut(std::string("\n"));
 }
 
-void runBuddyList(Session& w) {
+void runBuddyList(Session& w, const Options& o) {
+    if (o.verbose) writeAll(STDERR_FILENO, w.contactsLine() + "\n");
     const std::vector<Text> items = w.items();
     w.noticeProfilesFolder();
     std::string out;
@@ -624,7 +629,7 @@ void runBuddyAdd(Session& w, const Options& o, const SecretTexts& s) {
         if (o.style == core::KeyStyle::Paranoia) lock.specialCharacters = in.specialCharacters;
         const Bytes file = core::sealProfile(w.components(), record, lock);
         // A folder that cannot be made shows up as the write's own error.
-        static_cast<void>(crypto::makePrivateFolder(w.profiles()));
+        static_cast<void>(core::makePrivateFolders(w.profiles()));
         w.noticeProfilesFolder();
         core::writeFileReplacing(w.path(core::profilePath(name)), file);
     });
@@ -691,7 +696,6 @@ void runBuddyWipe(Session& w, const Options& o) {
         const std::filesystem::path path = w.path(core::profilePath(name));
         crypto::OperationScope op(u"Wiping '" + name + u"'", core::kWipePasses);
         w.status(u"Securely Wiping Profile...");
-        static_cast<void>(crypto::makePrivateFolder(w.profiles()));
         w.noticeProfilesFolder();
         switch (core::wipeProfile(path, w.components().ipcEzRand, core::plainWipeSteps())) {
             case core::WipeEnd::StoppedAfterPass:
@@ -711,14 +715,14 @@ void runBuddyWipe(Session& w, const Options& o) {
 
 }  // namespace
 
-int run(const Options& given) {
+int run(const Options& given, const core::ContactsFolder& contacts) {
     Options o = given;
     const Command c = o.command;
     const bool crypt = c == Command::Encrypt || c == Command::Decrypt;
 
     // Everything that can be checked without a secret is checked before the
     // first prompt.
-    checkFolder(o.dir);
+    if (o.dir) checkFolder(*o.dir);
     std::optional<SecretsFile> secretsFile;
     if (o.secretsFile) secretsFile.emplace(*o.secretsFile);
     // Decrypt takes back whatever encrypt makes, and a cipher text wrapped by
@@ -743,7 +747,7 @@ int run(const Options& given) {
         explicit Installed(ProgressLine& p) { g_progress = &p; }
         ~Installed() { g_progress = nullptr; }
     } installed(progress);
-    Session w(o.dir, progress);
+    Session w(contacts, progress);
     if (o.buddy) o.buddy = w.buddyName(*o.buddy);
     if (!o.name.empty()) o.name = w.buddyName(o.name);
     const std::string* buddy = o.buddy                                                ? &*o.buddy
@@ -757,8 +761,8 @@ int run(const Options& given) {
         return kExitOk;
     }
     if (buddy && !w.hasBuddy(*buddy))
-        throw Failure("no buddy " + quotedName(*buddy) + " in the contact list of '" + o.dir +
-                      "/profiles'");
+        throw Failure("no buddy " + quotedName(*buddy) + " in the contact list of '" +
+                      w.profiles().string() + "'");
 
     InputStream standardInput(STDIN_FILENO, "standard input");
     const std::vector<Secret> kinds = secretsOf(o);
@@ -784,7 +788,7 @@ int run(const Options& given) {
             runCrypt(w, o, secrets, message);
             break;
         case Command::BuddyList:
-            runBuddyList(w);
+            runBuddyList(w, o);
             break;
         case Command::BuddyAdd:
             runBuddyAdd(w, o, secrets);

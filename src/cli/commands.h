@@ -5,6 +5,7 @@
 
 #include "cli/options.h"
 
+#include "core/contacts_folder.h"
 #include "crypto/error.h"
 
 #include <stdexcept>
@@ -18,8 +19,9 @@ public:
     using ETessarn::ETessarn;
 };
 
-/// Runs a parsed command line; returns the exit status. Throws Failure or
-/// WindowFailure when the operation fails.
-int run(const Options& options);
+/// Runs a parsed command line on the contacts of the given folder (chosen by
+/// core::chooseContactsFolder from --dir and the process's start); returns
+/// the exit status. Throws Failure or WindowFailure when the operation fails.
+int run(const Options& options, const core::ContactsFolder& contacts);
 
 }  // namespace tessarn::cli

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/options.h"
+#include "core/contacts_folder.h"
 #include "core/errors.h"
 #include "core/private_memory.h"
 
@@ -11,9 +12,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -41,6 +46,23 @@ int report(const std::exception_ptr& failure) {
         writeAll(STDERR_FILENO, "tessarn-cli: " + tessarn::core::errorTextUtf8(failure) + "\n");
         return kExitFailed;
     }
+}
+
+// The one place that reads where the process started: the working folder,
+// HOME and XDG_DATA_HOME decide where the contacts are.
+tessarn::core::ContactsFolder contactsOf(const Options& o) {
+    auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    std::optional<std::filesystem::path> dir;
+    if (o.dir) dir = *o.dir;
+    // A working folder that has been removed still works for what needs none.
+    std::error_code ec;
+    std::filesystem::path here = std::filesystem::current_path(ec);
+    if (ec) here = ".";
+    return tessarn::core::chooseContactsFolder(dir, here, variable("HOME"),
+                                               variable("XDG_DATA_HOME"));
 }
 
 }  // namespace
@@ -71,7 +93,7 @@ int main(int argc, char** argv) {
     }
     installSignalHandlers();
     try {
-        return run(options);
+        return run(options, contactsOf(options));
     } catch (...) {
         return report(std::current_exception());
     }

@@ -32,6 +32,7 @@ enum class Opt {
     Json,
     Raw,
     Quiet,
+    Verbose,
     Choice,
     Age,
     Buddy,
@@ -48,13 +49,14 @@ struct OptionSpec {
     unsigned commands;
 };
 
-constexpr std::array<OptionSpec, 13> kOptions = {{
+constexpr std::array<OptionSpec, 14> kOptions = {{
     {"style", Opt::Style, true, kKeyCommands},
     {"pim", Opt::Pim, true, kKeyCommands},
     {"special", Opt::Special, false, kKeyCommands},
     {"json", Opt::Json, false, bit(Command::Keygen) | bit(Command::BuddyShow)},
     {"raw", Opt::Raw, false, kCrypt},
     {"quiet", Opt::Quiet, false, kWithWork},
+    {"verbose", Opt::Verbose, false, bit(Command::BuddyList)},
     {"choice", Opt::Choice, true, kCrypt},
     {"age", Opt::Age, false, bit(Command::Encrypt)},
     {"buddy", Opt::Buddy, true, kCrypt},
@@ -350,6 +352,9 @@ Options parseArguments(const std::vector<std::string>& args) {
             case Opt::Quiet:
                 o.quiet = true;
                 break;
+            case Opt::Verbose:
+                o.verbose = true;
+                break;
             case Opt::Help:
             case Opt::Version:
                 break;
@@ -472,7 +477,9 @@ const char* const kKeyInputsText =
 std::string commonText(Command c) {
     std::string t =
         "Common options:\n"
-        "  --dir DIR       the folder that holds 'profiles' (default: the current one)\n";
+        "  --dir DIR       the folder that holds 'profiles' (default: the working folder\n"
+        "                  when it holds 'profiles', else $XDG_DATA_HOME/tessarn, which\n"
+        "                  is ~/.local/share/tessarn when XDG_DATA_HOME is unset)\n";
     if (c == Command::None || (kWithSecrets & bit(c)))
         t += "  --secrets FILE  read the secret lines from FILE\n";
     if (c == Command::None || (kWithWork & bit(c)))
@@ -536,7 +543,7 @@ std::string helpText(Command c) {
                 "[--raw]\n"
                 "                      [FILE]\n"
                 "  tessarn-cli decrypt [--choice 1..7] [KEY INPUTS | --buddy NAME] [--raw] [FILE]\n"
-                "  tessarn-cli buddy list\n"
+                "  tessarn-cli buddy list [--verbose]\n"
                 "  tessarn-cli buddy add NAME [KEY INPUTS]\n"
                 "  tessarn-cli buddy show NAME [--json]\n"
                 "  tessarn-cli buddy wipe NAME\n"
@@ -590,11 +597,14 @@ std::string helpText(Command c) {
             t += kAgeText;
             break;
         case Command::BuddyList:
-            t = "Usage: tessarn-cli buddy list\n\n"
+            t = "Usage: tessarn-cli buddy list [--verbose]\n\n"
                 "Prints the name of every profile in DIR/profiles, one per line, in the\n"
                 "order of the window's contact list. A folder that cannot be read is an\n"
                 "error, also a profiles link that leads nowhere (a volume not mounted); no\n"
-                "profiles folder at all is an empty list.\n";
+                "profiles folder at all is an empty list.\n"
+                "  --verbose    first say where the contacts are, on a line of its own on\n"
+                "               standard error (\"Contacts: DIR/profiles\"); standard\n"
+                "               output keeps the names alone\n";
             t += kNamesText;
             break;
         case Command::BuddyAdd:

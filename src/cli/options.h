@@ -38,7 +38,8 @@ struct Options {
     int choice = 0;                    // 1..7; decrypt: none for age armor
     bool age = false;                  // encrypt: age armor instead of a choice
     std::optional<std::string> buddy;  // encrypt/decrypt: load this profile first
-    std::string dir = ".";             // the folder that holds "profiles"
+    std::optional<std::string> dir;    // the folder that holds "profiles" (--dir)
+    bool verbose = false;              // buddy list: says where the contacts are
     std::optional<std::string> secretsFile;
     std::optional<std::string> messageFile;  // encrypt/decrypt; "-" or none: standard input
     std::string name;                        // buddy add/show/wipe

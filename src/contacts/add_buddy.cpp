@@ -5,6 +5,7 @@
 #include "contacts/list_steps.h"
 #include "contacts/profile.h"
 #include "contacts/profile_steps.h"
+#include "core/contacts_folder.h"
 #include "core/convert.h"
 #include "core/profile_file.h"
 #include "core/progress_weights.h"
@@ -121,7 +122,7 @@ private:
         // A cancel until here changes nothing; a write once begun is not cut.
         crypto::checkCancelled(crypto::currentObserver());
         m_sealed = true;
-        static_cast<void>(crypto::makePrivateFolder(m_folder));
+        static_cast<void>(core::makePrivateFolders(m_folder));
         core::writeFileReplacing(m_path, file);
     }
 

@@ -21,7 +21,6 @@
 namespace tessarn::app {
 
 using contacts::checkBuddyName;
-using contacts::ensureProfilesFolder;
 using contacts::kPinTip;
 using contacts::kTaskCompleted;
 using contacts::kWiping;
@@ -54,7 +53,6 @@ public:
         m_path = w.filePath(contacts::profilePath(m_name));
         m_statusBefore = w.text(Control::Status);
         w.showWorkStatus(kWiping);
-        ensureProfilesFolder(w);
         m_t.noticeProfilesFolder();
         return true;
     }
@@ -149,7 +147,8 @@ bool TTessarn::takesName(const Text& name) const {
 void TTessarn::noticeProfilesFolder() {
     if (m_profilesFolderWarned || !m_window.readableByOthers(contacts::kProfilesFolder)) return;
     m_profilesFolderWarned = true;
-    m_window.showWarning(Text(contacts::kOpenProfilesFolderMessage));
+    m_window.showWarning(
+        contacts::openProfilesFolderMessage(m_window.filePath(contacts::kProfilesFolder)));
 }
 
 void TTessarn::BddyLstPwClick() {

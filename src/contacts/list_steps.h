@@ -18,13 +18,6 @@ inline constexpr const char16_t* kTaskCompleted = u"Task completed";
 inline constexpr const char16_t* kPinTip =
     u"Tipp: the bigger the Pin, the more secure the encryption!";
 
-// Profiles hold the key inputs of every contact: the folder is made readable
-// by the user only. A folder that cannot be made shows up as the write's own
-// error right after.
-inline void ensureProfilesFolder(app::FrontEnd& window) {
-    window.createPrivateFolder(kProfilesFolder);
-}
-
 inline app::Ending refuseBuddyName(app::FrontEnd& window) {
     window.showMessage(Text(kInvalidBuddyNameMessage));
     return app::Ending::Refused;

@@ -37,7 +37,7 @@ using core::isProfileFileName;
 using core::kHiddenBuddyNameMessage;
 using core::kInvalidBuddyNameMessage;
 using core::kLongBuddyNameMessage;
-using core::kOpenProfilesFolderMessage;
+using core::openProfilesFolderMessage;
 using core::kProfilesFolder;
 using core::kProfileSuffix;
 using core::NewNameFault;

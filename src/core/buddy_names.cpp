@@ -1,8 +1,8 @@
 #include "core/buddy_names.h"
 
-#include "crypto/files.h"
-
+#include "core/contacts_folder.h"
 #include "crypto/codepage.h"
+#include "crypto/files.h"
 
 #include <sys/stat.h>
 
@@ -26,6 +26,12 @@ Text lowerCase(const Text& t) {
 }
 
 }  // namespace
+
+Text openProfilesFolderMessage(const std::filesystem::path& profilesFolder) {
+    return u"Other users can read the profiles folder.\n"
+           u"Make it private, for instance with: chmod 700 " +
+           crypto::utf8ToUtf16(shellWord(profilesFolder.string()));
+}
 
 Text normaliseBuddyName(const Text& name) {
     Text out;

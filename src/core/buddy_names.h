@@ -50,10 +50,9 @@ inline constexpr std::u16string_view kHiddenBuddyNameMessage =
 inline constexpr std::u16string_view kLongBuddyNameMessage =
     u"Invalid buddy name: the name is too long for the file system.";
 
-/// Shown once per run when group or others may read the profiles folder.
-inline constexpr std::u16string_view kOpenProfilesFolderMessage =
-    u"Other users can read the profiles folder.\n"
-    u"Make it private, for instance with: chmod 700 profiles";
+/// Shown once per run when group or others may read the profiles folder:
+/// the command that makes it private names the folder wherever it is.
+Text openProfilesFolderMessage(const std::filesystem::path& profilesFolder);
 
 /// "profiles/" + name + ".bddy" in the file system's encoding (UTF-8).
 std::string profilePath(const Text& name);

@@ -265,11 +265,17 @@ namespace {
 
 // What a wipe meets at the name when it cannot open the file: nothing there
 // (in a folder that exists), or a folder problem that a write would meet too.
+// A folder that is not there at all holds nothing to wipe; a link by its
+// name that leads nowhere, or a file there, is a fault.
 void checkFolderOf(const std::filesystem::path& path) {
     const std::filesystem::path folder = path.parent_path();
+    const char* name = folder.empty() ? "." : folder.c_str();
     struct stat st {};
-    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
-        fileFailure("Cannot create file", path, errno);
+    if (::stat(name, &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT && ::lstat(name, &st) != 0 && errno == ENOENT) return;
+        fileFailure("Cannot create file", path, error);
+    }
     if (!S_ISDIR(st.st_mode)) fileFailure("Cannot create file", path, ENOTDIR);
 }
 

@@ -132,10 +132,10 @@ public:
         Superseded,    // no longer at its name once locked: another wipe took
                        // it, or a newer save replaced it; left alone
     };
-    /// Nothing when the name holds no file. Throws EFileError when the file
-    /// cannot be opened or taken for a reason other than belonging to
-    /// another user (too many open files, a folder that may not be changed,
-    /// a read-only file system ...); the name then holds what it held.
+    /// Nothing when the name holds no file (or its folder is not there). Throws EFileError when the
+    /// file cannot be opened or taken for a reason other than belonging to another user (too many
+    /// open files, a folder that may not be changed, a read-only file system ...); the name then
+    /// holds what it held.
     static std::optional<WipeFile> take(const std::filesystem::path& path,
                                         WipeObserver* observer = nullptr);
 

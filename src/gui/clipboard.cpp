@@ -29,10 +29,13 @@ KeyClipboard::~KeyClipboard() {
     forget();
 }
 
+// The mark comes first among the formats offered: a Wayland compositor that
+// keeps the clipboard of a program that lets go of it keeps the first format
+// alone (weston does), so what it keeps of a cleared key is the mark.
 QMimeData* KeyClipboard::secretMimeData(const QString& text) {
     auto* data = new QMimeData;
-    data->setText(text);
     data->setData(QString::fromLatin1(kPasswordManagerHint), QByteArrayLiteral("secret"));
+    data->setText(text);
     return data;
 }
 

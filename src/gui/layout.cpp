@@ -2,11 +2,14 @@
 // fixed window, and the order in which Tab visits them.
 #include "gui/qt_frontend.h"
 
+#include "core/profile_file.h"
 #include "gui/accessible.h"
 #include "gui/artwork.h"
+#include "gui/qt_text.h"
 #include "gui/widgets.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -167,8 +170,12 @@ void QtFrontEnd::buildContacts(QWidget* client) {
     list->setStyleSheet(
         QStringLiteral("QListWidget { border: 1px solid palette(mid); }"
                        "QListWidget:focus { border: 2px solid palette(highlight); }"));
+    // Where the contacts are: the list's hint and its description say so.
+    const QString where = QStringLiteral("Your contacts are kept in %1.")
+                              .arg(QFile::decodeName(filePath(core::kProfilesFolder).c_str()));
+    record()[Control::BuddyList].hint = toText(where);
     list->setAccessibleDescription(
-        QStringLiteral("Click selects a contact; double click or Enter loads it."));
+        QStringLiteral("Click selects a contact; double click or Enter loads it. ") + where);
     auto* name = make<ClickableLineEdit>(Control::BuddyNameEdit, box, 12, 236, 199, 22);
     caption(QStringLiteral("Contact name"), box, 12, 222, 199, name);
     make<QPushButton>(Control::AddBuddyBtn, box, 12, 266, 199, 26);

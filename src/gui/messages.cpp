@@ -37,6 +37,7 @@ QMessageBox::Icon iconOf(BoxMessage::Kind kind) {
         case BoxMessage::Kind::Error:
             return QMessageBox::Critical;
         case BoxMessage::Kind::Cancelled:
+        case BoxMessage::Kind::Notice:
             break;
     }
     return QMessageBox::Information;
@@ -83,6 +84,13 @@ void QtFrontEnd::showMessage(const Text& text) {
 
 void QtFrontEnd::showWarning(const Text& text) {
     showMessage(text);
+}
+
+void QtFrontEnd::noticeOnce(const std::string& key, const Text& text) {
+    if (text.empty() || m_noticed.contains(key) || app::loadSwitch(key, m_settingsFile)) return;
+    m_noticed.insert(key);
+    present(BoxMessage{BoxMessage::Kind::Notice, toQ(text), {}});
+    rememberSetting(key, true);
 }
 
 // Failures and Cancel, once the handler has ended and the record is settled.

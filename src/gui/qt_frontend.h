@@ -36,6 +36,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -51,13 +53,17 @@ class MainWindowWidget;
 class MemoView;
 class PasswordCharStyle;
 
+/// The setting that remembers the notice of profiles an earlier version left
+/// in the home folder.
+inline constexpr const char* kEarlierProfilesNoticeSetting = "EarlierProfilesNoticeShown";
+
 /// A plain hint as rich text, so that its tooltip wraps at a readable width.
 QString wrappedHint(const QString& plain);
 
 /// A message box as the window shows it: the first line is the handler's or
 /// the exception's text exactly; the detail is a second paragraph.
 struct BoxMessage {
-    enum class Kind { Refusal, Error, Cancelled };
+    enum class Kind { Refusal, Error, Cancelled, Notice };
     Kind kind = Kind::Refusal;
     QString text;
     QString detail;
@@ -153,6 +159,10 @@ public:
     void setSettingsFile(std::optional<std::filesystem::path> path) {
         m_settingsFile = std::move(path);
     }
+    /// An information box shown once: not again in this run, nor in a later
+    /// one once the settings file holds "key=1" (written when it has been
+    /// shown). An empty text shows nothing.
+    void noticeOnce(const std::string& key, const app::Text& text);
 
 protected:
     void runUserEvent(app::Control c, app::Event e) override;
@@ -239,6 +249,7 @@ private:
     QLabel* m_operation = nullptr;
     QLabel* m_pimEstimate = nullptr;
     std::optional<std::filesystem::path> m_settingsFile;
+    std::set<std::string> m_noticed;
     std::array<QWidget*, app::kControlCount> m_widgets{};
     core::PimTimeEstimate m_pimTimes;
     QString m_shownPim = QStringLiteral("\n");  // no PIM text looks like this

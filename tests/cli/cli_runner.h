@@ -11,9 +11,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,32 @@ namespace cli_test {
 inline const char* cliPath() {
     return TESSARN_CLI;
 }
+
+/// The home folder of every child: an empty folder of the test program's own,
+/// made before main() and removed at its end, so that no test reaches the
+/// user's own data folder (the contacts of a start without "profiles").
+class SandboxHome {
+public:
+    SandboxHome() {
+        std::string pattern = "/tmp/tessarn-cli-home-XXXXXX";
+        if (::mkdtemp(pattern.data())) m_path = pattern;
+    }
+    ~SandboxHome() {
+        std::error_code ec;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+    }
+    SandboxHome(const SandboxHome&) = delete;
+    SandboxHome& operator=(const SandboxHome&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+inline const SandboxHome kSandboxHome;
+
+/// Variables set for a child (an empty value unsets it), after HOME is the
+/// sandbox and XDG_DATA_HOME unset.
+using Environment = std::vector<std::pair<std::string, std::string>>;
 
 struct Result {
     int status = -1;  // exit status, or 128 + signal
@@ -37,8 +66,18 @@ inline int exitStatusOf(int wstatus) {
 
 /// `program` is looked up in PATH when it holds no '/'.
 [[noreturn]] inline void execProgram(const std::string& program,
-                                     const std::vector<std::string>& args, const std::string& cwd) {
+                                     const std::vector<std::string>& args, const std::string& cwd,
+                                     const Environment& env = {}) {
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    if (kSandboxHome.path().empty()) ::_exit(126);
+    ::setenv("HOME", kSandboxHome.path().c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    for (const auto& [name, value] : env) {
+        if (value.empty())
+            ::unsetenv(name.c_str());
+        else
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -47,13 +86,15 @@ inline int exitStatusOf(int wstatus) {
     ::_exit(127);
 }
 
-[[noreturn]] inline void execCli(const std::vector<std::string>& args, const std::string& cwd) {
-    execProgram(cliPath(), args, cwd);
+[[noreturn]] inline void execCli(const std::vector<std::string>& args, const std::string& cwd,
+                                 const Environment& env = {}) {
+    execProgram(cliPath(), args, cwd, env);
 }
 
 /// Standard input, output and error are pipes; `input` is written and closed.
 inline Result runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input = {}, const std::string& cwd = {}) {
+                         const std::string& input = {}, const std::string& cwd = {},
+                         const Environment& env = {}) {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC))
         throw std::runtime_error("pipe");
@@ -63,7 +104,7 @@ inline Result runProgram(const std::string& program, const std::vector<std::stri
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
-        execProgram(program, args, cwd);
+        execProgram(program, args, cwd, env);
     }
     ::close(in[0]);
     ::close(out[1]);
@@ -115,8 +156,8 @@ inline Result runProgram(const std::string& program, const std::vector<std::stri
 }
 
 inline Result runCli(const std::vector<std::string>& args, const std::string& input = {},
-                     const std::string& cwd = {}) {
-    return runProgram(cliPath(), args, input, cwd);
+                     const std::string& cwd = {}, const Environment& env = {}) {
+    return runProgram(cliPath(), args, input, cwd, env);
 }
 
 /// Standard input and output are files (an empty name: /dev/null), standard

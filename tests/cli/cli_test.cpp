@@ -4,6 +4,7 @@
 #include "app/tessarn.h"
 #include "cli/limits.h"
 #include "cli_runner.h"
+#include "core/contacts_folder.h"
 #include "crypto/codepage.h"
 #include "support/headless.h"
 
@@ -675,8 +676,14 @@ TEST(CliSecretsFileKind, FileOfAnotherUserIsRefused) {
 // ---------------------------------------------------------------------------
 // Profiles, exchanged between the program and the window.
 
+// The programs run in a folder that holds "profiles": the portable set-up,
+// where the window of that folder reads what they write.
 class CliProfiles : public ::testing::Test {
 protected:
+    CliProfiles() {
+        fs::create_directory(m_dir.path() / "profiles");
+        fs::permissions(m_dir.path() / "profiles", fs::perms::owner_all);
+    }
     std::string profileSecrets(const Text& pin = u"1") const {
         return lines({utf8(kBuddyListPassword), utf8(pin)});
     }
@@ -804,7 +811,8 @@ TEST_F(CliProfiles, FolderOthersCanReadWarnsOnceOnStandardError) {
                                                    fs::perms::others_exec);
     const std::string warning =
         "tessarn-cli: warning: Other users can read the profiles folder.\nMake it private, for "
-        "instance with: chmod 700 profiles\n";
+        "instance with: chmod 700 " +
+        (m_dir.path() / "profiles").string() + "\n";
     const Result add =
         runCli({"buddy", "add", "frank", "--pim", "1"},
                lines({utf8(kPassword), utf8(kPassphrase)}) + profileSecrets(), m_dir.str());
@@ -1031,6 +1039,7 @@ TEST_F(CliProfiles, KilledWipeLeavesNoListedProfileThatDoesNotOpen) {
 // A listing that shows nothing must mean that there are no profiles.
 TEST_F(CliProfiles, ListOfAFolderThatCannotBeReadIsAnError) {
     const fs::path profiles = m_dir.path() / "profiles";
+    fs::remove(profiles);
     const Result none = runCli({"buddy", "list", "--dir", m_dir.str()});
     EXPECT_EQ(none.status, 0) << none.err;
     EXPECT_EQ(none.out, "");
@@ -1072,6 +1081,115 @@ TEST_F(CliProfiles, ListOfAFolderThatCannotBeReadIsAnError) {
         EXPECT_EQ(show.err, error) << c.name;
         fs::remove(profiles);
     }
+}
+
+// ---------------------------------------------------------------------------
+// One place for the contacts: started anywhere without a "profiles" folder,
+// the window and the program use the data folder, made on the first add.
+
+mode_t modeOf(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+class ContactsFolder : public ::testing::Test {
+protected:
+    ContactsFolder() {
+        for (const char* f : {"home", "menu", "terminal"}) fs::create_directory(m_root.path() / f);
+    }
+    fs::path home() const { return m_root.path() / "home"; }
+    fs::path start(const char* where) const { return m_root.path() / where; }
+    /// The window's folder as its main() picks it, started in `where`.
+    tessarn::core::ContactsFolder windowStartedIn(const char* where,
+                                                  const std::string& xdg = "") const {
+        return tessarn::core::chooseContactsFolder(std::nullopt, start(where), home().string(),
+                                                   xdg);
+    }
+    Result cli(const std::vector<std::string>& args, const std::string& input, const char* where,
+               const std::string& xdg = "") const {
+        return runCli(args, input, start(where).string(),
+                      {{"HOME", home().string()}, {"XDG_DATA_HOME", xdg}});
+    }
+    static std::string profileSecrets() { return lines({utf8(kBuddyListPassword), "1"}); }
+    static std::string keySecrets() { return lines({utf8(kPassword), utf8(kPassphrase)}); }
+    static std::vector<std::string> itemsOf(const Window& w) {
+        std::vector<std::string> items;
+        for (const Text& t : w.fe.state().buddyItems) items.push_back(utf8(t));
+        return items;
+    }
+    TempDir m_root;
+};
+
+TEST_F(ContactsFolder, WindowAndProgramStartedAnywhereShareTheDataFolder) {
+    const fs::path data = home() / ".local" / "share" / "tessarn";
+    const auto contacts = windowStartedIn("menu");
+    ASSERT_EQ(contacts.folder, data);
+    {
+        Window w(contacts.folder);
+        w.initializeKeys(Control::Default, kPassword, kPassphrase, u"1");
+        w.fe.userType(Control::BuddyNameEdit, u"bob");
+        w.fe.userType(Control::BddyLstPw, kBuddyListPassword);
+        w.fe.userType(Control::Pin, u"1");
+        w.fe.userClick(Control::AddBuddyBtn);
+        ASSERT_TRUE(w.fe.messages().empty()) << w.lastMessage();
+    }
+    const Result list = cli({"buddy", "list", "--verbose"}, "", "terminal");
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "bob\n");
+    EXPECT_EQ(list.err, "Contacts: " + (data / "profiles").string() + "\n");
+
+    const Result add =
+        cli({"buddy", "add", "carol", "--pim", "1"}, keySecrets() + profileSecrets(), "terminal");
+    ASSERT_EQ(add.status, 0) << add.err;
+    EXPECT_EQ(itemsOf(Window(windowStartedIn("menu").folder)),
+              (std::vector<std::string>{"bob.bddy", "carol.bddy"}));
+    const Result show = cli({"buddy", "show", "bob"}, profileSecrets(), "menu");
+    EXPECT_EQ(show.status, 0) << show.err;
+    // Nothing beside either start.
+    EXPECT_FALSE(fs::exists(start("menu") / "profiles"));
+    EXPECT_FALSE(fs::exists(start("terminal") / "profiles"));
+}
+
+TEST_F(ContactsFolder, TheDataFolderIsMadePrivateOnTheFirstAddOnly) {
+    // XDG_DATA_HOME below a folder that is not there yet.
+    const fs::path xdg = m_root.path() / "xdg" / "data";
+    const fs::path profiles = xdg / "tessarn" / "profiles";
+    {
+        Window reading(windowStartedIn("menu", xdg.string()).folder);
+        reading.fe.refreshBuddyList();
+        EXPECT_TRUE(itemsOf(reading).empty());
+    }
+    EXPECT_EQ(cli({"buddy", "list"}, "", "terminal", xdg.string()).status, 0);
+    EXPECT_EQ(cli({"buddy", "show", "bob"}, profileSecrets(), "terminal", xdg.string()).status, 1);
+    EXPECT_EQ(cli({"keygen", "--pim", "1"}, keySecrets(), "terminal", xdg.string()).status, 0);
+    EXPECT_FALSE(fs::exists(m_root.path() / "xdg")) << "reading made a folder";
+    EXPECT_FALSE(fs::exists(home() / ".local"));
+
+    const Result add = cli({"buddy", "add", "bob", "--pim", "1"}, keySecrets() + profileSecrets(),
+                           "terminal", xdg.string());
+    ASSERT_EQ(add.status, 0) << add.err;
+    EXPECT_EQ(add.err, "");  // private: no warning about other readers
+    for (const fs::path& p : {m_root.path() / "xdg", xdg, xdg / "tessarn", profiles})
+        EXPECT_EQ(modeOf(p), 0700u) << p;
+    EXPECT_TRUE(fs::is_regular_file(profiles / "bob.bddy"));
+    EXPECT_FALSE(fs::exists(home() / ".local")) << "XDG_DATA_HOME is set";
+}
+
+TEST_F(ContactsFolder, AProfilesFolderBesideTheStartKeepsWorkingAsBefore) {
+    fs::create_directory(start("terminal") / "profiles");
+    fs::permissions(start("terminal") / "profiles", fs::perms::owner_all);
+    const Result add =
+        cli({"buddy", "add", "dave", "--pim", "1"}, keySecrets() + profileSecrets(), "terminal");
+    ASSERT_EQ(add.status, 0) << add.err;
+    EXPECT_TRUE(fs::exists(start("terminal") / "profiles" / "dave.bddy"));
+    EXPECT_FALSE(fs::exists(home() / ".local"));
+    EXPECT_EQ(itemsOf(Window(windowStartedIn("terminal").folder)),
+              (std::vector<std::string>{"dave.bddy"}));
+    // --dir names the folder whatever holds profiles.
+    const Result there = cli({"buddy", "list", "--verbose", "--dir", "../terminal"}, "", "menu");
+    EXPECT_EQ(there.out, "dave\n");
+    EXPECT_EQ(there.err, "Contacts: " + (start("terminal") / "profiles").string() + "\n");
+    EXPECT_EQ(cli({"buddy", "list"}, "", "menu").out, "");
 }
 
 // ---------------------------------------------------------------------------

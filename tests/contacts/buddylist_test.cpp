@@ -569,12 +569,15 @@ TEST(WipeBuddy, OverwritesTheSameFileInPlaceThenDeletesIt) {
 
 TEST(WipeBuddy, TakesTheNameAsTypedAndLeavesNoFileBehind) {
     TempFolder dir;
-    // No profiles folder yet: the wipe makes it, readable by the user only.
+    // No profiles folder yet: nothing to wipe, and nothing is made.
     Window w(dir.path());
     w.fe.setText(Control::BuddyNameEdit, u"hal.bddy");
     w.fe.userClick(Control::DeleteBuddyBtn);
     EXPECT_TRUE(w.fe.messages().empty());
-    EXPECT_EQ(modeOf(dir.path() / "profiles"), 0700u);
+    EXPECT_FALSE(fs::exists(dir.path() / "profiles"));
+    makeProfilesFolder(dir.path());
+    w.fe.userClick(Control::DeleteBuddyBtn);
+    EXPECT_TRUE(w.fe.messages().empty());
     EXPECT_TRUE(entries(dir.path() / "profiles").empty());
     EXPECT_EQ(w[Control::BuddyNameEdit], u"hal.bddy");
     EXPECT_EQ(w[Control::Status], u"Task completed");
@@ -863,7 +866,10 @@ TEST(ProfilesFolder, OthersMayReadItWarnsOnceAtTheFirstProfileOperation) {
     EXPECT_TRUE(w.fe.messages().empty());  // listing at start is no operation
     prepare(w, u"alice");
     w.fe.userClick(Control::AddBuddyBtn);
-    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tc::kOpenProfilesFolderMessage)});
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{tessarn::crypto::utf8ToUtf16(
+                                   "Other users can read the profiles folder.\nMake it private, "
+                                   "for instance with: chmod 700 " +
+                                   (dir.path() / "profiles").string())});
     EXPECT_TRUE(fs::exists(dir.path() / "profiles" / "alice.bddy"));
 
     w.fe.clearMessages();
@@ -894,7 +900,8 @@ TEST(ProfilesFolder, LinkToAPrivateFolderIsFollowedWithoutAWarning) {
     ASSERT_TRUE(later.fe.selectBuddyItem(u"alice.bddy"));
     later.fe.userType(Control::Pin, u"1");
     later.fe.userDoubleClick(Control::BuddyList);
-    EXPECT_EQ(later.fe.messages(), std::vector<Text>{Text(tc::kOpenProfilesFolderMessage)});
+    EXPECT_EQ(later.fe.messages(),
+              std::vector<Text>{tc::openProfilesFolderMessage(dir.path() / "profiles")});
     EXPECT_EQ(later[Control::Status], u"Buddy crypto settings loaded - ready for chatting!");
 }
 

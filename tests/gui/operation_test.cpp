@@ -220,8 +220,9 @@ TEST_F(OperationTest, CancelBeforeTheFirstWipePassChangesNothing) {
     click(Control::DeleteBuddyBtn);
     waitIdle();
     ASSERT_EQ(messages,
-              (QStringList{QString::fromUtf16(tessarn::contacts::kOpenProfilesFolderMessage.data(),
-                                              tessarn::contacts::kOpenProfilesFolderMessage.size()),
+              (QStringList{QStringLiteral("Other users can read the profiles folder.\nMake it "
+                                          "private, for instance with: chmod 700 %1")
+                               .arg(QString::fromStdString((work.path() / "profiles").string())),
                            QStringLiteral("Operation cancelled.")}));
     EXPECT_TRUE(boxes.back().detail.isEmpty());
     EXPECT_TRUE(fe.state() == before);

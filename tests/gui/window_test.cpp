@@ -329,9 +329,11 @@ TEST_F(WindowTest, ProfilesFolderOthersCanReadIsWarnedAboutOnce) {
     retype(Control::BuddyNameEdit, QStringLiteral("bob"));
     click(Control::AddBuddyBtn);
     waitIdle();
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Other users can read the profiles folder.\n"
-                                                   "Make it private, for instance with: chmod "
-                                                   "700 profiles")});
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("Other users can read the profiles folder.\n"
+                                         "Make it private, for instance with: chmod "
+                                         "700 %1")
+                              .arg(QString::fromStdString((work.path() / "profiles").string()))});
     EXPECT_EQ(shown(Control::Status), QStringLiteral("Your buddylist has been updated!"));
     messages.clear();
     clickItem(QStringLiteral("bob.bddy"), true);

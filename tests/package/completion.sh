@@ -2,7 +2,8 @@
 # completion.sh PROGRAM COMPLETION: the bash completion of tessarn-cli offers
 # the commands, the options of each command exactly as its --help lists them,
 # the style names, the choices 1 to 7 and the buddy names of the profiles
-# folder of --dir or of the current folder.
+# folder that tessarn-cli uses: of --dir, of the current folder, or of the
+# data folder.
 set -u
 program="$1"
 # shellcheck source=/dev/null
@@ -64,6 +65,35 @@ got=$(cd "$work/here" && COMP_WORDS=(tessarn-cli --dir "$work/other dir" buddy s
 got=$(cd "$work/here" && COMP_WORDS=(tessarn-cli decrypt --dir "=" "$work/other dir" --buddy "") &&
       COMP_CWORD=6 && COMPREPLY=() && _tessarn_cli && echo "${COMPREPLY[*]}")
 [[ $got == carol ]] || { echo "FAIL: --dir=DIR --buddy offers '$got', expected 'carol'"; status=1; }
+
+# Without --dir the names come from where tessarn-cli itself looks: the
+# current folder when it holds "profiles", else the data folder
+# ($XDG_DATA_HOME/tessarn when that is absolute, else ~/.local/share/tessarn).
+mkdir -p "$work/bare" "$work/stick" "$work/home/.local/share/tessarn/profiles" \
+         "$work/xdg/tessarn/profiles"
+touch "$work/home/.local/share/tessarn/profiles/erin.bddy" "$work/xdg/tessarn/profiles/frank.bddy"
+ln -s "$work/unmounted" "$work/stick/profiles"
+expect_where() {  # FOLDER, XDG_DATA_HOME ("-": unset), OPTIONS before the command, expected
+    local line="tessarn-cli ${3:+$3 }buddy show " got listed
+    got=$(cd "$1" && export HOME="$work/home" && if [[ $2 == - ]]; then unset XDG_DATA_HOME;
+          else export XDG_DATA_HOME="$2"; fi && offered "$line")
+    # shellcheck disable=SC2086
+    listed=$(cd "$1" && export HOME="$work/home" && if [[ $2 == - ]]; then unset XDG_DATA_HOME;
+             else export XDG_DATA_HOME="$2"; fi && "$program" $3 buddy list 2>/dev/null | sort |
+             tr '\n' ' ' | sed 's/ $//')
+    if [[ $got != "$4" || $listed != "$4" ]]; then
+        echo "FAIL: in ${1#"$work"/} with XDG_DATA_HOME=$2, '$line<Tab>' offers '$got'" \
+             "and tessarn-cli lists '$listed', expected '$4'"
+        status=1
+    fi
+}
+expect_where "$work/bare" - "" "erin"
+expect_where "$work/bare" "" "" "erin"
+expect_where "$work/bare" "xdg" "" "erin"
+expect_where "$work/bare" "$work/xdg" "" "frank"
+expect_where "$work/here" "$work/xdg" "" "alice bob"
+expect_where "$work/stick" "$work/xdg" "" ""
+expect_where "$work/bare" "$work/xdg" "--dir ../elsewhere" "dave"
 
 # The options offered for each command are the ones its help describes: those
 # of its usage line and those with a line of their own.
