@@ -1,7 +1,7 @@
 // The window as a user meets it: typing, clicking and double-clicking real
 // widgets, and reading what they show.
-#include "window_fixture.h"
 #include "support/wipe_steps.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
