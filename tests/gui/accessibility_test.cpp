@@ -228,3 +228,37 @@ TEST_F(AccessibilityTest, HideCharactersByItsActionMasksWhatIsRead) {
     EXPECT_FALSE(text->text(0, text->characterCount()).contains(QStringLiteral("Password10")));
     EXPECT_FALSE(password->text(QAccessible::Value).contains(QStringLiteral("Password10")));
 }
+
+namespace {
+
+/// Counts the times a widget receives the focus.
+class FocusCounter : public QObject {
+public:
+    explicit FocusCounter(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn) ++count;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(AccessibilityTest, HideCharactersHandsTheFocusToNoSecret) {
+    fe.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fe.window()));
+    initializeKeys(QStringLiteral("2"));
+    QWidget* hide = fe.widget(Control::CheckHidePWFields);
+    hide->setFocus(Qt::TabFocusReason);
+    const FocusCounter key(fe.widget(Control::O));
+    // The box hides and disables itself: the next control in the Tab order
+    // that holds no secret takes the focus, not the key after it.
+    QTest::keyClick(hide, Qt::Key_Space);
+    ASSERT_EQ(shown(Control::Status), QStringLiteral("Sensitive data has been shadowed"));
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus ? focus->objectName() : QString(), QStringLiteral("Message"));
+    EXPECT_EQ(key.count, 0);
+    EXPECT_FALSE(edit(Control::O)->hasSelectedText());
+}
