@@ -161,6 +161,10 @@ void QtFrontEnd::pushRecord(const app::WindowState& s, bool withMemo) {
 void QtFrontEnd::pushField(const Field& f, bool withMemo) {
     QWidget* w = widget(f.id);
     if (!w) return;
+    // A control that goes away with the focus hands it on first.
+    const bool goes =
+        (!f.enabled && !w->testAttribute(Qt::WA_ForceDisabled)) || (!f.visible && !w->isHidden());
+    if (goes && w->isAncestorOf(m_window->focusWidget())) passFocusOn(w);
     // Only the field's own state: the client may be locked around it.
     if (w->testAttribute(Qt::WA_ForceDisabled) == f.enabled) w->setEnabled(f.enabled);
     if (w->isHidden() == f.visible) w->setVisible(f.visible);
@@ -168,40 +172,9 @@ void QtFrontEnd::pushField(const Field& f, bool withMemo) {
     if (w->toolTip() != hint) w->setToolTip(hint);
 
     switch (f.kind) {
-        case FieldKind::Edit: {
-            auto* edit = static_cast<QLineEdit*>(w);
-            // A hidden field (the salts) keeps its text in the record alone:
-            // nothing can read it off the widget.
-            const QString text = f.visible ? toQ(f.text) : QString();
-            // The length limit binds typing only: a handler may put in more.
-            const int limit = f.maxLength > 0 ? f.maxLength : kUnlimitedLength;
-            const int needed = std::max<int>(limit, static_cast<int>(text.size()));
-            if (edit->maxLength() < needed) edit->setMaxLength(needed);
-            if (edit->text() != text) {
-                edit->setText(text);
-                // A text a handler put there is read from its start (the key).
-                edit->setCursorPosition(0);
-            }
-            if (edit->maxLength() != needed) edit->setMaxLength(needed);
-            const QString cue = toQ(f.cue);
-            if (edit->placeholderText() != cue) edit->setPlaceholderText(cue);
-            const int mask = f.passwordChar;
-            if (edit->property(kPasswordCharProperty).toInt() != mask) {
-                edit->setProperty(kPasswordCharProperty, mask);
-                edit->setStyle(m_passwordStyle.get());  // re-reads the masking character
-            }
-            const auto echo = mask ? QLineEdit::Password : QLineEdit::Normal;
-            if (edit->echoMode() != echo) edit->setEchoMode(echo);
-            QPalette palette = edit->palette();
-            const QColor base = f.colour == app::Colour::Red
-                                    ? QColor(Qt::red)
-                                    : m_window->palette().color(QPalette::Base);
-            if (palette.color(QPalette::Base) != base) {
-                palette.setColor(QPalette::Base, base);
-                edit->setPalette(palette);
-            }
+        case FieldKind::Edit:
+            pushEdit(f, static_cast<QLineEdit*>(w));
             break;
-        }
         case FieldKind::Memo:
             if (withMemo) pushMemo(f);
             break;
@@ -231,6 +204,62 @@ void QtFrontEnd::pushField(const Field& f, bool withMemo) {
         default:
             break;
     }
+}
+
+void QtFrontEnd::pushEdit(const Field& f, QLineEdit* edit) {
+    // The mask first: what the field is given afterwards reaches assistive
+    // technology masked (see MaskedTextEvents).
+    const int mask = f.passwordChar;
+    if (edit->property(kPasswordCharProperty).toInt() != mask) {
+        edit->setProperty(kPasswordCharProperty, mask);
+        edit->setStyle(m_passwordStyle.get());  // re-reads the masking character
+    }
+    const auto echo = mask ? QLineEdit::Password : QLineEdit::Normal;
+    if (edit->echoMode() != echo) edit->setEchoMode(echo);
+    // A hidden field (the salts) keeps its text in the record alone:
+    // nothing can read it off the widget.
+    const QString text = f.visible ? toQ(f.text) : QString();
+    // The length limit binds typing only: a handler may put in more.
+    const int limit = f.maxLength > 0 ? f.maxLength : kUnlimitedLength;
+    const int needed = std::max<int>(limit, static_cast<int>(text.size()));
+    if (edit->maxLength() < needed) edit->setMaxLength(needed);
+    if (edit->text() != text) {
+        edit->setText(text);
+        // A text a handler put there is read from its start (the key).
+        edit->setCursorPosition(0);
+    }
+    if (edit->maxLength() != needed) edit->setMaxLength(needed);
+    const QString cue = toQ(f.cue);
+    if (edit->placeholderText() != cue) edit->setPlaceholderText(cue);
+    QPalette palette = edit->palette();
+    const QColor base =
+        f.colour == app::Colour::Red ? QColor(Qt::red) : m_window->palette().color(QPalette::Base);
+    if (palette.color(QPalette::Base) != base) {
+        palette.setColor(QPalette::Base, base);
+        edit->setPalette(palette);
+    }
+}
+
+bool QtFrontEnd::holdsSecret(const QWidget* w) const {
+    return std::any_of(std::begin(kSecretFields), std::end(kSecretFields),
+                       [this, w](Control c) { return widget(c) == w; });
+}
+
+void QtFrontEnd::passFocusOn(QWidget* leaving) {
+    // Qt would hand the focus to the next control in the Tab order whatever
+    // it holds, and a secret field takes it by selecting all of itself,
+    // which a screen reader reads out (the key, after Hide Characters).
+    const auto takes = [this, leaving](QWidget* w) {
+        return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() &&
+               w->window() == leaving->window() && !leaving->isAncestorOf(w) && !holdsSecret(w);
+    };
+    for (QWidget* w = leaving->nextInFocusChain(); w != leaving; w = w->nextInFocusChain()) {
+        if (takes(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    leaving->clearFocus();
 }
 
 void QtFrontEnd::pushList(const app::WindowState& s) {

@@ -140,10 +140,7 @@ const QString kKeyCopiedNote = QStringLiteral(
 void QtFrontEnd::buildCopyActions() {
     m_keyClipboard = std::make_unique<KeyClipboard>(m_window.get());
     std::vector<QLineEdit*> secrets;
-    for (Control c : {Control::I, Control::K, Control::X1, Control::X2, Control::X3, Control::X4,
-                      Control::X5, Control::X6, Control::Iter, Control::O, Control::HashSalt1,
-                      Control::HashSalt2, Control::BddyLstPw, Control::Pin})
-        secrets.push_back(static_cast<QLineEdit*>(widget(c)));
+    for (Control c : kSecretFields) secrets.push_back(static_cast<QLineEdit*>(widget(c)));
     m_keyClipboard->keepOffSelection(std::move(secrets));
     auto* key = static_cast<QLineEdit*>(widget(Control::O));
     auto* copy = new QAction(QStringLiteral("Copy Key"), key);

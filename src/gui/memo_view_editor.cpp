@@ -238,10 +238,26 @@ bool MemoView::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void MemoView::insertFromMimeData(const QMimeData* source) {
-    // Pastes, drops and middle clicks all come here: the text goes in as the
-    // memo's own edit, onto the grid first when the editor could not take it.
+    // Pastes, drops and middle clicks all come here. In the editor the text
+    // goes into the document at the editor's cursor, and the memo's text
+    // follows the document's report of the change (documentChanged): a drop
+    // of the memo's own selection removes it and inserts the text in one
+    // edit block, and the document reports both only at the block's end, so
+    // until then the memo's text lags the document and a position in the
+    // document is none in the text. Text the editor would not take goes in
+    // as the memo's own edit, onto the grid; the memo's own selection always
+    // fits where it came from, so no removal is pending then.
     if (!canInsertFromMimeData(source)) return;
-    insertText(source->text());
+    const QString text = withLineFeeds(source->text());
+    const qsizetype shown = document()->characterCount() - 1;
+    if (m_mode == Mode::Grid || !fitsEditor(text, false) || shown + text.size() > m_limits.total) {
+        insertText(text);
+        return;
+    }
+    QTextCursor c = textCursor();
+    c.insertText(text);
+    setTextCursor(c);
+    QPlainTextEdit::ensureCursorVisible();
 }
 
 // ---------------------------------------------------------------------------

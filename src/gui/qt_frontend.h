@@ -18,6 +18,7 @@
 #include "core/pim_estimate.h"
 #include "core/progress_weights.h"
 #include "crypto/operation.h"
+#include "gui/masked_events.h"
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>
@@ -41,6 +42,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QMessageBox;
 class QProgressBar;
 class QRadioButton;
@@ -238,9 +240,22 @@ private:
     /// Renders the record into the widgets, with the memo or without.
     void pushRecord(const app::WindowState& s, bool withMemo = true);
     void pushField(const app::Field& f, bool withMemo);
+    void pushEdit(const app::Field& f, QLineEdit* edit);
+    /// Hands the focus on from a control that is about to be disabled or
+    /// hidden, to the next one in the Tab order that holds no secret.
+    void passFocusOn(QWidget* leaving);
+    /// The fields that hold a secret (password, passphrase, special
+    /// characters, PIM, key, salts, buddy-list password, PIN).
+    static constexpr app::Control kSecretFields[] = {
+        app::Control::I,         app::Control::K,  app::Control::X1,        app::Control::X2,
+        app::Control::X3,        app::Control::X4, app::Control::X5,        app::Control::X6,
+        app::Control::Iter,      app::Control::O,  app::Control::HashSalt1, app::Control::HashSalt2,
+        app::Control::BddyLstPw, app::Control::Pin};
+    bool holdsSecret(const QWidget* w) const;
     void pushList(const app::WindowState& s);
 
     std::unique_ptr<PasswordCharStyle> m_passwordStyle;
+    MaskedTextEvents m_maskedTextEvents;  // from before the first push to after the window
     std::unique_ptr<MainWindowWidget> m_window;
     QWidget* m_client = nullptr;
     QWidget* m_busyPanel = nullptr;

@@ -1,7 +1,9 @@
 // The window as assistive technology reads it, through Qt's accessibility
-// interfaces: names a sighted user reads, roles, states, and what is hidden.
+// interfaces: names a sighted user reads, roles, states, what is hidden, and
+// what masked fields hand on.
 #include "window_fixture.h"
 
+#include "gui/masked_events.h"
 #include "gui/qt_text.h"
 
 #include <QAccessible>
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 using namespace window_test;
 
@@ -227,4 +231,154 @@ TEST_F(AccessibilityTest, HideCharactersByItsActionMasksWhatIsRead) {
     ASSERT_NE(text, nullptr);
     EXPECT_FALSE(text->text(0, text->characterCount()).contains(QStringLiteral("Password10")));
     EXPECT_FALSE(password->text(QAccessible::Value).contains(QStringLiteral("Password10")));
+}
+
+namespace {
+
+/// Counts the times a widget receives the focus.
+class FocusCounter : public QObject {
+public:
+    explicit FocusCounter(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn) ++count;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(AccessibilityTest, HideCharactersHandsTheFocusToNoSecret) {
+    fe.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fe.window()));
+    initializeKeys(QStringLiteral("2"));
+    QWidget* hide = fe.widget(Control::CheckHidePWFields);
+    hide->setFocus(Qt::TabFocusReason);
+    const FocusCounter key(fe.widget(Control::O));
+    // The box hides and disables itself: the next control in the Tab order
+    // that holds no secret takes the focus, not the key after it.
+    QTest::keyClick(hide, Qt::Key_Space);
+    ASSERT_EQ(shown(Control::Status), QStringLiteral("Sensitive data has been shadowed"));
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus ? focus->objectName() : QString(), QStringLiteral("Message"));
+    EXPECT_EQ(key.count, 0);
+    EXPECT_FALSE(edit(Control::O)->hasSelectedText());
+}
+
+namespace {
+
+struct HeardText {
+    QAccessible::Event type;
+    QObject* object;
+    int position, cursor;
+    QString removed, inserted;
+};
+
+std::vector<HeardText>& heardTexts() {
+    static std::vector<HeardText> heard;
+    return heard;
+}
+
+void hear(QAccessibleEvent* e) {
+    const auto type = e->type();
+    if (type != QAccessible::TextInserted && type != QAccessible::TextRemoved &&
+        type != QAccessible::TextUpdated)
+        return;
+    auto* cursor = static_cast<QAccessibleTextCursorEvent*>(e);
+    HeardText h{type, e->object(), -1, cursor->cursorPosition(), {}, {}};
+    if (type == QAccessible::TextInserted) {
+        h.position = static_cast<QAccessibleTextInsertEvent*>(e)->changePosition();
+        h.inserted = static_cast<QAccessibleTextInsertEvent*>(e)->textInserted();
+    } else if (type == QAccessible::TextRemoved) {
+        h.position = static_cast<QAccessibleTextRemoveEvent*>(e)->changePosition();
+        h.removed = static_cast<QAccessibleTextRemoveEvent*>(e)->textRemoved();
+    } else {
+        const auto* u = static_cast<QAccessibleTextUpdateEvent*>(e);
+        h.position = u->changePosition();
+        h.removed = u->textRemoved();
+        h.inserted = u->textInserted();
+    }
+    heardTexts().push_back(h);
+}
+
+/// The window's handler between Qt's events and a listener. Without an
+/// accessibility bus Qt raises no events, so the test hands them over
+/// itself, as Qt does: to the handler installed last.
+class MaskedTextEventsTest : public testing::Test {
+protected:
+    MaskedTextEventsTest() : m_previous(QAccessible::installUpdateHandler(&hear)) {
+        heardTexts().clear();
+        masks.emplace();
+        m_handler = QAccessible::installUpdateHandler(nullptr);
+        QAccessible::installUpdateHandler(m_handler);
+        field.setText(QStringLiteral("Password10"));
+    }
+    ~MaskedTextEventsTest() override {
+        masks.reset();
+        QAccessible::installUpdateHandler(m_previous);
+    }
+    HeardText raise(QAccessibleEvent& e) {
+        heardTexts().clear();
+        m_handler(&e);
+        EXPECT_EQ(heardTexts().size(), 1u);
+        return heardTexts().empty() ? HeardText{} : heardTexts().back();
+    }
+    /// What the field shows for a text of n characters.
+    QString shownFor(qsizetype n) {
+        const QString text = field.text();
+        field.setText(QString(n, u'x'));
+        const QString shown = field.displayText();
+        field.setText(text);
+        return shown;
+    }
+
+    QLineEdit field;
+    std::optional<tessarn::gui::MaskedTextEvents> masks;
+
+private:
+    QAccessible::UpdateHandler m_previous, m_handler;
+};
+
+}  // namespace
+
+TEST_F(MaskedTextEventsTest, AMaskedFieldsEventsCarryItsMaskAlone) {
+    for (auto mode : {QLineEdit::Password, QLineEdit::PasswordEchoOnEdit}) {
+        field.setEchoMode(mode);
+        QAccessibleTextInsertEvent typed(&field, 2, QStringLiteral("XYZ9"));
+        typed.setCursorPosition(6);
+        const HeardText insert = raise(typed);
+        EXPECT_EQ(insert.type, QAccessible::TextInserted);
+        EXPECT_EQ(insert.object, &field);
+        EXPECT_EQ(insert.inserted, shownFor(4));
+        EXPECT_EQ(insert.position, 2);
+        EXPECT_EQ(insert.cursor, 6);
+        QAccessibleTextRemoveEvent deleted(&field, 5, QStringLiteral("9"));
+        EXPECT_EQ(raise(deleted).removed, shownFor(1));
+        QAccessibleTextUpdateEvent written(&field, 0, QStringLiteral("Password10"),
+                                           QStringLiteral("1337"));
+        const HeardText update = raise(written);
+        EXPECT_EQ(update.removed, shownFor(10));
+        EXPECT_EQ(update.inserted, shownFor(4));
+        EXPECT_FALSE(update.inserted.contains(u'1'));
+    }
+    field.setEchoMode(QLineEdit::NoEcho);
+    QAccessibleTextInsertEvent silent(&field, 0, QStringLiteral("XYZ9"));
+    EXPECT_TRUE(raise(silent).inserted.isEmpty());
+}
+
+TEST_F(MaskedTextEventsTest, EverythingElsePassesAsItIs) {
+    QAccessibleTextInsertEvent shownField(&field, 0, QStringLiteral("ab"));
+    EXPECT_EQ(raise(shownField).inserted, QStringLiteral("ab"));
+    QLabel label;
+    QAccessibleTextUpdateEvent other(&label, 0, QStringLiteral("old"), QStringLiteral("new"));
+    const HeardText heard = raise(other);
+    EXPECT_EQ(heard.removed, QStringLiteral("old"));
+    EXPECT_EQ(heard.inserted, QStringLiteral("new"));
+    // Once the window's handler is gone, events reach the listener directly.
+    masks.reset();
+    QAccessible::UpdateHandler now = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(now);
+    EXPECT_EQ(now, &hear);
 }

@@ -4,9 +4,13 @@
 atspi_walk.py TESSARN: starts the window (on the X display and D-Bus session
 it is given, see run_under_x.sh), walks its accessibility tree, presses a
 radio button through its action and listens for the status line's
-announcement. Exit 0 passed, 1 failed, 77 skipped (no accessibility bus).
+announcement. With xdotool it also drags a selection inside the memo with
+the pointer, presses Hide Characters by the keyboard and types into the
+masked password, listening to what the bus hears. Exit 0 passed, 1 failed,
+77 skipped (no accessibility bus).
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -132,6 +136,88 @@ def check_memo(nodes):
           f"text inserted by the reader is in the memo: {text.getText(0, -1)!r}")
 
 
+def xdotool(*args):
+    subprocess.run(["xdotool", *[str(a) for a in args]], check=True, timeout=30)
+
+
+def character_centre(text, offset):
+    x, y, w, h = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+    return x + w // 2, y + h // 2
+
+
+def check_memo_drag(memo):
+    """A selection dragged with the pointer inside the memo, either way: the
+    text the reader gets is the text the drop shows."""
+    text = memo.queryText()
+    editable = memo.queryEditableText()
+    drags = [  # (selection, drop before this offset, the text after)
+        ((0, 4), 13, "two threeone "),
+        ((8, 13), 0, "threeone two "),
+    ]
+    for (start, end), drop, after in drags:
+        editable.setTextContents("one two three")
+        spin(5, lambda: text.getText(0, -1) == "one two three")
+        text.setSelection(0, start, end)
+        spin(5, lambda: tuple(text.getSelection(0)) == (start, end))
+        fx, fy = character_centre(text, start + 1)
+        x, y, w, h = text.getCharacterExtents(min(drop, 12), pyatspi.DESKTOP_COORDS)
+        tx, ty = (x + 1 if drop < 13 else x + 3 * w), y + h // 2
+        steps = ["mousemove", fx, fy, "sleep", 0.1, "mousedown", 1, "sleep", 0.1]
+        for dx in (4, 8, 16, 24):
+            steps += ["mousemove", fx + dx, fy + 3, "sleep", 0.1]
+        steps += ["mousemove", tx + 1, ty, "sleep", 0.1, "mousemove", tx, ty, "sleep", 0.1,
+                  "mouseup", 1]
+        xdotool(*steps)
+        spin(5, lambda: text.getText(0, -1) != "one two three")
+        heard = text.getText(0, -1)
+        check(heard == after, f"a drag of {start}..{end} to {drop}: the memo reads {heard!r}")
+
+
+def hide_by_keyboard(nodes, status):
+    """Hide Characters pressed with Space: the focus goes on to a control that
+    holds no secret, never to the key."""
+    focused = []
+
+    def on_focus(event):
+        if event.detail1:
+            focused.append((event.source.getRoleName(), event.source.name))
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    nodes[("frame", "Tessarn 1.0.0")].queryComponent().grabFocus()
+    hide = nodes[("check box", "Hide Characters")]
+    hide.queryComponent().grabFocus()
+    spin(5, lambda: hide.getState().contains(pyatspi.STATE_FOCUSED))
+    focused.clear()
+    xdotool("key", "space")
+    spin(10, lambda: status.name == "Sensitive data has been shadowed" and focused)
+    pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    check(("text", "Key") not in focused, f"Hide Characters gave the key the focus: {focused}")
+    check(focused[-1:] == [("text", "Message text")],
+          f"after Hide Characters the focus went to {focused}")
+
+
+def check_masked_typing(password):
+    """What the bus hears while the user types into the masked password."""
+    changes = []
+
+    def on_change(event):
+        if event.source == password:
+            changes.append((event.type, event.any_data))
+
+    pyatspi.Registry.registerEventListener(on_change, "object:text-changed")
+    password.queryComponent().grabFocus()
+    spin(5, lambda: password.getState().contains(pyatspi.STATE_FOCUSED))
+    text = password.queryText()
+    before = text.characterCount
+    xdotool("key", "End", "type", "--delay", 50, "XYZ9")
+    xdotool("key", "BackSpace")
+    spin(10, lambda: text.characterCount == before + 3 and len(changes) >= 5)
+    pyatspi.Registry.deregisterEventListener(on_change, "object:text-changed")
+    check(len(changes) >= 5, f"typing into the password told the bus {changes}")
+    for kind, data in changes:
+        check(set(str(data)) <= {"*"}, f"{kind} of the masked password carried {data!r}")
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: atspi_walk.py TESSARN")
@@ -164,6 +250,11 @@ def main():
             check(len(name) < 64 or " " in name, f"[{role}] {name!r}: a bare value as a name")
 
         check_memo(nodes)
+        typing = shutil.which("xdotool") is not None
+        if not typing:
+            print("not checked: pointer and keyboard (xdotool is not installed)")
+        if typing and ("text", "Message text") in nodes:
+            check_memo_drag(nodes[("text", "Message text")])
 
         # Press Paranoia as a screen reader's user does: through its action.
         events = []
@@ -183,8 +274,10 @@ def main():
         check(key.getState().contains(pyatspi.STATE_SHOWING), "the key field is shown")
 
         # Hide Characters: the masked fields give no text away any more.
-        hide = nodes[("check box", "Hide Characters")]
-        press(hide)
+        if typing:
+            hide_by_keyboard(nodes, status)
+        else:
+            press(nodes[("check box", "Hide Characters")])
         password = nodes[("text", "Password")]
         shadowed = spin(10, lambda: status.name == "Sensitive data has been shadowed")
         check(shadowed, f"Hide Characters ran its handler: the status line reads {status.name!r}")
@@ -192,6 +285,8 @@ def main():
         check(masked, f"the password reads as a password field: {password.getRoleName()}")
         text = password.queryText().getText(0, -1)
         check("Password10" not in text, f"the masked password gives away {text!r}")
+        if typing:
+            check_masked_typing(password)
     finally:
         window.terminate()
         window.wait(10)
