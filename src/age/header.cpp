@@ -59,11 +59,22 @@ int parseWorkFactor(std::string_view text) {
     return value;
 }
 
+// A visible ASCII character, as the format's names and arguments are made of.
+bool isVisible(char c) {
+    return c >= 0x21 && c <= 0x7E;
+}
+
 // A version line of another version is no damage to a v1 message: it is
-// not one. Anything else in its place is.
+// not one. The line shows another version only as the prefix and a version
+// name of visible characters with nothing after it; anything else in its
+// place (the v1 line with a CR or a blank after it among them) is damage.
 Failure versionFailure(std::string_view line) {
     constexpr std::string_view kPrefix = "age-encryption.org/";
-    return line.substr(0, kPrefix.size()) == kPrefix ? Failure::UnknownVersion : Failure::Damaged;
+    if (line.substr(0, kPrefix.size()) != kPrefix || line.size() == kPrefix.size())
+        return Failure::Damaged;
+    for (char c : line.substr(kPrefix.size()))
+        if (!isVisible(c)) return Failure::Damaged;
+    return Failure::UnknownVersion;
 }
 
 }  // namespace
@@ -127,8 +138,11 @@ std::size_t HeaderReader::update(const std::uint8_t* data, std::size_t size) {
             m_lineStart = m_header.size();
             line(std::string_view(m_header).substr(start, m_header.size() - 1 - start));
         } else if (m_header.size() - m_lineStart > kMaxLine || m_header.size() > kMaxHeader) {
-            if (m_expect == Expect::Version)
-                throw AgeError(versionFailure(std::string_view(m_header).substr(m_lineStart)));
+            // Too long to read on, but its start may show what it is.
+            const std::string_view start = std::string_view(m_header).substr(m_lineStart);
+            if (m_expect == Expect::Version) throw AgeError(versionFailure(start));
+            if (m_expect == Expect::Stanza && start.substr(0, kMacMark.size()) != kMacMark)
+                stanzaStart(start);
             throw AgeError(Failure::Damaged);
         }
     }
@@ -158,11 +172,25 @@ void HeaderReader::line(std::string_view text) {
     throw AgeError(Failure::Damaged);
 }
 
-void HeaderReader::stanzaLine(std::string_view text) {
+// A stanza of another recipient kind may have an argument line of any
+// length (a post-quantum one takes more than a kilobyte): its start is
+// enough to tell a message sealed for other recipients.
+void HeaderReader::stanzaStart(std::string_view text) const {
     if (text.substr(0, kStanzaMark.size()) != kStanzaMark) throw AgeError(Failure::Damaged);
     // One scrypt stanza alone: a passphrase vouches for the sender only when
     // nobody else can open the message too.
-    if (++m_stanzas > 1) throw AgeError(Failure::NotPassphrase);
+    if (m_stanzas > 0) throw AgeError(Failure::NotPassphrase);
+    text.remove_prefix(kStanzaMark.size());
+    const std::string_view type = text.substr(0, text.find(' '));
+    if (type.empty()) throw AgeError(Failure::Damaged);
+    for (char c : type)
+        if (!isVisible(c)) throw AgeError(Failure::Damaged);
+    if (type != "scrypt") throw AgeError(Failure::NotPassphrase);
+}
+
+void HeaderReader::stanzaLine(std::string_view text) {
+    stanzaStart(text);
+    ++m_stanzas;
     std::string_view args[4];
     std::size_t count = 0;
     text.remove_prefix(kStanzaMark.size());
@@ -171,8 +199,7 @@ void HeaderReader::stanzaLine(std::string_view text) {
         const std::string_view arg = text.substr(0, space);
         if (arg.empty()) throw AgeError(Failure::Damaged);
         for (char c : arg)
-            if (c < 0x21 || c > 0x7E) throw AgeError(Failure::Damaged);
-        if (count == 0 && arg != "scrypt") throw AgeError(Failure::NotPassphrase);
+            if (!isVisible(c)) throw AgeError(Failure::Damaged);
         if (count == 3) throw AgeError(Failure::Damaged);
         args[count++] = arg;
         if (space == std::string_view::npos) break;

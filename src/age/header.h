@@ -35,6 +35,8 @@ public:
 
 private:
     void line(std::string_view text);
+    /// The start of a stanza line, whole or cut short where it grew too long.
+    void stanzaStart(std::string_view text) const;
     void stanzaLine(std::string_view text);
     void macLine(std::string_view text);
 
