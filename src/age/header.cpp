@@ -1,13 +1,15 @@
 #include "age/header.h"
 
 #include "age/base64.h"
+#include "crypto/error.h"
 
 #include <cryptopp/hmac.h>
 #include <cryptopp/misc.h>
-#include <cryptopp/scrypt.h>
 #include <cryptopp/sha.h>
 
 #include <charconv>
+#include <new>
+#include <string>
 
 namespace tessarn::age {
 namespace {
@@ -25,13 +27,10 @@ constexpr std::size_t kMaxLine = 256;
 constexpr std::size_t kMaxHeader = 4096;
 
 void wrapKey(std::uint8_t key[32], std::string_view passphrase, const std::uint8_t* salt,
-             int workFactor) {
-    std::uint8_t labelled[kScryptLabel.size() + kScryptSaltSize];
-    std::memcpy(labelled, kScryptLabel.data(), kScryptLabel.size());
-    std::memcpy(labelled + kScryptLabel.size(), salt, kScryptSaltSize);
-    CryptoPP::Scrypt().DeriveKey(key, 32, reinterpret_cast<const std::uint8_t*>(passphrase.data()),
-                                 passphrase.size(), labelled, sizeof labelled,
-                                 CryptoPP::word64(1) << workFactor, 8, 1);
+             int workFactor, const Stretch& stretch) {
+    std::string labelled(kScryptLabel);
+    labelled.append(reinterpret_cast<const char*>(salt), kScryptSaltSize);
+    stretch(key, passphrase, labelled, workFactor);
 }
 
 void headerMac(std::uint8_t mac[kMacSize], const FileKey& fileKey, std::string_view covered) {
@@ -82,7 +81,7 @@ Failure versionFailure(std::string_view line) {
 std::string writeHeader(const FileKey& fileKey, std::string_view passphrase,
                         const std::uint8_t salt[kScryptSaltSize], int workFactor) {
     std::uint8_t key[32];
-    wrapKey(key, passphrase, salt, workFactor);
+    wrapKey(key, passphrase, salt, workFactor, scrypt());
     std::uint8_t body[kFileKeySize + kTagSize];
     CryptoPP::ChaCha20Poly1305::Encryption aead;
     aead.SetKeyWithIV(key, sizeof key, kZeroNonce, sizeof kZeroNonce);
@@ -120,8 +119,10 @@ std::size_t headerLength(int workFactor) noexcept {
            base64Length(kMacSize, Padding::None) + 1;
 }
 
-HeaderReader::HeaderReader(std::string_view passphrase, int maxWorkFactor)
-    : m_passphrase(passphrase.begin(), passphrase.end()), m_maxWorkFactor(maxWorkFactor) {}
+HeaderReader::HeaderReader(std::string_view passphrase, int maxWorkFactor, Stretch stretch)
+    : m_passphrase(passphrase.begin(), passphrase.end()),
+      m_maxWorkFactor(maxWorkFactor),
+      m_stretch(std::move(stretch)) {}
 
 HeaderReader::~HeaderReader() {
     crypto::wipe(m_passphrase);
@@ -225,7 +226,12 @@ void HeaderReader::macLine(std::string_view text) {
     if (m_workFactor > m_maxWorkFactor) throw AgeError(Failure::WorkFactor);
 
     std::uint8_t key[32];
-    wrapKey(key, m_passphrase, m_salt.data(), m_workFactor);
+    try {
+        wrapKey(key, m_passphrase, m_salt.data(), m_workFactor, m_stretch);
+    } catch (const std::bad_alloc&) {
+        // 128 * 8 * 2^workFactor bytes, which a memory limit may refuse.
+        throw crypto::ENoMemory("the key stretching");
+    }
     CryptoPP::ChaCha20Poly1305::Decryption aead;
     aead.SetKeyWithIV(key, sizeof key, kZeroNonce, sizeof kZeroNonce);
     crypto::wipe(key);
