@@ -377,6 +377,52 @@ TEST_F(OperationTest, ACostlyStretchingIsAskedAboutFirst) {
     EXPECT_EQ(stretchedAt.load(), 20);
 }
 
+// After a failure the status line is the one before the press: what the
+// failed work had reached would leave its start sentence there, as if it
+// still ran. The box names the outcome.
+TEST_F(OperationTest, AfterAFailureTheStatusLineIsTheOneBeforeThePress) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        Control press;
+    };
+    const std::string longName(245, 'n');
+    const Case cases[] = {
+        {"age armor for another key",
+         [&] {
+             initializeKeys(QStringLiteral("2"));
+             fe.state()[Control::Message].text = armorAsking(10);
+         },
+         Control::Plain},
+        {"a cipher text that does not decrypt",
+         [&] {
+             click(Control::Algo1);
+             fe.state()[Control::Message].text = u"0123456789ABCDEF01";
+         },
+         Control::Plain},
+        {"a wipe whose file cannot be taken from its name",
+         [&] {
+             const fs::path file = work.path() / "profiles" / (longName + ".bddy");
+             std::ofstream(file, std::ios::binary) << "0123456789ABCDEF";
+             fe.refreshBuddyList();
+             fe.state()[Control::BuddyNameEdit].text = tessarn::crypto::utf8ToUtf16(longName);
+         },
+         Control::DeleteBuddyBtn},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        fe.pushToWidgets();
+        boxes.clear();
+        const QString statusBefore = shown(Control::Status);
+        click(c.press);
+        waitIdle();
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].kind, BoxMessage::Kind::Error) << c.name;
+        EXPECT_EQ(shown(Control::Status), statusBefore) << c.name;
+        EXPECT_EQ(q(fe.state()[Control::Status].text), statusBefore) << c.name;
+    }
+}
+
 TEST_F(OperationTest, GuiThreadEventsDuringWorkLeaveTheRecordUntouched) {
     addBuddy(QStringLiteral("iris"));
     click(Control::Default);
