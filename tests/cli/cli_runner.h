@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,8 +47,10 @@ inline int exitStatusOf(int wstatus) {
 }
 
 /// Standard input, output and error are pipes; `input` is written and closed.
+/// A non-zero `addressSpace` limits the program's memory (bytes), as `ulimit
+/// -v` does.
 inline Result runCli(const std::vector<std::string>& args, const std::string& input = {},
-                     const std::string& cwd = {}) {
+                     const std::string& cwd = {}, std::size_t addressSpace = 0) {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC))
         throw std::runtime_error("pipe");
@@ -57,6 +60,10 @@ inline Result runCli(const std::vector<std::string>& args, const std::string& in
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
+        if (addressSpace != 0) {
+            const rlimit limit{addressSpace, addressSpace};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
+        }
         execCli(args, cwd);
     }
     ::close(in[0]);
