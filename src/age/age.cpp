@@ -111,8 +111,10 @@ void Encryptor::finish() {
 // ---------------------------------------------------------------------------
 
 struct Decryptor::State {
-    State(std::string_view passphrase, Sink sink, int maxWorkFactor)
-        : out(std::move(sink)), header(passphrase, maxWorkFactor) {}
+    State(std::string_view passphrase, Sink sink, int maxWorkFactor, Stretch stretch)
+        : out(std::move(sink)),
+          header(passphrase, maxWorkFactor,
+                 stretch ? std::move(stretch) : untilCancelled(scrypt())) {}
 
     // The binary message: the header first, then the payload.
     void binaryBytes(const std::uint8_t* data, std::size_t size) {
@@ -134,8 +136,8 @@ struct Decryptor::State {
     bool started = false;
 };
 
-Decryptor::Decryptor(std::string_view passphrase, Sink sink, int maxWorkFactor)
-    : m_state(new State(passphrase, std::move(sink), maxWorkFactor)) {
+Decryptor::Decryptor(std::string_view passphrase, Sink sink, int maxWorkFactor, Stretch stretch)
+    : m_state(new State(passphrase, std::move(sink), maxWorkFactor, std::move(stretch))) {
     m_state->binary = [s = m_state](const std::uint8_t* d, std::size_t n) { s->binaryBytes(d, n); };
 }
 
@@ -187,14 +189,16 @@ std::string encryptToArmor(const std::uint8_t* message, std::size_t size,
 
 // A copy of the message decrypted in place: one buffer of the message's
 // size, sized once, whatever the plain text's length turns out to be.
-Bytes decryptMessage(std::string_view message, std::string_view passphrase, int maxWorkFactor) {
+Bytes decryptMessage(std::string_view message, std::string_view passphrase, int maxWorkFactor,
+                     const Stretch& stretch) {
     Bytes buffer(message.size());
     if (!message.empty()) std::memcpy(buffer.data(), message.data(), message.size());
-    decryptInPlace(buffer, passphrase, maxWorkFactor);
+    decryptInPlace(buffer, passphrase, maxWorkFactor, stretch);
     return buffer;
 }
 
-void decryptInPlace(Bytes& buffer, std::string_view passphrase, int maxWorkFactor) {
+void decryptInPlace(Bytes& buffer, std::string_view passphrase, int maxWorkFactor,
+                    const Stretch& stretch) {
     // Plain text never outgrows what has been read: a 64-column armor line
     // gives 48 bytes, a sealed chunk 16 bytes less than it takes, and each
     // stage keeps what it works on in a buffer of its own.
@@ -206,7 +210,7 @@ void decryptInPlace(Bytes& buffer, std::string_view passphrase, int maxWorkFacto
                 std::memcpy(buffer.data() + written, d, n);
                 written += n;
             },
-            maxWorkFactor);
+            maxWorkFactor, stretch);
         decryptor.update(buffer.data(), buffer.size());
         decryptor.finish();
     } catch (...) {
@@ -215,6 +219,25 @@ void decryptInPlace(Bytes& buffer, std::string_view passphrase, int maxWorkFacto
     }
     crypto::wipe(buffer.data() + written, buffer.size() - written);
     buffer.resize(written);
+}
+
+// The decryption itself, with a stretching that notes its work factor and
+// stops there: the header's every check before it has passed by then.
+std::optional<int> stretchingWorkFactor(std::string_view message, int maxWorkFactor) {
+    struct Reached {};
+    std::optional<int> asked;
+    Decryptor probe(
+        {}, [](const std::uint8_t*, std::size_t) {}, maxWorkFactor,
+        [&asked](std::uint8_t*, std::string_view, std::string_view, int workFactor) {
+            asked = workFactor;
+            throw Reached();
+        });
+    try {
+        probe.update(reinterpret_cast<const std::uint8_t*>(message.data()), message.size());
+    } catch (const Reached&) {
+    } catch (const AgeError&) {
+    }
+    return asked;
 }
 
 std::size_t armoredLength(std::size_t size, int workFactor) noexcept {

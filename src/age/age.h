@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -57,6 +58,21 @@ inline constexpr int kDefaultWorkFactor = 14;
 /// any memory is spent on them (2^22 already takes 4 GiB).
 inline constexpr int kMaxWorkFactor = 22;
 
+/// The key stretching of a scrypt stanza: scrypt with N = 2^workFactor, r = 8
+/// and p = 1 of the passphrase over the stanza's labelled salt, 32 bytes into
+/// `key`.
+using Stretch = std::function<void(std::uint8_t* key, std::string_view passphrase,
+                                   std::string_view salt, int workFactor)>;
+/// Crypto++'s scrypt, on the calling thread.
+Stretch scrypt();
+/// `stretch` as a long step that a cancel ends at once. scrypt cannot stop
+/// part-way, so with an operation observer on the calling thread it runs on a
+/// thread of its own while the caller watches the observer: a cancel raises
+/// crypto::ECancelled there and then, and the stretching goes on to its end
+/// unseen, its key wiped and dropped. Without an observer it runs on the
+/// calling thread.
+Stretch untilCancelled(Stretch stretch);
+
 /// The payload's chunk of plain text.
 inline constexpr std::size_t kChunkSize = 64 * 1024;
 
@@ -93,10 +109,12 @@ private:
 /// Plain text goes to the sink a verified chunk at a time; a failure raises
 /// AgeError, and finish() raises one unless the final chunk was verified. A
 /// caller that must show nothing of a failed message keeps what the sink got
-/// until finish() returns.
+/// until finish() returns. The stretching is untilCancelled(scrypt()) unless
+/// another is given.
 class Decryptor {
 public:
-    Decryptor(std::string_view passphrase, Sink sink, int maxWorkFactor = kMaxWorkFactor);
+    Decryptor(std::string_view passphrase, Sink sink, int maxWorkFactor = kMaxWorkFactor,
+              Stretch stretch = {});
     ~Decryptor();
     Decryptor(const Decryptor&) = delete;
     Decryptor& operator=(const Decryptor&) = delete;
@@ -116,13 +134,20 @@ std::string encryptToArmor(const std::uint8_t* message, std::size_t size,
 /// The whole armor (or binary message) at once: its plain text, or AgeError
 /// with nothing of it kept.
 Bytes decryptMessage(std::string_view message, std::string_view passphrase,
-                     int maxWorkFactor = kMaxWorkFactor);
+                     int maxWorkFactor = kMaxWorkFactor, const Stretch& stretch = {});
 
 /// Decrypts the armor (or binary message) in `buffer` in its own storage:
 /// the plain text is written behind the bytes still to be read, so no second
 /// buffer of the message's size is needed. On success `buffer` holds the
 /// plain text; on failure it is wiped and empty, and AgeError is raised.
-void decryptInPlace(Bytes& buffer, std::string_view passphrase, int maxWorkFactor = kMaxWorkFactor);
+void decryptInPlace(Bytes& buffer, std::string_view passphrase, int maxWorkFactor = kMaxWorkFactor,
+                    const Stretch& stretch = {});
+
+/// The work factor of the stretching that decrypting the message would run,
+/// read from its header without running it (nor any other costly step):
+/// none when the header fails before, or when the message is cut short of it.
+std::optional<int> stretchingWorkFactor(std::string_view message,
+                                        int maxWorkFactor = kMaxWorkFactor);
 
 /// The armor's length for a message of `size` bytes (header included), for
 /// callers that reserve their output.

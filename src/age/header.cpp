@@ -1,13 +1,15 @@
 #include "age/header.h"
 
 #include "age/base64.h"
+#include "crypto/error.h"
 
 #include <cryptopp/hmac.h>
 #include <cryptopp/misc.h>
-#include <cryptopp/scrypt.h>
 #include <cryptopp/sha.h>
 
 #include <charconv>
+#include <new>
+#include <string>
 
 namespace tessarn::age {
 namespace {
@@ -25,13 +27,10 @@ constexpr std::size_t kMaxLine = 256;
 constexpr std::size_t kMaxHeader = 4096;
 
 void wrapKey(std::uint8_t key[32], std::string_view passphrase, const std::uint8_t* salt,
-             int workFactor) {
-    std::uint8_t labelled[kScryptLabel.size() + kScryptSaltSize];
-    std::memcpy(labelled, kScryptLabel.data(), kScryptLabel.size());
-    std::memcpy(labelled + kScryptLabel.size(), salt, kScryptSaltSize);
-    CryptoPP::Scrypt().DeriveKey(key, 32, reinterpret_cast<const std::uint8_t*>(passphrase.data()),
-                                 passphrase.size(), labelled, sizeof labelled,
-                                 CryptoPP::word64(1) << workFactor, 8, 1);
+             int workFactor, const Stretch& stretch) {
+    std::string labelled(kScryptLabel);
+    labelled.append(reinterpret_cast<const char*>(salt), kScryptSaltSize);
+    stretch(key, passphrase, labelled, workFactor);
 }
 
 void headerMac(std::uint8_t mac[kMacSize], const FileKey& fileKey, std::string_view covered) {
@@ -59,11 +58,22 @@ int parseWorkFactor(std::string_view text) {
     return value;
 }
 
+// A visible ASCII character, as the format's names and arguments are made of.
+bool isVisible(char c) {
+    return c >= 0x21 && c <= 0x7E;
+}
+
 // A version line of another version is no damage to a v1 message: it is
-// not one. Anything else in its place is.
+// not one. The line shows another version only as the prefix and a version
+// name of visible characters with nothing after it; anything else in its
+// place (the v1 line with a CR or a blank after it among them) is damage.
 Failure versionFailure(std::string_view line) {
     constexpr std::string_view kPrefix = "age-encryption.org/";
-    return line.substr(0, kPrefix.size()) == kPrefix ? Failure::UnknownVersion : Failure::Damaged;
+    if (line.substr(0, kPrefix.size()) != kPrefix || line.size() == kPrefix.size())
+        return Failure::Damaged;
+    for (char c : line.substr(kPrefix.size()))
+        if (!isVisible(c)) return Failure::Damaged;
+    return Failure::UnknownVersion;
 }
 
 }  // namespace
@@ -71,7 +81,7 @@ Failure versionFailure(std::string_view line) {
 std::string writeHeader(const FileKey& fileKey, std::string_view passphrase,
                         const std::uint8_t salt[kScryptSaltSize], int workFactor) {
     std::uint8_t key[32];
-    wrapKey(key, passphrase, salt, workFactor);
+    wrapKey(key, passphrase, salt, workFactor, scrypt());
     std::uint8_t body[kFileKeySize + kTagSize];
     CryptoPP::ChaCha20Poly1305::Encryption aead;
     aead.SetKeyWithIV(key, sizeof key, kZeroNonce, sizeof kZeroNonce);
@@ -109,8 +119,10 @@ std::size_t headerLength(int workFactor) noexcept {
            base64Length(kMacSize, Padding::None) + 1;
 }
 
-HeaderReader::HeaderReader(std::string_view passphrase, int maxWorkFactor)
-    : m_passphrase(passphrase.begin(), passphrase.end()), m_maxWorkFactor(maxWorkFactor) {}
+HeaderReader::HeaderReader(std::string_view passphrase, int maxWorkFactor, Stretch stretch)
+    : m_passphrase(passphrase.begin(), passphrase.end()),
+      m_maxWorkFactor(maxWorkFactor),
+      m_stretch(std::move(stretch)) {}
 
 HeaderReader::~HeaderReader() {
     crypto::wipe(m_passphrase);
@@ -127,8 +139,11 @@ std::size_t HeaderReader::update(const std::uint8_t* data, std::size_t size) {
             m_lineStart = m_header.size();
             line(std::string_view(m_header).substr(start, m_header.size() - 1 - start));
         } else if (m_header.size() - m_lineStart > kMaxLine || m_header.size() > kMaxHeader) {
-            if (m_expect == Expect::Version)
-                throw AgeError(versionFailure(std::string_view(m_header).substr(m_lineStart)));
+            // Too long to read on, but its start may show what it is.
+            const std::string_view start = std::string_view(m_header).substr(m_lineStart);
+            if (m_expect == Expect::Version) throw AgeError(versionFailure(start));
+            if (m_expect == Expect::Stanza && start.substr(0, kMacMark.size()) != kMacMark)
+                stanzaStart(start);
             throw AgeError(Failure::Damaged);
         }
     }
@@ -158,11 +173,25 @@ void HeaderReader::line(std::string_view text) {
     throw AgeError(Failure::Damaged);
 }
 
-void HeaderReader::stanzaLine(std::string_view text) {
+// A stanza of another recipient kind may have an argument line of any
+// length (a post-quantum one takes more than a kilobyte): its start is
+// enough to tell a message sealed for other recipients.
+void HeaderReader::stanzaStart(std::string_view text) const {
     if (text.substr(0, kStanzaMark.size()) != kStanzaMark) throw AgeError(Failure::Damaged);
     // One scrypt stanza alone: a passphrase vouches for the sender only when
     // nobody else can open the message too.
-    if (++m_stanzas > 1) throw AgeError(Failure::NotPassphrase);
+    if (m_stanzas > 0) throw AgeError(Failure::NotPassphrase);
+    text.remove_prefix(kStanzaMark.size());
+    const std::string_view type = text.substr(0, text.find(' '));
+    if (type.empty()) throw AgeError(Failure::Damaged);
+    for (char c : type)
+        if (!isVisible(c)) throw AgeError(Failure::Damaged);
+    if (type != "scrypt") throw AgeError(Failure::NotPassphrase);
+}
+
+void HeaderReader::stanzaLine(std::string_view text) {
+    stanzaStart(text);
+    ++m_stanzas;
     std::string_view args[4];
     std::size_t count = 0;
     text.remove_prefix(kStanzaMark.size());
@@ -171,8 +200,7 @@ void HeaderReader::stanzaLine(std::string_view text) {
         const std::string_view arg = text.substr(0, space);
         if (arg.empty()) throw AgeError(Failure::Damaged);
         for (char c : arg)
-            if (c < 0x21 || c > 0x7E) throw AgeError(Failure::Damaged);
-        if (count == 0 && arg != "scrypt") throw AgeError(Failure::NotPassphrase);
+            if (!isVisible(c)) throw AgeError(Failure::Damaged);
         if (count == 3) throw AgeError(Failure::Damaged);
         args[count++] = arg;
         if (space == std::string_view::npos) break;
@@ -198,7 +226,12 @@ void HeaderReader::macLine(std::string_view text) {
     if (m_workFactor > m_maxWorkFactor) throw AgeError(Failure::WorkFactor);
 
     std::uint8_t key[32];
-    wrapKey(key, m_passphrase, m_salt.data(), m_workFactor);
+    try {
+        wrapKey(key, m_passphrase, m_salt.data(), m_workFactor, m_stretch);
+    } catch (const std::bad_alloc&) {
+        // 128 * 8 * 2^workFactor bytes, which a memory limit may refuse.
+        throw crypto::ENoMemory("the key stretching");
+    }
     CryptoPP::ChaCha20Poly1305::Decryption aead;
     aead.SetKeyWithIV(key, sizeof key, kZeroNonce, sizeof kZeroNonce);
     crypto::wipe(key);

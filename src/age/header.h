@@ -24,7 +24,7 @@ std::size_t headerLength(int workFactor) noexcept;
 /// header of this kind has, so that memory stays bounded on any input.
 class HeaderReader {
 public:
-    HeaderReader(std::string_view passphrase, int maxWorkFactor);
+    HeaderReader(std::string_view passphrase, int maxWorkFactor, Stretch stretch);
     ~HeaderReader();
 
     /// Takes bytes up to the header's end: the number taken. Once done(), the
@@ -35,11 +35,14 @@ public:
 
 private:
     void line(std::string_view text);
+    /// The start of a stanza line, whole or cut short where it grew too long.
+    void stanzaStart(std::string_view text) const;
     void stanzaLine(std::string_view text);
     void macLine(std::string_view text);
 
     crypto::SecureString m_passphrase;
     int m_maxWorkFactor;
+    Stretch m_stretch;
     enum class Expect { Version, Stanza, StanzaBody, Mac } m_expect = Expect::Version;
     std::string m_header;  // every byte so far, which the MAC covers
     std::size_t m_lineStart = 0;

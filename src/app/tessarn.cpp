@@ -201,15 +201,16 @@ public:
         : m_t(t), m_control(c), m_event(e), m_work(std::move(work)) {}
 
     EventOutcome start() override {
-        return m_t.guarded(m_control, m_event, [&] {
+        m_statusBefore = m_t.window().text(Control::Status);
+        return settled(m_t.guarded(m_control, m_event, [&] {
             if (m_control == Control::Cipher && !m_t.confirmLostCharacters())
                 return Ending::Refused;
             return m_work->start() ? Ending::Done : Ending::Refused;
-        });
+        }));
     }
     void run() override { m_work->run(); }
     EventOutcome end(std::exception_ptr failure) override {
-        return m_t.guarded(m_control, m_event, [&] {
+        return settled(m_t.guarded(m_control, m_event, [&] {
             // After a cancel the window stays as before the press.
             if (failure) {
                 try {
@@ -222,14 +223,27 @@ public:
                 }
             }
             return m_work->done();
-        });
+        }));
     }
 
 private:
+    // The status line after a failure or a cancel: the one before the press.
+    // What a failed work reached repeats the sentences of work going on
+    // ("Securely Wiping Profile..."), which would read as if it still ran;
+    // the box names the outcome. A work stopped after changes that stay
+    // writes its own outcome there, and keeps it.
+    EventOutcome settled(EventOutcome outcome) {
+        using Kind = EventOutcome::Kind;
+        if (outcome.kind == Kind::Failed || outcome.kind == Kind::Cancelled)
+            m_t.window().setText(Control::Status, m_statusBefore);
+        return outcome;
+    }
+
     TTessarn& m_t;
     Control m_control;
     Event m_event;
     std::unique_ptr<HandlerWork> m_work;
+    Text m_statusBefore;
 };
 
 std::unique_ptr<LongWork> TTessarn::longWorkOf(Control c, Event e) {

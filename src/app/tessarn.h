@@ -2,6 +2,7 @@
 // twelve crypto component instances, the unit-level values and the handlers.
 #pragma once
 
+#include "age/age.h"
 #include "app/frontend.h"
 #include "app/unit1.h"
 #include "core/components.h"
@@ -146,6 +147,10 @@ public:
     /// memo holds armor for Decrypt (its first non-blank line).
     bool usesAgeToEncrypt() const;
     bool memoHoldsArmor() const;
+    /// The key stretching of an age Decrypt: the format's own when empty (a
+    /// test passes one that holds at a pause point). A cancel ends it at once
+    /// either way.
+    age::Stretch ageStretch;
 
 private:
     /// Before a user's Encrypt: asks whether characters the code page lacks

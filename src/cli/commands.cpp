@@ -29,6 +29,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
 
 namespace tessarn::cli {
@@ -223,15 +224,32 @@ std::string utf8(std::u16string_view t) {
     throw WindowFailure(utf8(text) + "\n");
 }
 
+/// A step that may need much memory: memory it cannot have ends the command
+/// with "not enough memory for " and `what` ("reading the input"), unless a
+/// step inside it named itself already.
+template <class Step>
+auto needingMemory(const char* what, Step&& step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const crypto::ENoMemory&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw crypto::ENoMemory(what);
+    }
+}
+
 /// One operation of the window's: what it raises ends the command with the
 /// text of the window's error box (a stopped wipe adds its line on what
-/// happened). A signal during it asks it to cancel.
+/// happened). A signal during it asks it to cancel. Memory that ran out is
+/// the tool's own failure, with what needed it.
 template <class Step>
 auto operation(Step&& step) -> decltype(step()) {
     try {
         Working working;
         return step();
     } catch (const WindowFailure&) {
+        throw;
+    } catch (const std::bad_alloc&) {
         throw;
     } catch (const crypto::ECancelled& e) {
         std::string text = e.what();
@@ -324,7 +342,8 @@ core::KeyMaterial initializeKeys(Session& w, const core::KeyInputs& in) {
         if (fault != core::KeyInputFault::None) refuse(core::keyInputFaultMessage(fault));
         crypto::OperationScope op(u"Initialize Keys", core::calcWork(core::numberOr(in.pim, 0)));
         w.status(u"Starting Calculations. Please wait until finished");
-        core::KeyMaterial keys = core::deriveKeys(w.components(), in);
+        core::KeyMaterial keys = needingMemory(
+            "the key derivation", [&] { return core::deriveKeys(w.components(), in); });
         w.status(u"Hashing Completed");
         return keys;
     });
@@ -405,7 +424,8 @@ LoadedBuddy loadBuddy(Session& w, const std::string& name, const SecretTexts& s)
         const core::KeyInputFault fault = core::checkKeyInputs(in);
         if (fault != core::KeyInputFault::None) refuse(core::keyInputFaultMessage(fault));
         w.status(u"Starting Calculations. Please wait until finished");
-        b.keys = core::deriveKeys(w.components(), in);
+        b.keys = needingMemory("the key derivation",
+                               [&] { return core::deriveKeys(w.components(), in); });
         w.status(u"Hashing Completed");
         return b;
     });
@@ -525,10 +545,22 @@ constexpr const char* kTooLongAsCrLf =
     "the message holds more than 64 MiB with its line breaks as CR LF, the most that encrypt "
     "takes";
 constexpr const char* kNeedsChoice = "the input is no age armor: decrypt needs --choice 1..7";
+constexpr const char* kAllowCostly = "--allow-costly-stretching";
+constexpr const char* kReadingTheInput = "reading the input";
 
 // Age armor, told by its first line.
 bool isArmor(const crypto::Bytes& input) {
     return core::isAgeArmor(input.data(), input.size());
+}
+
+// The window asks before such a stretching; the command line runs it only
+// when the command says so, and refuses before anything is derived.
+void checkStretching(const Options& o, const crypto::Bytes& armor) {
+    if (o.allowCostlyStretching) return;
+    if (const std::optional<int> costly = core::costlyWorkFactor(armor))
+        throw Failure("the message asks for an unusually costly key stretching (" +
+                      utf8(core::stretchingCostText(*costly)) + "); give " + kAllowCostly +
+                      " to run it");
 }
 
 // The key, loaded from a profile or made from the key inputs.
@@ -540,8 +572,11 @@ core::KeyMaterial keysOf(Session& w, const Options& o, const SecretTexts& s) {
 // they are (no line-break mapping, no code page).
 void encryptAge(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
     const core::KeyMaterial keys = keysOf(w, o, s);
-    core::encryptAge(keys, input.data(), input.size(), [](const std::uint8_t* d, std::size_t n) {
-        writeOut(reinterpret_cast<const char*>(d), n);
+    needingMemory("the encryption", [&] {
+        core::encryptAge(keys, input.data(), input.size(),
+                         [](const std::uint8_t* d, std::size_t n) {
+                             writeOut(reinterpret_cast<const char*>(d), n);
+                         });
     });
     crypto::wipe(input);
 }
@@ -549,9 +584,10 @@ void encryptAge(Session& w, const Options& o, const SecretTexts& s, crypto::Byte
 // In the input's own storage, and out only once the final chunk has checked
 // out: a failure prints nothing of the message.
 void decryptAge(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
+    checkStretching(o, input);
     const core::KeyMaterial keys = keysOf(w, o, s);
     try {
-        core::decryptAge(keys, input);
+        needingMemory("the decryption", [&] { core::decryptAge(keys, input); });
     } catch (const age::AgeError& e) {
         throw Failure(e.what());
     }
@@ -566,7 +602,10 @@ void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes&
     if (o.choice == 0) throw Failure(kNeedsChoice);
     if (encrypt && !o.raw) toMemoLineBreaks(input);
     if (encrypt && input.size() > kMaxMessage) throw Failure(kTooLongAsCrLf);
-    Bytes message = messageBytes(input, encrypt ? "the message" : "the cipher text", encrypt);
+    const char* const step = encrypt ? "the encryption" : "the decryption";
+    Bytes message = needingMemory(step, [&] {
+        return messageBytes(input, encrypt ? "the message" : "the cipher text", encrypt);
+    });
 
     const core::KeyMaterial keys = keysOf(w, o, s);
     const auto choice = static_cast<core::Choice>(o.choice);
@@ -575,10 +614,12 @@ void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes&
                                   0);
         w.status(encrypt ? u"Starting Textencryption. please wait..."
                          : u"Starting Textdeciphering. Please wait");
-        if (encrypt)
-            core::encryptMessage(w.components(), choice, keys, message, nullptr, &op);
-        else
-            core::decryptMessage(w.components(), choice, keys, message, nullptr, &op);
+        needingMemory(step, [&] {
+            if (encrypt)
+                core::encryptMessage(w.components(), choice, keys, message, nullptr, &op);
+            else
+                core::decryptMessage(w.components(), choice, keys, message, nullptr, &op);
+        });
     });
     writeText(message, !encrypt && !o.raw);
     if (encrypt) writeOut(std::string("\n"));
@@ -730,16 +771,21 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
     // none).
     const RestOfInput rules =
         c == Command::Decrypt
-            ? RestOfInput{maxCipherText(), true,
+            ? RestOfInput{maxCipherText(),
+                          true,
                           "holds a cipher text of more than " + std::to_string(maxCipherText()) +
                               " characters (white space left out); encrypt makes none that long",
-                          "", true}
+                          "",
+                          true,
+                          true}
             : RestOfInput{kMaxMessage, false, "holds more than 64 MiB, the most that encrypt takes",
                           c == Command::Encrypt && !o.raw && !o.age ? kTooLongAsCrLf : "", false};
     crypto::Bytes message;
-    if (crypt && o.messageFile) readFile(*o.messageFile, message, rules);
+    if (crypt && o.messageFile)
+        needingMemory(kReadingTheInput, [&] { readFile(*o.messageFile, message, rules); });
     if (c == Command::Decrypt && o.messageFile && o.choice == 0 && !isArmor(message))
         throw Failure(kNeedsChoice);
+    if (c == Command::Decrypt && o.messageFile && isArmor(message)) checkStretching(o, message);
 
     ProgressLine progress(!o.quiet && isTerminal(STDERR_FILENO));
     crypto::ScopedObserver observing(&progress);
@@ -776,7 +822,7 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
             writeAll(STDERR_FILENO, c == Command::Encrypt
                                         ? "Message (end it with Ctrl-D at the start of a line):\n"
                                         : "Cipher text (end it with Ctrl-D):\n");
-        standardInput.readRest(message, rules);
+        needingMemory(kReadingTheInput, [&] { standardInput.readRest(message, rules); });
     }
 
     switch (c) {

@@ -267,15 +267,59 @@ void InputStream::checkRest(const RestOfInput& rules) {
                                                                 : rules.tooLongAsCrLf);
 }
 
+namespace {
+
+// What armor keeps of a run of white space: its first three bytes, and the
+// first vertical tab or form feed after them. Armor holds at most CR LF
+// between two of its lines, blanks after its end line, and no vertical tab
+// or form feed anywhere, so what is kept of a longer run reads as the same
+// damage, or the same blanks, as the whole run.
+struct ArmorBlanks {
+    static constexpr std::size_t kHead = 3;
+    std::size_t kept = 0;
+    bool marked = false;  // a vertical tab or form feed is kept
+
+    template <class Keep>
+    void take(const std::uint8_t* data, std::size_t size, Keep& keep) {
+        const std::size_t head = std::min(size, kHead - kept);
+        keep(data, head);
+        kept += head;
+        for (std::size_t i = 0; i < size && !marked; ++i) {
+            marked = data[i] == '\v' || data[i] == '\f';
+            if (marked && i >= head) keep(data + i, 1);
+        }
+    }
+};
+
+}  // namespace
+
+void InputStream::dropPrefix(std::string_view prefix) {
+    while (m_end - m_begin < prefix.size() && !m_eof) {
+        // The unread bytes move to the buffer's start, and more come behind them.
+        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+        m_end -= m_begin;
+        m_begin = 0;
+        const ssize_t n = crypto::readSome(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+        if (n < 0) throw Failure("cannot read " + m_name + ": " + std::strerror(errno));
+        if (n == 0) m_eof = true;
+        m_end += static_cast<std::size_t>(std::max<ssize_t>(n, 0));
+    }
+    if (m_end - m_begin >= prefix.size() &&
+        std::memcmp(m_buffer.data() + m_begin, prefix.data(), prefix.size()) == 0)
+        m_begin += prefix.size();
+}
+
 // The input is gathered in pieces and joined once its size is known: a buffer
 // grown step by step would, at its last step, hold a large text twice over,
-// and keep up to twice its size once it is done.
+// and keep up to twice its size once it is done. What counts against the
+// limit is what the message of the limit says: the bytes without white space
+// where white space is left out, all of them otherwise.
 void InputStream::readRest(crypto::Bytes& out, const RestOfInput& rules) {
+    if (rules.dropByteOrderMark) dropPrefix("\xEF\xBB\xBF");
     checkRest(rules);
     std::vector<crypto::Bytes> pieces;
-    std::size_t kept = 0;
+    std::size_t counted = 0, kept = 0;
     auto keep = [&](const std::uint8_t* data, std::size_t size) {
-        if (size > rules.maxBytes - kept) throw Failure(m_name + " " + rules.tooLong);
         kept += size;
         while (size > 0) {
             if (pieces.empty() || pieces.back().size() == kPieceSize) {
@@ -289,7 +333,13 @@ void InputStream::readRest(crypto::Bytes& out, const RestOfInput& rules) {
             size -= take;
         }
     };
+    auto count = [&](std::size_t size) {
+        if (size > rules.maxBytes - counted) throw Failure(m_name + " " + rules.tooLong);
+        counted += size;
+    };
+    ArmorBlanks blanks;
     bool drop = rules.dropWhiteSpace;
+    bool armor = false;
     bool decided = !rules.keepArmor;
     while (m_begin < m_end || fill()) {
         const std::uint8_t* data = m_buffer.data();
@@ -297,9 +347,10 @@ void InputStream::readRest(crypto::Bytes& out, const RestOfInput& rules) {
             while (m_begin < m_end && isAsciiWhiteSpace(data[m_begin])) ++m_begin;
             if (m_begin == m_end) continue;
             decided = true;
-            drop = data[m_begin] != '-';
+            armor = data[m_begin] == '-';
         }
         if (!drop) {
+            count(m_end - m_begin);
             keep(data + m_begin, m_end - m_begin);
             m_begin = m_end;
             continue;
@@ -307,9 +358,13 @@ void InputStream::readRest(crypto::Bytes& out, const RestOfInput& rules) {
         std::size_t at = m_begin;
         while (at < m_end) {
             const std::size_t run = whiteSpaceFrom(data, at, m_end);
+            count(run - at);
             keep(data + at, run - at);
+            if (run > at) blanks = ArmorBlanks();
             at = run;
+            const std::size_t from = at;
             while (at < m_end && isAsciiWhiteSpace(data[at])) ++at;
+            if (armor) blanks.take(data + from, at - from, keep);
         }
         m_begin = m_end;
     }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessarn::cli {
@@ -31,9 +32,15 @@ struct RestOfInput {
     /// when line feeds stay as they are.
     std::string tooLongAsCrLf = {};
     // With dropWhiteSpace: an input that starts (after white space) with '-',
-    // the first character of age armor and of no hex text, is kept as it is
-    // from there on, line breaks included.
+    // the first character of age armor and of no hex text, keeps its line
+    // breaks from there on. White space still counts for nothing, and of a
+    // run of it only the first three bytes are kept: armor holds at most CR
+    // LF between two of its lines, so a longer run is damage (or the blanks
+    // after its end line) whatever its length.
     bool keepArmor = false;
+    /// A UTF-8 byte order mark at the very start, as an editor may save a
+    /// file, is left out.
+    bool dropByteOrderMark = false;
 };
 
 /// Buffered reading of a file descriptor whose buffer is wiped when released.
@@ -55,6 +62,9 @@ public:
 
 private:
     bool fill();
+    /// Drops `prefix` where the unread input starts with it (reading as far
+    /// as it takes to tell).
+    void dropPrefix(std::string_view prefix);
     /// Refuses a rest that is a regular file holding more than the rules allow.
     void checkRest(const RestOfInput& rules);
 

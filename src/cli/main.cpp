@@ -6,6 +6,7 @@
 #include "core/contacts_folder.h"
 #include "core/errors.h"
 #include "core/private_memory.h"
+#include "crypto/error.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -33,7 +35,7 @@ int fail(const std::string& text) {
     return kExitFailed;
 }
 
-int report(const std::exception_ptr& failure) {
+int report(const std::exception_ptr& failure, Command command) {
     try {
         std::rethrow_exception(failure);
     } catch (const UsageError& e) {
@@ -42,6 +44,12 @@ int report(const std::exception_ptr& failure) {
     } catch (const WindowFailure& e) {
         writeAll(STDERR_FILENO, e.what());
         return kExitFailed;
+    } catch (const tessarn::crypto::ENoMemory& e) {
+        return fail(e.what());
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out where no step named itself: the command did.
+        const std::string name = commandName(command);
+        return fail(name.empty() ? "not enough memory" : "not enough memory for " + name);
     } catch (...) {
         writeAll(STDERR_FILENO, "tessarn-cli: " + tessarn::core::errorTextUtf8(failure) + "\n");
         return kExitFailed;
@@ -78,7 +86,7 @@ int main(int argc, char** argv) {
     try {
         options = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
     } catch (...) {
-        return report(std::current_exception());
+        return report(std::current_exception(), Command::None);
     }
     // Output that did not arrive (a full disk, a closed pipe) is a failure
     // here as for every other command.
@@ -95,6 +103,6 @@ int main(int argc, char** argv) {
     try {
         return run(options, contactsOf(options));
     } catch (...) {
-        return report(std::current_exception());
+        return report(std::current_exception(), options.command);
     }
 }

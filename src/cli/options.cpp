@@ -35,6 +35,7 @@ enum class Opt {
     Verbose,
     Choice,
     Age,
+    AllowCostly,
     Buddy,
     Dir,
     Secrets,
@@ -49,7 +50,7 @@ struct OptionSpec {
     unsigned commands;
 };
 
-constexpr std::array<OptionSpec, 14> kOptions = {{
+constexpr std::array<OptionSpec, 15> kOptions = {{
     {"style", Opt::Style, true, kKeyCommands},
     {"pim", Opt::Pim, true, kKeyCommands},
     {"special", Opt::Special, false, kKeyCommands},
@@ -59,6 +60,7 @@ constexpr std::array<OptionSpec, 14> kOptions = {{
     {"verbose", Opt::Verbose, false, bit(Command::BuddyList)},
     {"choice", Opt::Choice, true, kCrypt},
     {"age", Opt::Age, false, bit(Command::Encrypt)},
+    {"allow-costly-stretching", Opt::AllowCostly, false, bit(Command::Decrypt)},
     {"buddy", Opt::Buddy, true, kCrypt},
     {"dir", Opt::Dir, true, kAll},
     {"secrets", Opt::Secrets, true, kWithSecrets},
@@ -327,6 +329,9 @@ Options parseArguments(const std::vector<std::string>& args) {
             case Opt::Age:
                 o.age = true;
                 break;
+            case Opt::AllowCostly:
+                o.allowCostlyStretching = true;
+                break;
             case Opt::Buddy:
                 o.buddy = g.value;
                 if (!someReading(*o.buddy, folderEntryName))
@@ -588,7 +593,11 @@ std::string helpText(Command c) {
                        "               time, opened by any age client with the key (keygen's\n"
                        "               output) as the passphrase\n"
                      : "Age armor is recognised by its first line and needs no --choice; any\n"
-                       "other input needs one.\n";
+                       "other input needs one.\n"
+                       "  --allow-costly-stretching\n"
+                       "               run the key stretching of armor that asks for more than\n"
+                       "               log2 N = 20 (2 GiB and several seconds or more); without\n"
+                       "               it such armor is refused before anything is derived\n";
             t += "Secret lines without --buddy: password, passphrase[, X1..X6].\n\n";
             t += kKeyInputsText;
             t += "\n";

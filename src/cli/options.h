@@ -35,11 +35,12 @@ struct Options {
     bool json = false;
     bool raw = false;  // plain text bytes as they are, no line-break mapping
     bool quiet = false;
-    int choice = 0;                    // 1..7; decrypt: none for age armor
-    bool age = false;                  // encrypt: age armor instead of a choice
-    std::optional<std::string> buddy;  // encrypt/decrypt: load this profile first
-    std::optional<std::string> dir;    // the folder that holds "profiles" (--dir)
-    bool verbose = false;              // buddy list: says where the contacts are
+    int choice = 0;                      // 1..7; decrypt: none for age armor
+    bool age = false;                    // encrypt: age armor instead of a choice
+    bool allowCostlyStretching = false;  // decrypt: age armor's stretching above 2^20
+    std::optional<std::string> buddy;    // encrypt/decrypt: load this profile first
+    std::optional<std::string> dir;      // the folder that holds "profiles" (--dir)
+    bool verbose = false;                // buddy list: says where the contacts are
     std::optional<std::string> secretsFile;
     std::optional<std::string> messageFile;  // encrypt/decrypt; "-" or none: standard input
     std::string name;                        // buddy add/show/wipe

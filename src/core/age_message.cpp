@@ -1,8 +1,10 @@
 #include "core/age_message.h"
 
 #include "age/text_message.h"
+#include "core/convert.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace tessarn::core {
@@ -19,9 +21,43 @@ void encryptAge(const KeyMaterial& keys, const std::uint8_t* message, std::size_
     encryptor.finish();
 }
 
-void decryptAge(const KeyMaterial& keys, crypto::Bytes& message) {
+void decryptAge(const KeyMaterial& keys, crypto::Bytes& message, const age::Stretch& stretch) {
     const crypto::SecureString passphrase = agePassphrase(keys);
-    age::decryptInPlace(message, std::string_view(passphrase.data(), passphrase.size()));
+    age::decryptInPlace(message, std::string_view(passphrase.data(), passphrase.size()),
+                        age::kMaxWorkFactor, stretch ? age::untilCancelled(stretch) : stretch);
+}
+
+std::optional<int> costlyWorkFactor(const crypto::Bytes& message) {
+    const std::optional<int> asked = age::stretchingWorkFactor(
+        std::string_view(reinterpret_cast<const char*>(message.data()), message.size()));
+    if (asked && *asked > kUnaskedWorkFactor) return asked;
+    return std::nullopt;
+}
+
+namespace {
+
+// scrypt with r = 8 takes some 3 to 5 microseconds per unit of N on a
+// desktop processor of recent years, idle to busy: the estimate takes the
+// middle. Its memory is exactly 128 * r * N bytes.
+constexpr double kSecondsPerUnit = 4e-6;
+constexpr double kBytesPerUnit = 128.0 * 8;
+
+}  // namespace
+
+Text stretchingCostText(int workFactor) {
+    const double n = std::ldexp(1.0, workFactor);
+    const auto seconds = std::max(1LL, std::llround(n * kSecondsPerUnit));
+    // Gigabytes with one decimal; a whole number from ten on.
+    const double gigabytes = n * kBytesPerUnit / 1e9;
+    const long long tenths = std::llround(gigabytes * 10);
+    const Text memory = gigabytes >= 10 ? IntToStr(std::llround(gigabytes))
+                                        : IntToStr(tenths / 10) + u"." + IntToStr(tenths % 10);
+    return u"about " + IntToStr(seconds) + u" s and " + memory + u" GB";
+}
+
+Text costlyStretchingQuestion(int workFactor) {
+    return u"This message asks for an unusually costly key stretching (" +
+           stretchingCostText(workFactor) + u"). Go on?";
 }
 
 bool isAgeArmor(const std::uint8_t* data, std::size_t size) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace tessarn::core {
 
@@ -25,8 +26,28 @@ void encryptAge(const KeyMaterial& keys, const std::uint8_t* message, std::size_
 /// Decrypts armor (or a binary age message) in the message's own storage: on
 /// success it holds the plain bytes, on failure it is wiped and empty and
 /// age::AgeError says why ("The key does not open this message.", "The
-/// message was changed or damaged after it was encrypted.", ...).
-void decryptAge(const KeyMaterial& keys, crypto::Bytes& message);
+/// message was changed or damaged after it was encrypted.", ...). The key
+/// stretching is the format's own unless another is given; a cancel ends it
+/// at once either way (age::untilCancelled).
+void decryptAge(const KeyMaterial& keys, crypto::Bytes& message, const age::Stretch& stretch = {});
+
+/// The largest work factor (log2 N) that the window and the command line
+/// stretch without asking first. Up to it scrypt takes at most 1 GiB and a
+/// few seconds, as much as `age -p` picks for a typed passphrase (18 to 20);
+/// above it, up to age::kMaxWorkFactor, a message may hold the window or the
+/// command for tens of seconds and take 4 GiB, which a user should agree to.
+inline constexpr int kUnaskedWorkFactor = 20;
+
+/// The work factor of the stretching that decrypting the message would run
+/// (age::stretchingWorkFactor), when it is above kUnaskedWorkFactor; none
+/// otherwise, and for a message whose header fails before its stretching.
+std::optional<int> costlyWorkFactor(const crypto::Bytes& message);
+
+/// What a stretching at the work factor takes: "about 17 s and 4.3 GB".
+crypto::Text stretchingCostText(int workFactor);
+/// The question before a costly stretching: "This message asks for an
+/// unusually costly key stretching (about 17 s and 4.3 GB). Go on?"
+crypto::Text costlyStretchingQuestion(int workFactor);
 
 /// Whether the bytes are age armor, by their first line.
 bool isAgeArmor(const std::uint8_t* data, std::size_t size);

@@ -6,10 +6,12 @@
 #include "age/text_message.h"
 #include "app/settings.h"
 #include "app/tessarn.h"
+#include "core/age_message.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
 #include <cstring>
+#include <optional>
 
 namespace tessarn::app {
 namespace {
@@ -65,6 +67,12 @@ public:
         } else {
             // A copy: the memo keeps the armor, whatever happens.
             m_armor = window.memoBytes(crypto::kAnsiCodePage);
+            // Asked before anything shows that work has begun: a No leaves
+            // the window as it was.
+            if (const std::optional<int> costly = core::costlyWorkFactor(m_armor);
+                costly && !window.ask(core::costlyStretchingQuestion(*costly), u"Yes", u"No"))
+                return false;
+            m_stretch = m_app.ageStretch;
         }
         window.showWorkStatus(starting());
         return true;
@@ -79,7 +87,9 @@ public:
             return;
         }
         const crypto::SecureString passphrase = age::passphraseOf(*m_key);
-        age::decryptInPlace(m_armor, std::string_view(passphrase.data(), passphrase.size()));
+        age::decryptInPlace(m_armor, std::string_view(passphrase.data(), passphrase.size()),
+                            age::kMaxWorkFactor,
+                            m_stretch ? age::untilCancelled(m_stretch) : age::Stretch());
         // A peer's text may join its lines by LF alone; the memo's are CR LF.
         *m_message = age::textOfPlainBytes(m_armor, true);
     }
@@ -107,6 +117,7 @@ private:
     crypto::Wiped<Text> m_key;
     crypto::Wiped<Text> m_message;  // the plain text, either way
     crypto::Bytes m_armor;
+    age::Stretch m_stretch;  // the window's, read at the press
 };
 
 }  // namespace

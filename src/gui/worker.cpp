@@ -74,6 +74,9 @@ void QtFrontEnd::startWork(std::unique_ptr<app::LongWork> work) {
     const app::EventOutcome started = m_work->start();
     if (started.kind != app::EventOutcome::Kind::Completed) {
         m_work.reset();
+        // The status line shows the record's again, not a start sentence
+        // shown for work that did not begin.
+        repaintStatus();
         if (started.shown()) showOutcome(started);
         return;
     }

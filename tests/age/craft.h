@@ -116,6 +116,17 @@ inline std::string armor(const std::string& binary) {
     return out + std::string(kArmorEnd) + "\n";
 }
 
+/// A message whose scrypt stanza asks for `workFactor`, made without running
+/// it: the stanza seals the file key under the all-zero key, which only a
+/// stretching that gives zeros (a test's) opens. Its text is `plain`.
+inline std::string messageAsking(int workFactor, const std::string& plain = "opened") {
+    const Bytes fileKey(16, 0x42), salt(16, 0x24), nonce(16, 0x30);
+    const std::string stanza = "-> scrypt " + b64(salt) + " " + std::to_string(workFactor) + "\n" +
+                               b64(seal(Key32{}, {}, fileKey)) + "\n";
+    return header(fileKey, stanza) +
+           payload(fileKey, nonce, chunksOf(Bytes(plain.begin(), plain.end())));
+}
+
 /// Counting bytes: the same "random" bytes every run.
 inline RandomSource countingRandom(std::uint8_t start = 0) {
     return [next = start](std::uint8_t* out, std::size_t size) mutable {

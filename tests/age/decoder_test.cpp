@@ -291,6 +291,42 @@ const Case kCases[] = {
     {"a header with no stanza",
      [] { return header(kFileKey, "") + payload(kFileKey, kNonce, chunksOf(message())); },
      Failure::Damaged},
+    // The version line is v1's with something after it: a v1 header, damaged.
+    {"the version line with a CR after it",
+     [] {
+         return header(kFileKey, stanza(), "age-encryption.org/v1\r") +
+                payload(kFileKey, kNonce, chunksOf(message()));
+     },
+     Failure::Damaged},
+    {"the version line with a blank after it",
+     [] {
+         return header(kFileKey, stanza(), "age-encryption.org/v1 ") +
+                payload(kFileKey, kNonce, chunksOf(message()));
+     },
+     Failure::Damaged},
+    // A post-quantum recipient's argument line is longer than any line
+    // Tessarn reads: its start still shows whom the message is for.
+    {"a post-quantum stanza alone",
+     [] {
+         return header(kFileKey, "-> mlkem768x25519 " + b64(Bytes(1120, 5)) + "\n" +
+                                     b64(Bytes(32, 7)) + "\n") +
+                payload(kFileKey, kNonce, chunksOf(message()));
+     },
+     Failure::NotPassphrase},
+    {"a post-quantum stanza after the scrypt one",
+     [] {
+         return header(kFileKey, stanza() + "-> mlkem768x25519 " + b64(Bytes(1120, 5)) + "\n" +
+                                     b64(Bytes(32, 7)) + "\n") +
+                payload(kFileKey, kNonce, chunksOf(message()));
+     },
+     Failure::NotPassphrase},
+    {"a scrypt stanza whose argument line is too long",
+     [] {
+         std::string s = stanza();
+         s.insert(s.find(" 4\n"), " " + std::string(300, 'x'));
+         return header(kFileKey, s) + payload(kFileKey, kNonce, chunksOf(message()));
+     },
+     Failure::Damaged},
 };
 
 TEST(AgeDecoder, RefusesEachFlawWithItsFailure) {

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,9 +93,11 @@ inline int exitStatusOf(int wstatus) {
 }
 
 /// Standard input, output and error are pipes; `input` is written and closed.
+/// A non-zero `addressSpace` limits the program's memory (bytes), as `ulimit
+/// -v` does.
 inline Result runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input = {}, const std::string& cwd = {},
-                         const Environment& env = {}) {
+                         const Environment& env = {}, std::size_t addressSpace = 0) {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC))
         throw std::runtime_error("pipe");
@@ -104,6 +107,10 @@ inline Result runProgram(const std::string& program, const std::vector<std::stri
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
+        if (addressSpace != 0) {
+            const rlimit limit{addressSpace, addressSpace};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
+        }
         execProgram(program, args, cwd, env);
     }
     ::close(in[0]);
@@ -156,8 +163,9 @@ inline Result runProgram(const std::string& program, const std::vector<std::stri
 }
 
 inline Result runCli(const std::vector<std::string>& args, const std::string& input = {},
-                     const std::string& cwd = {}, const Environment& env = {}) {
-    return runProgram(cliPath(), args, input, cwd, env);
+                     const std::string& cwd = {}, const Environment& env = {},
+                     std::size_t addressSpace = 0) {
+    return runProgram(cliPath(), args, input, cwd, env, addressSpace);
 }
 
 /// Standard input and output are files (an empty name: /dev/null), standard

@@ -1,5 +1,6 @@
 // tessarn-cli as scripts and people use it: the built program in a child
 // process, compared with a headless window in this process for the same inputs.
+#include "age/craft.h"
 #include "app/settings.h"
 #include "app/tessarn.h"
 #include "cli/limits.h"
@@ -1334,4 +1335,112 @@ TEST(CliAge, HexFileWithoutAChoiceIsRefusedBeforeThePrompts) {
     const Result r = runCli({"decrypt", "cipher.txt"}, "", dir.str());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tessarn-cli: the input is no age armor: decrypt needs --choice 1..7\n");
+}
+
+namespace {
+
+// A sanitizer's shadow memory does not fit under an address-space limit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kLimitsMemory = false;
+#else
+constexpr bool kLimitsMemory = true;
+#endif
+// Far more than the program needs for a small message, far less than what
+// the fixtures below make it ask for.
+constexpr std::size_t kMemoryLimit = std::size_t(64) << 20;
+
+std::string armorAsking(int workFactor) {
+    return tessarn::age::test::armor(tessarn::age::test::messageAsking(workFactor));
+}
+
+}  // namespace
+
+// Above 2^20 the key stretching runs only when the command line asks for
+// it; without that it is refused before any prompt or derivation.
+TEST(CliAge, ACostlyStretchingIsRefusedUnlessAllowed) {
+    TempDir dir;
+    writeFile(dir.path() / "costly.age", armorAsking(21),
+              fs::perms::owner_read | fs::perms::owner_write);
+    const std::string refused =
+        "tessarn-cli: the message asks for an unusually costly key stretching (about 8 s and "
+        "2.1 GB); give --allow-costly-stretching to run it\n";
+    const Result fromFile = runCli({"decrypt", "costly.age"}, "", dir.str());
+    EXPECT_EQ(fromFile.status, 1);
+    EXPECT_EQ(fromFile.err, refused);
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const Result fromInput = runCli({"decrypt", "--pim", "1"}, secrets + armorAsking(22));
+    EXPECT_EQ(fromInput.status, 1);
+    EXPECT_EQ(fromInput.out, "");
+    EXPECT_EQ(fromInput.err,
+              "tessarn-cli: the message asks for an unusually costly key stretching (about 17 s "
+              "and 4.3 GB); give --allow-costly-stretching to run it\n");
+    // Up to 2^20 nothing is in the way: this one fails only for its key.
+    const Result unasked = runCli({"decrypt", "--pim", "1"}, secrets + armorAsking(12));
+    EXPECT_EQ(unasked.err, "tessarn-cli: The key does not open this message.\n");
+    const Result usage = runCli({"encrypt", "--age", "--allow-costly-stretching"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.err,
+              "tessarn-cli: option '--allow-costly-stretching' does not apply to 'encrypt'; try "
+              "'tessarn-cli encrypt --help'\n");
+}
+
+// Memory that runs out is named by what needed it, with exit status 1.
+TEST(CliAge, MemoryThatRunsOutIsNamedByWhatNeededIt) {
+    if (!kLimitsMemory) GTEST_SKIP() << "built with a sanitizer";
+    TempDir dir;
+    writeFile(dir.path() / "costly.age", armorAsking(21),
+              fs::perms::owner_read | fs::perms::owner_write);
+    // Hex as far as its length goes, and within the limit of cipher text.
+    sparseFile(dir.path() / "long.hex", std::size_t(256) << 20);
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"decrypt", "--choice", "1", "long.hex"},
+         "tessarn-cli: not enough memory for reading the input\n"},
+        {{"decrypt", "--pim", "1", "--allow-costly-stretching", "costly.age"},
+         "tessarn-cli: not enough memory for the key stretching\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = runCli(c.args, secrets, dir.str(), {}, kMemoryLimit);
+        EXPECT_EQ(r.status, 1) << c.args.back();
+        EXPECT_EQ(r.out, "") << c.args.back();
+        EXPECT_EQ(r.err, c.error) << c.args.back();
+    }
+}
+
+// Blanks after the armor are left out as they are read, however many: none
+// of them is kept, so a memory limit far below them does not matter.
+TEST(CliAge, BlanksAfterTheArmorAreNotKept) {
+    if (!kLimitsMemory) GTEST_SKIP() << "built with a sanitizer";
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const Result enc = runCli({"encrypt", "--age", "--pim", "1"}, secrets + "in the clear\n");
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    std::string input = secrets + enc.out;
+    input.append(kMemoryLimit, ' ');
+    input += "\r\n\t\n";
+    const Result r = runCli({"decrypt", "--pim", "1"}, input, {}, {}, kMemoryLimit);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "in the clear\n");
+}
+
+// An editor may save armor with a UTF-8 byte order mark in front.
+TEST(CliAge, AByteOrderMarkBeforeTheArmorIsLeftOut) {
+    TempDir dir;
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const Result enc = runCli({"encrypt", "--age", "--pim", "1"}, secrets + "with a mark\n");
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    const std::string marked = "\xEF\xBB\xBF" + enc.out;
+    writeFile(dir.path() / "marked.age", marked, fs::perms::owner_read | fs::perms::owner_write);
+    const Result fromFile = runCli({"decrypt", "--pim", "1", "marked.age"}, secrets, dir.str());
+    EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, "with a mark\n");
+    const Result fromInput = runCli({"decrypt", "--pim", "1"}, secrets + marked);
+    EXPECT_EQ(fromInput.status, 0) << fromInput.err;
+    EXPECT_EQ(fromInput.out, "with a mark\n");
+    // Only at the very start: after a line break it is no armor.
+    const Result inside = runCli({"decrypt", "--pim", "1"}, secrets + "\n" + marked);
+    EXPECT_EQ(inside.status, 1);
+    EXPECT_EQ(inside.err, "tessarn-cli: the input is no age armor: decrypt needs --choice 1..7\n");
 }

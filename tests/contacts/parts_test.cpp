@@ -32,6 +32,7 @@ public:
 struct Ended {
     std::vector<Text> statuses;  // repainted, or shown through the observer
     EventOutcome outcome;
+    Text statusBefore;  // the status line before the press
 };
 
 // The user's event as the handler runs it whole.
@@ -55,6 +56,7 @@ Ended inParts(Window& w, Control c, Event e) {
     EXPECT_TRUE(work);
     Ended ended;
     if (!work) return ended;
+    ended.statusBefore = w[Control::Status];
     ended.outcome = work->start();
     const auto repainted = [&] {
         ended.statuses.insert(ended.statuses.end(),
@@ -98,7 +100,13 @@ void expectSameEnd(Window& a, const Ended& byWhole, Window& b, const Ended& byPa
                    const fs::path& folderA, const fs::path& folderB) {
     EXPECT_EQ(byParts.statuses, byWhole.statuses);
     EXPECT_EQ(byParts.outcome.kind, byWhole.outcome.kind);
-    EXPECT_TRUE(b.fe.state() == a.fe.state());
+    // The one difference: after a failure the status line in parts is back
+    // to the one before the press, where the whole handler leaves the
+    // sentence of the step it failed in.
+    tessarn::app::WindowState expected = a.fe.state();
+    if (byParts.outcome.kind == EventOutcome::Kind::Failed)
+        expected[Control::Status].text = byParts.statusBefore;
+    EXPECT_TRUE(b.fe.state() == expected);
     EXPECT_TRUE(b.unit == a.unit);
     EXPECT_EQ(boxes(b, folderB), boxes(a, folderA));
     for (const char* name : {"dora.bddy", "erik.bddy"})

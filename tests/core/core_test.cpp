@@ -2,6 +2,8 @@
 // of a fresh component set (no subprocess needed: the set owns its filler
 // generators), the profile round trip and the parameters that the window
 // hides (the special-character texts of the profile keys).
+#include "age/craft.h"
+#include "core/age_message.h"
 #include "core/components.h"
 #include "core/convert.h"
 #include "core/errors.h"
@@ -247,6 +249,27 @@ TEST(CoreErrors, TheSystemsFailuresShareOneBase) {
     EXPECT_TRUE((std::is_base_of_v<tc::ETessarn, core::EConvertError>));
     EXPECT_TRUE((std::is_base_of_v<tc::ETessarn, core::EWeakPin>));
     EXPECT_TRUE((std::is_base_of_v<tc::ETessarn, core::ENotOverwritable>));
+}
+
+// Above 2^20 a stretching is asked about, with its time and memory; up to
+// it, and beyond what the decryption takes at all, nothing is asked.
+TEST(CoreAge, ACostlyStretchingIsKnownWithItsCostBeforeItRuns) {
+    const auto costly = [](int workFactor) {
+        const std::string armor =
+            tessarn::age::test::armor(tessarn::age::test::messageAsking(workFactor));
+        return core::costlyWorkFactor(Bytes(armor.begin(), armor.end()));
+    };
+    EXPECT_FALSE(costly(14));
+    EXPECT_FALSE(costly(core::kUnaskedWorkFactor));
+    EXPECT_EQ(costly(21), 21);
+    EXPECT_EQ(costly(22), 22);
+    EXPECT_FALSE(costly(23)) << "refused as too costly to try, never asked";
+    EXPECT_EQ(core::costlyStretchingQuestion(21),
+              u"This message asks for an unusually costly key stretching (about 8 s and 2.1 GB). "
+              u"Go on?");
+    EXPECT_EQ(core::stretchingCostText(22), u"about 17 s and 4.3 GB");
+    EXPECT_EQ(core::stretchingCostText(24), u"about 67 s and 17 GB");
+    EXPECT_EQ(core::stretchingCostText(4), u"about 1 s and 0.0 GB");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // question about lost characters, the clipboard and the hints.
 #include "window_fixture.h"
 
+#include "age/age.h"
+#include "age/craft.h"
 #include "contacts/profile.h"
 #include "core/pim_estimate.h"
 #include "core/progress_weights.h"
@@ -18,7 +20,11 @@
 #include <QPushButton>
 #include <QToolTip>
 
+#include <atomic>
 #include <fstream>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <sstream>
 
 using namespace window_test;
@@ -41,6 +47,39 @@ std::string fileBytes(const fs::path& p) {
 QString q(const tessarn::app::Text& t) {
     return QString(reinterpret_cast<const QChar*>(t.data()), static_cast<qsizetype>(t.size()));
 }
+
+// Age armor that asks for the work factor (tests/age/craft.h), as the memo's text.
+tessarn::app::Text armorAsking(int workFactor, const std::string& plain = "opened") {
+    const std::string armor =
+        tessarn::age::test::armor(tessarn::age::test::messageAsking(workFactor, plain));
+    return tessarn::app::Text(armor.begin(), armor.end());
+}
+
+// A stretching that holds at its pause point until released (or the test's
+// end), then gives the zeros that messageAsking() seals for.
+class StretchPause {
+public:
+    static std::shared_ptr<StretchPause> make() { return std::make_shared<StretchPause>(); }
+    tessarn::age::Stretch stretch(const std::shared_ptr<StretchPause>& self) {
+        return [self](std::uint8_t* key, std::string_view, std::string_view, int) {
+            self->m_reached = true;
+            self->m_release.wait();
+            std::fill(key, key + 32, std::uint8_t{0});
+            self->m_ended = true;
+        };
+    }
+    bool reached() const { return m_reached; }
+    bool ended() const { return m_ended; }
+    void release() {
+        std::call_once(m_once, [this] { m_released.set_value(); });
+    }
+
+private:
+    std::atomic<bool> m_reached{false}, m_ended{false};
+    std::promise<void> m_released;
+    std::shared_future<void> m_release = m_released.get_future().share();
+    std::once_flag m_once;
+};
 
 bool neverGoesBack(const std::vector<std::uint64_t>& v) {
     for (std::size_t i = 1; i < v.size(); ++i)
@@ -249,6 +288,140 @@ TEST_F(OperationTest, CancelAfterAWipePassStillDeletesTheProfile) {
               QStringLiteral("Wipe stopped: the profile has been deleted."));
     EXPECT_TRUE(itemsShown().isEmpty());
     EXPECT_TRUE(shown(Control::Message).isEmpty());  // no random text left on screen
+}
+
+// scrypt cannot stop part-way: the window comes back at once all the same,
+// while the stretching is still held at its pause point.
+TEST_F(OperationTest, CancelDuringTheAgeStretchingGivesTheWindowBackAtOnce) {
+    initializeKeys(QStringLiteral("2"));
+    fe.state()[Control::Message].text = armorAsking(10);
+    fe.pushToWidgets();
+    const std::shared_ptr<StretchPause> pause = StretchPause::make();
+    struct ReleasedAtTheEnd {
+        std::shared_ptr<StretchPause> pause;
+        ~ReleasedAtTheEnd() { pause->release(); }
+    } releasedAtTheEnd{pause};
+    tessarn.ageStretch = pause->stretch(pause);
+    const WindowState before = fe.state();
+    const Unit1 unitBefore = unit;
+    const QString statusBefore = shown(Control::Status);
+    click(Control::Plain);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pause->reached(); }, 20000 * kSlowdown));
+    fe.requestCancel();
+    waitIdle(5000);
+    EXPECT_FALSE(pause->ended()) << "the window waited for the stretching";
+    ASSERT_EQ(messages, QStringList{QStringLiteral("Operation cancelled.")});
+    EXPECT_EQ(boxes.back().kind, BoxMessage::Kind::Cancelled);
+    EXPECT_TRUE(fe.state() == before);
+    EXPECT_TRUE(unit == unitBefore);
+    EXPECT_EQ(shown(Control::Status), statusBefore);
+    EXPECT_FALSE(fe.locked());
+    pause->release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pause->ended(); }, 20000 * kSlowdown));
+    // The next Decrypt runs its own stretching to its end.
+    messages.clear();
+    tessarn.ageStretch = {};
+    fe.state()[Control::Message].text = armorAsking(10);
+    fe.pushToWidgets();
+    click(Control::Plain);
+    waitIdle();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("The key does not open this message.")});
+}
+
+// Above 2^20 the window asks before it stretches: No leaves everything as it
+// was, Yes goes on to the stretching the armor asks for.
+TEST_F(OperationTest, ACostlyStretchingIsAskedAboutFirst) {
+    initializeKeys(QStringLiteral("2"));
+    std::atomic<int> stretchedAt{0};
+    tessarn.ageStretch = [&stretchedAt](std::uint8_t* key, std::string_view, std::string_view,
+                                        int workFactor) {
+        stretchedAt = workFactor;
+        std::fill(key, key + 32, std::uint8_t{0});
+    };
+    QStringList questions;
+    bool answer = false;
+    fe.setQuestionPresenter([&](const QString& text, const QString& goOn, const QString& stop) {
+        questions << text << goOn << stop;
+        return answer;
+    });
+    const QStringList asked{QStringLiteral("This message asks for an unusually costly key "
+                                           "stretching (about 8 s and 2.1 GB). Go on?"),
+                            QStringLiteral("Yes"), QStringLiteral("No")};
+    fe.state()[Control::Message].text = armorAsking(21, "worth the wait");
+    fe.pushToWidgets();
+    const WindowState before = fe.state();
+    const QString statusBefore = shown(Control::Status);
+    click(Control::Plain);
+    waitIdle();
+    EXPECT_EQ(questions, asked);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_TRUE(fe.state() == before);
+    EXPECT_EQ(shown(Control::Status), statusBefore);
+    EXPECT_EQ(stretchedAt.load(), 0);
+
+    questions.clear();
+    answer = true;
+    click(Control::Plain);
+    waitIdle();
+    EXPECT_EQ(questions, asked);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(stretchedAt.load(), 21);
+    EXPECT_EQ(shown(Control::Message), QStringLiteral("worth the wait"));
+
+    // At 2^20 nothing is asked.
+    questions.clear();
+    fe.state()[Control::Message].text = armorAsking(20);
+    fe.pushToWidgets();
+    click(Control::Plain);
+    waitIdle();
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(stretchedAt.load(), 20);
+}
+
+// After a failure the status line is the one before the press: what the
+// failed work had reached would leave its start sentence there, as if it
+// still ran. The box names the outcome.
+TEST_F(OperationTest, AfterAFailureTheStatusLineIsTheOneBeforeThePress) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        Control press;
+    };
+    const std::string longName(245, 'n');
+    const Case cases[] = {
+        {"age armor for another key",
+         [&] {
+             initializeKeys(QStringLiteral("2"));
+             fe.state()[Control::Message].text = armorAsking(10);
+         },
+         Control::Plain},
+        {"a cipher text that does not decrypt",
+         [&] {
+             click(Control::Algo1);
+             fe.state()[Control::Message].text = u"0123456789ABCDEF01";
+         },
+         Control::Plain},
+        {"a wipe whose file cannot be taken from its name",
+         [&] {
+             const fs::path file = work.path() / "profiles" / (longName + ".bddy");
+             std::ofstream(file, std::ios::binary) << "0123456789ABCDEF";
+             fe.refreshBuddyList();
+             fe.state()[Control::BuddyNameEdit].text = tessarn::crypto::utf8ToUtf16(longName);
+         },
+         Control::DeleteBuddyBtn},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        fe.pushToWidgets();
+        boxes.clear();
+        const QString statusBefore = shown(Control::Status);
+        click(c.press);
+        waitIdle();
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].kind, BoxMessage::Kind::Error) << c.name;
+        EXPECT_EQ(shown(Control::Status), statusBefore) << c.name;
+        EXPECT_EQ(q(fe.state()[Control::Status].text), statusBefore) << c.name;
+    }
 }
 
 TEST_F(OperationTest, GuiThreadEventsDuringWorkLeaveTheRecordUntouched) {
