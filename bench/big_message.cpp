@@ -9,6 +9,8 @@
 //   window and the memo, resets its peak (/proc/self/clear_refs, 5), presses
 //   the button and reports VmHWM from /proc/self/status;
 // - tessarn-cli: the program itself on a message file, its peak from wait4().
+// Every child is started from a small launcher process (child_process.h), so
+// that the peak wait4() reports is the child's own, not this process's.
 // Time is measured in this process: a press, its three derivations alone, and
 // Crypto++'s CBC modes alone on exactly the bytes the press's layers worked on
 // (recovered from its cipher text and checked to give it back).
@@ -49,12 +51,12 @@ namespace tc = tessarn::crypto;
 namespace fs = std::filesystem;
 using tc::Bytes;
 using tc::Text;
+using tessarn::bench::ChildLauncher;
 using tessarn::bench::ChildResult;
 using tessarn::bench::Clock;
 using tessarn::bench::median;
 using tessarn::bench::resetPeak;
 using tessarn::bench::secondsSince;
-using tessarn::bench::spawnChild;
 using tessarn::bench::statusKib;
 
 constexpr double kEncryptMemoryTarget = 24.0;  // x the message bytes
@@ -99,14 +101,16 @@ void printPeak(const char* what, double kib, double base, const char* baseName, 
                 kib * 1024.0 / 1e6, ratio, baseName, target, ratio <= target ? "met" : "MISSED");
 }
 
-void measurePressMemory(const std::string& self, std::size_t size, std::size_t cipherBytes) {
+void measurePressMemory(const ChildLauncher& launcher, const std::string& self, std::size_t size,
+                        std::size_t cipherBytes) {
     std::printf(
         "\nPeak memory of a press, each in a child process of its own (VmHWM after "
         "resetting it just before the press; the window, the memo with its input and "
         "the libraries included):\n");
     for (const std::string mode : {"encrypt", "decrypt"}) {
         const std::string result = (fs::temp_directory_path() / "tessarn-bench-peak").string();
-        const ChildResult r = spawnChild({self, "--child", mode, std::to_string(size)}, "", result);
+        const ChildResult r =
+            launcher.run({self, "--child", mode, std::to_string(size)}, "", result);
         long start = 0, peak = 0;
         if (std::FILE* f = std::fopen(result.c_str(), "r")) {
             if (std::fscanf(f, "%ld %ld", &start, &peak) != 2) peak = 0;
@@ -127,7 +131,7 @@ void measurePressMemory(const std::string& self, std::size_t size, std::size_t c
     }
 }
 
-void measureCliMemory(std::size_t size) {
+void measureCliMemory(const ChildLauncher& launcher, std::size_t size) {
 #ifdef TESSARN_CLI
     std::printf(
         "\nPeak memory of tessarn-cli on a message file (ru_maxrss from wait4(); "
@@ -144,9 +148,9 @@ void measureCliMemory(std::size_t size) {
     const std::string cli = TESSARN_CLI;
     const std::string secrets = (dir / "secrets").string();
     auto run = [&](const char* command, const char* in, const char* out) {
-        return spawnChild({cli, command, "--choice", "7", "--pim", "1", "--raw", "--quiet",
-                           "--secrets", secrets, (dir / in).string()},
-                          "", (dir / out).string());
+        return launcher.run({cli, command, "--choice", "7", "--pim", "1", "--raw", "--quiet",
+                             "--secrets", secrets, (dir / in).string()},
+                            "", (dir / out).string());
     };
     const ChildResult enc = run("encrypt", "message", "cipher");
     const std::uintmax_t cipherFileBytes = fs::file_size(dir / "cipher");
@@ -167,6 +171,7 @@ void measureCliMemory(std::size_t size) {
     std::error_code ec;
     fs::remove_all(dir, ec);
 #else
+    (void)launcher;
     (void)size;
 #endif
 }
@@ -309,6 +314,8 @@ std::size_t algo7CipherBytes(std::size_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], ChildLauncher::kOption) == 0)
+        return ChildLauncher::serve(argc, argv);
     std::size_t size = 50'000'000;
     int rounds = 3;
     bool ageOnly = false;
@@ -333,17 +340,23 @@ int main(int argc, char** argv) {
     }
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) self[n] = '\0';
+    if (n <= 0) {
+        std::fprintf(stderr, "%s: cannot find this program (/proc/self/exe)\n", argv[0]);
+        return 1;
+    }
+    self[n] = '\0';
+    // Before anything grows: the children start from the launcher's memory.
+    const ChildLauncher launcher(self);
     if (!ageOnly) {
         const std::size_t cipherBytes = algo7CipherBytes(size);
         std::printf(
             "Algo7 (AES -> Blowfish -> Twofish), a message of %zu characters (bytes in the "
             "ciphers' code page), cipher text %zu characters.\n",
             size, cipherBytes);
-        if (n > 0) measurePressMemory(self, size, cipherBytes);
-        measureCliMemory(size);
+        measurePressMemory(launcher, self, size, cipherBytes);
+        measureCliMemory(launcher, size);
         measureTime(size, rounds);
     }
-    if (n > 0) tessarn::bench::measureAge(self, size, rounds);
+    tessarn::bench::measureAge(launcher, self, size, rounds);
     return 0;
 }

@@ -61,7 +61,7 @@ void printPeak(const char* what, double peakBytes, double emptyBytes, std::size_
 // ---------------------------------------------------------------------------
 // Memory
 
-void measureChildren(const std::string& self, std::size_t size) {
+void measureChildren(const ChildLauncher& launcher, const std::string& self, std::size_t size) {
     std::printf(
         "\nPeak memory, each in a child process of its own (VmHWM after resetting it "
         "just before the operation, the input already in memory):\n");
@@ -78,7 +78,7 @@ void measureChildren(const std::string& self, std::size_t size) {
     const auto peakOf = [&](const char* mode, std::size_t bytes) {
         const std::string result = (fs::temp_directory_path() / "tessarn-bench-age-peak").string();
         const ChildResult c =
-            spawnChild({self, "--child", mode, std::to_string(bytes)}, "", result);
+            launcher.run({self, "--child", mode, std::to_string(bytes)}, "", result);
         long start = 0, peak = 0;
         if (std::FILE* f = std::fopen(result.c_str(), "r")) {
             if (std::fscanf(f, "%ld %ld", &start, &peak) != 2) peak = 0;
@@ -99,7 +99,7 @@ void measureChildren(const std::string& self, std::size_t size) {
     }
 }
 
-void measureCli(std::size_t size) {
+void measureCli(const ChildLauncher& launcher, std::size_t size) {
 #ifdef TESSARN_CLI
     std::printf(
         "\nPeak memory of tessarn-cli on a message file (ru_maxrss from wait4(); --pim 1, "
@@ -122,7 +122,7 @@ void measureCli(std::size_t size) {
         std::vector<std::string> args = {cli,       command,     "--pim", "1",
                                          "--quiet", "--secrets", secrets, (dir / in).string()};
         if (std::string(command) == "encrypt") args.insert(args.begin() + 2, "--age");
-        return spawnChild(args, "", (dir / out).string());
+        return launcher.run(args, "", (dir / out).string());
     };
     const ChildResult base = run("encrypt", "empty", "empty.age");
     const ChildResult enc = run("encrypt", "message", "message.age");
@@ -142,6 +142,7 @@ void measureCli(std::size_t size) {
     std::error_code ec;
     fs::remove_all(dir, ec);
 #else
+    (void)launcher;
     (void)size;
 #endif
 }
@@ -295,11 +296,12 @@ int runAgeChild(const std::string& mode, std::size_t size) {
     return 0;
 }
 
-void measureAge(const std::string& self, std::size_t size, int rounds) {
+void measureAge(const ChildLauncher& launcher, const std::string& self, std::size_t size,
+                int rounds) {
     std::printf("\nThe age format, a message of %zu bytes, armor of %zu bytes:\n", size,
                 age::armoredLength(size));
-    measureChildren(self, size);
-    measureCli(size);
+    measureChildren(launcher, self, size);
+    measureCli(launcher, size);
     measureTime(size, rounds);
 }
 

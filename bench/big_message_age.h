@@ -2,6 +2,8 @@
 // tessarn-cli --age and the window's press with the age box checked.
 #pragma once
 
+#include "child_process.h"
+
 #include <cstddef>
 #include <string>
 
@@ -11,6 +13,7 @@ namespace tessarn::bench {
 int runAgeChild(const std::string& mode, std::size_t size);
 
 /// The whole age section: memory in child processes, time in this one.
-void measureAge(const std::string& self, std::size_t size, int rounds);
+void measureAge(const ChildLauncher& launcher, const std::string& self, std::size_t size,
+                int rounds);
 
 }  // namespace tessarn::bench

@@ -1,16 +1,20 @@
 // What the big-message benchmarks measure about a process: its own peak
 // memory (reset just before an operation) and a child's exit status, peak
-// and time, the child run with standard input and output on given files.
+// and time, the child run with standard input and output on given files and
+// started from a small process, so that its peak is its own.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -56,32 +60,172 @@ struct ChildResult {
     double seconds = 0;
 };
 
-/// Runs a program with standard input and output on the given files (or
-/// inherited), and returns its exit status and peak from wait4().
-inline ChildResult spawnChild(const std::vector<std::string>& args, const std::string& in,
-                              const std::string& out) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    if (!out.empty())
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
+namespace detail {
+
+inline bool writeAll(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+inline bool readAll(int fd, void* data, std::size_t size) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A request: its number of strings, then each as its length and its bytes.
+inline bool writeStrings(int fd, const std::vector<std::string>& strings) {
+    const std::uint64_t count = strings.size();
+    if (!writeAll(fd, &count, sizeof count)) return false;
+    for (const std::string& s : strings) {
+        const std::uint64_t size = s.size();
+        if (!writeAll(fd, &size, sizeof size) || !writeAll(fd, s.data(), s.size())) return false;
+    }
+    return true;
+}
+
+inline bool readStrings(int fd, std::vector<std::string>& strings) {
+    std::uint64_t count = 0;
+    if (!readAll(fd, &count, sizeof count)) return false;
+    strings.assign(count, std::string());
+    for (std::string& s : strings) {
+        std::uint64_t size = 0;
+        if (!readAll(fd, &size, sizeof size)) return false;
+        s.resize(size);
+        if (!readAll(fd, s.data(), s.size())) return false;
+    }
+    return true;
+}
+
+// Forks and execs a program with standard input and output on the given
+// files (or inherited), and waits for it.
+inline ChildResult forkAndWait(const std::vector<std::string>& args, const std::string& in,
+                               const std::string& out) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ChildResult r;
     const auto start = Clock::now();
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return r;
+    const pid_t pid = ::fork();
+    if (pid < 0) return r;
+    if (pid == 0) {
+        // Between fork and exec: system calls only.
+        if (!in.empty()) {
+            const int fd = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::dup2(fd, 0) < 0) ::_exit(127);
+        }
+        if (!out.empty()) {
+            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(127);
+        }
+        ::execve(argv[0], argv.data(), environ);
+        ::_exit(127);
+    }
     int wstatus = 0;
     rusage usage{};
-    ::wait4(pid, &wstatus, 0, &usage);
+    if (::wait4(pid, &wstatus, 0, &usage) != pid) return r;
     r.seconds = secondsSince(start);
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     r.peakKib = usage.ru_maxrss;
     return r;
 }
+
+}  // namespace detail
+
+/// Starts the benchmark's children from a small process of its own. The
+/// kernel counts into a child's ru_maxrss the resident size of the memory
+/// it was started from (posix_spawn runs the child in the parent's memory
+/// until the exec, fork copies it), so a child of the benchmark itself
+/// would report the benchmark's peak. The launcher is this program executed
+/// again at its start (`--launcher R W`), a fresh and small process: it
+/// forks and execs each child, waits for it and sends back its exit status,
+/// its ru_maxrss and its time.
+class ChildLauncher {
+public:
+    static constexpr const char* kOption = "--launcher";
+
+    /// Starts the launcher; to be called while this process is still small.
+    explicit ChildLauncher(const std::string& self) {
+        int requests[2], replies[2];
+        if (::pipe2(requests, O_CLOEXEC) != 0) return;
+        if (::pipe2(replies, O_CLOEXEC) != 0) {
+            ::close(requests[0]);
+            ::close(requests[1]);
+            return;
+        }
+        // The launcher's ends stay open across its exec, and only they.
+        ::fcntl(requests[0], F_SETFD, 0);
+        ::fcntl(replies[1], F_SETFD, 0);
+        const std::string r = std::to_string(requests[0]), w = std::to_string(replies[1]);
+        char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(kOption),
+                        const_cast<char*>(r.c_str()), const_cast<char*>(w.c_str()), nullptr};
+        const bool started =
+            ::posix_spawn(&m_pid, self.c_str(), nullptr, nullptr, argv, environ) == 0;
+        ::close(requests[0]);
+        ::close(replies[1]);
+        m_requests = requests[1];
+        m_replies = replies[0];
+        if (!started) m_pid = -1;
+    }
+    ~ChildLauncher() {
+        // The end of its requests ends the launcher.
+        if (m_requests >= 0) ::close(m_requests);
+        if (m_replies >= 0) ::close(m_replies);
+        if (m_pid > 0) ::waitpid(m_pid, nullptr, 0);
+    }
+    ChildLauncher(const ChildLauncher&) = delete;
+    ChildLauncher& operator=(const ChildLauncher&) = delete;
+
+    /// Runs a program with standard input and output on the given files (or
+    /// inherited), and returns its exit status, its peak from wait4() and
+    /// its time; status -1 when it could not run.
+    ChildResult run(const std::vector<std::string>& args, const std::string& in,
+                    const std::string& out) const {
+        std::vector<std::string> request = {in, out};
+        request.insert(request.end(), args.begin(), args.end());
+        ChildResult r;
+        if (m_pid <= 0 || !detail::writeStrings(m_requests, request) ||
+            !detail::readAll(m_replies, &r, sizeof r))
+            return ChildResult{};
+        return r;
+    }
+
+    /// The launcher's side, what main returns for `--launcher R W`: reads
+    /// requests on R and answers each on W, until the requests end.
+    static int serve(int argc, char** argv) {
+        if (argc != 4) return 2;
+        const int requests = std::atoi(argv[2]), replies = std::atoi(argv[3]);
+        // Its children do not inherit them.
+        ::fcntl(requests, F_SETFD, FD_CLOEXEC);
+        ::fcntl(replies, F_SETFD, FD_CLOEXEC);
+        std::vector<std::string> request;
+        while (detail::readStrings(requests, request)) {
+            if (request.size() < 3) return 2;
+            const ChildResult r =
+                detail::forkAndWait(std::vector<std::string>(request.begin() + 2, request.end()),
+                                    request[0], request[1]);
+            if (!detail::writeAll(replies, &r, sizeof r)) return 2;
+        }
+        return 0;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_requests = -1;
+    int m_replies = -1;
+};
 
 }  // namespace tessarn::bench

@@ -2,6 +2,7 @@
 // operation acts at once and in the calling thread.
 #pragma once
 
+#include "app/memo_text.h"
 #include "app/window_state.h"
 #include "core/errors.h"
 #include "crypto/codepage.h"
@@ -47,6 +48,9 @@ public:
         out = memoBytes(codePage);
         return false;
     }
+    /// The memo's text where the front end keeps it, without a copy: what
+    /// text(Message) reads.
+    virtual MemoText memoInPlace() const = 0;
     // 2. Selected state. Selecting a radio button clears the others of its
     //    container and runs its click handler only if its state changes.
     virtual bool checked(Control c) const = 0;

@@ -96,6 +96,11 @@ bool RecordFrontEnd::takeMemoBytes(int codePage, crypto::Bytes& out) {
     return true;
 }
 
+MemoText RecordFrontEnd::memoInPlace() const {
+    if (record().memoInBytes) return std::span<const std::uint8_t>(record().memoBytes);
+    return std::u16string_view(record()[Control::Message].text);
+}
+
 void RecordFrontEnd::memoToText() const {
     // Only the memo's form changes, never what it reads as; the front end is
     // never a const object, so the cast is sound.

@@ -23,6 +23,7 @@ public:
     crypto::Bytes memoBytes(int codePage) const override;
     void setMemoBytes(crypto::Bytes bytes, int codePage) override;
     bool takeMemoBytes(int codePage, crypto::Bytes& out) override;
+    MemoText memoInPlace() const override;
     bool checked(Control c) const override;
     void setChecked(Control c, bool checked) override;
     void click(Control c) override;

@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "app/tessarn.h"
 #include "core/age_message.h"
+#include "crypter/memo_checks.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
@@ -20,29 +21,16 @@ constexpr const char16_t* kNoKeyYet =
     u"Initialize Keys or load a contact first: the age format takes the key in the Key field "
     u"as its passphrase.";
 
-// Blanks that may stand before the armor's first line.
-bool isBlankLine(const Text& line) {
-    for (char16_t c : line)
-        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return false;
-    return true;
-}
-
 }  // namespace
 
 bool TTessarn::usesAgeToEncrypt() const {
     return ageFormatInUse && m_window.checked(Control::AgeFormat);
 }
 
-// The first lines only: the memo may hold hundreds of megabytes of hex.
+// Read in place, up to the first line that is not blank: the memo may hold
+// hundreds of megabytes of hex.
 bool TTessarn::memoHoldsArmor() const {
-    if (!ageFormatInUse) return false;
-    const int lines = m_window.memoLineCount();
-    for (int i = 0; i < lines; ++i) {
-        const Text line = m_window.memoLine(i);
-        if (isBlankLine(line)) continue;
-        return age::isArmoredText(line);
-    }
-    return false;
+    return ageFormatInUse && crypter::holdsArmor(m_window.memoInPlace());
 }
 
 namespace {

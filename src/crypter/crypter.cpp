@@ -6,6 +6,7 @@
 #include "core/convert.h"
 #include "core/pim_estimate.h"
 #include "core/progress_weights.h"
+#include "crypter/memo_checks.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
@@ -235,16 +236,14 @@ bool TTessarn::confirmLostCharacters() {
     bool encrypts = false;
     for (const Choice& choice : kChoices) encrypts = encrypts || m_window.checked(choice.radio);
     if (!encrypts) return true;
-    const Text& memo = m_window.text(Control::Message);
-    if (const std::size_t nul = memo.find(u'\0'); nul != Text::npos) {
-        if (!m_window.ask(lostAfterNulQuestion(nul, memo.size() - nul - 1), u"Encrypt anyway",
-                          u"Cancel"))
-            return false;
-    }
-    const crypto::LackingCharacters lacking =
-        crypto::charactersLackingInAnsi(m_window.text(Control::Message));
-    if (lacking.count == 0) return true;
-    return m_window.ask(lostCharactersQuestion(lacking), u"Encrypt anyway", u"Cancel");
+    // One pass over the memo where it is, before either question.
+    const crypter::MemoLoss loss = crypter::lossOf(m_window.memoInPlace());
+    if (loss.endsAtNul() &&
+        !m_window.ask(lostAfterNulQuestion(loss.lacking.end, loss.size - loss.lacking.end - 1),
+                      u"Encrypt anyway", u"Cancel"))
+        return false;
+    if (loss.lacking.count == 0) return true;
+    return m_window.ask(lostCharactersQuestion(loss.lacking), u"Encrypt anyway", u"Cancel");
 }
 
 std::unique_ptr<HandlerWork> messageWork(TTessarn& t, bool encrypt) {

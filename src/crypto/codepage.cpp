@@ -162,19 +162,44 @@ Bytes textToBytes(const Text& text, int codePage) {
     return out;
 }
 
-LackingCharacters charactersLackingInAnsi(const Text& text) {
+namespace {
+
+// Four UTF-16 units (little-endian lanes of a word) that are ASCII and none
+// of them U+0000: a lane below 0x80 borrows into its top bit only when it is 0.
+bool asciiWithoutNul(std::uint64_t units) {
+    constexpr std::uint64_t kOnes = 0x0001000100010001u, kTops = 0x8000800080008000u;
+    return (units & 0xFF80FF80FF80FF80u) == 0 && ((units - kOnes) & ~units & kTops) == 0;
+}
+
+bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c < 0xDC00;
+}
+bool isLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c < 0xE000;
+}
+
+}  // namespace
+
+LackingCharacters charactersLackingInAnsi(std::u16string_view text) {
     LackingCharacters lacking;
-    const std::size_t end = textEnd(text);
-    for (std::size_t i = 0; i < end; ++i) {
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    for (; i < size; ++i) {
+        // Runs of ASCII, the whole of most messages, four units at a time.
+        std::uint64_t units;
+        while (size - i >= 4 && (std::memcpy(&units, text.data() + i, 8), asciiWithoutNul(units)))
+            i += 4;
+        if (i == size) break;
         const char16_t c = text[i];
+        if (c == 0) break;
         if (c < 0x80 || cp1252Byte(c) >= 0) continue;
-        std::size_t units = 1;
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < end && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000)
-            units = 2;
-        if (lacking.count++ == 0) lacking.first = text.substr(i, units);
-        i += units - 1;
+        // A low surrogate is no U+0000: the pair lies before the text's end.
+        const std::size_t length =
+            isHighSurrogate(c) && i + 1 < size && isLowSurrogate(text[i + 1]) ? 2 : 1;
+        if (lacking.count++ == 0) lacking.first = Text(text.substr(i, length));
+        i += length - 1;
     }
+    lacking.end = i;
     return lacking;
 }
 

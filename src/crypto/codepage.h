@@ -3,6 +3,8 @@
 
 #include "crypto/secure.h"
 
+#include <string_view>
+
 namespace tessarn::crypto {
 
 /// 0 is Windows-1252: this platform has no ANSI code page, and Windows-1252
@@ -29,12 +31,13 @@ Bytes textToBytes(const Text& text, int codePage = kAnsiCodePage);
 
 /// The characters of a text (up to its first U+0000) that textToBytes turns
 /// into '?' in the ANSI code page because it lacks them; a surrogate pair is
-/// one character.
+/// one character. One pass over the text, which ends at the U+0000.
 struct LackingCharacters {
     std::size_t count = 0;
-    Text first;  // the first of them (one or two UTF-16 units)
+    Text first;           // the first of them (one or two UTF-16 units)
+    std::size_t end = 0;  // where the text ends: its first U+0000, or its length
 };
-LackingCharacters charactersLackingInAnsi(const Text& text);
+LackingCharacters charactersLackingInAnsi(std::u16string_view text);
 
 /// Keeps every byte, 0x00 included.
 Text bytesToText(const std::uint8_t* data, std::size_t size, int codePage = kAnsiCodePage);

@@ -125,6 +125,7 @@ void QtFrontEnd::showCentred() {
         m_window->move(area.center() - QPoint(m_window->width() / 2, m_window->height() / 2));
     }
     m_window->show();
+    startPimCalibration();
 }
 
 void QtFrontEnd::pushToWidgets() {

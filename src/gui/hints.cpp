@@ -2,6 +2,7 @@
 // PIM of how long "Initialize Keys" takes on this computer.
 #include "gui/qt_frontend.h"
 
+#include "gui/handoff.h"
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
 
@@ -9,6 +10,10 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QToolTip>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+#include <optional>
 
 namespace tessarn::gui {
 
@@ -52,7 +57,45 @@ void QtFrontEnd::pushPimEstimate(const app::WindowState& s) {
     const QString pim = toQ(s[Control::Iter].text);
     if (pim == m_shownPim) return;
     m_shownPim = pim;
-    m_pimEstimate->setText(toQ(m_pimTimes.text(s[Control::Iter].text)));
+    if (!m_pimTimesKnown)
+        m_pimEstimate->setText(QString(QChar(u'\u2026')));
+    else
+        m_pimEstimate->setText(m_pimTimes ? toQ(m_pimTimes->text(s[Control::Iter].text))
+                                          : QString());
+}
+
+// One real run of "Initialize Keys" (some 20 to 30 ms), on the worker's
+// thread once the window is up, so that the window neither waits for it nor
+// freezes during it; a handler pressed meanwhile runs right after it. The run
+// owns what it reads and writes: the window may close while it runs.
+void QtFrontEnd::startPimCalibration() {
+    if (m_calibrationStarted) return;
+    m_calibrationStarted = true;
+    auto result = std::make_shared<std::optional<core::PimTimeEstimate>>();
+    QObject::connect(&m_calibration, &QFutureWatcher<void>::finished, m_window.get(),
+                     [this, result] {
+                         takeOver();
+                         pimCalibrated(*result);
+                     });
+    handOver();
+    m_calibration.setFuture(QtConcurrent::run(&m_pool, [calibrate = m_calibrate, result] {
+        takeOver();
+        try {
+            *result = calibrate();
+        } catch (...) {
+            // No estimate then: the label stays empty.
+        }
+        handOver();
+    }));
+}
+
+void QtFrontEnd::pimCalibrated(std::optional<core::PimTimeEstimate> estimate) {
+    m_pimTimes = std::move(estimate);
+    m_pimTimesKnown = true;
+    m_shownPim = QStringLiteral("\n");
+    // During work the window shows the record as it was; the work's end
+    // pushes the estimate with the rest.
+    if (!busy()) pushPimEstimate(record());
 }
 
 }  // namespace tessarn::gui

@@ -3,7 +3,6 @@
 #include "gui/clipboard.h"
 #include "gui/password_style.h"
 #include "gui/widgets.h"
-#include "keygen/keygen.h"
 
 namespace tessarn::gui {
 
@@ -12,10 +11,11 @@ using app::Control;
 // ---------------------------------------------------------------------------
 // Construction
 
-QtFrontEnd::QtFrontEnd(app::WindowState state, std::filesystem::path workDir)
+QtFrontEnd::QtFrontEnd(app::WindowState state, std::filesystem::path workDir,
+                       PimCalibration calibrate)
     : RecordFrontEnd(std::move(state), std::move(workDir)),
       m_passwordStyle(std::make_unique<PasswordCharStyle>()),
-      m_pimTimes(keygen::measurePimTimes()) {
+      m_calibrate(std::move(calibrate)) {
     buildWindow();
     wireEvents();
     buildCopyActions();

@@ -19,6 +19,7 @@
 #include "core/progress_weights.h"
 #include "crypto/operation.h"
 #include "gui/masked_events.h"
+#include "keygen/keygen.h"
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>
@@ -73,7 +74,12 @@ struct BoxMessage {
 
 class QtFrontEnd : public app::RecordFrontEnd {
 public:
-    explicit QtFrontEnd(app::WindowState state, std::filesystem::path workDir = ".");
+    /// The run that the estimate beside the PIM is made from; it runs on the
+    /// window's worker thread once the window is shown.
+    using PimCalibration = std::function<core::PimTimeEstimate()>;
+
+    explicit QtFrontEnd(app::WindowState state, std::filesystem::path workDir = ".",
+                        PimCalibration calibrate = keygen::measurePimTimes);
     ~QtFrontEnd() override;
 
     QtFrontEnd(const QtFrontEnd&) = delete;
@@ -87,8 +93,11 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     /// The line of the busy panel that names the running operation.
     QLabel* operationLabel() const { return m_operation; }
-    /// The estimate beside the PIM of how long "Initialize Keys" takes.
+    /// The estimate beside the PIM of how long "Initialize Keys" takes: "…"
+    /// until the calibration has ended.
     QLabel* pimEstimateLabel() const { return m_pimEstimate; }
+    /// True once the calibration has ended.
+    bool pimEstimateKnown() const { return m_pimTimesKnown; }
     /// True while the window is locked and the busy panel shown.
     bool locked() const { return m_locked; }
     /// How long work runs before the window locks and the busy panel shows.
@@ -105,7 +114,8 @@ public:
     void setClipboardClearDelay(int milliseconds);
     static constexpr int kClipboardClearMs = 30000;
 
-    /// Pushes the record and shows the window centred on the screen.
+    /// Pushes the record and shows the window centred on the screen; the
+    /// first time, the calibration of the PIM estimate starts then.
     void showCentred();
     /// Renders the whole record into the widgets. Never called while a worker runs.
     void pushToWidgets();
@@ -202,6 +212,9 @@ private:
     void buildCopyActions();
     void wireHints();
     void pushPimEstimate(const app::WindowState& s);
+    /// The PIM estimate's calibration on the worker thread (hints.cpp).
+    void startPimCalibration();
+    void pimCalibrated(std::optional<core::PimTimeEstimate> estimate);
     // The memo's widget (memo_binding.cpp).
     void buildMemo(QWidget* box);
     void wireMemo(MemoView* memo);
@@ -266,8 +279,12 @@ private:
     std::optional<std::filesystem::path> m_settingsFile;
     std::set<std::string> m_noticed;
     std::array<QWidget*, app::kControlCount> m_widgets{};
-    core::PimTimeEstimate m_pimTimes;
-    QString m_shownPim = QStringLiteral("\n");  // no PIM text looks like this
+    PimCalibration m_calibrate;
+    QFutureWatcher<void> m_calibration;
+    bool m_calibrationStarted = false;
+    bool m_pimTimesKnown = false;
+    std::optional<core::PimTimeEstimate> m_pimTimes;  // none: the calibration failed
+    QString m_shownPim = QStringLiteral("\n");        // no PIM text looks like this
     std::unique_ptr<KeyClipboard> m_keyClipboard;
 
     // What the widgets show, to push only what changed (and keep the cursor):

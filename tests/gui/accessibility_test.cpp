@@ -122,6 +122,7 @@ TEST_F(AccessibilityTest, LengthDisplaysSayWhatTheyCount) {
     retype(Control::K, QStringLiteral("abc"));
     EXPECT_EQ(nameOf(fe.widget(Control::PassphraseLength)), QStringLiteral("Passphrase length: 3"));
     // The PIM estimate reads as what it estimates.
+    waitForPimEstimate();
     EXPECT_TRUE(nameOf(fe.pimEstimateLabel()).startsWith(QStringLiteral("Initialize Keys takes ")))
         << nameOf(fe.pimEstimateLabel()).toStdString();
     retype(Control::Iter, QString());

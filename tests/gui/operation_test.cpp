@@ -9,6 +9,9 @@
 #include "core/pim_estimate.h"
 #include "core/progress_weights.h"
 #include "gui/clipboard.h"
+#include "gui/qt_text.h"
+#include "keygen/keygen.h"
+#include "support/gate.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -18,6 +21,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QToolTip>
 
 #include <atomic>
@@ -704,6 +708,7 @@ TEST_F(OperationTest, HintsWrapAtAReadableWidth) {
 }
 
 TEST_F(OperationTest, ThePimEstimateFollowsTyping) {
+    waitForPimEstimate();
     QLabel* estimate = fe.pimEstimateLabel();
     retype(Control::Iter, QStringLiteral("9999999"));
     const QString big = estimate->text();
@@ -712,6 +717,60 @@ TEST_F(OperationTest, ThePimEstimateFollowsTyping) {
     EXPECT_EQ(estimate->text(), QStringLiteral("< 0.1 s"));
     retype(Control::Iter, QString());
     EXPECT_TRUE(estimate->text().isEmpty());
+}
+
+// The estimate's calibration, one real "Initialize Keys", runs once the window
+// is shown, off the GUI thread: the label shows "…" until it has ended, and
+// then the estimate from that run.
+TEST(PimEstimate, IsCalibratedOffTheGuiThreadOnceTheWindowIsShown) {
+    tessarn::test::Gate release;
+    std::atomic<int> runs{0};
+    std::atomic<bool> onGuiThread{false};
+    std::atomic<double> rate{0};
+    QThread* const gui = QThread::currentThread();
+    QtFrontEnd fe(
+        tessarn::app::initialWindowState({u"Password10", u"SampleAPassphrase19", u"B"}), ".", [&] {
+            onGuiThread = QThread::currentThread() == gui;
+            ++runs;
+            EXPECT_TRUE(release.wait());
+            const tessarn::core::PimTimeEstimate estimate = tessarn::keygen::measurePimTimes();
+            rate = estimate.unitsPerSecond();
+            return estimate;
+        });
+    // Whatever fails below, the run ends before the window goes.
+    struct OpenAtEnd {
+        tessarn::test::Gate& gate;
+        ~OpenAtEnd() { gate.open(); }
+    } opener{release};
+    Unit1 unit;
+    tessarn::app::TTessarn app(fe, unit);
+    const QString ellipsis(QChar(u'\u2026'));
+    fe.pushToWidgets();
+    EXPECT_EQ(fe.pimEstimateLabel()->text(), ellipsis);
+    EXPECT_EQ(runs.load(), 0) << "before the window is shown";
+
+    fe.showCentred();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fe.window()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs.load() == 1; }));
+    QTest::qWait(20);
+    EXPECT_EQ(fe.pimEstimateLabel()->text(), ellipsis) << "while the calibration runs";
+    EXPECT_FALSE(fe.pimEstimateKnown());
+
+    release.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fe.pimEstimateKnown(); }, 20000 * kSlowdown));
+    EXPECT_FALSE(onGuiThread.load());
+    const tessarn::app::Text pim = fe.state()[Control::Iter].text;
+    ASSERT_FALSE(pim.empty());
+    EXPECT_EQ(fe.pimEstimateLabel()->text(),
+              tessarn::gui::toQ(tessarn::core::PimTimeEstimate::fromRate(rate).text(pim)));
+    EXPECT_TRUE(fe.pimEstimateLabel()->text().startsWith(QString::fromUtf16(u"\u2248 ")) ||
+                fe.pimEstimateLabel()->text() == QStringLiteral("< 0.1 s"))
+        << fe.pimEstimateLabel()->text().toStdString();
+    // Once a run.
+    fe.window()->hide();
+    fe.showCentred();
+    QTest::qWait(20);
+    EXPECT_EQ(runs.load(), 1);
 }
 
 TEST_F(OperationTest, TheContactListHasAFocusFrame) {

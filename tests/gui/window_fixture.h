@@ -131,6 +131,11 @@ protected:
     void waitIdle(int ms = 20000) {
         ASSERT_TRUE(fe.waitUntilIdle(ms * kSlowdown)) << "handler did not end";
     }
+    /// Until the calibration of the estimate beside the PIM has ended.
+    void waitForPimEstimate() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return fe.pimEstimateKnown(); }, 20000 * kSlowdown))
+            << "the calibration did not end";
+    }
 
     /// Paranoia, the given PIM, "Initialize Keys", and back when it has ended.
     void initializeKeys(const QString& pim) {
