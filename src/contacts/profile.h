@@ -37,13 +37,13 @@ using core::isProfileFileName;
 using core::kHiddenBuddyNameMessage;
 using core::kInvalidBuddyNameMessage;
 using core::kLongBuddyNameMessage;
-using core::openProfilesFolderMessage;
 using core::kProfilesFolder;
 using core::kProfileSuffix;
 using core::NewNameFault;
 using core::newNameFaultMessage;
 using core::newProfileNameFault;
 using core::normaliseBuddyName;
+using core::openProfilesFolderMessage;
 using core::profileItemPath;
 using core::profilePath;
 
