@@ -6,6 +6,7 @@
 #include "cli/limits.h"
 #include "cli_runner.h"
 #include "core/contacts_folder.h"
+#include "core/profile.h"
 #include "crypto/codepage.h"
 #include "support/headless.h"
 
@@ -690,6 +691,24 @@ protected:
     }
     TempDir m_dir;
 };
+
+// A profile that opens to key inputs no add could have saved (here a
+// password of five characters) is a damaged file or the wrong profile keys:
+// show says so, as the window's load does, and prints no secret.
+TEST_F(CliProfiles, ProfileThatOpensToInputsNoAddSavesIsDamaged) {
+    tessarn::core::Components components;
+    const tessarn::core::ProfileRecord record{u"short", kPassphrase, u"1", u"0"};
+    const tessarn::crypto::Bytes sealed = tessarn::core::sealProfile(
+        components, record, tessarn::core::ProfileLock{kBuddyListPassword, u"1"});
+    std::ofstream(m_dir.path() / "profiles" / "eve.bddy", std::ios::binary)
+        .write(reinterpret_cast<const char*>(sealed.data()),
+               static_cast<std::streamsize>(sealed.size()));
+    const Result show = runCli({"buddy", "show", "eve"}, profileSecrets(), m_dir.str());
+    EXPECT_EQ(show.status, 1);
+    EXPECT_EQ(show.out, "");
+    EXPECT_EQ(show.err, utf8(Text(tessarn::core::kDamagedProfileMessage)) + "\n" +
+                            utf8(Text(tessarn::core::kDamagedProfileDetail)) + "\n");
+}
 
 TEST_F(CliProfiles, AddedByTheProgramLoadsInTheWindowAndDecryptsItsMessages) {
     const Result add =
