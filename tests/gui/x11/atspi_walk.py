@@ -262,11 +262,21 @@ def main():
         def on_name(event):
             events.append((event.source.getRoleName(), event.source.name))
 
+        # A reader speaks a notification as it is shown, with its name.
+        shown = []
+
+        def on_showing(event):
+            if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                shown.append(event.source.name)
+
         pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+        pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
         paranoia = nodes[("radio button", "Paranoia")]
         press(paranoia)
         announced = spin(10, lambda: ("status bar", PARANOIA_STATUS) in events)
         check(announced, f"the status line announced its new sentence: {events}")
+        spoken = spin(10, lambda: PARANOIA_STATUS in shown)
+        check(spoken, f"a notification was shown with the sentence: {shown}")
         check(paranoia.getState().contains(pyatspi.STATE_CHECKED), "Paranoia reads as checked")
         status = nodes[("status bar", "Status")]
         check(status.name == PARANOIA_STATUS, f"the status line reads {status.name!r}")
