@@ -94,7 +94,9 @@ void QtFrontEnd::buildKeySetup(QWidget* client) {
     for (int n = 0; n < 6; ++n) {
         auto* x = make<ClickableLineEdit>(specials[n], box, 12 + n * 62, 118, 56, 22);
         x->setAccessibleName(QStringLiteral("Special character %1").arg(n + 1));
-        if (n == 0) caption(QStringLiteral("Special characters"), box, 12, 104, 200, x);
+        // The caption stands over all six: no field's label alone (a reader
+        // would name the first field by it).
+        if (n == 0) caption(QStringLiteral("Special characters"), box, 12, 104, 200, nullptr);
     }
 
     auto* paranoia = radio(Control::Default, box, 12, 160, 90, 20);
@@ -145,7 +147,7 @@ void QtFrontEnd::buildMessageCrypter(QWidget* client) {
     auto* box = make<QGroupBox>(Control::MessageCrypterGroupBox, client, 456, 6, 400, 454);
     exposeAsGroup(box);
     buildMemo(box);
-    widget(Control::Message)->setAccessibleName(QStringLiteral("Message text"));
+    widget(Control::Message)->setAccessibleName(QStringLiteral("Message"));
 
     auto* options = make<QGroupBox>(Control::CryptoBox, box, 12, 204, 376, 96);
     exposeAsGroup(options);

@@ -93,7 +93,7 @@ TEST_F(AccessibilityTest, EveryControlIsNamedAsASightedUserReadsIt) {
         EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(n.name));
         EXPECT_EQ(a->role(), n.role) << n.name;
     }
-    EXPECT_EQ(nameOf(fe.widget(Control::Message)), QStringLiteral("Message text"));
+    EXPECT_EQ(nameOf(fe.widget(Control::Message)), QStringLiteral("Message"));
     EXPECT_EQ(nameOf(fe.window()), QStringLiteral("Tessarn 1.0.0"));
     // The hints are the descriptions.
     EXPECT_TRUE(accessible(fe.widget(Control::Pin))
@@ -103,9 +103,9 @@ TEST_F(AccessibilityTest, EveryControlIsNamedAsASightedUserReadsIt) {
 
 TEST_F(AccessibilityTest, NoControlIsReadByItsInternalName) {
     // Only where the caption is the same word.
-    const QStringList same = {QStringLiteral("LUKS"), QStringLiteral("VeraCrypt"),
-                              QStringLiteral("PIM"), QStringLiteral("Status"),
-                              QStringLiteral("Tessarn")};
+    const QStringList same = {QStringLiteral("LUKS"),    QStringLiteral("VeraCrypt"),
+                              QStringLiteral("PIM"),     QStringLiteral("Status"),
+                              QStringLiteral("Message"), QStringLiteral("Tessarn")};
     QStringList internal;
     for (int i = 0; i < static_cast<int>(tessarn::app::kControlCount); ++i)
         internal << QString::fromLatin1(tessarn::app::controlName(static_cast<Control>(i)).data());
