@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QVariant>
 
@@ -95,6 +96,24 @@ private:
     QString m_caption, m_format;
 };
 
+class CaptionedGroupAccessible : public QAccessibleWidget {
+public:
+    CaptionedGroupAccessible(QWidget* group, const QLabel* caption, QString otherwise)
+        : QAccessibleWidget(group, QAccessible::Grouping),
+          m_caption(caption),
+          m_otherwise(std::move(otherwise)) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+        const QString shown = m_caption ? m_caption->text() : QString();
+        return nameOr(widget(), shown.isEmpty() ? m_otherwise : shown);
+    }
+
+private:
+    QPointer<const QLabel> m_caption;
+    QString m_otherwise;
+};
+
 bool exposed(const QWidget* w) {
     return !w->isWindow() &&
            !(w->isHidden() && w->property(kNotExposedWhileHiddenProperty).toBool());
@@ -150,6 +169,16 @@ void exposeAsStatusLine(QLabel* label) {
 
 void exposeAsValueLabel(QLabel* label, const QString& caption, const QString& format) {
     QAccessible::registerAccessibleInterface(new ValueLabelAccessible(label, caption, format));
+}
+
+void exposeAsNotification(QWidget* notification) {
+    QAccessible::registerAccessibleInterface(
+        new QAccessibleWidget(notification, QAccessible::Notification));
+}
+
+void exposeAsGroupNamedBy(QWidget* group, const QLabel* caption, const QString& otherwise) {
+    QAccessible::registerAccessibleInterface(
+        new CaptionedGroupAccessible(group, caption, otherwise));
 }
 
 void exposeAsGroup(QGroupBox* box) {

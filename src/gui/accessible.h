@@ -37,6 +37,13 @@ void exposeAsStatusLine(QLabel* label);
 /// from `format` with %1 for the value, or as `caption` alone while it is empty.
 void exposeAsValueLabel(QLabel* label, const QString& caption, const QString& format);
 
+/// A notification: spoken by a screen reader, with its name, when it is shown.
+void exposeAsNotification(QWidget* notification);
+
+/// A plain widget that groups controls, named by what `caption` shows
+/// (`otherwise` while it shows nothing).
+void exposeAsGroupNamedBy(QWidget* group, const QLabel* caption, const QString& otherwise);
+
 /// A group box, named by its title, whose children flagged
 /// kNotExposedWhileHiddenProperty are left out of the tree while hidden.
 void exposeAsGroup(QGroupBox* box);

@@ -183,7 +183,10 @@ void QtFrontEnd::pushField(const Field& f, bool withMemo) {
             auto* label = static_cast<QLabel*>(w);
             label->setTextFormat(Qt::PlainText);
             const QString text = toQ(f.text);
-            if (label->text() != text) label->setText(text);
+            if (f.id == Control::Status)
+                writeStatus(text);
+            else if (label->text() != text)
+                label->setText(text);
             break;
         }
         case FieldKind::Button:

@@ -4,7 +4,9 @@
 
 #include "core/profile_file.h"
 #include "gui/accessible.h"
+#include "gui/announcer.h"
 #include "gui/artwork.h"
+#include "gui/progress_bar.h"
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
 
@@ -73,6 +75,7 @@ void QtFrontEnd::buildWindow() {
     buildMessageCrypter(m_client);
     buildContacts(m_client);
     buildBusyPanel(m_window.get());
+    m_announcer = std::make_unique<Announcer>(m_window.get());
 }
 
 void QtFrontEnd::buildKeySetup(QWidget* client) {
@@ -91,7 +94,9 @@ void QtFrontEnd::buildKeySetup(QWidget* client) {
     for (int n = 0; n < 6; ++n) {
         auto* x = make<ClickableLineEdit>(specials[n], box, 12 + n * 62, 118, 56, 22);
         x->setAccessibleName(QStringLiteral("Special character %1").arg(n + 1));
-        if (n == 0) caption(QStringLiteral("Special characters"), box, 12, 104, 200, x);
+        // The caption stands over all six: no field's label alone (a reader
+        // would name the first field by it).
+        if (n == 0) caption(QStringLiteral("Special characters"), box, 12, 104, 200, nullptr);
     }
 
     auto* paranoia = radio(Control::Default, box, 12, 160, 90, 20);
@@ -142,7 +147,7 @@ void QtFrontEnd::buildMessageCrypter(QWidget* client) {
     auto* box = make<QGroupBox>(Control::MessageCrypterGroupBox, client, 456, 6, 400, 454);
     exposeAsGroup(box);
     buildMemo(box);
-    widget(Control::Message)->setAccessibleName(QStringLiteral("Message text"));
+    widget(Control::Message)->setAccessibleName(QStringLiteral("Message"));
 
     auto* options = make<QGroupBox>(Control::CryptoBox, box, 12, 204, 376, 96);
     exposeAsGroup(options);
@@ -189,7 +194,6 @@ void QtFrontEnd::buildContacts(QWidget* client) {
 void QtFrontEnd::buildBusyPanel(QWidget* top) {
     m_busyPanel = new QWidget(top);
     m_busyPanel->setObjectName(QStringLiteral("BusyPanel"));
-    m_busyPanel->setAccessibleName(QStringLiteral("Working"));
     m_busyPanel->setGeometry(20, 378, 416, 70);
     // The operation in plain words, named by the logic when it starts.
     m_operation = new QLabel(m_busyPanel);
@@ -199,7 +203,9 @@ void QtFrontEnd::buildBusyPanel(QWidget* top) {
     QFont bold = m_operation->font();
     bold.setBold(true);
     m_operation->setFont(bold);
-    m_progress = new QProgressBar(m_busyPanel);
+    // Read as the operation it shows, not only as its Cancel button.
+    exposeAsGroupNamedBy(m_busyPanel, m_operation, QStringLiteral("Working"));
+    m_progress = new ProgressBar(m_busyPanel);
     m_progress->setObjectName(QStringLiteral("Progress"));
     m_progress->setAccessibleName(QStringLiteral("Progress"));
     m_progress->setGeometry(0, 20, 316, 22);

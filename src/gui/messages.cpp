@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "crypto/codepage.h"
 
+#include "gui/announcer.h"
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
 
@@ -52,21 +53,26 @@ void keepWide(QMessageBox& box) {
 
 }  // namespace
 
-void QtFrontEnd::repaintStatus() {
+void QtFrontEnd::writeStatus(const QString& text) {
     auto* label = static_cast<QLabel*>(widget(Control::Status));
-    label->setText(toQ(record()[Control::Status].text));
-    label->repaint();
+    if (label->text() == text) return;
+    label->setText(text);
+    m_announcer->announce(text);
+}
+
+void QtFrontEnd::repaintStatus() {
+    writeStatus(toQ(record()[Control::Status].text));
+    widget(Control::Status)->repaint();
 }
 
 // Work shows its status while it runs and writes it when it ends.
 void QtFrontEnd::showWorkStatus(const Text& text) {
-    auto* label = static_cast<QLabel*>(widget(Control::Status));
-    label->setText(toQ(text));
-    label->repaint();
+    writeStatus(toQ(text));
+    widget(Control::Status)->repaint();
 }
 
 void QtFrontEnd::showStatus(const QString& text) {
-    static_cast<QLabel*>(widget(Control::Status))->setText(text);
+    writeStatus(text);
 }
 
 // Refusals come from the handlers themselves. The window under the box
@@ -77,7 +83,7 @@ void QtFrontEnd::showMessage(const Text& text) {
         auto* label = static_cast<QLabel*>(widget(Control::Status));
         const QString status = label->text();
         pushRecord(record(), false);
-        if (busy()) label->setText(status);
+        if (busy()) writeStatus(status);
     }
     present(BoxMessage{BoxMessage::Kind::Refusal, toQ(text), {}});
 }
@@ -134,6 +140,8 @@ std::unique_ptr<QMessageBox> QtFrontEnd::makeBox(const BoxMessage& message) cons
 
 void QtFrontEnd::present(const BoxMessage& message) {
     if (boxesHeldBack()) return;
+    m_announcer->announce(message.detail.isEmpty() ? message.text
+                                                   : message.text + u' ' + message.detail);
     if (m_presenter) {
         m_presenter(message);
         return;

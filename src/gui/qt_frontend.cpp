@@ -1,7 +1,9 @@
 #include "gui/qt_frontend.h"
 
+#include "gui/announcer.h"
 #include "gui/clipboard.h"
 #include "gui/password_style.h"
+#include "gui/progress_bar.h"
 #include "gui/widgets.h"
 
 namespace tessarn::gui {
@@ -37,6 +39,14 @@ QtFrontEnd::~QtFrontEnd() {
 
 QWidget* QtFrontEnd::window() const {
     return m_window.get();
+}
+
+QProgressBar* QtFrontEnd::progressBar() const {
+    return m_progress;
+}
+
+QWidget* QtFrontEnd::announcement() const {
+    return m_announcer->notification();
 }
 
 QWidget* QtFrontEnd::widget(Control c) const {

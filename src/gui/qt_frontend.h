@@ -51,10 +51,12 @@ class QPushButton;
 
 namespace tessarn::gui {
 
+class Announcer;
 class KeyClipboard;
 class MainWindowWidget;
 class MemoView;
 class PasswordCharStyle;
+class ProgressBar;
 
 /// The setting that remembers the notice of profiles an earlier version left
 /// in the home folder.
@@ -89,7 +91,10 @@ public:
     QWidget* window() const;
     /// The widget that renders a field; nullptr for the window itself.
     QWidget* widget(app::Control c) const;
-    QProgressBar* progressBar() const { return m_progress; }
+    QProgressBar* progressBar() const;
+    /// What the window announces to a screen reader (the status line's
+    /// sentences and the boxes' outcomes) is spoken from here.
+    QWidget* announcement() const;
     QPushButton* cancelButton() const { return m_cancel; }
     /// The line of the busy panel that names the running operation.
     QLabel* operationLabel() const { return m_operation; }
@@ -247,6 +252,8 @@ private:
     void unlock();
     void applyProgress();
     void showStatus(const QString& text);
+    /// Every write of the status line: shown, and announced when it is new.
+    void writeStatus(const QString& text);
     void present(const BoxMessage& message);
     bool askNow(const QString& text, const QString& goOn, const QString& stop);
 
@@ -272,7 +279,8 @@ private:
     std::unique_ptr<MainWindowWidget> m_window;
     QWidget* m_client = nullptr;
     QWidget* m_busyPanel = nullptr;
-    QProgressBar* m_progress = nullptr;
+    ProgressBar* m_progress = nullptr;
+    std::unique_ptr<Announcer> m_announcer;
     QPushButton* m_cancel = nullptr;
     QLabel* m_operation = nullptr;
     QLabel* m_pimEstimate = nullptr;

@@ -6,9 +6,11 @@
 #include "gui/qt_frontend.h"
 
 #include "gui/handoff.h"
+#include "gui/progress_bar.h"
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -38,8 +40,12 @@ void QtFrontEnd::Observer::progress(std::uint64_t done, std::uint64_t total) {
 }
 
 void QtFrontEnd::Observer::operationStarted(std::u16string_view name) {
-    postTo(m_owner.m_window.get(),
-           [owner = &m_owner, text = toQ(Text(name))] { owner->m_operation->setText(text); });
+    postTo(m_owner.m_window.get(), [owner = &m_owner, text = toQ(Text(name))] {
+        owner->m_operation->setText(text);
+        // The busy panel is named by it.
+        QAccessibleEvent renamed(owner->m_busyPanel, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    });
 }
 
 // The status line as the work goes on; the work's end sets it in the record.
@@ -113,6 +119,7 @@ void QtFrontEnd::settleWork() {
     // The results (or what a failure reached) go into the record here.
     const app::EventOutcome outcome = work->end(std::exchange(m_failure, nullptr));
     m_lockTimer.stop();
+    m_progress->finish();  // the last value reached is told, however soon
     pushToWidgets();
     unlock();
     // A refusal has shown its own box; a closing window presents nothing.
@@ -139,7 +146,7 @@ void QtFrontEnd::lock() {
     m_locked = true;
     m_focusBeforeLock = QApplication::focusWidget();
     m_client->setEnabled(false);
-    const bool reported = m_progress->maximum() != 0 && m_progress->value() > 0;
+    const bool reported = m_progress->maximum() != 0 && m_progress->drawn() > 0;
     if (!reported) m_progress->setRange(0, 0);  // moving bar until the first report
     m_cancel->setEnabled(!m_observer.cancelRequested());
     m_busyPanel->show();
@@ -150,7 +157,7 @@ void QtFrontEnd::lock() {
 
 void QtFrontEnd::unlock() {
     m_progress->setRange(0, 1000);
-    m_progress->setValue(0);
+    m_progress->clear();
     if (!m_locked) return;
     m_locked = false;
     m_lockedFor.invalidate();
@@ -173,7 +180,7 @@ void QtFrontEnd::applyProgress() {
     if (total == 0 || !busy()) return;
     if (m_progress->maximum() != 1000) m_progress->setRange(0, 1000);
     const int value = static_cast<int>(done * 1000 / total);
-    if (value > m_progress->value()) m_progress->setValue(value);
+    if (value > m_progress->drawn()) m_progress->report(value);
     if (onProgress) onProgress(done, total);
 }
 

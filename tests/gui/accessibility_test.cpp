@@ -93,7 +93,7 @@ TEST_F(AccessibilityTest, EveryControlIsNamedAsASightedUserReadsIt) {
         EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(n.name));
         EXPECT_EQ(a->role(), n.role) << n.name;
     }
-    EXPECT_EQ(nameOf(fe.widget(Control::Message)), QStringLiteral("Message text"));
+    EXPECT_EQ(nameOf(fe.widget(Control::Message)), QStringLiteral("Message"));
     EXPECT_EQ(nameOf(fe.window()), QStringLiteral("Tessarn 1.0.0"));
     // The hints are the descriptions.
     EXPECT_TRUE(accessible(fe.widget(Control::Pin))
@@ -103,9 +103,9 @@ TEST_F(AccessibilityTest, EveryControlIsNamedAsASightedUserReadsIt) {
 
 TEST_F(AccessibilityTest, NoControlIsReadByItsInternalName) {
     // Only where the caption is the same word.
-    const QStringList same = {QStringLiteral("LUKS"), QStringLiteral("VeraCrypt"),
-                              QStringLiteral("PIM"), QStringLiteral("Status"),
-                              QStringLiteral("Tessarn")};
+    const QStringList same = {QStringLiteral("LUKS"),    QStringLiteral("VeraCrypt"),
+                              QStringLiteral("PIM"),     QStringLiteral("Status"),
+                              QStringLiteral("Message"), QStringLiteral("Tessarn")};
     QStringList internal;
     for (int i = 0; i < static_cast<int>(tessarn::app::kControlCount); ++i)
         internal << QString::fromLatin1(tessarn::app::controlName(static_cast<Control>(i)).data());
@@ -157,6 +157,59 @@ TEST_F(AccessibilityTest, TheStatusLineReadsWhatItShows) {
     EXPECT_EQ(status->text(QAccessible::Value), shownText);
 }
 
+namespace {
+
+/// The sentences a reader hears from the window's notification: its name
+/// each time it is shown.
+class Announcements : public QObject {
+public:
+    explicit Announcements(QWidget* notification) : m_notification(notification) {
+        notification->installEventFilter(this);
+    }
+    QStringList heard;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == m_notification && e->type() == QEvent::Show) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+            EXPECT_EQ(a->role(), QAccessible::Notification);
+            heard << a->text(QAccessible::Name);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_notification;
+};
+
+}  // namespace
+
+TEST_F(AccessibilityTest, EveryStatusSentenceAndBoxIsAnnounced) {
+    Announcements announced(fe.announcement());
+    click(Control::Default);
+    const QString style = shown(Control::Status);
+    ASSERT_EQ(announced.heard, QStringList{style});
+    // Also the sentences work shows and writes, and the same sentence again.
+    initializeKeys(QStringLiteral("2"));
+    ASSERT_EQ(shown(Control::Status), QStringLiteral("Hashing Completed"));
+    EXPECT_EQ(announced.heard.back(), QStringLiteral("Hashing Completed"));
+    initializeKeys(QStringLiteral("2"));
+    EXPECT_EQ(announced.heard.count(QStringLiteral("Hashing Completed")), 2);
+    // A box's outcome, its detail with it.
+    announced.heard.clear();
+    retype(Control::BuddyNameEdit, QString());
+    click(Control::AddBuddyBtn);
+    waitIdle();
+    ASSERT_FALSE(boxes.empty());
+    const QString box = boxes.back().detail.isEmpty()
+                            ? boxes.back().text
+                            : boxes.back().text + u' ' + boxes.back().detail;
+    EXPECT_TRUE(announced.heard.contains(box)) << announced.heard.join('|').toStdString();
+    // Shown to a reader, never seen.
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(fe.announcement())->state().invisible);
+    EXPECT_TRUE(fe.announcement()->size().isEmpty());
+}
+
 TEST_F(AccessibilityTest, HiddenSaltsAreNotInTheTree) {
     initializeKeys(QStringLiteral("1"));
     ASSERT_EQ(fe.state()[Control::HashSalt1].text.size(), 64u);
@@ -201,7 +254,9 @@ TEST_F(AccessibilityTest, TheBusyPanelAndItsCancelAreReachable) {
     // In the window's tree, under the panel.
     QAccessibleInterface* panel = cancel->parent();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->text(QAccessible::Name), QStringLiteral("Working"));
+    // Named by the operation it shows.
+    EXPECT_EQ(panel->role(), QAccessible::Grouping);
+    EXPECT_EQ(panel->text(QAccessible::Name), QStringLiteral("Initialize Keys"));
     EXPECT_EQ(panel->parent()->object(), fe.window());
     cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     waitIdle();

@@ -126,7 +126,7 @@ TEST_F(MemoWindowTest, RecordTextRoundTripsExactlyInEitherMode) {
 TEST_F(MemoWindowTest, ScreenReaderFindsTheMemoByItsName) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(memoView());
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Message text"));
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Message"));
     EXPECT_EQ(a->role(), QAccessible::EditableText);
     ASSERT_NE(a->textInterface(), nullptr);
     EXPECT_EQ(a->textInterface()->text(0, a->textInterface()->characterCount()),

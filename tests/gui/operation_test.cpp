@@ -9,6 +9,7 @@
 #include "core/pim_estimate.h"
 #include "core/progress_weights.h"
 #include "gui/clipboard.h"
+#include "gui/progress_bar.h"
 #include "gui/qt_text.h"
 #include "keygen/keygen.h"
 #include "support/gate.h"
@@ -152,6 +153,33 @@ TEST_F(OperationTest, ProgressOfInitializeKeysNeverGoesBack) {
     EXPECT_TRUE(neverGoesBack(bar));
     EXPECT_EQ(lastTotal, tessarn::crypto::kOperationScale);
     EXPECT_EQ(reports.back(), lastTotal);
+}
+
+// A reader told of every report falls behind and drops what follows.
+TEST_F(OperationTest, TheBarTellsItsValueAtMostFiveTimesASecondAndTheLastOneAlways) {
+    auto* shownBar = static_cast<tessarn::gui::ProgressBar*>(fe.progressBar());
+    std::vector<int> told;  // valueChanged goes with each value event
+    QObject::connect(shownBar, &QProgressBar::valueChanged, shownBar, [&](int v) {
+        if (v > 0) told.push_back(v);  // not the bar's emptying at the end
+    });
+    int reported = 0, lastDrawn = 0;
+    fe.onProgress = [&](std::uint64_t, std::uint64_t) {
+        ++reported;
+        lastDrawn = shownBar->drawn();
+    };
+    click(Control::Default);
+    retype(Control::Iter, QStringLiteral("30000"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    click(Control::Calc);
+    waitIdle();
+    const qint64 ms = elapsed.elapsed();
+    ASSERT_GT(reported, 20) << "too short a run to show the limit";
+    EXPECT_LE(static_cast<qint64>(told.size()), ms / tessarn::gui::ProgressBar::kToldIntervalMs + 2)
+        << reported << " reports in " << ms << " ms";
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), lastDrawn);
+    EXPECT_EQ(lastDrawn, 1000);
 }
 
 TEST_F(OperationTest, ProgressOfAddAndLoadRunsOnceOverTheirSteps) {

@@ -64,6 +64,17 @@ TEST_F(AnnouncementTest, TheStatusLineAnnouncesEachNewSentence) {
     EXPECT_TRUE(listening.saw(fe.widget(Control::Status), QAccessible::NameChanged));
 }
 
+// A reader speaks a notification when it is shown, with its name.
+TEST_F(AnnouncementTest, EachSentenceShowsTheNotificationWithIt) {
+    Listening listening;
+    click(Control::LUKS);
+    QWidget* notification = fe.announcement();
+    EXPECT_TRUE(listening.saw(notification, QAccessible::ObjectShow));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(notification);
+    EXPECT_EQ(a->role(), QAccessible::Notification);
+    EXPECT_EQ(a->text(QAccessible::Name), shown(Control::Status));
+}
+
 TEST_F(AnnouncementTest, TheBusyPanelShowsItselfAndFocusesCancel) {
     // Keyboard focus, and so its announcement, lives in the active window.
     fe.window()->activateWindow();

@@ -45,7 +45,7 @@ EXPECTED = [
     ("label", "Key length: -"),
     ("status bar", "Status"),
     ("panel", "Message Crypter"),
-    ("text", "Message text"),
+    ("text", "Message"),
     ("panel", "Encryption Options"),
     ("radio button", "AES"),
     ("radio button", "AES->Blowfish->Twofish"),
@@ -117,7 +117,7 @@ def spin(seconds, until):
 
 def check_memo(nodes):
     """The memo: an editable multi-line text with its text, caret and selection."""
-    memo = nodes.get(("text", "Message text"))
+    memo = nodes.get(("text", "Message"))
     if memo is None:
         return
     state = memo.getState()
@@ -192,7 +192,7 @@ def hide_by_keyboard(nodes, status):
     spin(10, lambda: status.name == "Sensitive data has been shadowed" and focused)
     pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
     check(("text", "Key") not in focused, f"Hide Characters gave the key the focus: {focused}")
-    check(focused[-1:] == [("text", "Message text")],
+    check(focused[-1:] == [("text", "Message")],
           f"after Hide Characters the focus went to {focused}")
 
 
@@ -253,8 +253,8 @@ def main():
         typing = shutil.which("xdotool") is not None
         if not typing:
             print("not checked: pointer and keyboard (xdotool is not installed)")
-        if typing and ("text", "Message text") in nodes:
-            check_memo_drag(nodes[("text", "Message text")])
+        if typing and ("text", "Message") in nodes:
+            check_memo_drag(nodes[("text", "Message")])
 
         # Press Paranoia as a screen reader's user does: through its action.
         events = []
@@ -262,11 +262,21 @@ def main():
         def on_name(event):
             events.append((event.source.getRoleName(), event.source.name))
 
+        # A reader speaks a notification as it is shown, with its name.
+        shown = []
+
+        def on_showing(event):
+            if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                shown.append(event.source.name)
+
         pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+        pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
         paranoia = nodes[("radio button", "Paranoia")]
         press(paranoia)
         announced = spin(10, lambda: ("status bar", PARANOIA_STATUS) in events)
         check(announced, f"the status line announced its new sentence: {events}")
+        spoken = spin(10, lambda: PARANOIA_STATUS in shown)
+        check(spoken, f"a notification was shown with the sentence: {shown}")
         check(paranoia.getState().contains(pyatspi.STATE_CHECKED), "Paranoia reads as checked")
         status = nodes[("status bar", "Status")]
         check(status.name == PARANOIA_STATUS, f"the status line reads {status.name!r}")

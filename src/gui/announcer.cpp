@@ -1,0 +1,28 @@
+#include "gui/announcer.h"
+
+#include "gui/accessible.h"
+
+#include <QWidget>
+
+namespace tessarn::gui {
+
+Announcer::Announcer(QWidget* window) : m_notification(new QWidget(window)) {
+    m_notification->setObjectName(QStringLiteral("Announcement"));
+    // No size and no paint: it neither shows nor takes the mouse or the focus.
+    m_notification->setGeometry(0, 0, 0, 0);
+    m_notification->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_notification->setFocusPolicy(Qt::NoFocus);
+    m_notification->lower();
+    exposeAsNotification(m_notification);
+    m_notification->hide();
+}
+
+void Announcer::announce(const QString& sentence) {
+    if (sentence.isEmpty()) return;
+    m_notification->setAccessibleName(sentence);
+    // Shown again, also for the same sentence: a reader speaks it at its showing.
+    m_notification->hide();
+    m_notification->show();
+}
+
+}  // namespace tessarn::gui
