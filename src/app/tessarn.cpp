@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "core/convert.h"
 #include "core/errors.h"
+#include "core/profile.h"
 #include "crypto/codepage.h"
 #include "crypto/eipccore.h"
 #include "crypto/operation.h"
@@ -80,6 +81,10 @@ constexpr const char16_t* kNothingToDecrypt =
     u"first.";
 
 Text detailOf(const crypto::EIPCCore& e, Control c, Event ev) {
+    // Opening a profile meets a padding that does not check out when the
+    // file is damaged or the buddy-list password or PIN is wrong.
+    if (c == Control::BuddyList && ev == Event::DblClick && (e.Code == 2003 || e.Code == 2004))
+        return Text(core::kDamagedProfileDetail);
     if (c != Control::Plain || ev != Event::Click) return {};
     if (e.Code == 2003 || e.Code == 2004) return kNotDecryptable;
     if (e.Code == 112) return kNothingToDecrypt;

@@ -567,6 +567,25 @@ TEST_F(OperationTest, BoxesAreTitledAndMarkedByKind) {
     }
 }
 
+// A load whose padding does not check out (here the wrong PIN) says what to
+// check beside the component's text.
+TEST_F(OperationTest, LoadWithTheWrongPinSaysTheProfileIsDamagedOrTheKeysWrong) {
+    initializeKeys(QStringLiteral("2"));
+    retype(Control::Pin, QStringLiteral("40"));
+    retype(Control::BuddyNameEdit, QStringLiteral("dave"));
+    click(Control::AddBuddyBtn);
+    waitIdle();
+    ASSERT_TRUE(boxes.empty());
+    retype(Control::Pin, QStringLiteral("41"));
+    clickItem(QStringLiteral("dave.bddy"), true);
+    waitIdle();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, BoxMessage::Kind::Error);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("200"))) << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].detail, QStringLiteral("The profile file is damaged, or the buddy-list "
+                                              "password or PIN is wrong."));
+}
+
 TEST_F(OperationTest, DecryptFailuresOfPastingExplainThemselves) {
     initializeKeys(QStringLiteral("2"));
     click(Control::Algo1);
