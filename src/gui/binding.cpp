@@ -276,9 +276,11 @@ void QtFrontEnd::pushList(const app::WindowState& s) {
     const int row = s.buddySelected;
     if (row >= 0 && row < list->count()) {
         if (list->currentRow() != row || !list->item(row)->isSelected()) list->setCurrentRow(row);
-    } else if (list->currentRow() != -1 || !list->selectedItems().isEmpty()) {
+    } else if (!list->selectedItems().isEmpty()) {
+        // The focus frame stays where it is (the list frames an item when it
+        // takes the focus): it selects nothing, and a screen reader speaks
+        // the framed entry instead of only "list with N items".
         list->clearSelection();
-        list->setCurrentRow(-1);
     }
 }
 

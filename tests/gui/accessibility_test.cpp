@@ -9,11 +9,14 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -321,6 +324,31 @@ TEST_F(AccessibilityTest, HideCharactersHandsTheFocusToNoSecret) {
     EXPECT_EQ(focus ? focus->objectName() : QString(), QStringLiteral("Message"));
     EXPECT_EQ(key.count, 0);
     EXPECT_FALSE(edit(Control::O)->hasSelectedText());
+}
+
+// The contact list with the focus names an item (the first, framed and not
+// selected), and the window's next push keeps that frame, so a reader speaks
+// the entry and not only "list with 1 item"; nothing is selected by it.
+TEST_F(AccessibilityTest, TheContactListWithTheFocusNamesAnEntry) {
+    fe.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fe.window()));
+    fs::create_directories(work.path() / "profiles");
+    for (const char* name : {"alice.bddy", "bob.bddy"})
+        std::ofstream(work.path() / "profiles" / name) << "0123456789ABCDEF";
+    fe.refreshBuddyList();
+    fe.pushToWidgets();
+    auto* list = static_cast<QListWidget*>(fe.widget(Control::BuddyList));
+    list->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface* listAccess = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(listAccess, nullptr);
+    QAccessibleInterface* entry = listAccess->focusChild();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(QAccessible::Name), QStringLiteral("alice.bddy"));
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(fe.state().buddySelected, -1);
+    fe.pushToWidgets();  // a later push keeps the frame
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("alice.bddy"));
 }
 
 namespace {
