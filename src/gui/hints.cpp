@@ -78,15 +78,16 @@ void QtFrontEnd::startPimCalibration() {
                          pimCalibrated(*result);
                      });
     handOver();
-    m_calibration.setFuture(QtConcurrent::run(&m_pool, [calibrate = m_calibrate, result] {
-        takeOver();
-        try {
-            *result = calibrate();
-        } catch (...) {
-            // No estimate then: the label stays empty.
-        }
-        handOver();
-    }));
+    m_calibration.setFuture(
+        QtConcurrent::run(&m_calibrationPool, [calibrate = m_calibrate, result] {
+            takeOver();
+            try {
+                *result = calibrate();
+            } catch (...) {
+                // No estimate then: the label stays empty.
+            }
+            handOver();
+        }));
 }
 
 void QtFrontEnd::pimCalibrated(std::optional<core::PimTimeEstimate> estimate) {

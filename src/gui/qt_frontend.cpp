@@ -27,6 +27,7 @@ QtFrontEnd::QtFrontEnd(app::WindowState state, std::filesystem::path workDir,
     QObject::connect(&m_lockTimer, &QTimer::timeout, m_window.get(), [this] { lock(); });
     // One handler at a time, on a thread of the window's own.
     m_pool.setMaxThreadCount(1);
+    m_calibrationPool.setMaxThreadCount(1);
     QObject::connect(&m_watcher, &QFutureWatcher<void>::finished, m_window.get(),
                      [this] { settleWork(); });
 }

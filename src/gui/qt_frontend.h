@@ -289,6 +289,11 @@ private:
     std::array<QWidget*, app::kControlCount> m_widgets{};
     PimCalibration m_calibrate;
     QFutureWatcher<void> m_calibration;
+    // A thread of the calibration's own: the worker's thread is then made for
+    // the first press, never one busy with the calibration (a task queued
+    // behind another is handed over inside Qt, where a ThreadSanitizer build
+    // cannot see it).
+    QThreadPool m_calibrationPool;
     bool m_calibrationStarted = false;
     bool m_pimTimesKnown = false;
     std::optional<core::PimTimeEstimate> m_pimTimes;  // none: the calibration failed

@@ -88,10 +88,9 @@ void QtFrontEnd::startWork(std::unique_ptr<app::LongWork> work) {
     }
     // Work that ends at once ends before the lock would show.
     m_lockTimer.start(kLockDelayMs);
-    // A press in the window's first moments waits for the PIM calibration on
-    // the same thread to end (tens of milliseconds, once): the work then
-    // starts on an idle thread, handed over where a ThreadSanitizer build
-    // sees it, rather than queued behind the calibration inside Qt.
+    // A press in the window's first moments waits for the PIM calibration to
+    // end (tens of milliseconds, once), so that the two never share the
+    // processor and the estimate stays true.
     m_calibration.waitForFinished();
     handOver();
     m_watcher.setFuture(QtConcurrent::run(
