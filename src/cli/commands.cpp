@@ -2,6 +2,7 @@
 
 #include "cli/input.h"
 #include "cli/limits.h"
+#include "cli/message_text.h"
 #include "cli/names.h"
 #include "cli/progress.h"
 #include "core/age_message.h"
@@ -12,6 +13,7 @@
 #include "core/errors.h"
 #include "core/keys.h"
 #include "core/message.h"
+#include "core/message_stream.h"
 #include "core/profile.h"
 #include "core/profile_file.h"
 #include "core/profile_wipe.h"
@@ -38,29 +40,6 @@ namespace {
 using crypto::Bytes;
 using crypto::SecureString;
 using crypto::Text;
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool validUtf8(const char* s, std::size_t n) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        const int extra = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= n) return false;
-        char32_t c = b & (0x3F >> extra);
-        for (std::size_t k = 1; k <= static_cast<std::size_t>(extra); ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            c = c << 6 | (p[i + k] & 0x3F);
-        }
-        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
-}
 
 // The window's texts are UTF-16; the conversion's scratch copy is wiped.
 Text textOf(const SecureString& utf8, const std::string& what) {
@@ -431,22 +410,6 @@ LoadedBuddy loadBuddy(Session& w, const std::string& name, const SecretTexts& s)
     });
 }
 
-// Terminal text to the memo: lines joined by CR LF. The new text is built at
-// its exact size.
-void toMemoLineBreaks(crypto::Bytes& t) {
-    std::size_t added = 0;
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) ++added;
-    if (added == 0) return;
-    crypto::Bytes out;
-    out.reserve(t.size() + added);
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) out.push_back('\r');
-        out.push_back(t[i]);
-    }
-    t.swap(out);
-}
-
 // The text of code-page bytes to standard output as UTF-8, piece by piece;
 // with `terminalLineBreaks`, CR LF becomes LF (a CR at the end of one piece
 // is held until the next shows what follows it).
@@ -595,34 +558,93 @@ void decryptAge(Session& w, const Options& o, const SecretTexts& s, crypto::Byte
     crypto::wipe(input);
 }
 
+// Decrypt with a choice, and both directions of age.
 void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
-    const bool encrypt = o.command == Command::Encrypt;
-    if (encrypt && o.age) return encryptAge(w, o, s, input);
-    if (!encrypt && isArmor(input)) return decryptAge(w, o, s, input);
+    if (o.command == Command::Encrypt) return encryptAge(w, o, s, input);
+    if (isArmor(input)) return decryptAge(w, o, s, input);
     if (o.choice == 0) throw Failure(kNeedsChoice);
-    if (encrypt && !o.raw) toMemoLineBreaks(input);
-    if (encrypt && input.size() > kMaxMessage) throw Failure(kTooLongAsCrLf);
-    const char* const step = encrypt ? "the encryption" : "the decryption";
-    Bytes message = needingMemory(step, [&] {
-        return messageBytes(input, encrypt ? "the message" : "the cipher text", encrypt);
-    });
+    Bytes message = needingMemory("the decryption",
+                                  [&] { return messageBytes(input, "the cipher text", false); });
 
     const core::KeyMaterial keys = keysOf(w, o, s);
     const auto choice = static_cast<core::Choice>(o.choice);
     operation([&] {
-        crypto::OperationScope op(encrypt ? u"Encrypting the message" : u"Decrypting the message",
-                                  0);
-        w.status(encrypt ? u"Starting Textencryption. please wait..."
-                         : u"Starting Textdeciphering. Please wait");
-        needingMemory(step, [&] {
-            if (encrypt)
-                core::encryptMessage(w.components(), choice, keys, message, nullptr, &op);
-            else
-                core::decryptMessage(w.components(), choice, keys, message, nullptr, &op);
+        crypto::OperationScope op(u"Decrypting the message", 0);
+        w.status(u"Starting Textdeciphering. Please wait");
+        needingMemory("the decryption", [&] {
+            core::decryptMessage(w.components(), choice, keys, message, nullptr, &op);
         });
     });
-    writeText(message, !encrypt && !o.raw);
-    if (encrypt) writeOut(std::string("\n"));
+    writeText(message, !o.raw);
+}
+
+// What a streamed operation had written before it failed is no result: the
+// failure says how much of it went out.
+template <class Step>
+void sayingWhatWentOut(const std::uint64_t& written, Step&& step) {
+    const auto note = [&] {
+        return std::to_string(written) +
+               " bytes of the output had gone to standard output before the failure; they are "
+               "incomplete";
+    };
+    try {
+        step();
+    } catch (const WindowFailure& e) {
+        if (written == 0) throw;
+        throw WindowFailure(std::string(e.what()) + "tessarn-cli: " + note() + "\n");
+    } catch (const std::exception& e) {
+        if (written == 0) throw;
+        throw Failure(std::string(e.what()) + "\ntessarn-cli: " + note());
+    }
+}
+
+// The message goes through the three layers as it is read and the cipher
+// text out as it is made, so that neither is ever held whole.
+// The limit counts as for a message read whole: a regular file is judged
+// before (run), other input as it comes, the raw bytes first and the memo's
+// line breaks at the end.
+void encryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
+                      const RestOfInput& limit) {
+    const core::KeyMaterial keys = keysOf(w, o, s);
+    const auto choice = static_cast<core::Choice>(o.choice);
+    std::uint64_t written = 0;
+    auto out = [&written](const std::uint8_t* d, std::size_t n) {
+        writeOut(reinterpret_cast<const char*>(d), n);
+        written += n;
+    };
+    sayingWhatWentOut(written, [&] {
+        // The tool's own failures (the input, standard output) keep their
+        // form; those of the layers are the window's.
+        std::exception_ptr toolFailure;
+        operation([&] {
+            crypto::OperationScope op(u"Encrypting the message", 0);
+            w.status(u"Starting Textencryption. please wait...");
+            needingMemory("the encryption", [&] {
+                core::MessagePipeline pipeline(w.components(), choice, true, keys, out);
+                MessageText text(
+                    !o.raw, "the message",
+                    [&](const std::uint8_t* d, std::size_t n) { pipeline.put(d, n); },
+                    [] { warnLossy("the message"); });
+                try {
+                    const std::uint8_t* data = nullptr;
+                    std::size_t size = 0;
+                    std::uint64_t read = 0;
+                    while (in.readPiece(data, size)) {
+                        read += size;
+                        if (read > kMaxMessage) throw Failure(in.name() + " " + limit.tooLong);
+                        if (text.memoBytes() <= kMaxMessage) text.put(data, size);
+                    }
+                    if (text.memoBytes() > kMaxMessage) throw Failure(kTooLongAsCrLf);
+                    text.end();
+                    pipeline.end();
+                } catch (const Failure&) {
+                    toolFailure = std::current_exception();
+                }
+            });
+        });
+        if (toolFailure) std::rethrow_exception(toolFailure);
+        out(reinterpret_cast<const std::uint8_t*>("\n"), 1);
+    });
 }
 
 void runBuddyList(Session& w, const Options& o) {
@@ -780,9 +802,20 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
                           true}
             : RestOfInput{kMaxMessage, false, "holds more than 64 MiB, the most that encrypt takes",
                           c == Command::Encrypt && !o.raw && !o.age ? kTooLongAsCrLf : "", false};
+    // Encrypt with a choice reads its message as it goes; the rest read it whole.
+    const bool streamed = c == Command::Encrypt && !o.age;
     crypto::Bytes message;
-    if (crypt && o.messageFile)
+    std::optional<crypto::Fd> messageFd;
+    std::optional<InputStream> messageStream;
+    if (crypt && o.messageFile && streamed) {
+        messageFd.emplace(crypto::openStream(*o.messageFile));
+        if (!messageFd->valid())
+            throw Failure("cannot open '" + *o.messageFile + "': " + std::strerror(errno));
+        messageStream.emplace(messageFd->get(), "'" + *o.messageFile + "'");
+        needingMemory(kReadingTheInput, [&] { messageStream->checkRest(rules); });
+    } else if (crypt && o.messageFile) {
         needingMemory(kReadingTheInput, [&] { readFile(*o.messageFile, message, rules); });
+    }
     if (c == Command::Decrypt && o.messageFile && o.choice == 0 && !isArmor(message))
         throw Failure(kNeedsChoice);
     if (c == Command::Decrypt && o.messageFile && isArmor(message)) checkStretching(o, message);
@@ -822,7 +855,12 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
             writeAll(STDERR_FILENO, c == Command::Encrypt
                                         ? "Message (end it with Ctrl-D at the start of a line):\n"
                                         : "Cipher text (end it with Ctrl-D):\n");
-        needingMemory(kReadingTheInput, [&] { standardInput.readRest(message, rules); });
+        needingMemory(kReadingTheInput, [&] {
+            if (streamed)
+                standardInput.checkRest(rules);
+            else
+                standardInput.readRest(message, rules);
+        });
     }
 
     switch (c) {
@@ -830,6 +868,13 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
             runKeygen(w, o, secrets);
             break;
         case Command::Encrypt:
+            if (streamed) {
+                encryptStreaming(w, o, secrets, messageStream ? *messageStream : standardInput,
+                                 rules);
+                break;
+            }
+            runCrypt(w, o, secrets, message);
+            break;
         case Command::Decrypt:
             runCrypt(w, o, secrets, message);
             break;

@@ -377,6 +377,14 @@ void InputStream::readRest(crypto::Bytes& out, const RestOfInput& rules) {
     out.swap(joined);
 }
 
+bool InputStream::readPiece(const std::uint8_t*& data, std::size_t& size) {
+    if (m_begin == m_end && !fill()) return false;
+    data = m_buffer.data() + m_begin;
+    size = m_end - m_begin;
+    m_begin = m_end;
+    return true;
+}
+
 SecretsFile::SecretsFile(const std::string& path)
     : m_fd(crypto::openForReading(path)), m_stream(m_fd.get(), "the secrets file '" + path + "'") {
     if (!m_fd.valid())

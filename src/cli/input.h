@@ -59,14 +59,18 @@ public:
     /// The rest of the input, in a buffer of exactly its size; more than the
     /// rules allow is a Failure.
     void readRest(crypto::Bytes& out, const RestOfInput& rules);
+    /// The next bytes of the input as they come, in the stream's own buffer
+    /// (valid until the next read); false at the end of the input.
+    bool readPiece(const std::uint8_t*& data, std::size_t& size);
+    /// Refuses a rest that is a regular file holding more than the rules
+    /// allow, without keeping any of it.
+    void checkRest(const RestOfInput& rules);
 
 private:
     bool fill();
     /// Drops `prefix` where the unread input starts with it (reading as far
     /// as it takes to tell).
     void dropPrefix(std::string_view prefix);
-    /// Refuses a rest that is a regular file holding more than the rules allow.
-    void checkRest(const RestOfInput& rules);
 
     int m_fd;
     std::string m_name;

@@ -510,7 +510,11 @@ const char* const kTextText =
     "with one LF. Decrypt leaves out ASCII white space (blanks, tabs, line breaks)\n"
     "anywhere in its input, so a cipher text wrapped by a mail program decrypts as\n"
     "it stands. Encrypt takes a message of up to 64 MiB (line breaks counted as\n"
-    "CR LF); decrypt takes any cipher text that encrypt makes.\n"
+    "CR LF); decrypt takes any cipher text that encrypt makes. Encrypt with a\n"
+    "choice reads the message and writes the cipher text as streams, in a\n"
+    "fixed amount of memory; a fault found after some cipher text went out\n"
+    "(invalid UTF-8 further on, the limit on a pipe) ends it with exit status 1\n"
+    "and a second line that says how many bytes of incomplete output went out.\n"
     "Characters that Windows-1252 lacks become '?' inside the ciphers, as in the\n"
     "window; a warning on standard error says so.\n";
 

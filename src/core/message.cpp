@@ -105,19 +105,22 @@ Text keyTextOf(const KeyMaterial& keys, KeyText key) {
 // earlier layer or press. The message passes in the component's byte form
 // and the output moves back into it uncopied; a failing layer gives the
 // message its input back.
-void runOneLayer(Components& c, const Layer& layer, Direction direction, const Text& keyText,
-                 const Text& salt1, const Text& salt2, Bytes& message) {
+TipcCipher& configured(Components& c, const Layer& layer, const Text& salt1, const Text& salt2) {
     TipcCipher& cipher = instanceOf(c, layer.instance);
     cipher.Config(Text(u"KeyPasswordAlgorithm=") + layer.algorithm);
-    {
-        crypto::Wiped<Text> setting;
-        Text& argument = *setting;
-        argument.reserve(16 + salt1.size() + salt2.size());
-        argument += u"KeyPasswordSalt=";
-        argument += salt1;
-        argument += salt2;
-        cipher.Config(argument);
-    }
+    crypto::Wiped<Text> setting;
+    Text& argument = *setting;
+    argument.reserve(16 + salt1.size() + salt2.size());
+    argument += u"KeyPasswordSalt=";
+    argument += salt1;
+    argument += salt2;
+    cipher.Config(argument);
+    return cipher;
+}
+
+void runOneLayer(Components& c, const Layer& layer, Direction direction, const Text& keyText,
+                 const Text& salt1, const Text& salt2, Bytes& message) {
+    TipcCipher& cipher = configured(c, layer, salt1, salt2);
     const std::size_t length = message.size();
     cipher.setInputMessageBytes(std::move(message));
     cipher.setKeyPassword(keyText);
@@ -144,7 +147,7 @@ void runLayers(Components& c, Choice choice, Direction direction, const KeyMater
     if (layersDone) *layersDone = 0;
     for (int i = 0; i < 3; ++i) {
         const int layer = encrypt ? i : 2 - i;
-        crypto::Wiped<Text> keyText(keyTextOf(keys, layerKeyOf(choice, layer)));
+        crypto::Wiped<Text> keyText(layerKeyText(keys, choice, layer));
         runLayer(c, choice, layer, encrypt, *keyText, keys.salt1, keys.salt2, message);
         if (layersDone) *layersDone = i + 1;
     }
@@ -169,6 +172,18 @@ void runLayer(Components& c, Choice choice, int layer, bool encrypt, const Text&
               const Text& salt1, const Text& salt2, Bytes& message) {
     runOneLayer(c, layersOf(choice).layers[static_cast<std::size_t>(layer)],
                 encrypt ? Direction::Encrypt : Direction::Decrypt, keyText, salt1, salt2, message);
+}
+
+TipcCipher& prepareLayer(Components& c, Choice choice, int layer, const Text& keyText,
+                         const Text& salt1, const Text& salt2) {
+    TipcCipher& cipher =
+        configured(c, layersOf(choice).layers[static_cast<std::size_t>(layer)], salt1, salt2);
+    cipher.setKeyPassword(keyText);
+    return cipher;
+}
+
+Text layerKeyText(const KeyMaterial& keys, Choice choice, int layer) {
+    return keyTextOf(keys, layerKeyOf(choice, layer));
 }
 
 std::uint64_t pressWork(bool encrypt, std::size_t messageLength) {

@@ -54,6 +54,13 @@ enum class LayerKey { Key, SubKey2, SubKey3 };
 LayerKey layerKeyOf(Choice choice, int layer);
 void runLayer(Components& components, Choice choice, int layer, bool encrypt, const Text& keyText,
               const Text& salt1, const Text& salt2, crypto::Bytes& message);
+/// The instance of a layer, with every input but the message set anew as
+/// runLayer sets it: KeyPasswordAlgorithm, KeyPasswordSalt and KeyPassword.
+crypto::TipcCipher& prepareLayer(Components& components, Choice choice, int layer,
+                                 const Text& keyText, const Text& salt1, const Text& salt2);
+/// The key text of a layer, as runLayer takes it.
+Text layerKeyText(const KeyMaterial& keys, Choice choice, int layer);
+
 /// The work of a whole press on a message of the given length, for the plan.
 std::uint64_t pressWork(bool encrypt, std::size_t messageLength);
 

@@ -93,6 +93,16 @@ const TipcCipher::Spec TipcCAST::s_spec{.blockBytes = 8,
                                         .makeDecryption = make<CryptoPP::CAST128::Decryption>,
                                         .filler = &g_castFiller};
 
+// Mode and padding are fixed when an operation starts, so a property changed
+// between EncryptBlock calls cannot mix two modes. The scratch buffers are
+// reused by every part of the operation.
+struct CipherOperation {
+    BlockModeEngine engine;
+    Bytes hexCarry;  // parts with UseHex: an odd hex character for the next part
+    Bytes head;      // output of the keying (an IV in front), not yet given out
+    Bytes raw, decoded;
+};
+
 // The Config settings of an instance and its operation in progress.
 class TipcCipher::Impl {
 public:
@@ -110,13 +120,7 @@ public:
     std::int32_t authTagLength = 128, initialCounter = 0, ivLength = 12, teaRounds = 64;
     bool includeAuthTag = false, chachaAEAD = false, xteaAlgorithm = false;
 
-    // Mode and padding are fixed when an operation starts, so a property
-    // changed between EncryptBlock calls cannot mix two modes.
-    struct Operation {
-        BlockModeEngine engine;
-        Bytes hexCarry;  // parts with UseHex: an odd hex character for the next part
-    };
-    std::optional<Operation> op;
+    std::unique_ptr<Operation> op;  // the instance's own
 };
 
 TipcCipher::TipcCipher(std::string className, bool& zeroMemoryFlag, const Spec& spec)
@@ -210,25 +214,25 @@ Bytes TipcCipher::takeInputMessageBytes() noexcept {
 // Every failure ends the operation; one of the engine or the derivation is
 // recorded as LastError like the component's own.
 template <class Step>
-void TipcCipher::guarded(Step step) {
+void TipcCipher::guarded(std::unique_ptr<Operation>& op, Step step) {
     try {
         step();
     } catch (const EIPCCore& e) {
-        m_impl->op.reset();
+        op.reset();
         fail(e.Code, e.description());
     } catch (const std::bad_alloc&) {
-        m_impl->op.reset();
+        op.reset();
         fail(kOutOfMemory, "Out of memory.");
     } catch (...) {
-        m_impl->op.reset();
+        op.reset();
         throw;
     }
 }
 
 void TipcCipher::start(Direction direction) {
     m_impl->op.reset();
-    m_impl->op.emplace(
-        Impl::Operation{BlockModeEngine(direction, m_cipherMode, m_paddingMode, blockBytes()), {}});
+    m_impl->op = std::make_unique<Operation>(Operation{
+        BlockModeEngine(direction, m_cipherMode, m_paddingMode, blockBytes()), {}, {}, {}, {}});
 }
 
 void TipcCipher::Encrypt() {
@@ -243,7 +247,7 @@ void TipcCipher::run(Direction direction) {
     // The storage goes back (the allocator wipes it), not only the contents:
     // a large cipher text's buffer is not kept for the next operation.
     Bytes().swap(m_output);
-    guarded([&] {
+    guarded(m_impl->op, [&] {
         start(direction);
         // OutputMessage gets its final size at once: growing it step by step
         // would copy a large cipher text several times and, for a moment, hold
@@ -251,15 +255,17 @@ void TipcCipher::run(Direction direction) {
         const bool encrypting = direction == Direction::Encrypting;
         m_output.reserve(m_impl->op->engine.outputBound(m_input.size(), !encrypting && m_useHex,
                                                         encrypting && m_useHex, m_impl->includeIV));
-        pass(m_input.data(), m_input.size(), true, m_output);
+        pass(*m_impl->op, m_input.data(), m_input.size(), true, m_output);
+        m_impl->op.reset();
     });
 }
 
 Bytes TipcCipher::runPart(Direction direction, const Bytes& part, bool isFinal) {
     Bytes out;
-    guarded([&] {
+    guarded(m_impl->op, [&] {
         if (!m_impl->op || m_impl->op->engine.direction() != direction) start(direction);
-        pass(part.data(), part.size(), isFinal, out);
+        pass(*m_impl->op, part.data(), part.size(), isFinal, out);
+        if (isFinal) m_impl->op.reset();
     });
     return out;
 }
@@ -269,12 +275,18 @@ Bytes TipcCipher::runPart(Direction direction, const Bytes& part, bool isFinal) 
 // UseHex; what the operation lets out is appended to `out`, hex-encoded when
 // encrypting with UseHex, raw bytes straight and hex through one buffer that
 // every chunk reuses. The final part ends the operation.
-void TipcCipher::pass(const std::uint8_t* data, std::size_t size, bool isFinal, Bytes& out) {
-    Impl::Operation& o = *m_impl->op;
+void TipcCipher::pass(Operation& o, const std::uint8_t* data, std::size_t size, bool isFinal,
+                      Bytes& out) {
     const bool hexIn = !o.engine.encrypting() && m_useHex;
     const bool hexOut = o.engine.encrypting() && m_useHex;
-    Bytes raw, decoded;
+    Bytes& raw = o.raw;
+    Bytes& decoded = o.decoded;
     Bytes& sink = hexOut ? raw : out;
+    raw.clear();
+    if (!o.head.empty()) {
+        appendBytes(sink, o.head.data(), o.head.size());
+        wipe(o.head);
+    }
     auto emit = [&] {
         if (!hexOut || raw.empty()) return;
         hexEncodeAppend(raw.data(), raw.size(), out);
@@ -288,9 +300,9 @@ void TipcCipher::pass(const std::uint8_t* data, std::size_t size, bool isFinal, 
         if (hexIn) {
             decoded.clear();
             hexDecodeAppend(chunk, n, decoded);
-            feed(decoded.data(), decoded.size(), sink);
+            feed(o, decoded.data(), decoded.size(), sink);
         } else {
-            feed(chunk, n, sink);
+            feed(o, chunk, n, sink);
         }
         emit();
     };
@@ -309,23 +321,23 @@ void TipcCipher::pass(const std::uint8_t* data, std::size_t size, bool isFinal, 
     }
     for (std::size_t at = 0; at < size; at += kChunkBytes)
         consume(data + at, std::min(kChunkBytes, size - at));
-    if (!isFinal) return;
-    finish(sink);
     emit();
-    m_impl->op.reset();
+    if (!isFinal) return;
+    finish(o, sink);
+    emit();
 }
 
-void TipcCipher::feed(const std::uint8_t* data, std::size_t size, Bytes& out) {
+void TipcCipher::feed(Operation& o, const std::uint8_t* data, std::size_t size, Bytes& out) {
     if (size == 0) return;
-    BlockModeEngine& engine = m_impl->op->engine;
+    BlockModeEngine& engine = o.engine;
     if (!engine.keyed()) keyOperation(engine, out);
     engine.feed(data, size, out);
     Bytes iv = engine.takeIvRead();
     if (!iv.empty()) m_iv = std::move(iv);
 }
 
-void TipcCipher::finish(Bytes& out) {
-    BlockModeEngine& engine = m_impl->op->engine;
+void TipcCipher::finish(Operation& o, Bytes& out) {
+    BlockModeEngine& engine = o.engine;
     if (engine.encrypting() && !engine.keyed()) keyOperation(engine, out);
     engine.finish(*m_impl->filler, out);
 }
@@ -386,6 +398,43 @@ void TipcCipher::drawIv() {
 
 void TipcCipher::useFiller(FillerGenerator& filler) noexcept {
     m_impl->filler = &filler;
+}
+
+TipcCipher::Stream::Stream(TipcCipher& owner, CipherDirection direction) : m_owner(&owner) {
+    owner.m_impl->op.reset();
+    wipe(owner.m_input);
+    Bytes().swap(owner.m_input);
+    Bytes().swap(owner.m_output);
+    owner.guarded(m_op, [&] {
+        m_op = std::make_unique<Operation>(Operation{
+            BlockModeEngine(direction, owner.m_cipherMode, owner.m_paddingMode, owner.blockBytes()),
+            {},
+            {},
+            {},
+            {}});
+        owner.keyOperation(m_op->engine, m_op->head);
+    });
+}
+
+TipcCipher::Stream::Stream(Stream&&) noexcept = default;
+TipcCipher::Stream& TipcCipher::Stream::operator=(Stream&&) noexcept = default;
+TipcCipher::Stream::~Stream() = default;
+
+void TipcCipher::Stream::put(const std::uint8_t* data, std::size_t size, Bytes& out) {
+    if (!m_op) m_owner->fail(cipher_code::kInvalidSetting, "The stream has ended.");
+    m_owner->guarded(m_op, [&] { m_owner->pass(*m_op, data, size, false, out); });
+}
+
+void TipcCipher::Stream::end(Bytes& out) {
+    if (!m_op) m_owner->fail(cipher_code::kInvalidSetting, "The stream has ended.");
+    m_owner->guarded(m_op, [&] {
+        m_owner->pass(*m_op, nullptr, 0, true, out);
+        m_op.reset();
+    });
+}
+
+TipcCipher::Stream TipcCipher::openStream(CipherDirection direction) {
+    return Stream(*this, direction);
 }
 
 Bytes TipcCipher::encryptBlockBytes(const Bytes& part, bool isFinal) {

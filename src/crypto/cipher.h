@@ -12,6 +12,7 @@
 namespace tessarn::crypto {
 
 class BlockModeEngine;
+struct CipherOperation;
 
 class TipcCipher : public TipcComponent {
 public:
@@ -58,6 +59,34 @@ public:
 
     std::size_t blockBytes() const noexcept;
 
+    /// One operation held by the caller, beside the instance's own and beside
+    /// other streams of the same instance: a pipeline may run one instance in
+    /// several layers at once. Opening ends the instance's own operation and
+    /// leaves InputMessage and OutputMessage empty, as Encrypt or Decrypt does
+    /// once its output is taken and its input dropped. The key and IV are
+    /// derived at once, from the key password and settings as they stand, so
+    /// that settings made for a later stream do not reach this one. put and
+    /// end give what Encrypt or Decrypt gives for the concatenation of the
+    /// parts, appended to `out` (hex per UseHex), and draw the filler bytes
+    /// at end as the final step of Encrypt does. A failure raises EIPCCore,
+    /// is recorded as LastError and ends the stream. The instance must
+    /// outlive its streams.
+    class Stream {
+    public:
+        Stream(Stream&&) noexcept;
+        Stream& operator=(Stream&&) noexcept;
+        ~Stream();
+        void put(const std::uint8_t* data, std::size_t size, Bytes& out);
+        void end(Bytes& out);
+
+    private:
+        friend class TipcCipher;
+        Stream(TipcCipher& owner, CipherDirection direction);
+        TipcCipher* m_owner;
+        std::unique_ptr<CipherOperation> m_op;
+    };
+    Stream openStream(CipherDirection direction);
+
     /// The generator of ISO 10126 filler and of drawn IVs. By default the
     /// class's own, shared by every instance of the class that is given no
     /// other; an owner of several instances (the window's component set)
@@ -72,14 +101,15 @@ protected:
 private:
     class Impl;
     using Direction = CipherDirection;
+    using Operation = CipherOperation;
     void run(Direction direction);
     Bytes runPart(Direction direction, const Bytes& part, bool isFinal);
     template <class Step>
-    void guarded(Step step);
+    void guarded(std::unique_ptr<Operation>& op, Step step);
     void start(Direction direction);
-    void pass(const std::uint8_t* data, std::size_t size, bool isFinal, Bytes& out);
-    void feed(const std::uint8_t* data, std::size_t size, Bytes& out);
-    void finish(Bytes& out);
+    void pass(Operation& o, const std::uint8_t* data, std::size_t size, bool isFinal, Bytes& out);
+    void feed(Operation& o, const std::uint8_t* data, std::size_t size, Bytes& out);
+    void finish(Operation& o, Bytes& out);
     void keyOperation(BlockModeEngine& engine, Bytes& out);
     void deriveKey();
     void drawIv();

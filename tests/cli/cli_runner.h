@@ -120,6 +120,9 @@ inline Result runProgram(const std::string& program, const std::vector<std::stri
     Result r;
     std::size_t written = 0;
     int inFd = in[1];
+    // A child that writes while it reads must not wait for a parent blocked
+    // in a long write: each write takes what the pipe takes.
+    ::fcntl(inFd, F_SETFL, ::fcntl(inFd, F_GETFL) | O_NONBLOCK);
     if (input.empty()) {
         ::close(inFd);
         inFd = -1;
@@ -137,7 +140,7 @@ inline Result runProgram(const std::string& program, const std::vector<std::stri
             if (fds[i].fd == inFd) {
                 const ssize_t w = ::write(inFd, input.data() + written, input.size() - written);
                 if (w > 0) written += static_cast<std::size_t>(w);
-                if (w < 0 || written == input.size()) {
+                if ((w < 0 && errno != EAGAIN) || written == input.size()) {
                     ::close(inFd);
                     inFd = -1;
                 }

@@ -406,6 +406,48 @@ TEST(CliRaw, KeepsCarriageReturnsBothWays) {
     EXPECT_EQ(mapped.out, "dos line\nunix line\nlone cr\r");
 }
 
+// A message longer than every buffer on the way, with characters of two and
+// three bytes, CR LF and LF lines and a character that Windows-1252 lacks
+// wherever the pieces happen to end: encrypt reads and writes it as streams
+// and gives what the window gives.
+TEST(CliStreams, MessageLongerThanTheBuffersRoundTrips) {
+    std::string message;
+    for (int i = 0; message.size() < 900000; ++i)
+        message += i % 7 == 0 ? "B\u00e4r \u20ac\r\n" : "line " + std::to_string(i) + "\n";
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const Result enc = runCli({"encrypt", "--choice", "7", "--pim", "1"}, secrets + message);
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    EXPECT_EQ(enc.err, "");
+    const Result dec = runCli({"decrypt", "--choice", "7", "--pim", "1"}, secrets + enc.out);
+    ASSERT_EQ(dec.status, 0) << dec.err;
+    // Decrypt gives the memo's CR LF back as LF.
+    std::string expected;
+    for (std::size_t i = 0; i < message.size(); ++i)
+        if (!(message[i] == '\r' && i + 1 < message.size() && message[i + 1] == '\n'))
+            expected += message[i];
+    EXPECT_TRUE(dec.out == expected);
+
+    const Result lossy =
+        runCli({"encrypt", "--choice", "2", "--pim", "1"}, secrets + message + "\u03c9 end");
+    ASSERT_EQ(lossy.status, 0) << lossy.err;
+    EXPECT_NE(lossy.err.find("holds characters that Windows-1252 lacks"), std::string::npos);
+    const Result back = runCli({"decrypt", "--choice", "2", "--pim", "1"}, secrets + lossy.out);
+    EXPECT_TRUE(back.out == expected + "? end");
+}
+
+// A fault found after cipher text went out says how much of it did.
+TEST(CliStreams, InvalidUtf8AfterOutputSaysHowMuchWentOut) {
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const Result r = runCli({"encrypt", "--choice", "1", "--pim", "1"},
+                            secrets + std::string(600000, 'a') + "\xff");
+    EXPECT_EQ(r.status, 1);
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.err, "tessarn-cli: the message is not valid UTF-8\ntessarn-cli: " +
+                         std::to_string(r.out.size()) +
+                         " bytes of the output had gone to standard output before the failure; "
+                         "they are incomplete\n");
+}
+
 // ---------------------------------------------------------------------------
 // Cipher texts that do not decode: exit 1 with the window's message.
 

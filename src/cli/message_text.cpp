@@ -1,0 +1,130 @@
+#include "cli/message_text.h"
+
+#include "cli/input.h"
+#include "crypto/codepage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tessarn::cli {
+namespace {
+
+bool isAscii(const std::uint8_t* data, std::size_t size) {
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        any |= word;
+    }
+    for (; i < size; ++i) any |= data[i];
+    return (any & 0x8080808080808080u) == 0;
+}
+
+// How much of the bytes ends on a whole character: a sequence that its lead
+// byte says is longer than what follows it waits for the next piece.
+std::size_t wholeCharacters(const std::uint8_t* p, std::size_t n) {
+    for (std::size_t back = 1; back <= std::min<std::size_t>(n, 4); ++back) {
+        const std::uint8_t b = p[n - back];
+        if ((b & 0xC0) == 0x80) continue;
+        const std::size_t length = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+        return length > back ? n - back : n;
+    }
+    return n;  // no lead byte: invalid in any case
+}
+
+}  // namespace
+
+bool validUtf8(const char* s, std::size_t n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const int extra = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= n) return false;
+        char32_t c = b & (0x3F >> extra);
+        for (std::size_t k = 1; k <= static_cast<std::size_t>(extra); ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            c = c << 6 | (p[i + k] & 0x3F);
+        }
+        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
+MessageText::MessageText(bool memoLineBreaks, std::string what, Out out,
+                         std::function<void()> onLossy)
+    : m_memoLineBreaks(memoLineBreaks),
+      m_what(std::move(what)),
+      m_out(std::move(out)),
+      m_onLossy(std::move(onLossy)) {}
+
+// Terminal text to the memo: every LF without a CR before it becomes CR LF.
+void MessageText::put(const std::uint8_t* data, std::size_t size) {
+    if (!m_memoLineBreaks) {
+        m_memoBytes += size;
+        return text(data, size);
+    }
+    m_mapped.clear();
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == '\n' && !m_previousCr) m_mapped.push_back('\r');
+        m_mapped.push_back(data[i]);
+        m_previousCr = data[i] == '\r';
+    }
+    m_memoBytes += m_mapped.size();
+    text(m_mapped.data(), m_mapped.size());
+}
+
+void MessageText::end() {
+    if (!m_pending.empty()) throw Failure(m_what + " is not valid UTF-8");
+}
+
+// The input is checked as UTF-8 to its end, U+0000 or not, as the whole
+// text would be; only what comes before the first U+0000 goes out.
+void MessageText::text(const std::uint8_t* data, std::size_t size) {
+    crypto::appendBytes(m_pending, data, size);
+    const std::size_t whole = wholeCharacters(m_pending.data(), m_pending.size());
+    const auto* begin = m_pending.data();
+    const auto* stop = begin + whole;
+    if (!validUtf8(reinterpret_cast<const char*>(begin), whole))
+        throw Failure(m_what + " is not valid UTF-8");
+    if (!m_afterNul) {
+        const auto* nul = std::find(begin, stop, std::uint8_t{0});
+        convert(begin, static_cast<std::size_t>(nul - begin));
+        if (nul != stop) {
+            m_afterNul = true;
+            lossy();
+        }
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(whole));
+}
+
+// ASCII is its own code-page form; other characters go through the
+// components' conversion, one character at most becoming '?'.
+void MessageText::convert(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    if (isAscii(data, size)) return m_out(data, size);
+    std::string scratch(reinterpret_cast<const char*>(data), size);
+    crypto::Wiped<crypto::Text> text(crypto::utf8ToUtf16(scratch));
+    crypto::wipe(scratch);
+    m_converted = crypto::textToBytes(*text);
+    {
+        crypto::Wiped<crypto::Text> back(crypto::bytesToText(m_converted));
+        if (*back != *text) lossy();
+    }
+    m_out(m_converted.data(), m_converted.size());
+    crypto::wipe(m_converted);
+}
+
+void MessageText::lossy() {
+    if (m_warned) return;
+    m_warned = true;
+    m_onLossy();
+}
+
+}  // namespace tessarn::cli
