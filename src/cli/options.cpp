@@ -4,6 +4,7 @@
 #include "core/buddy_names.h"
 #include "core/convert.h"
 #include "core/keys.h"
+#include "core/message.h"
 #include "crypto/codepage.h"
 
 #include <algorithm>
@@ -321,11 +322,16 @@ Options parseArguments(const std::vector<std::string>& args) {
                 o.pim = g.value;
                 o.pimGiven = true;
                 break;
-            case Opt::Choice:
-                if (g.value.size() != 1 || g.value[0] < '1' || g.value[0] > '7')
-                    usage("--choice takes a number from 1 to 7", c);
-                o.choice = g.value[0] - '0';
+            case Opt::Choice: {
+                // The choices are the core's, counted from 1 as the window's buttons.
+                const bool number = !g.value.empty() && g.value.size() <= 2 && allDigits(g.value);
+                const int choice = number ? std::stoi(g.value) : 0;
+                if (choice < 1 || choice > core::kChoiceCount || g.value[0] == '0')
+                    usage("--choice takes a number from 1 to " + std::to_string(core::kChoiceCount),
+                          c);
+                o.choice = choice;
                 break;
+            }
             case Opt::Age:
                 o.age = true;
                 break;
