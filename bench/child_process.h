@@ -4,6 +4,8 @@
 // started from a small process, so that its peak is its own.
 #pragma once
 
+#include "crypto/files.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -62,23 +64,13 @@ struct ChildResult {
 
 namespace detail {
 
-inline bool writeAll(int fd, const void* data, std::size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
+using tessarn::crypto::writeAll;
 
+// Reads exactly size bytes; false at an early end or a failure.
 inline bool readAll(int fd, void* data, std::size_t size) {
-    char* p = static_cast<char*>(data);
+    auto* p = static_cast<std::uint8_t*>(data);
     while (size > 0) {
-        const ssize_t n = ::read(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = tessarn::crypto::readSome(fd, p, size);
         if (n <= 0) return false;
         p += n;
         size -= static_cast<std::size_t>(n);

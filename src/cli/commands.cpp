@@ -760,19 +760,12 @@ void runBuddyWipe(Session& w, const Options& o) {
         crypto::OperationScope op(u"Wiping '" + name + u"'", core::kWipePasses);
         w.status(u"Securely Wiping Profile...");
         w.noticeProfilesFolder();
-        switch (core::wipeProfile(path, w.components().ipcEzRand, core::plainWipeSteps())) {
-            case core::WipeEnd::StoppedAfterPass:
-                throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
-            case core::WipeEnd::NameOnly:
-                refuse(core::kNameOnlyDeletedMessage);
-            case core::WipeEnd::NotWritable:
-                refuse(core::kNotWritableNameOnlyDeletedMessage);
-            case core::WipeEnd::WipedMeanwhile:
-                refuse(core::kWipedMeanwhileMessage);
-            case core::WipeEnd::NoFile:
-            case core::WipeEnd::Overwritten:
-                break;
-        }
+        const core::WipeEnd end =
+            core::wipeProfile(path, w.components().ipcEzRand, core::plainWipeSteps());
+        if (end == core::WipeEnd::StoppedAfterPass)
+            throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
+        // A name that lost only its name, or a file left alone, ends with exit 1.
+        if (const auto said = core::wipeEndMessage(end); !said.empty()) refuse(said);
     });
 }
 
@@ -832,16 +825,17 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
     const std::string* buddy = o.buddy                                                ? &*o.buddy
                                : (c == Command::BuddyShow || c == Command::BuddyWipe) ? &o.name
                                                                                       : nullptr;
-    // A wipe of that buddy that was killed is finished now: the wipe asked
-    // for has nothing more to do.
-    if (c == Command::BuddyWipe && !w.hasBuddy(*buddy) && w.finishedWipeOf(*buddy)) {
-        writeAll(STDERR_FILENO, "tessarn-cli: finished the wipe of " + quotedName(*buddy) +
-                                    " that was interrupted\n");
-        return kExitOk;
-    }
-    if (buddy && !w.hasBuddy(*buddy))
+    if (buddy && !w.hasBuddy(*buddy)) {
+        // A wipe of that buddy that was killed is finished now: the wipe
+        // asked for has nothing more to do.
+        if (c == Command::BuddyWipe && w.finishedWipeOf(*buddy)) {
+            writeAll(STDERR_FILENO, "tessarn-cli: finished the wipe of " + quotedName(*buddy) +
+                                        " that was interrupted\n");
+            return kExitOk;
+        }
         throw Failure("no buddy " + quotedName(*buddy) + " in the contact list of '" +
                       w.profiles().string() + "'");
+    }
 
     InputStream standardInput(STDIN_FILENO, "standard input");
     const std::vector<Secret> kinds = secretsOf(o);

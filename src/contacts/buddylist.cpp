@@ -83,25 +83,18 @@ public:
         w.setText(Control::Status, kWiping);
         w.clearMemo();
         w.refreshBuddyList();
-        switch (m_end) {
-            case core::WipeEnd::StoppedAfterPass:
-                w.setText(Control::Status, Text(core::kWipeStoppedStatus));
-                throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
-            case core::WipeEnd::WipedMeanwhile:
-                w.setText(Control::Status, m_statusBefore);
-                w.showWarning(Text(core::kWipedMeanwhileMessage));
-                return Ending::Refused;
-            // Writing through a link would destroy another file's data.
-            case core::WipeEnd::NameOnly:
-                w.showMessage(Text(core::kNameOnlyDeletedMessage));
-                break;
-            case core::WipeEnd::NotWritable:
-                w.showMessage(Text(core::kNotWritableNameOnlyDeletedMessage));
-                break;
-            case core::WipeEnd::NoFile:
-            case core::WipeEnd::Overwritten:
-                break;
+        if (m_end == core::WipeEnd::StoppedAfterPass) {
+            w.setText(Control::Status, Text(core::kWipeStoppedStatus));
+            throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
         }
+        if (m_end == core::WipeEnd::WipedMeanwhile) {
+            w.setText(Control::Status, m_statusBefore);
+            w.showWarning(Text(core::wipeEndMessage(m_end)));
+            return Ending::Refused;
+        }
+        // Only the name of a link or of another user's file went (writing
+        // through a link would destroy another file's data): the box says so.
+        if (const auto said = core::wipeEndMessage(m_end); !said.empty()) w.showMessage(Text(said));
         w.setText(Control::Status, kTaskCompleted);
         return Ending::Done;
     }

@@ -18,6 +18,25 @@ WipeSteps& plainWipeSteps() {
     return steps;
 }
 
+std::u16string_view wipeEndMessage(WipeEnd end) {
+    switch (end) {
+        case WipeEnd::NameOnly:
+            return kNameOnlyDeletedMessage;
+        case WipeEnd::NotWritable:
+            return kNotWritableNameOnlyDeletedMessage;
+        case WipeEnd::WipedMeanwhile:
+            return kWipedMeanwhileMessage;
+        case WipeEnd::NoFile:
+        case WipeEnd::Overwritten:
+        case WipeEnd::StoppedAfterPass:
+            break;
+    }
+    return {};
+}
+
+namespace {
+
+// The line added to a failure that ended a wipe once it had deleted the file.
 std::string deletedAfterPassesLine(int passes) {
     if (passes == 0)
         return "The profile file was deleted without being overwritten: its contents may "
@@ -25,8 +44,6 @@ std::string deletedAfterPassesLine(int passes) {
     return "The profile file was overwritten " + std::to_string(passes) + " of " +
            std::to_string(kWipePasses) + " times, then deleted.";
 }
-
-namespace {
 
 WipeEnd endOf(crypto::WipeFile::Kind kind) {
     switch (kind) {

@@ -68,7 +68,9 @@ enum class WipeEnd {
 WipeEnd wipeProfile(const std::filesystem::path& path, crypto::TipcEzRand& random, WipeSteps& steps,
                     const std::function<void(const Text&)>& showPass = {});
 
-/// The line added to a failure that ended a wipe once it had deleted the file.
-std::string deletedAfterPassesLine(int passes);
+/// What a wipe that ended so tells the user (a link or another user's file
+/// that lost only its name, a file left to another wipe or a newer save);
+/// empty for an end that needs no words.
+std::u16string_view wipeEndMessage(WipeEnd end);
 
 }  // namespace tessarn::core

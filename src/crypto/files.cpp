@@ -311,7 +311,7 @@ std::optional<WipeFile> WipeFile::take(const std::filesystem::path& path, WipeOb
         w.m_wipePath = wipeName(path);
         // The link itself goes; what it points to is left alone.
         if (S_ISLNK(named.st_mode)) {
-            w.takeUnopened(named, Kind::NameOnly, observer);
+            w.takeFromName(named, Kind::NameOnly, observer);
             return w;
         }
         w.m_fd =
@@ -327,7 +327,7 @@ std::optional<WipeFile> WipeFile::take(const std::filesystem::path& path, WipeOb
         // no memory, an I/O error) leaves everything where it is.
         if (errno != EACCES) fileFailure("Cannot open file", path, errno);
         if (named.st_uid != ::geteuid()) {
-            w.takeUnopened(named, Kind::NotWritable, observer);
+            w.takeFromName(named, Kind::NotWritable, observer);
             return w;
         }
         if (::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0)
@@ -348,19 +348,15 @@ void WipeFile::takeOpened(WipeObserver* observer) {
     if (::fstat(m_fd.get(), &held) != 0) fileFailure("Cannot open file", m_path, errno);
     // While this wipe waited, another took the file, or a newer save put a
     // new file at the name: neither is this wipe's to touch.
-    if (!stillNamedBy(m_fd, m_path)) {
-        m_kind = Kind::Superseded;
-        m_fd = Fd();
-        return;
-    }
+    if (!stillNamedBy(m_fd, m_path)) return leave();
     m_oldSize = static_cast<std::uintmax_t>(held.st_size);
     if (!S_ISREG(held.st_mode) || held.st_nlink != 1)
-        return takeUnopened(held, Kind::NameOnly, observer);
+        return takeFromName(held, Kind::NameOnly, observer);
     openForWriting(held);
     if (!m_writeFd.valid() && errno == EACCES && held.st_uid != ::geteuid())
-        return takeUnopened(held, Kind::NotWritable, observer);
+        return takeFromName(held, Kind::NotWritable, observer);
     if (!m_writeFd.valid()) fileFailure("Cannot write file", m_path, errno);
-    takeUnopened(held, Kind::Overwritable, observer);
+    takeFromName(held, Kind::Overwritable, observer);
 }
 
 void WipeFile::openForWriting(const struct stat& held) {
@@ -382,14 +378,16 @@ void WipeFile::openForWriting(const struct stat& held) {
     }
 }
 
-void WipeFile::takeUnopened(const struct stat& expected, Kind kind, WipeObserver* observer) {
-    m_kind = renameAway(expected) ? kind : Kind::Superseded;
-    if (m_kind == Kind::Superseded) {
-        m_writeFd = Fd();
-        m_fd = Fd();
-        return;
-    }
+void WipeFile::takeFromName(const struct stat& expected, Kind kind, WipeObserver* observer) {
+    if (!renameAway(expected)) return leave();
+    m_kind = kind;
     if (observer) observer->reached(WipeStep::TakenFromName);
+}
+
+void WipeFile::leave() noexcept {
+    m_kind = Kind::Superseded;
+    m_writeFd = Fd();
+    m_fd = Fd();
 }
 
 bool WipeFile::renameAway(const struct stat& expected) {

@@ -155,7 +155,9 @@ private:
     void openForWriting(const struct stat& held);
     /// Renames the file to its wipe name as kind, or, when the name no
     /// longer holds expected, leaves it as Superseded.
-    void takeUnopened(const struct stat& expected, Kind kind, WipeObserver* observer);
+    void takeFromName(const struct stat& expected, Kind kind, WipeObserver* observer);
+    /// Lets go of a file that is not this wipe's.
+    void leave() noexcept;
     bool renameAway(const struct stat& expected);
 
     Fd m_fd;       // held open and locked: a clean-up of stale files leaves it alone
