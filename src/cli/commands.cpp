@@ -43,7 +43,7 @@ using crypto::Text;
 
 // The window's texts are UTF-16; the conversion's scratch copy is wiped.
 Text textOf(const SecureString& utf8, const std::string& what) {
-    if (!validUtf8(utf8.data(), utf8.size())) throw Failure(what + " is not valid UTF-8");
+    if (!crypto::isValidUtf8(utf8.data(), utf8.size())) throw Failure(what + " is not valid UTF-8");
     std::string scratch(utf8.data(), utf8.size());
     Text t = crypto::utf8ToUtf16(scratch);
     crypto::wipe(scratch);

@@ -35,28 +35,6 @@ std::size_t wholeCharacters(const std::uint8_t* p, std::size_t n) {
 
 }  // namespace
 
-bool validUtf8(const char* s, std::size_t n) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        const int extra = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= n) return false;
-        char32_t c = b & (0x3F >> extra);
-        for (std::size_t k = 1; k <= static_cast<std::size_t>(extra); ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            c = c << 6 | (p[i + k] & 0x3F);
-        }
-        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
-}
-
 MessageText::MessageText(bool memoLineBreaks, std::string what, Out out,
                          std::function<void()> onLossy)
     : m_memoLineBreaks(memoLineBreaks),
@@ -91,7 +69,7 @@ void MessageText::text(const std::uint8_t* data, std::size_t size) {
     const std::size_t whole = wholeCharacters(m_pending.data(), m_pending.size());
     const auto* begin = m_pending.data();
     const auto* stop = begin + whole;
-    if (!validUtf8(reinterpret_cast<const char*>(begin), whole))
+    if (!crypto::isValidUtf8(reinterpret_cast<const char*>(begin), whole))
         throw Failure(m_what + " is not valid UTF-8");
     if (!m_afterNul) {
         const auto* nul = std::find(begin, stop, std::uint8_t{0});

@@ -12,9 +12,6 @@
 
 namespace tessarn::cli {
 
-/// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool validUtf8(const char* s, std::size_t n);
-
 class MessageText {
 public:
     using Out = std::function<void(const std::uint8_t* data, std::size_t size)>;

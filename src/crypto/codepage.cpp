@@ -290,8 +290,27 @@ void appendUtf8(const Text& text, SecureString& out) {
     encodeUtf8(text, out);
 }
 
-bool isValidUtf8(const std::string& text) {
-    return utf16ToUtf8(utf8ToUtf16(text)) == text;
+// One pass, no copy: it runs over whole messages.
+bool isValidUtf8(const char* text, std::size_t n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const int extra = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= n) return false;
+        char32_t c = b & (0x3F >> extra);
+        for (std::size_t k = 1; k <= static_cast<std::size_t>(extra); ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            c = c << 6 | (p[i + k] & 0x3F);
+        }
+        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
 }
 
 Text utf8ToUtf16(const std::string& text) {

@@ -58,6 +58,9 @@ void appendUtf8(const Text& text, SecureString& out);
 Text utf8ToUtf16(const std::string& text);
 /// Strict UTF-8 (no overlong forms, surrogates or values above U+10FFFF):
 /// exactly the texts that utf8ToUtf16 takes without a U+FFFD replacement.
-bool isValidUtf8(const std::string& text);
+bool isValidUtf8(const char* text, std::size_t size);
+inline bool isValidUtf8(const std::string& text) {
+    return isValidUtf8(text.data(), text.size());
+}
 
 }  // namespace tessarn::crypto
