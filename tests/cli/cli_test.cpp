@@ -67,6 +67,12 @@ struct Window {
         fe.userType(Control::Iter, pim);
         fe.userClick(Control::Calc);
     }
+    void add(const Text& name, const Text& buddyListPassword, const Text& pin) {
+        fe.userType(Control::BuddyNameEdit, name);
+        fe.userType(Control::BddyLstPw, buddyListPassword);
+        fe.userType(Control::Pin, pin);
+        fe.userClick(Control::AddBuddyBtn);
+    }
     void load(const Text& name, const Text& buddyListPassword, const Text& pin) {
         fe.userType(Control::BddyLstPw, buddyListPassword);
         fe.userType(Control::Pin, pin);
@@ -787,10 +793,7 @@ TEST_F(CliProfiles, AddedByTheWindowShowsInTheProgram) {
     {
         Window w(m_dir.path());
         w.initializeKeys(Control::ezmode, kPassword, kPassphrase, u"3");
-        w.fe.userType(Control::BuddyNameEdit, u"bob");
-        w.fe.userType(Control::BddyLstPw, kBuddyListPassword);
-        w.fe.userType(Control::Pin, u"1");
-        w.fe.userClick(Control::AddBuddyBtn);
+        w.add(u"bob", kBuddyListPassword, u"1");
         ASSERT_TRUE(w.fe.messages().empty()) << w.lastMessage();
     }
     const Result show = runCli({"buddy", "show", "bob"}, profileSecrets(), m_dir.str());
@@ -838,10 +841,7 @@ TEST_F(CliProfiles, ShowPrintsEachSecretWholeInBothForms) {
 TEST_F(CliProfiles, WrongPinExitsOneWithTheWindowsMessage) {
     Window w(m_dir.path());
     w.initializeKeys(Control::Default, kPassword, kPassphrase, u"1");
-    w.fe.userType(Control::BuddyNameEdit, u"carol");
-    w.fe.userType(Control::BddyLstPw, kBuddyListPassword);
-    w.fe.userType(Control::Pin, u"1");
-    w.fe.userClick(Control::AddBuddyBtn);
+    w.add(u"carol", kBuddyListPassword, u"1");
     ASSERT_TRUE(w.fe.messages().empty()) << w.lastMessage();
     w.load(u"carol", kBuddyListPassword, u"2");
     ASSERT_EQ(w.fe.messages().size(), 1u);
@@ -1189,10 +1189,7 @@ TEST_F(ContactsFolder, WindowAndProgramStartedAnywhereShareTheDataFolder) {
     {
         Window w(contacts.folder);
         w.initializeKeys(Control::Default, kPassword, kPassphrase, u"1");
-        w.fe.userType(Control::BuddyNameEdit, u"bob");
-        w.fe.userType(Control::BddyLstPw, kBuddyListPassword);
-        w.fe.userType(Control::Pin, u"1");
-        w.fe.userClick(Control::AddBuddyBtn);
+        w.add(u"bob", kBuddyListPassword, u"1");
         ASSERT_TRUE(w.fe.messages().empty()) << w.lastMessage();
     }
     const Result list = cli({"buddy", "list", "--verbose"}, "", "terminal");
