@@ -140,8 +140,9 @@ std::unique_ptr<QMessageBox> QtFrontEnd::makeBox(const BoxMessage& message) cons
 
 void QtFrontEnd::present(const BoxMessage& message) {
     if (boxesHeldBack()) return;
-    m_announcer->announce(message.detail.isEmpty() ? message.text
-                                                   : message.text + u' ' + message.detail);
+    // Not announced: a box is an alert, which a screen reader speaks itself
+    // when it comes up (Orca says "alert Tessarn." and its text); announced
+    // too, its text was heard again and again.
     if (m_presenter) {
         m_presenter(message);
         return;

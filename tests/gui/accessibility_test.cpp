@@ -187,7 +187,9 @@ private:
 
 }  // namespace
 
-TEST_F(AccessibilityTest, EveryStatusSentenceAndBoxIsAnnounced) {
+// Every status sentence goes to the notification; a box does not, since a
+// reader speaks an alert as it comes up, and its text would be heard twice.
+TEST_F(AccessibilityTest, EveryStatusSentenceIsAnnouncedAndABoxOnlyAsItself) {
     Announcements announced(fe.announcement());
     click(Control::Default);
     const QString style = shown(Control::Status);
@@ -198,7 +200,7 @@ TEST_F(AccessibilityTest, EveryStatusSentenceAndBoxIsAnnounced) {
     EXPECT_EQ(announced.heard.back(), QStringLiteral("Hashing Completed"));
     initializeKeys(QStringLiteral("2"));
     EXPECT_EQ(announced.heard.count(QStringLiteral("Hashing Completed")), 2);
-    // A box's outcome, its detail with it.
+    // A box comes up as itself, not through the notification.
     announced.heard.clear();
     retype(Control::BuddyNameEdit, QString());
     click(Control::AddBuddyBtn);
@@ -207,7 +209,7 @@ TEST_F(AccessibilityTest, EveryStatusSentenceAndBoxIsAnnounced) {
     const QString box = boxes.back().detail.isEmpty()
                             ? boxes.back().text
                             : boxes.back().text + u' ' + boxes.back().detail;
-    EXPECT_TRUE(announced.heard.contains(box)) << announced.heard.join('|').toStdString();
+    EXPECT_FALSE(announced.heard.contains(box)) << announced.heard.join('|').toStdString();
     // Shown to a reader, never seen.
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(fe.announcement())->state().invisible);
     EXPECT_TRUE(fe.announcement()->size().isEmpty());
