@@ -4,6 +4,7 @@
 # layer gets an include root of its own in the build tree, holding symbolic
 # links to just the source folders it owns:
 #
+#   layers/i18n      i18n
 #   layers/crypto    crypto
 #   layers/age       age
 #   layers/core      core
@@ -26,6 +27,7 @@ function(tessarn_layer_root layer)
   target_include_directories(tessarn_layer_${layer} INTERFACE ${root})
 endfunction()
 
+tessarn_layer_root(i18n i18n)
 tessarn_layer_root(crypto crypto)
 tessarn_layer_root(age age)
 tessarn_layer_root(core core)

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/private_memory.h"
 #include "crypto/error.h"
+#include "i18n/language.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     // given back when it is freed, rather than left in the heap where a
     // later small allocation would keep it resident through the next layer.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    tessarn::i18n::useLocaleLanguage();
     Options options;
     try {
         options = parseArguments(std::vector<std::string>(argv + 1, argv + argc));

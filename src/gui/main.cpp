@@ -7,6 +7,7 @@
 #include "core/private_memory.h"
 #include "gui/artwork.h"
 #include "gui/qt_frontend.h"
+#include "i18n/language.h"
 
 #include <QApplication>
 #include <QFont>
@@ -141,6 +142,7 @@ bool usableFolder(const std::filesystem::path& dir) {
 
 int main(int argc, char** argv) {
     tessarn::core::keepMemoryPrivate();
+    tessarn::i18n::useLocaleLanguage();
     const StartOptions options = startOptions(argc, argv);
     if (!options.problem.empty()) {
         std::fprintf(stderr, "tessarn: %s; try 'tessarn --help'\n", options.problem.c_str());
