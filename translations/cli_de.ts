@@ -433,7 +433,7 @@ bis zu ihrem Ende. Ein UTF-8-BOM am Anfang der Zeilen wird ausgelassen.
   1  der Vorgang ist fehlgeschlagen: die Meldung des Fensters (eine Ablehnung, ein
      Komponentenfehler wie „2004: …“, ein Umwandlungsfehler) oder der eigene
      Grund des Programms auf der Standardfehlerausgabe; nichts wird halb geschrieben
-  2  Aufruffehler: ein einzeiliger Hinweis auf der Standardfehlerausgabe, vor jeder Abfrage
+  2  Aufruffehler: ein einzeiliger Hinweis (Standardfehlerausgabe) vor jeder Abfrage
 </translation>
     </message>
     <message>
@@ -478,7 +478,7 @@ characters in $&apos;...&apos; (&apos;sp ace&apos;, &apos;it&apos;\&apos;&apos;s
 it gives the name. NAME takes that form as it is too. Put -- before a NAME
 that starts with &apos;-&apos;.
 </source>
-        <translation>Ein Name, den bash als etwas anderes lesen würde (mit Leerzeichen, Anführungszeichen,
+        <translation>Ein Name, den bash anders lesen würde (mit Leerzeichen, Anführungszeichen,
 Backslash, einem von $ ` * ? [ ; &amp; | &lt; &gt; ( ) { } ! ^ oder einem Steuerzeichen,
 oder mit # oder ~ am Anfang), wird in einfachen Anführungszeichen ausgegeben,
 Steuerzeichen in $&apos;...&apos; (&apos;sp ace&apos;, &apos;it&apos;\&apos;&apos;s&apos;, &apos;a&apos;$&apos;\n&apos;&apos;b&apos;): in bash eingefügt,
@@ -527,13 +527,13 @@ von einem Terminal oder einem Skript aus, mit den Ergebnissen des Fensters.
     <message>
         <source>Encrypts the message of FILE (or standard input) and prints the cipher text.
 </source>
-        <translation>Verschlüsselt die Nachricht aus FILE (oder Standardeingabe), gibt den Geheimtext aus.
+        <translation>Gibt die Nachricht aus FILE (oder Standardeingabe) verschlüsselt aus.
 </translation>
     </message>
     <message>
         <source>Decrypts the cipher text of FILE (or standard input) and prints the message.
 </source>
-        <translation>Entschlüsselt den Geheimtext aus FILE (oder Standardeingabe), gibt die Nachricht aus.
+        <translation>Gibt den Geheimtext aus FILE (oder Standardeingabe) entschlüsselt aus.
 </translation>
     </message>
     <message>
@@ -593,8 +593,8 @@ HashSalt1, HashSalt2, SubKey2, SubKey3 (texts) and PWLength,
 PassphraseLength, KeysizeLength (numbers).
 Secret lines: password, passphrase[, X1..X6 with --special].
 </source>
-        <translation>Führt „Schlüssel erzeugen“ aus und gibt den Schlüssel (das Feld O des Fensters) und
-einen Zeilenumbruch aus. Mit --json ein JSON-Objekt mit jeder Ausgabe: O,
+        <translation>Führt „Schlüssel erzeugen“ aus, gibt den Schlüssel (Feld O des Fensters) und einen
+Zeilenumbruch aus. Mit --json ein JSON-Objekt mit jeder Ausgabe: O,
 HashSalt1, HashSalt2, SubKey2, SubKey3 (Texte) und PWLength,
 PassphraseLength, KeysizeLength (Zahlen).
 Zeilen der Geheimnisse: Passwort, Passphrase[, X1..X6 mit --special].
@@ -625,10 +625,10 @@ buddy-list password (more than 10 characters) and the PIN. An existing
 profile of that name is replaced as a whole; a failed add leaves it as it was.
 Secret lines: password, passphrase[, X1..X6], buddy-list password, PIN.
 </source>
-        <translation>Führt „Schlüssel erzeugen“ aus, dann „Kontakt hinzufügen/aktualisieren“: das Profil
-NAME hält Passwort, Passphrase, PIM und Schlüsselart der Schlüsseleingaben,
+        <translation>Führt „Schlüssel erzeugen“ aus, dann „Kontakt hinzufügen/aktualisieren“: das
+Profil NAME hält Passwort, Passphrase, PIM und Schlüsselart der Schlüsseleingaben,
 versiegelt mit dem Kontaktlisten-Passwort (mehr als 10 Zeichen) und der PIN. Ein
-vorhandenes Profil des Namens wird ganz ersetzt; ein gescheitertes Hinzufügen lässt es unverändert.
+vorhandenes Profil wird ganz ersetzt; ein gescheitertes Hinzufügen ändert es nicht.
 Zeilen der Geheimnisse: Passwort, Passphrase[, X1..X6], Kontaktlisten-Passwort, PIN.
 </translation>
     </message>
@@ -651,8 +651,8 @@ deletes it. A profile added under NAME meanwhile stays. No question is
 asked. A name without a profile is refused; a wipe that cannot delete the
 file says so and exits with 1.
 </source>
-        <translation>„Kontakt sicher löschen“: nimmt dem Profil NAME sofort seinen Namen (ein versteckter
-Name daneben), überschreibt es 250-mal mit Zufallsdaten und löscht es dann. Ein
+        <translation>„Kontakt sicher löschen“: gibt dem Profil NAME sofort einen versteckten Namen
+daneben, überschreibt es 250-mal mit Zufallsdaten und löscht es dann. Ein
 inzwischen unter NAME hinzugefügtes Profil bleibt. Es wird nichts nachgefragt. Ein
 Name ohne Profil wird abgelehnt; kann ein Löschvorgang die Datei nicht löschen,
 sagt er das und endet mit 1.
