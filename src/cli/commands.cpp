@@ -20,6 +20,7 @@
 #include "core/progress_weights.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
+#include "i18n/translate.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +44,8 @@ using crypto::Text;
 
 // The window's texts are UTF-16; the conversion's scratch copy is wiped.
 Text textOf(const SecureString& utf8, const std::string& what) {
-    if (!crypto::isValidUtf8(utf8.data(), utf8.size())) throw Failure(what + " is not valid UTF-8");
+    if (!crypto::isValidUtf8(utf8.data(), utf8.size()))
+        throw Failure(i18n::arg(i18n::tr("cli", "%1 is not valid UTF-8"), {what}));
     std::string scratch(utf8.data(), utf8.size());
     Text t = crypto::utf8ToUtf16(scratch);
     crypto::wipe(scratch);
@@ -57,13 +59,16 @@ std::string quotedName(const std::string& name) {
 }
 
 void warn(const std::string& text) {
-    writeAll(STDERR_FILENO, "tessarn-cli: warning: " + text + "\n");
+    writeAll(STDERR_FILENO,
+             "tessarn-cli: " + i18n::arg(i18n::tr("cli", "warning: %1"), {text}) + "\n");
 }
 
 void warnLossy(const std::string& what) {
-    warn(what +
-         " holds characters that Windows-1252 lacks (or U+0000); the ciphers see '?' "
-         "in their place (or nothing after U+0000), as in the window");
+    warn(i18n::arg(i18n::tr("cli",
+                            "%1 holds characters that Windows-1252 lacks (or U+0000); the "
+                            "ciphers see '?' in their place (or nothing after U+0000), as in "
+                            "the window"),
+                   {what}));
 }
 
 // The components see texts as Windows-1252 bytes that end at the first U+0000.
@@ -81,7 +86,8 @@ ProgressLine* g_progress = nullptr;
 void writeOut(const char* data, std::size_t size) {
     if (g_progress) g_progress->clear();
     if (!writeAll(STDOUT_FILENO, data, size))
-        throw Failure(std::string("cannot write to standard output: ") + std::strerror(errno));
+        throw Failure(i18n::arg(i18n::tr("cli", "cannot write to standard output: %1"),
+                                {std::strerror(errno)}));
 }
 void writeOut(const std::string& s) {
     writeOut(s.data(), s.size());
@@ -147,13 +153,18 @@ void appendJsonText(SecureString& out, const Text& text) {
     appendJsonString(out, *utf8);
 }
 
+// "the password", ... as a failure names it.
+std::string theSecret(Secret s) {
+    //: A secret named in a failure ("the password"); %1 is its name.
+    return i18n::arg(i18n::tr("cli", "the %1"), {secretLabel(s)});
+}
+
 // Secrets as the window's texts, by kind; wiped when done.
 class SecretTexts {
 public:
     SecretTexts(const std::vector<Secret>& kinds, std::vector<SecureString>& lines) {
         for (std::size_t i = 0; i < kinds.size(); ++i) {
-            m_texts[static_cast<std::size_t>(kinds[i])] =
-                textOf(lines[i], "the " + secretLabel(kinds[i]));
+            m_texts[static_cast<std::size_t>(kinds[i])] = textOf(lines[i], theSecret(kinds[i]));
             lines[i].clear();
         }
     }
@@ -173,18 +184,20 @@ private:
 void checkSecrets(const std::vector<Secret>& kinds, const SecretTexts& s) {
     for (Secret k : kinds) {
         const Text& t = s[k];
-        const std::string label = secretLabel(k);
+        const std::string label = theSecret(k);
         if ((k == Secret::Password || k == Secret::Passphrase) && t.size() > core::kKeyInputLimit)
-            throw Failure("the " + label + " is longer than the " +
-                          std::to_string(core::kKeyInputLimit) + " characters its field takes");
+            throw Failure(
+                i18n::arg(i18n::tr("cli", "%1 is longer than the %2 characters its field takes"),
+                          {label, std::to_string(core::kKeyInputLimit)}));
         if (k == Secret::Pin) {
             const bool digits =
                 std::all_of(t.begin(), t.end(), [](char16_t c) { return core::isTypedDigit(c); });
             if (!digits || t.size() > core::kPinDigits)
-                throw Failure("the PIN takes 1 to " + std::to_string(core::kPinDigits) + " digits");
+                throw Failure(i18n::arg(i18n::tr("cli", "the PIN takes 1 to %1 digits"),
+                                        {std::to_string(core::kPinDigits)}));
             continue;
         }
-        warnIfLossy(t, "the " + label);
+        warnIfLossy(t, label);
     }
 }
 
@@ -272,8 +285,8 @@ public:
         try {
             return core::listProfiles(profiles());
         } catch (const core::EUnreadableFolder& e) {
-            throw Failure("cannot read the folder '" + e.folder().string() +
-                          "': " + std::strerror(e.error()));
+            throw Failure(i18n::arg(i18n::tr("cli", "cannot read the folder '%1': %2"),
+                                    {e.folder().string(), std::strerror(e.error())}));
         }
     }
     bool hasBuddy(const std::string& name) const {
@@ -320,10 +333,11 @@ core::KeyMaterial initializeKeys(Session& w, const core::KeyInputs& in) {
         const core::KeyInputFault fault = core::checkKeyInputs(in);
         if (fault != core::KeyInputFault::None) refuse(core::keyInputFaultMessage(fault));
         crypto::OperationScope op(u"Initialize Keys", core::calcWork(core::numberOr(in.pim, 0)));
-        w.status(u"Starting Calculations. Please wait until finished");
-        core::KeyMaterial keys = needingMemory(
-            "the key derivation", [&] { return core::deriveKeys(w.components(), in); });
-        w.status(u"Hashing Completed");
+        w.status(i18n::tr16("cli", "Starting Calculations. Please wait until finished"));
+        core::KeyMaterial keys = needingMemory(i18n::tr("cli", "the key derivation"), [&] {
+            return core::deriveKeys(w.components(), in);
+        });
+        w.status(i18n::tr16("cli", "Hashing Completed"));
         return keys;
     });
 }
@@ -402,10 +416,10 @@ LoadedBuddy loadBuddy(Session& w, const std::string& name, const SecretTexts& s)
                                  core::presetTexts(style), style};
         const core::KeyInputFault fault = core::checkKeyInputs(in);
         if (fault != core::KeyInputFault::None) refuse(core::keyInputFaultMessage(fault));
-        w.status(u"Starting Calculations. Please wait until finished");
-        b.keys = needingMemory("the key derivation",
+        w.status(i18n::tr16("cli", "Starting Calculations. Please wait until finished"));
+        b.keys = needingMemory(i18n::tr("cli", "the key derivation"),
                                [&] { return core::deriveKeys(w.components(), in); });
-        w.status(u"Hashing Completed");
+        w.status(i18n::tr16("cli", "Hashing Completed"));
         return b;
     });
 }
@@ -440,8 +454,9 @@ void writeText(const Bytes& bytes, bool terminalLineBreaks) {
 void checkFolder(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0)
-        throw Failure("cannot use the folder '" + dir + "': " + std::strerror(errno));
-    if (!S_ISDIR(st.st_mode)) throw Failure("'" + dir + "' is no folder");
+        throw Failure(i18n::arg(i18n::tr("cli", "cannot use the folder '%1': %2"),
+                                {dir, std::strerror(errno)}));
+    if (!S_ISDIR(st.st_mode)) throw Failure(i18n::arg(i18n::tr("cli", "'%1' is no folder"), {dir}));
 }
 
 void runKeygen(Session& w, const Options& o, const SecretTexts& s) {
@@ -504,12 +519,17 @@ Bytes messageBytes(crypto::Bytes& input, const std::string& what, bool checkLoss
     return bytes;
 }
 
-constexpr const char* kTooLongAsCrLf =
-    "the message holds more than 64 MiB with its line breaks as CR LF, the most that encrypt "
-    "takes";
-constexpr const char* kNeedsChoice = "the input is no age armor: decrypt needs --choice 1..7";
-constexpr const char* kAllowCostly = "--allow-costly-stretching";
-constexpr const char* kReadingTheInput = "reading the input";
+std::string tooLongAsCrLf() {
+    return i18n::tr("cli",
+                    "the message holds more than 64 MiB with its line breaks as CR LF, the most "
+                    "that encrypt takes");
+}
+std::string needsChoice() {
+    return i18n::tr("cli", "the input is no age armor: decrypt needs --choice 1..7");
+}
+const char* readingTheInput() {
+    return i18n::tr("cli", "reading the input");
+}
 
 // Age armor, told by its first line.
 bool isArmor(const crypto::Bytes& input) {
@@ -521,9 +541,11 @@ bool isArmor(const crypto::Bytes& input) {
 void checkStretching(const Options& o, const crypto::Bytes& armor) {
     if (o.allowCostlyStretching) return;
     if (const std::optional<int> costly = core::costlyWorkFactor(armor))
-        throw Failure("the message asks for an unusually costly key stretching (" +
-                      utf8(core::stretchingCostText(*costly)) + "); give " + kAllowCostly +
-                      " to run it");
+        throw Failure(i18n::arg(i18n::tr("cli",
+                                         "the message asks for an unusually costly key "
+                                         "stretching (%1); give --allow-costly-stretching to "
+                                         "run it"),
+                                {utf8(core::stretchingCostText(*costly))}));
 }
 
 // The key, loaded from a profile or made from the key inputs.
@@ -535,7 +557,7 @@ core::KeyMaterial keysOf(Session& w, const Options& o, const SecretTexts& s) {
 // they are (no line-break mapping, no code page).
 void encryptAge(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
     const core::KeyMaterial keys = keysOf(w, o, s);
-    needingMemory("the encryption", [&] {
+    needingMemory(i18n::tr("cli", "the encryption"), [&] {
         core::encryptAge(keys, input.data(), input.size(),
                          [](const std::uint8_t* d, std::size_t n) {
                              writeOut(reinterpret_cast<const char*>(d), n);
@@ -550,7 +572,7 @@ void decryptAge(Session& w, const Options& o, const SecretTexts& s, crypto::Byte
     checkStretching(o, input);
     const core::KeyMaterial keys = keysOf(w, o, s);
     try {
-        needingMemory("the decryption", [&] { core::decryptAge(keys, input); });
+        needingMemory(i18n::tr("cli", "the decryption"), [&] { core::decryptAge(keys, input); });
     } catch (const age::AgeError& e) {
         throw Failure(e.what());
     }
@@ -562,16 +584,17 @@ void decryptAge(Session& w, const Options& o, const SecretTexts& s, crypto::Byte
 void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
     if (o.command == Command::Encrypt) return encryptAge(w, o, s, input);
     if (isArmor(input)) return decryptAge(w, o, s, input);
-    if (o.choice == 0) throw Failure(kNeedsChoice);
-    Bytes message = needingMemory("the decryption",
-                                  [&] { return messageBytes(input, "the cipher text", false); });
+    if (o.choice == 0) throw Failure(needsChoice());
+    Bytes message = needingMemory(i18n::tr("cli", "the decryption"), [&] {
+        return messageBytes(input, i18n::tr("cli", "the cipher text"), false);
+    });
 
     const core::KeyMaterial keys = keysOf(w, o, s);
     const auto choice = static_cast<core::Choice>(o.choice);
     operation([&] {
         crypto::OperationScope op(u"Decrypting the message", 0);
-        w.status(u"Starting Textdeciphering. Please wait");
-        needingMemory("the decryption", [&] {
+        w.status(i18n::tr16("cli", "Starting Textdeciphering. Please wait"));
+        needingMemory(i18n::tr("cli", "the decryption"), [&] {
             core::decryptMessage(w.components(), choice, keys, message, nullptr, &op);
         });
     });
@@ -583,9 +606,10 @@ void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes&
 template <class Step>
 void sayingWhatWentOut(const std::uint64_t& written, Step&& step) {
     const auto note = [&] {
-        return std::to_string(written) +
-               " bytes of the output had gone to standard output before the failure; they are "
-               "incomplete";
+        return i18n::arg(i18n::tr("cli",
+                                  "%1 bytes of the output had gone to standard output before the "
+                                  "failure; they are incomplete"),
+                         {std::to_string(written)});
     };
     try {
         step();
@@ -618,23 +642,24 @@ void encryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputS
         std::exception_ptr toolFailure;
         operation([&] {
             crypto::OperationScope op(u"Encrypting the message", 0);
-            w.status(u"Starting Textencryption. please wait...");
-            needingMemory("the encryption", [&] {
+            w.status(i18n::tr16("cli", "Starting Textencryption. please wait..."));
+            needingMemory(i18n::tr("cli", "the encryption"), [&] {
                 core::MessagePipeline pipeline(w.components(), choice, true, keys, out);
+                const std::string what = i18n::tr("cli", "the message");
                 MessageText text(
-                    !o.raw, "the message",
-                    [&](const std::uint8_t* d, std::size_t n) { pipeline.put(d, n); },
-                    [] { warnLossy("the message"); });
+                    !o.raw, what, [&](const std::uint8_t* d, std::size_t n) { pipeline.put(d, n); },
+                    [&] { warnLossy(what); });
                 try {
                     const std::uint8_t* data = nullptr;
                     std::size_t size = 0;
                     std::uint64_t read = 0;
                     while (in.readPiece(data, size)) {
                         read += size;
-                        if (read > kMaxMessage) throw Failure(in.name() + " " + limit.tooLong);
+                        if (read > kMaxMessage)
+                            throw Failure(i18n::arg(limit.tooLong, {in.name()}));
                         if (text.memoBytes() <= kMaxMessage) text.put(data, size);
                     }
-                    if (text.memoBytes() > kMaxMessage) throw Failure(kTooLongAsCrLf);
+                    if (text.memoBytes() > kMaxMessage) throw Failure(tooLongAsCrLf());
                     text.end();
                     pipeline.end();
                 } catch (const Failure&) {
@@ -758,7 +783,7 @@ void runBuddyWipe(Session& w, const Options& o) {
         if (!core::isProfileFileName(name)) refuse(core::kInvalidBuddyNameMessage);
         const std::filesystem::path path = w.path(core::profilePath(name));
         crypto::OperationScope op(u"Wiping '" + name + u"'", core::kWipePasses);
-        w.status(u"Securely Wiping Profile...");
+        w.status(i18n::tr16("cli", "Securely Wiping Profile..."));
         w.noticeProfilesFolder();
         const core::WipeEnd end =
             core::wipeProfile(path, w.components().ipcEzRand, core::plainWipeSteps());
@@ -786,15 +811,17 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
     // none).
     const RestOfInput rules =
         c == Command::Decrypt
-            ? RestOfInput{maxCipherText(),
-                          true,
-                          "holds a cipher text of more than " + std::to_string(maxCipherText()) +
-                              " characters (white space left out); encrypt makes none that long",
-                          "",
-                          true,
-                          true}
-            : RestOfInput{kMaxMessage, false, "holds more than 64 MiB, the most that encrypt takes",
-                          c == Command::Encrypt && !o.raw && !o.age ? kTooLongAsCrLf : "", false};
+            ? RestOfInput{maxCipherText(), true,
+                          // %1 stays for the input's name, which is known where it is read.
+                          i18n::arg(i18n::tr("cli",
+                                             "%1 holds a cipher text of more than %2 characters "
+                                             "(white space left out); encrypt makes none that "
+                                             "long"),
+                                    {"%1", std::to_string(maxCipherText())}),
+                          "", true, true}
+            : RestOfInput{kMaxMessage, false,
+                          i18n::tr("cli", "%1 holds more than 64 MiB, the most that encrypt takes"),
+                          c == Command::Encrypt && !o.raw && !o.age ? tooLongAsCrLf() : "", false};
     // Encrypt with a choice reads its message as it goes; the rest read it whole.
     const bool streamed = c == Command::Encrypt && !o.age;
     crypto::Bytes message;
@@ -803,14 +830,15 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
     if (crypt && o.messageFile && streamed) {
         messageFd.emplace(crypto::openStream(*o.messageFile));
         if (!messageFd->valid())
-            throw Failure("cannot open '" + *o.messageFile + "': " + std::strerror(errno));
+            throw Failure(i18n::arg(i18n::tr("cli", "cannot open '%1': %2"),
+                                    {*o.messageFile, std::strerror(errno)}));
         messageStream.emplace(messageFd->get(), "'" + *o.messageFile + "'");
-        needingMemory(kReadingTheInput, [&] { messageStream->checkRest(rules); });
+        needingMemory(readingTheInput(), [&] { messageStream->checkRest(rules); });
     } else if (crypt && o.messageFile) {
-        needingMemory(kReadingTheInput, [&] { readFile(*o.messageFile, message, rules); });
+        needingMemory(readingTheInput(), [&] { readFile(*o.messageFile, message, rules); });
     }
     if (c == Command::Decrypt && o.messageFile && o.choice == 0 && !isArmor(message))
-        throw Failure(kNeedsChoice);
+        throw Failure(needsChoice());
     if (c == Command::Decrypt && o.messageFile && isArmor(message)) checkStretching(o, message);
 
     ProgressLine progress(!o.quiet && isTerminal(STDERR_FILENO));
@@ -829,15 +857,18 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
         // A wipe of that buddy that was killed is finished now: the wipe
         // asked for has nothing more to do.
         if (c == Command::BuddyWipe && w.finishedWipeOf(*buddy)) {
-            writeAll(STDERR_FILENO, "tessarn-cli: finished the wipe of " + quotedName(*buddy) +
-                                        " that was interrupted\n");
+            writeAll(STDERR_FILENO,
+                     "tessarn-cli: " +
+                         i18n::arg(i18n::tr("cli", "finished the wipe of %1 that was interrupted"),
+                                   {quotedName(*buddy)}) +
+                         "\n");
             return kExitOk;
         }
-        throw Failure("no buddy " + quotedName(*buddy) + " in the contact list of '" +
-                      w.profiles().string() + "'");
+        throw Failure(i18n::arg(i18n::tr("cli", "no buddy %1 in the contact list of '%2'"),
+                                {quotedName(*buddy), w.profiles().string()}));
     }
 
-    InputStream standardInput(STDIN_FILENO, "standard input");
+    InputStream standardInput(STDIN_FILENO, i18n::tr("cli", "standard input"));
     const std::vector<Secret> kinds = secretsOf(o);
     const bool prompt = !secretsFile && isTerminal(STDIN_FILENO);
     std::vector<SecureString> lines =
@@ -847,9 +878,11 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
     if (crypt && !o.messageFile) {
         if (isTerminal(STDIN_FILENO))
             writeAll(STDERR_FILENO, c == Command::Encrypt
-                                        ? "Message (end it with Ctrl-D at the start of a line):\n"
-                                        : "Cipher text (end it with Ctrl-D):\n");
-        needingMemory(kReadingTheInput, [&] {
+                                        ? i18n::tr("cli",
+                                                   "Message (end it with Ctrl-D at the start of "
+                                                   "a line):\n")
+                                        : i18n::tr("cli", "Cipher text (end it with Ctrl-D):\n"));
+        needingMemory(readingTheInput(), [&] {
             if (streamed)
                 standardInput.checkRest(rules);
             else

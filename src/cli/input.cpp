@@ -1,5 +1,7 @@
 #include "cli/input.h"
 
+#include "i18n/translate.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -147,7 +149,9 @@ bool InputStream::fill() {
     if (m_eof) return false;
     m_begin = m_end = 0;
     const ssize_t n = crypto::readSome(m_fd, m_buffer.data(), m_buffer.size());
-    if (n < 0) throw Failure("cannot read " + m_name + ": " + std::strerror(errno));
+    if (n < 0)
+        throw Failure(
+            i18n::arg(i18n::tr("cli", "cannot read %1: %2"), {m_name, std::strerror(errno)}));
     if (n == 0) {
         m_eof = true;
         return false;
@@ -168,7 +172,8 @@ bool InputStream::readLine(crypto::SecureString& line) {
             nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data) : m_end;
         line.append(data + m_begin, data + stop);
         m_begin = nl ? stop + 1 : stop;
-        if (line.size() > kMaxSecretLine) throw Failure("a line of " + m_name + " is too long");
+        if (line.size() > kMaxSecretLine)
+            throw Failure(i18n::arg(i18n::tr("cli", "a line of %1 is too long"), {m_name}));
         if (nl) break;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -236,7 +241,8 @@ void InputStream::checkRest(const RestOfInput& rules) {
     const auto left = static_cast<std::uintmax_t>(st.st_size - offset) + buffered;
     const bool lineFeeds = !rules.tooLongAsCrLf.empty();
     if (left <= rules.maxBytes && !lineFeeds) return;
-    if (left > rules.maxBytes && !rules.dropWhiteSpace) throw Failure(m_name + " " + rules.tooLong);
+    if (left > rules.maxBytes && !rules.dropWhiteSpace)
+        throw Failure(i18n::arg(rules.tooLong, {m_name}));
     auto over = [&](const RestCount& c) {
         return rules.dropWhiteSpace ? c.nonWhiteSpace > rules.maxBytes
                                     : left + c.loneLineFeeds > rules.maxBytes;
@@ -263,7 +269,7 @@ void InputStream::checkRest(const RestOfInput& rules) {
     }
     ::lseek(m_fd, offset, SEEK_SET);  // SEEK_DATA moved it
     if (!over(count)) return;
-    throw Failure(rules.dropWhiteSpace || left > rules.maxBytes ? m_name + " " + rules.tooLong
+    throw Failure(rules.dropWhiteSpace || left > rules.maxBytes ? i18n::arg(rules.tooLong, {m_name})
                                                                 : rules.tooLongAsCrLf);
 }
 
@@ -300,7 +306,9 @@ void InputStream::dropPrefix(std::string_view prefix) {
         m_end -= m_begin;
         m_begin = 0;
         const ssize_t n = crypto::readSome(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
-        if (n < 0) throw Failure("cannot read " + m_name + ": " + std::strerror(errno));
+        if (n < 0)
+            throw Failure(
+                i18n::arg(i18n::tr("cli", "cannot read %1: %2"), {m_name, std::strerror(errno)}));
         if (n == 0) m_eof = true;
         m_end += static_cast<std::size_t>(std::max<ssize_t>(n, 0));
     }
@@ -334,7 +342,7 @@ void InputStream::readRest(crypto::Bytes& out, const RestOfInput& rules) {
         }
     };
     auto count = [&](std::size_t size) {
-        if (size > rules.maxBytes - counted) throw Failure(m_name + " " + rules.tooLong);
+        if (size > rules.maxBytes - counted) throw Failure(i18n::arg(rules.tooLong, {m_name}));
         counted += size;
     };
     ArmorBlanks blanks;
@@ -386,21 +394,27 @@ bool InputStream::readPiece(const std::uint8_t*& data, std::size_t& size) {
 }
 
 SecretsFile::SecretsFile(const std::string& path)
-    : m_fd(crypto::openForReading(path)), m_stream(m_fd.get(), "the secrets file '" + path + "'") {
+    : m_fd(crypto::openForReading(path)),
+      m_stream(m_fd.get(), i18n::arg(i18n::tr("cli", "the secrets file '%1'"), {path})) {
     if (!m_fd.valid())
-        throw Failure("cannot open the secrets file '" + path + "': " + std::strerror(errno));
+        throw Failure(i18n::arg(i18n::tr("cli", "cannot open the secrets file '%1': %2"),
+                                {path, std::strerror(errno)}));
     struct stat st {};
     if (!crypto::statusOf(m_fd, st) || !S_ISREG(st.st_mode))
-        throw Failure("the secrets file '" + path + "' is no regular file");
+        throw Failure(
+            i18n::arg(i18n::tr("cli", "the secrets file '%1' is no regular file"), {path}));
     if (st.st_uid != ::geteuid())
-        throw Failure("the secrets file '" + path + "' belongs to another user (uid " +
-                      std::to_string(st.st_uid) + "); use a file of your own");
+        throw Failure(i18n::arg(i18n::tr("cli",
+                                         "the secrets file '%1' belongs to another user (uid %2); "
+                                         "use a file of your own"),
+                                {path, std::to_string(st.st_uid)}));
     if (st.st_mode & 077) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        throw Failure("the secrets file '" + path +
-                      "' can be read or written by group or others (mode " + mode +
-                      "); allow its owner only (chmod 600)");
+        throw Failure(i18n::arg(i18n::tr("cli",
+                                         "the secrets file '%1' can be read or written by group "
+                                         "or others (mode %2); allow its owner only (chmod 600)"),
+                                {path, mode}));
     }
     // A regular file never blocks; reads go back to the ordinary mode all the same.
     ::fcntl(m_fd.get(), F_SETFL, ::fcntl(m_fd.get(), F_GETFL) & ~O_NONBLOCK);
@@ -409,7 +423,9 @@ SecretsFile::SecretsFile(const std::string& path)
 // Blocking on purpose: a message may come through a pipe or a terminal.
 void readFile(const std::string& path, crypto::Bytes& out, const RestOfInput& rules) {
     const crypto::Fd fd = crypto::openStream(path);
-    if (!fd.valid()) throw Failure("cannot open '" + path + "': " + std::strerror(errno));
+    if (!fd.valid())
+        throw Failure(
+            i18n::arg(i18n::tr("cli", "cannot open '%1': %2"), {path, std::strerror(errno)}));
     InputStream in(fd.get(), "'" + path + "'");
     in.readRest(out, rules);
 }
@@ -428,9 +444,10 @@ std::vector<crypto::SecureString> readSecrets(const std::vector<Secret>& wanted,
             got = in.readLine(values[i]);
         }
         if (!got)
-            throw Failure(prompt ? "no " + secretLabel(wanted[i]) + " given"
-                                 : "missing line " + std::to_string(i + 1) + " (" +
-                                       secretLabel(wanted[i]) + ") in " + in.name());
+            throw Failure(
+                prompt ? i18n::arg(i18n::tr("cli", "no %1 given"), {secretLabel(wanted[i])})
+                       : i18n::arg(i18n::tr("cli", "missing line %1 (%2) in %3"),
+                                   {std::to_string(i + 1), secretLabel(wanted[i]), in.name()}));
     }
     return values;
 }

@@ -26,7 +26,7 @@ public:
 struct RestOfInput {
     std::size_t maxBytes;  // counted after white space is left out
     bool dropWhiteSpace;   // leave out ASCII white space as it is read
-    std::string tooLong;   // the reason, after the input's name, when it holds more
+    std::string tooLong;   // the failure when it holds more, %1 for the input's name
     /// Where each LF without a CR before it will count twice (the memo's CR
     /// LF): the whole failure when only that takes it past maxBytes; empty
     /// when line feeds stay as they are.

@@ -8,6 +8,7 @@
 #include "core/private_memory.h"
 #include "crypto/error.h"
 #include "i18n/language.h"
+#include "i18n/translate.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -50,7 +51,10 @@ int report(const std::exception_ptr& failure, Command command) {
     } catch (const std::bad_alloc&) {
         // Memory that ran out where no step named itself: the command did.
         const std::string name = commandName(command);
-        return fail(name.empty() ? "not enough memory" : "not enough memory for " + name);
+        return fail(
+            name.empty()
+                ? std::string(tessarn::i18n::tr("cli", "not enough memory"))
+                : tessarn::i18n::arg(tessarn::i18n::tr("cli", "not enough memory for %1"), {name}));
     } catch (...) {
         writeAll(STDERR_FILENO, "tessarn-cli: " + tessarn::core::errorTextUtf8(failure) + "\n");
         return kExitFailed;
@@ -98,7 +102,9 @@ int main(int argc, char** argv) {
                                      ? helpText(options.command)
                                      : std::string("tessarn-cli ") + TESSARN_VERSION + "\n";
         if (!writeAll(STDOUT_FILENO, text))
-            return fail(std::string("cannot write to standard output: ") + std::strerror(errno));
+            return fail(
+                tessarn::i18n::arg(tessarn::i18n::tr("cli", "cannot write to standard output: %1"),
+                                   {std::strerror(errno)}));
         return kExitOk;
     }
     installSignalHandlers();

@@ -2,6 +2,7 @@
 
 #include "cli/input.h"
 #include "crypto/codepage.h"
+#include "i18n/translate.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,7 +60,8 @@ void MessageText::put(const std::uint8_t* data, std::size_t size) {
 }
 
 void MessageText::end() {
-    if (!m_pending.empty()) throw Failure(m_what + " is not valid UTF-8");
+    if (!m_pending.empty())
+        throw Failure(i18n::arg(i18n::tr("cli", "%1 is not valid UTF-8"), {m_what}));
 }
 
 // The input is checked as UTF-8 to its end, U+0000 or not, as the whole
@@ -70,7 +72,7 @@ void MessageText::text(const std::uint8_t* data, std::size_t size) {
     const auto* begin = m_pending.data();
     const auto* stop = begin + whole;
     if (!crypto::isValidUtf8(reinterpret_cast<const char*>(begin), whole))
-        throw Failure(m_what + " is not valid UTF-8");
+        throw Failure(i18n::arg(i18n::tr("cli", "%1 is not valid UTF-8"), {m_what}));
     if (!m_afterNul) {
         const auto* nul = std::find(begin, stop, std::uint8_t{0});
         convert(begin, static_cast<std::size_t>(nul - begin));

@@ -6,6 +6,7 @@
 #include "core/keys.h"
 #include "core/message.h"
 #include "crypto/codepage.h"
+#include "i18n/translate.h"
 
 #include <algorithm>
 #include <array>
@@ -90,12 +91,14 @@ constexpr std::array<const char*, 17> kSecretOptionNames = {"password",
                                                             "x6"};
 
 std::string hintFor(Command c) {
-    return c == Command::None ? "try 'tessarn-cli --help'"
-                              : "try 'tessarn-cli " + commandName(c) + " --help'";
+    return c == Command::None
+               ? i18n::tr("cli", "try 'tessarn-cli --help'")
+               : i18n::arg(i18n::tr("cli", "try 'tessarn-cli %1 --help'"), {commandName(c)});
 }
 
 [[noreturn]] void usage(const std::string& problem, Command c) {
-    throw UsageError(problem + "; " + hintFor(c), c);
+    //: A usage error and the hint that follows it.
+    throw UsageError(i18n::arg(i18n::tr("cli", "%1; %2"), {problem, hintFor(c)}), c);
 }
 
 bool allDigits(const std::string& s) {
@@ -132,9 +135,11 @@ Command commandOf(const std::string& word, const std::string* sub, Command soFar
         if (*sub == "add") return Command::BuddyAdd;
         if (*sub == "show") return Command::BuddyShow;
         if (*sub == "wipe") return Command::BuddyWipe;
-        usage("unknown buddy command '" + *sub + "' (list, add, show, wipe)", soFar);
+        usage(i18n::arg(i18n::tr("cli", "unknown buddy command '%1' (list, add, show, wipe)"),
+                        {*sub}),
+              soFar);
     }
-    usage("unknown command '" + word + "'", soFar);
+    usage(i18n::arg(i18n::tr("cli", "unknown command '%1'"), {word}), soFar);
 }
 
 // How an option that is not known is quoted back: its dashes and the name
@@ -221,7 +226,7 @@ Options parseArguments(const std::vector<std::string>& args) {
         const auto eq = a.find('=');
         const std::string name = a.substr(0, eq);
         if (a[1] != '-') {
-            note("unknown option '" + quotedOption(a) + "'");
+            note(i18n::arg(i18n::tr("cli", "unknown option '%1'"), {quotedOption(a)}));
             continue;
         }
         const std::string bare = name.substr(2);
@@ -234,10 +239,12 @@ Options parseArguments(const std::vector<std::string>& args) {
             const bool secret =
                 std::find_if(kSecretOptionNames.begin(), kSecretOptionNames.end(),
                              [&](const char* n) { return lower == n; }) != kSecretOptionNames.end();
-            note(secret ? "'" + quotedOption(a) +
-                              "': secrets are never taken from the command line (they are read "
-                              "from the terminal, standard input or --secrets FILE)"
-                        : "unknown option '" + quotedOption(a) + "'");
+            note(i18n::arg(secret ? i18n::tr("cli",
+                                             "'%1': secrets are never taken from the command "
+                                             "line (they are read from the terminal, standard "
+                                             "input or --secrets FILE)")
+                                  : i18n::tr("cli", "unknown option '%1'"),
+                           {quotedOption(a)}));
             continue;
         }
         if (spec->id == Opt::Help) {
@@ -254,13 +261,13 @@ Options parseArguments(const std::vector<std::string>& args) {
                 g.value = a.substr(eq + 1);
             } else {
                 if (i + 1 >= args.size()) {
-                    note("option '" + name + "' needs a value");
+                    note(i18n::arg(i18n::tr("cli", "option '%1' needs a value"), {name}));
                     continue;
                 }
                 g.value = args[++i];
             }
         } else if (eq != std::string::npos) {
-            note("option '" + name + "' takes no value");
+            note(i18n::arg(i18n::tr("cli", "option '%1' takes no value"), {name}));
             continue;
         }
         given.push_back(std::move(g));
@@ -285,14 +292,15 @@ Options parseArguments(const std::vector<std::string>& args) {
             throw;
         }
         if (o.command == Command::None)
-            usage("'buddy' needs a command (list, add, show, wipe)", Command::None);
+            usage(i18n::tr("cli", "'buddy' needs a command (list, add, show, wipe)"),
+                  Command::None);
         used = isBuddy ? 2 : 1;
     }
     o.help = help;
     o.version = version;
     if (help || version) return o;
     if (problem) usage(*problem, o.command);
-    if (o.command == Command::None) usage("missing command", Command::None);
+    if (o.command == Command::None) usage(i18n::tr("cli", "missing command"), Command::None);
 
     const Command c = o.command;
     std::vector<Opt> seen;
@@ -300,15 +308,18 @@ Options parseArguments(const std::vector<std::string>& args) {
         const auto spec = std::find_if(kOptions.begin(), kOptions.end(),
                                        [&](const OptionSpec& s) { return s.id == g.id; });
         if (!(spec->commands & bit(c)))
-            usage("option '" + g.name + "' does not apply to '" + commandName(c) + "'", c);
+            usage(i18n::arg(i18n::tr("cli", "option '%1' does not apply to '%2'"),
+                            {g.name, commandName(c)}),
+                  c);
         if (std::find(seen.begin(), seen.end(), g.id) != seen.end())
-            usage("option '" + g.name + "' given twice", c);
+            usage(i18n::arg(i18n::tr("cli", "option '%1' given twice"), {g.name}), c);
         seen.push_back(g.id);
         switch (g.id) {
             case Opt::Style: {
                 const auto word = std::find(kStyleWords.begin(), kStyleWords.end(), g.value);
                 if (word == kStyleWords.end())
-                    usage("--style takes paranoia, luks, veracrypt or easymode", c);
+                    usage(i18n::tr("cli", "--style takes paranoia, luks, veracrypt or easymode"),
+                          c);
                 o.style = static_cast<core::KeyStyle>(word - kStyleWords.begin());
             }
                 o.styleGiven = true;
@@ -316,8 +327,8 @@ Options parseArguments(const std::vector<std::string>& args) {
             case Opt::Pim:
                 // The PIM field takes at most seven typed digits.
                 if (!allDigits(g.value) || g.value.size() > core::kPimDigits)
-                    usage("--pim takes a number of 1 to " + std::to_string(core::kPimDigits) +
-                              " digits",
+                    usage(i18n::arg(i18n::tr("cli", "--pim takes a number of 1 to %1 digits"),
+                                    {std::to_string(core::kPimDigits)}),
                           c);
                 o.pim = g.value;
                 o.pimGiven = true;
@@ -327,7 +338,8 @@ Options parseArguments(const std::vector<std::string>& args) {
                 const bool number = !g.value.empty() && g.value.size() <= 2 && allDigits(g.value);
                 const int choice = number ? std::stoi(g.value) : 0;
                 if (choice < 1 || choice > core::kChoiceCount || g.value[0] == '0')
-                    usage("--choice takes a number from 1 to " + std::to_string(core::kChoiceCount),
+                    usage(i18n::arg(i18n::tr("cli", "--choice takes a number from 1 to %1"),
+                                    {std::to_string(core::kChoiceCount)}),
                           c);
                 o.choice = choice;
                 break;
@@ -341,14 +353,14 @@ Options parseArguments(const std::vector<std::string>& args) {
             case Opt::Buddy:
                 o.buddy = g.value;
                 if (!someReading(*o.buddy, folderEntryName))
-                    usage("--buddy takes a buddy name without '/'", c);
+                    usage(i18n::tr("cli", "--buddy takes a buddy name without '/'"), c);
                 break;
             case Opt::Dir:
-                if (g.value.empty()) usage("--dir takes a folder", c);
+                if (g.value.empty()) usage(i18n::tr("cli", "--dir takes a folder"), c);
                 o.dir = g.value;
                 break;
             case Opt::Secrets:
-                if (g.value.empty()) usage("--secrets takes a file", c);
+                if (g.value.empty()) usage(i18n::tr("cli", "--secrets takes a file"), c);
                 o.secretsFile = g.value;
                 break;
             case Opt::Special:
@@ -379,31 +391,40 @@ Options parseArguments(const std::vector<std::string>& args) {
         case Command::Decrypt:
             // Decrypt tells age armor by its first line and needs no choice for
             // it; whether the input is armor is known once it is read.
-            if (o.age && o.choice != 0) usage("--age and --choice exclude each other", c);
+            if (o.age && o.choice != 0)
+                usage(i18n::tr("cli", "--age and --choice exclude each other"), c);
             if (c == Command::Encrypt && !o.age && o.choice == 0)
-                usage("missing --choice 1..7 or --age", c);
+                usage(i18n::tr("cli", "missing --choice 1..7 or --age"), c);
             if (o.buddy && (o.styleGiven || o.pimGiven || o.special))
-                usage("--buddy brings its own key inputs; drop --style, --pim and --special", c);
-            if (rest.size() > 1) usage("more than one message file", c);
+                usage(i18n::tr(
+                          "cli",
+                          "--buddy brings its own key inputs; drop --style, --pim and --special"),
+                      c);
+            if (rest.size() > 1) usage(i18n::tr("cli", "more than one message file"), c);
             if (!rest.empty() && rest[0] != "-") o.messageFile = rest[0];
-            if (!rest.empty() && rest[0].empty()) usage("empty file name", c);
+            if (!rest.empty() && rest[0].empty()) usage(i18n::tr("cli", "empty file name"), c);
             break;
         case Command::BuddyAdd:
         case Command::BuddyShow:
         case Command::BuddyWipe:
-            if (rest.empty()) usage("missing buddy NAME", c);
-            if (rest.size() > 1) usage("one buddy NAME only", c);
+            if (rest.empty()) usage(i18n::tr("cli", "missing buddy NAME"), c);
+            if (rest.size() > 1) usage(i18n::tr("cli", "one buddy NAME only"), c);
             o.name = rest[0];
             if (c == Command::BuddyAdd && !someReading(o.name, plainName))
-                usage("a buddy NAME is a plain name without '/' or control characters", c);
+                usage(i18n::tr("cli",
+                               "a buddy NAME is a plain name without '/' or control characters"),
+                      c);
             if (!someReading(o.name, folderEntryName))
-                usage("a buddy NAME names a file of the profiles folder: no '/', not '.' or '..'",
+                usage(i18n::tr("cli",
+                               "a buddy NAME names a file of the profiles folder: no '/', "
+                               "not '.' or '..'"),
                       c);
             break;
         case Command::Keygen:
         case Command::BuddyList:
             // Not quoted: a stray word may well be a password typed in the wrong place.
-            if (!rest.empty()) usage("'" + commandName(c) + "' takes no arguments", c);
+            if (!rest.empty())
+                usage(i18n::arg(i18n::tr("cli", "'%1' takes no arguments"), {commandName(c)}), c);
             break;
         case Command::None:
             break;
@@ -437,230 +458,304 @@ std::vector<Secret> secretsOf(const Options& o) {
 std::string secretLabel(Secret s) {
     switch (s) {
         case Secret::Password:
-            return "password";
+            return i18n::tr("cli", "password");
         case Secret::Passphrase:
-            return "passphrase";
+            return i18n::tr("cli", "passphrase");
         case Secret::X1:
-            return "special characters X1";
+            return i18n::tr("cli", "special characters X1");
         case Secret::X2:
-            return "special characters X2";
+            return i18n::tr("cli", "special characters X2");
         case Secret::X3:
-            return "special characters X3";
+            return i18n::tr("cli", "special characters X3");
         case Secret::X4:
-            return "special characters X4";
+            return i18n::tr("cli", "special characters X4");
         case Secret::X5:
-            return "special characters X5";
+            return i18n::tr("cli", "special characters X5");
         case Secret::X6:
-            return "special characters X6";
+            return i18n::tr("cli", "special characters X6");
         case Secret::BuddyListPassword:
-            return "buddy-list password";
+            return i18n::tr("cli", "buddy-list password");
         case Secret::Pin:
-            return "PIN";
+            return i18n::tr("cli", "PIN");
     }
     return "";
 }
 
 namespace {
 
-const char* const kSecretsText =
-    "Secrets are never taken from the command line. When standard input is a\n"
-    "terminal they are asked for without echo (prompts on standard error);\n"
-    "otherwise they are read from standard input, or from --secrets FILE, one\n"
-    "value per line (LF or CR LF), in this order:\n"
-    "  password                 keygen, buddy add, encrypt/decrypt without --buddy\n"
-    "  passphrase               (the same)\n"
-    "  X1, X2, ... X6           only with --special, one line each\n"
-    "  buddy-list password      buddy add, buddy show, encrypt/decrypt --buddy\n"
-    "  PIN                      (the same; 1 to 4 digits)\n"
-    "A secrets file must be a regular file of your own that group and others can\n"
-    "neither read nor write (chmod 600); a link to one is followed. When\n"
-    "encrypt/decrypt read both the secrets and the message from standard input,\n"
-    "the secret lines come first and the message is the rest of the input, until\n"
-    "its end. A UTF-8 byte order mark at the start of the lines is left out.\n";
+// The help is made of paragraphs, each one text with its own line breaks and
+// indentation, so that a translation keeps the layout; option names and
+// placeholders (NAME, DIR, FILE) are the same in every language.
 
-const char* const kKeyInputsText =
-    "Key inputs (as the Key Setup of the window):\n"
-    "  --style STYLE   paranoia (default), luks, veracrypt or easymode; sets the\n"
-    "                  six special-character fields to the style's presets\n"
-    "  --pim N         the PIM, 1 to 7 digits (default 1337, the window's)\n"
-    "  --special       read X1..X6 with the secrets instead of the presets\n";
+const i18n::Text kSecretsText =
+    TESSARN_TEXT("cli help",
+                 "Secrets are never taken from the command line. When standard input is a\n"
+                 "terminal they are asked for without echo (prompts on standard error);\n"
+                 "otherwise they are read from standard input, or from --secrets FILE, one\n"
+                 "value per line (LF or CR LF), in this order:\n"
+                 "  password                 keygen, buddy add, encrypt/decrypt without --buddy\n"
+                 "  passphrase               (the same)\n"
+                 "  X1, X2, ... X6           only with --special, one line each\n"
+                 "  buddy-list password      buddy add, buddy show, encrypt/decrypt --buddy\n"
+                 "  PIN                      (the same; 1 to 4 digits)\n"
+                 "A secrets file must be a regular file of your own that group and others can\n"
+                 "neither read nor write (chmod 600); a link to one is followed. When\n"
+                 "encrypt/decrypt read both the secrets and the message from standard input,\n"
+                 "the secret lines come first and the message is the rest of the input, until\n"
+                 "its end. A UTF-8 byte order mark at the start of the lines is left out.\n");
+
+const i18n::Text kKeyInputsText =
+    TESSARN_TEXT("cli help",
+                 "Key inputs (as the Key Setup of the window):\n"
+                 "  --style STYLE   paranoia (default), luks, veracrypt or easymode; sets the\n"
+                 "                  six special-character fields to the style's presets\n"
+                 "  --pim N         the PIM, 1 to 7 digits (default 1337, the window's)\n"
+                 "  --special       read X1..X6 with the secrets instead of the presets\n");
 
 std::string commonText(Command c) {
     std::string t =
-        "Common options:\n"
-        "  --dir DIR       the folder that holds 'profiles' (default: the working folder\n"
-        "                  when it holds 'profiles', else $XDG_DATA_HOME/tessarn, which\n"
-        "                  is ~/.local/share/tessarn when XDG_DATA_HOME is unset)\n";
+        i18n::tr("cli help",
+                 "Common options:\n"
+                 "  --dir DIR       the folder that holds 'profiles' (default: the working folder\n"
+                 "                  when it holds 'profiles', else $XDG_DATA_HOME/tessarn, which\n"
+                 "                  is ~/.local/share/tessarn when XDG_DATA_HOME is unset)\n");
     if (c == Command::None || (kWithSecrets & bit(c)))
-        t += "  --secrets FILE  read the secret lines from FILE\n";
+        t += i18n::tr("cli help", "  --secrets FILE  read the secret lines from FILE\n");
     if (c == Command::None || (kWithWork & bit(c)))
-        t += "  --quiet         no progress line on standard error\n";
-    t += "  --help          this help\n";
+        t += i18n::tr("cli help", "  --quiet         no progress line on standard error\n");
+    t += i18n::tr("cli help", "  --help          this help\n");
     return t;
 }
 
-const char* const kExitText =
-    "Exit status:\n"
-    "  0  done\n"
-    "  1  the operation failed: the window's message (a refusal, a component error\n"
-    "     such as \"2004: Invalid padding. ...\", a conversion error) or the\n"
-    "     tool's own reason on standard error; nothing is written half\n"
-    "  2  usage error: a one-line hint on standard error, before any prompt\n";
+const i18n::Text kExitText =
+    TESSARN_TEXT("cli help",
+                 "Exit status:\n"
+                 "  0  done\n"
+                 "  1  the operation failed: the window's message (a refusal, a component error\n"
+                 "     such as \"2004: Invalid padding. ...\", a conversion error) or the\n"
+                 "     tool's own reason on standard error; nothing is written half\n"
+                 "  2  usage error: a one-line hint on standard error, before any prompt\n");
 
-const char* const kTextText =
-    "Texts are UTF-8. The message field holds lines joined by CR LF: encrypt turns\n"
-    "every LF of the input that has no CR before it into CR LF, decrypt turns every\n"
-    "CR LF of the result into LF, so encrypt | decrypt gives back an LF text\n"
-    "exactly. With --raw both keep the bytes as they are (use it on both sides\n"
-    "for texts with CR LF). The cipher text is upper-case hex; encrypt ends it\n"
-    "with one LF. Decrypt leaves out ASCII white space (blanks, tabs, line breaks)\n"
-    "anywhere in its input, so a cipher text wrapped by a mail program decrypts as\n"
-    "it stands. Encrypt takes a message of up to 64 MiB (line breaks counted as\n"
-    "CR LF); decrypt takes any cipher text that encrypt makes. Encrypt with a\n"
-    "choice reads the message and writes the cipher text as streams, in a\n"
-    "fixed amount of memory; a fault found after some cipher text went out\n"
-    "(invalid UTF-8 further on, the limit on a pipe) ends it with exit status 1\n"
-    "and a second line that says how many bytes of incomplete output went out.\n"
-    "Characters that Windows-1252 lacks become '?' inside the ciphers, as in the\n"
-    "window; a warning on standard error says so.\n";
+const i18n::Text kTextText =
+    TESSARN_TEXT("cli help",
+                 "Texts are UTF-8. The message field holds lines joined by CR LF: encrypt turns\n"
+                 "every LF of the input that has no CR before it into CR LF, decrypt turns every\n"
+                 "CR LF of the result into LF, so encrypt | decrypt gives back an LF text\n"
+                 "exactly. With --raw both keep the bytes as they are (use it on both sides\n"
+                 "for texts with CR LF). The cipher text is upper-case hex; encrypt ends it\n"
+                 "with one LF. Decrypt leaves out ASCII white space (blanks, tabs, line breaks)\n"
+                 "anywhere in its input, so a cipher text wrapped by a mail program decrypts as\n"
+                 "it stands. Encrypt takes a message of up to 64 MiB (line breaks counted as\n"
+                 "CR LF); decrypt takes any cipher text that encrypt makes. Encrypt with a\n"
+                 "choice reads the message and writes the cipher text as streams, in a\n"
+                 "fixed amount of memory; a fault found after some cipher text went out\n"
+                 "(invalid UTF-8 further on, the limit on a pipe) ends it with exit status 1\n"
+                 "and a second line that says how many bytes of incomplete output went out.\n"
+                 "Characters that Windows-1252 lacks become '?' inside the ciphers, as in the\n"
+                 "window; a warning on standard error says so.\n");
 
-const char* const kNamesText =
-    "A name that bash would read as something else (with a blank, a quote, a\n"
-    "backslash, one of $ ` * ? [ ; & | < > ( ) { } ! ^ or a control character,\n"
-    "or with # or ~ at its start) is printed in single quotes, control\n"
-    "characters in $'...' ('sp ace', 'it'\\''s', 'a'$'\\n''b'): pasted into bash,\n"
-    "it gives the name. NAME takes that form as it is too. Put -- before a NAME\n"
-    "that starts with '-'.\n";
+const i18n::Text kNamesText =
+    TESSARN_TEXT("cli help",
+                 "A name that bash would read as something else (with a blank, a quote, a\n"
+                 "backslash, one of $ ` * ? [ ; & | < > ( ) { } ! ^ or a control character,\n"
+                 "or with # or ~ at its start) is printed in single quotes, control\n"
+                 "characters in $'...' ('sp ace', 'it'\\''s', 'a'$'\\n''b'): pasted into bash,\n"
+                 "it gives the name. NAME takes that form as it is too. Put -- before a NAME\n"
+                 "that starts with '-'.\n");
 
-const char* const kAgeText =
-    "Age armor (encrypt --age, and decrypt of armor) carries the message's bytes\n"
-    "exactly: no line-break mapping, no Windows-1252, so what `age -d` gives back\n"
-    "is the input byte for byte. A changed or cut armor, or another key, fails\n"
-    "with its reason and prints nothing of the message. The key stretching of\n"
-    "the armor (scrypt, log2 N = 14) comes on top of the key inputs' own.\n";
+const i18n::Text kAgeText =
+    TESSARN_TEXT("cli help",
+                 "Age armor (encrypt --age, and decrypt of armor) carries the message's bytes\n"
+                 "exactly: no line-break mapping, no Windows-1252, so what `age -d` gives back\n"
+                 "is the input byte for byte. A changed or cut armor, or another key, fails\n"
+                 "with its reason and prints nothing of the message. The key stretching of\n"
+                 "the armor (scrypt, log2 N = 14) comes on top of the key inputs' own.\n");
 
 std::string version() {
     return std::string("tessarn-cli ") + TESSARN_VERSION + "\n";
 }
 
-}  // namespace
+// How many columns a UTF-8 text takes on a terminal (one per character).
+std::size_t columns(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }));
+}
 
-std::string helpText(Command c) {
-    std::string t;
-    switch (c) {
-        case Command::None:
-            t = version() +
-                "The key generation, message crypter and contacts of the Tessarn window\n"
-                "from a terminal or a script, with the window's results.\n\n"
-                "Usage:\n"
-                "  tessarn-cli keygen [--style STYLE] [--pim N] [--special] [--json]\n"
-                "  tessarn-cli encrypt (--choice 1..7 | --age) [KEY INPUTS | --buddy NAME] "
-                "[--raw]\n"
-                "                      [FILE]\n"
-                "  tessarn-cli decrypt [--choice 1..7] [KEY INPUTS | --buddy NAME] [--raw] [FILE]\n"
-                "  tessarn-cli buddy list [--verbose]\n"
-                "  tessarn-cli buddy add NAME [KEY INPUTS]\n"
-                "  tessarn-cli buddy show NAME [--json]\n"
-                "  tessarn-cli buddy wipe NAME\n"
-                "  tessarn-cli COMMAND --help | --help | --version\n\n";
-            t += kKeyInputsText;
-            t += "\n";
-            t += commonText(c);
-            t += "  --version       the program's version\n\n";
-            t += kSecretsText;
-            t += "\n";
-            t += kExitText;
-            return t;
-        case Command::Keygen:
-            t = "Usage: tessarn-cli keygen [--style STYLE] [--pim N] [--special] [--json]\n\n"
-                "Runs \"Initialize Keys\" and prints the key (the window's field O) and a line\n"
-                "break. With --json it prints one JSON object with every output: O,\n"
-                "HashSalt1, HashSalt2, SubKey2, SubKey3 (texts) and PWLength,\n"
-                "PassphraseLength, KeysizeLength (numbers).\n"
-                "Secret lines: password, passphrase[, X1..X6 with --special].\n\n";
-            t += kKeyInputsText;
-            break;
-        case Command::Encrypt:
-        case Command::Decrypt:
-            t = c == Command::Encrypt
-                    ? "Usage: tessarn-cli encrypt (--choice 1..7 | --age) [KEY INPUTS | "
-                      "--buddy NAME]\n                           [--raw] [FILE]\n\n"
-                    : "Usage: tessarn-cli decrypt [--choice 1..7] [KEY INPUTS | --buddy "
-                      "NAME] [--raw] [FILE]\n\n";
-            t += c == Command::Encrypt ? "Encrypts the message of FILE (or standard input) and "
-                                         "prints the cipher text.\n"
-                                       : "Decrypts the cipher text of FILE (or standard input) and "
-                                         "prints the message.\n";
-            t += "The key comes from the key inputs, or from the profile NAME loaded as a\n"
-                 "double click on the contact list loads it.\n"
-                 "  --choice N   1 AES, 2 TwoFish, 3 Blowfish, 4 CAST, 5 AES->TwoFish->CAST,\n"
-                 "               6 CAST->AES->Blowfish, 7 AES->Blowfish->Twofish\n"
-                 "  --buddy NAME load the profile NAME first (secret lines: buddy-list\n"
-                 "               password, PIN)\n"
-                 "  --raw        no line-break mapping of the plain text\n";
-            t += c == Command::Encrypt
-                     ? "  --age        age armor instead of a choice: authenticated and new every\n"
+// "Usage: " and a command's synopsis, its second line (if any) aligned below
+// the first line's options, as long as the translated word for "Usage" is.
+std::string usageText(std::string_view command, std::string_view first,
+                      std::string_view second = {}) {
+    const std::string start = i18n::arg(i18n::tr("cli help", "Usage: %1"), {command});
+    std::string t = start + std::string(first) + "\n";
+    if (!second.empty()) t += std::string(columns(start), ' ') + std::string(second) + "\n";
+    return t + "\n";
+}
+
+std::string programText() {
+    std::string t =
+        version() +
+        i18n::tr("cli help",
+                 "The key generation, message crypter and contacts of the Tessarn window\n"
+                 "from a terminal or a script, with the window's results.\n") +
+        "\n" + i18n::tr("cli help", "Usage:\n") +
+        "  tessarn-cli keygen [--style STYLE] [--pim N] [--special] [--json]\n"
+        "  tessarn-cli encrypt (--choice 1..7 | --age) [KEY INPUTS | --buddy NAME] [--raw]\n"
+        "                      [FILE]\n"
+        "  tessarn-cli decrypt [--choice 1..7] [KEY INPUTS | --buddy NAME] [--raw] [FILE]\n"
+        "  tessarn-cli buddy list [--verbose]\n"
+        "  tessarn-cli buddy add NAME [KEY INPUTS]\n"
+        "  tessarn-cli buddy show NAME [--json]\n"
+        "  tessarn-cli buddy wipe NAME\n"
+        "  tessarn-cli COMMAND --help | --help | --version\n\n";
+    t += i18n::tr(kKeyInputsText);
+    t += "\n";
+    t += commonText(Command::None);
+    t += i18n::tr("cli help", "  --version       the program's version\n");
+    t += "\n";
+    t += i18n::tr(kSecretsText);
+    t += "\n";
+    t += i18n::tr(kExitText);
+    return t;
+}
+
+std::string cryptText(Command c) {
+    const bool encrypt = c == Command::Encrypt;
+    std::string t =
+        encrypt ? usageText("tessarn-cli encrypt ",
+                            "(--choice 1..7 | --age) [KEY INPUTS | --buddy NAME]", "[--raw] [FILE]")
+                : usageText("tessarn-cli decrypt ",
+                            "[--choice 1..7] [KEY INPUTS | --buddy NAME] [--raw] [FILE]");
+    t += encrypt ? i18n::tr("cli help",
+                            "Encrypts the message of FILE (or standard input) and prints the "
+                            "cipher text.\n")
+                 : i18n::tr("cli help",
+                            "Decrypts the cipher text of FILE (or standard input) and prints the "
+                            "message.\n");
+    t += i18n::tr("cli help",
+                  "The key comes from the key inputs, or from the profile NAME loaded as a\n"
+                  "double click on the contact list loads it.\n"
+                  "  --choice N   1 AES, 2 TwoFish, 3 Blowfish, 4 CAST, 5 AES->TwoFish->CAST,\n"
+                  "               6 CAST->AES->Blowfish, 7 AES->Blowfish->Twofish\n"
+                  "  --buddy NAME load the profile NAME first (secret lines: buddy-list\n"
+                  "               password, PIN)\n"
+                  "  --raw        no line-break mapping of the plain text\n");
+    t +=
+        encrypt
+            ? i18n::tr("cli help",
+                       "  --age        age armor instead of a choice: authenticated and new every\n"
                        "               time, opened by any age client with the key (keygen's\n"
-                       "               output) as the passphrase\n"
-                     : "Age armor is recognised by its first line and needs no --choice; any\n"
+                       "               output) as the passphrase\n")
+            : i18n::tr("cli help",
+                       "Age armor is recognised by its first line and needs no --choice; any\n"
                        "other input needs one.\n"
                        "  --allow-costly-stretching\n"
                        "               run the key stretching of armor that asks for more than\n"
                        "               log2 N = 20 (2 GiB and several seconds or more); without\n"
-                       "               it such armor is refused before anything is derived\n";
-            t += "Secret lines without --buddy: password, passphrase[, X1..X6].\n\n";
-            t += kKeyInputsText;
-            t += "\n";
-            t += kTextText;
-            t += "\n";
-            t += kAgeText;
-            break;
+                       "               it such armor is refused before anything is derived\n");
+    t += i18n::tr("cli help", "Secret lines without --buddy: password, passphrase[, X1..X6].\n");
+    t += "\n";
+    t += i18n::tr(kKeyInputsText);
+    t += "\n";
+    t += i18n::tr(kTextText);
+    t += "\n";
+    t += i18n::tr(kAgeText);
+    return t;
+}
+
+const i18n::Text kKeygenText =
+    TESSARN_TEXT("cli help",
+                 "Runs \"Initialize Keys\" and prints the key (the window's field O) and a line\n"
+                 "break. With --json it prints one JSON object with every output: O,\n"
+                 "HashSalt1, HashSalt2, SubKey2, SubKey3 (texts) and PWLength,\n"
+                 "PassphraseLength, KeysizeLength (numbers).\n"
+                 "Secret lines: password, passphrase[, X1..X6 with --special].\n");
+
+const i18n::Text kBuddyListText =
+    TESSARN_TEXT("cli help",
+                 "Prints the name of every profile in DIR/profiles, one per line, in the\n"
+                 "order of the window's contact list. A folder that cannot be read is an\n"
+                 "error, also a profiles link that leads nowhere (a volume not mounted); no\n"
+                 "profiles folder at all is an empty list.\n"
+                 "  --verbose    first say where the contacts are, on a line of its own on\n"
+                 "               standard error (\"Contacts: DIR/profiles\"); standard\n"
+                 "               output keeps the names alone\n");
+
+const i18n::Text kBuddyAddText =
+    TESSARN_TEXT("cli help",
+                 "Runs \"Initialize Keys\" with the key inputs, then \"Add/Update Buddy\": the\n"
+                 "profile NAME holds the password, passphrase, PIM and style, sealed with the\n"
+                 "buddy-list password (more than 10 characters) and the PIN. An existing\n"
+                 "profile of that name is replaced as a whole; a failed add leaves it as it was.\n"
+                 "Secret lines: password, passphrase[, X1..X6], buddy-list password, PIN.\n");
+
+const i18n::Text kBuddyShowText =
+    TESSARN_TEXT("cli help",
+                 "Loads the profile NAME as a double click on the contact list does and\n"
+                 "prints its password, passphrase, PIM and style to standard output (they\n"
+                 "are secrets: this command is for explicit requests only).\n"
+                 "Secret lines: buddy-list password, PIN.\n");
+
+const i18n::Text kBuddyWipeText =
+    TESSARN_TEXT("cli help",
+                 "\"Wipe Buddy\": takes the profile NAME away from its name at once (to a\n"
+                 "hidden name beside it), overwrites it 250 times with random data, then\n"
+                 "deletes it. A profile added under NAME meanwhile stays. No question is\n"
+                 "asked. A name without a profile is refused; a wipe that cannot delete the\n"
+                 "file says so and exits with 1.\n");
+
+// What a command other than encrypt and decrypt does, after its usage line.
+std::string aboutText(Command c) {
+    switch (c) {
+        case Command::Keygen:
+            return std::string(i18n::tr(kKeygenText)) + "\n" + i18n::tr(kKeyInputsText);
         case Command::BuddyList:
-            t = "Usage: tessarn-cli buddy list [--verbose]\n\n"
-                "Prints the name of every profile in DIR/profiles, one per line, in the\n"
-                "order of the window's contact list. A folder that cannot be read is an\n"
-                "error, also a profiles link that leads nowhere (a volume not mounted); no\n"
-                "profiles folder at all is an empty list.\n"
-                "  --verbose    first say where the contacts are, on a line of its own on\n"
-                "               standard error (\"Contacts: DIR/profiles\"); standard\n"
-                "               output keeps the names alone\n";
-            t += kNamesText;
-            break;
+            return std::string(i18n::tr(kBuddyListText)) + i18n::tr(kNamesText);
         case Command::BuddyAdd:
-            t = "Usage: tessarn-cli buddy add NAME [KEY INPUTS]\n\n"
-                "Runs \"Initialize Keys\" with the key inputs, then \"Add/Update Buddy\": the\n"
-                "profile NAME holds the password, passphrase, PIM and style, sealed with the\n"
-                "buddy-list password (more than 10 characters) and the PIN. An existing\n"
-                "profile of that name is replaced as a whole; a failed add leaves it as it was.\n"
-                "Secret lines: password, passphrase[, X1..X6], buddy-list password, PIN.\n\n";
-            t += kKeyInputsText;
-            break;
+            return std::string(i18n::tr(kBuddyAddText)) + "\n" + i18n::tr(kKeyInputsText);
         case Command::BuddyShow:
-            t = "Usage: tessarn-cli buddy show NAME [--json]\n\n"
-                "Loads the profile NAME as a double click on the contact list does and\n"
-                "prints its password, passphrase, PIM and style to standard output (they\n"
-                "are secrets: this command is for explicit requests only).\n"
-                "Secret lines: buddy-list password, PIN.\n";
-            t += kNamesText;
-            break;
+            return std::string(i18n::tr(kBuddyShowText)) + i18n::tr(kNamesText);
         case Command::BuddyWipe:
-            t = "Usage: tessarn-cli buddy wipe NAME\n\n"
-                "\"Wipe Buddy\": takes the profile NAME away from its name at once (to a\n"
-                "hidden name beside it), overwrites it 250 times with random data, then\n"
-                "deletes it. A profile added under NAME meanwhile stays. No question is\n"
-                "asked. A name without a profile is refused; a wipe that cannot delete the\n"
-                "file says so and exits with 1.\n";
-            t += kNamesText;
-            break;
+            return std::string(i18n::tr(kBuddyWipeText)) + i18n::tr(kNamesText);
+        default:
+            return "";
     }
+}
+
+// The synopsis of a command other than encrypt and decrypt.
+std::string_view synopsisOf(Command c) {
+    switch (c) {
+        case Command::Keygen:
+            return "[--style STYLE] [--pim N] [--special] [--json]";
+        case Command::BuddyList:
+            return "[--verbose]";
+        case Command::BuddyAdd:
+            return "NAME [KEY INPUTS]";
+        case Command::BuddyShow:
+            return "NAME [--json]";
+        case Command::BuddyWipe:
+            return "NAME";
+        default:
+            return "";
+    }
+}
+
+}  // namespace
+
+std::string helpText(Command c) {
+    if (c == Command::None) return programText();
+    const bool crypt = c == Command::Encrypt || c == Command::Decrypt;
+    std::string t =
+        crypt ? cryptText(c)
+              : usageText("tessarn-cli " + commandName(c) + " ", synopsisOf(c)) + aboutText(c);
     t += "\n";
     t += commonText(c);
     if (c != Command::BuddyList && c != Command::BuddyWipe) {
         t += "\n";
-        t += kSecretsText;
+        t += i18n::tr(kSecretsText);
     }
     t += "\n";
-    t += kExitText;
+    t += i18n::tr(kExitText);
     return t;
 }
 

@@ -50,7 +50,7 @@ private:
 inline const SandboxHome kSandboxHome;
 
 /// Variables set for a child (an empty value unsets it), after HOME is the
-/// sandbox and XDG_DATA_HOME unset.
+/// sandbox and XDG_DATA_HOME and the locale's variables are unset.
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 struct Result {
@@ -73,6 +73,9 @@ inline int exitStatusOf(int wstatus) {
     if (kSandboxHome.path().empty()) ::_exit(126);
     ::setenv("HOME", kSandboxHome.path().c_str(), 1);
     ::unsetenv("XDG_DATA_HOME");
+    // The texts the tests compare are the English sources, whatever locale
+    // the suite runs in; a test asks for a language by setting these.
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(name);
     for (const auto& [name, value] : env) {
         if (value.empty())
             ::unsetenv(name.c_str());
