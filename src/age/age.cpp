@@ -3,6 +3,7 @@
 #include "age/armor.h"
 #include "age/header.h"
 #include "age/payload.h"
+#include "crypto/user_text.h"
 
 #include <cryptopp/osrng.h>
 
@@ -19,25 +20,33 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-}  // namespace
-
-const char* failureText(Failure failure) noexcept {
+i18n::Text failureSource(Failure failure) noexcept {
     switch (failure) {
         case Failure::WrongKey:
-            return "The key does not open this message.";
+            return TESSARN_TEXT("age", "The key does not open this message.");
         case Failure::Damaged:
             break;
         case Failure::NotPassphrase:
-            return "The message is sealed for other recipients, not for a key alone.";
+            return TESSARN_TEXT("age",
+                                "The message is sealed for other recipients, not for a key alone.");
         case Failure::WorkFactor:
-            return "The message asks for a key stretching too costly to try (scrypt work "
-                   "factor above 2^22).";
+            return TESSARN_TEXT("age",
+                                "The message asks for a key stretching too costly to try (scrypt "
+                                "work factor above 2^22).");
         case Failure::UnknownVersion:
-            return "The message is in a version of the age format that Tessarn does not read.";
+            return TESSARN_TEXT(
+                "age", "The message is in a version of the age format that Tessarn does not read.");
         case Failure::NotText:
-            return "The message opened, but it holds no UTF-8 text for the message field.";
+            return TESSARN_TEXT(
+                "age", "The message opened, but it holds no UTF-8 text for the message field.");
     }
-    return "The message was changed or damaged after it was encrypted.";
+    return TESSARN_TEXT("age", "The message was changed or damaged after it was encrypted.");
+}
+
+}  // namespace
+
+const char* failureText(Failure failure) noexcept {
+    return crypto::trOrSource(failureSource(failure));
 }
 
 RandomSource systemRandom() {

@@ -29,7 +29,7 @@ enum class Failure {
     NotText,         // opened, but the plain bytes are no UTF-8 text to show
 };
 
-/// The user's text of a failure.
+/// The user's text of a failure, in the language in use.
 const char* failureText(Failure failure) noexcept;
 
 class AgeError : public std::runtime_error {

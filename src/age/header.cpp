@@ -2,6 +2,7 @@
 
 #include "age/base64.h"
 #include "crypto/error.h"
+#include "crypto/user_text.h"
 
 #include <cryptopp/hmac.h>
 #include <cryptopp/misc.h>
@@ -230,7 +231,7 @@ void HeaderReader::macLine(std::string_view text) {
         wrapKey(key, m_passphrase, m_salt.data(), m_workFactor, m_stretch);
     } catch (const std::bad_alloc&) {
         // 128 * 8 * 2^workFactor bytes, which a memory limit may refuse.
-        throw crypto::ENoMemory("the key stretching");
+        throw crypto::ENoMemory(crypto::trOrSource(TESSARN_TEXT("age", "the key stretching")));
     }
     CryptoPP::ChaCha20Poly1305::Decryption aead;
     aead.SetKeyWithIV(key, sizeof key, kZeroNonce, sizeof kZeroNonce);

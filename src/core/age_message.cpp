@@ -2,6 +2,7 @@
 
 #include "age/text_message.h"
 #include "core/convert.h"
+#include "i18n/translate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,15 +50,15 @@ Text stretchingCostText(int workFactor) {
     const auto seconds = std::max(1LL, std::llround(n * kSecondsPerUnit));
     // Gigabytes with one decimal; a whole number from ten on.
     const double gigabytes = n * kBytesPerUnit / 1e9;
-    const long long tenths = std::llround(gigabytes * 10);
     const Text memory = gigabytes >= 10 ? IntToStr(std::llround(gigabytes))
-                                        : IntToStr(tenths / 10) + u"." + IntToStr(tenths % 10);
-    return u"about " + IntToStr(seconds) + u" s and " + memory + u" GB";
+                                        : tenthsText(std::llround(gigabytes * 10));
+    return Text(i18n::arg(i18n::tr16("core", "about %1 s and %2 GB"), {IntToStr(seconds), memory}));
 }
 
 Text costlyStretchingQuestion(int workFactor) {
-    return u"This message asks for an unusually costly key stretching (" +
-           stretchingCostText(workFactor) + u"). Go on?";
+    return Text(i18n::arg(
+        i18n::tr16("core", "This message asks for an unusually costly key stretching (%1). Go on?"),
+        {stretchingCostText(workFactor)}));
 }
 
 bool isAgeArmor(const std::uint8_t* data, std::size_t size) {

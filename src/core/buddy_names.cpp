@@ -3,6 +3,7 @@
 #include "core/contacts_folder.h"
 #include "crypto/codepage.h"
 #include "crypto/files.h"
+#include "i18n/translate.h"
 
 #include <sys/stat.h>
 
@@ -28,9 +29,10 @@ Text lowerCase(const Text& t) {
 }  // namespace
 
 Text openProfilesFolderMessage(const std::filesystem::path& profilesFolder) {
-    return u"Other users can read the profiles folder.\n"
-           u"Make it private, for instance with: chmod 700 " +
-           crypto::utf8ToUtf16(shellWord(profilesFolder.string()));
+    return crypto::utf8ToUtf16(i18n::arg(i18n::tr("core",
+                                                  "Other users can read the profiles folder.\n"
+                                                  "Make it private, for instance with: %1"),
+                                         {"chmod 700 " + shellWord(profilesFolder.string())}));
 }
 
 Text normaliseBuddyName(const Text& name) {
@@ -92,7 +94,8 @@ std::string profileItemPath(const Text& item) {
 }
 
 EUnreadableFolder::EUnreadableFolder(const std::filesystem::path& folder, int error)
-    : EFileError("Cannot read folder \"" + folder.string() + "\". " + std::strerror(error)),
+    : EFileError(crypto::fileFailureText(TESSARN_TEXT("core", "Cannot read folder \"%1\". %2"),
+                                         folder, std::strerror(error))),
       m_folder(folder),
       m_error(error) {}
 

@@ -4,6 +4,7 @@
 
 #include "core/profile_file.h"
 #include "crypto/secure.h"
+#include "crypto/user_text.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -30,8 +31,8 @@ bool checkBuddyName(const Text& name);
 bool isProfileFileName(const Text& name);
 
 /// The message box text of a refused name.
-inline constexpr std::u16string_view kInvalidBuddyNameMessage =
-    u"Invalid buddy name: use a plain name without path characters.";
+inline constexpr crypto::UserText kInvalidBuddyNameMessage{
+    TESSARN_TEXT("core", "Invalid buddy name: use a plain name without path characters.")};
 
 /// Why the name of a new profile is refused, checked in this order.
 enum class NewNameFault {
@@ -45,10 +46,10 @@ NewNameFault newProfileNameFault(const Text& name, std::size_t fileNameLimit);
 /// The message box text of each fault (empty for None).
 std::u16string_view newNameFaultMessage(NewNameFault fault);
 
-inline constexpr std::u16string_view kHiddenBuddyNameMessage =
-    u"Invalid buddy name: a name must not start with a dot.";
-inline constexpr std::u16string_view kLongBuddyNameMessage =
-    u"Invalid buddy name: the name is too long for the file system.";
+inline constexpr crypto::UserText kHiddenBuddyNameMessage{
+    TESSARN_TEXT("core", "Invalid buddy name: a name must not start with a dot.")};
+inline constexpr crypto::UserText kLongBuddyNameMessage{
+    TESSARN_TEXT("core", "Invalid buddy name: the name is too long for the file system.")};
 
 /// Shown once per run when group or others may read the profiles folder:
 /// the command that makes it private names the folder wherever it is.

@@ -2,6 +2,7 @@
 
 #include "core/profile_file.h"
 #include "crypto/codepage.h"
+#include "i18n/translate.h"
 
 #include <sys/stat.h>
 
@@ -76,7 +77,7 @@ bool makePrivateFolders(const fs::path& folder) noexcept {
 }
 
 std::string contactsLine(const ContactsFolder& contacts) {
-    return "Contacts: " + contacts.profiles().string();
+    return i18n::arg(i18n::tr("core", "Contacts: %1"), {contacts.profiles().string()});
 }
 
 std::string shellWord(const std::string& word) {
@@ -96,17 +97,16 @@ Text earlierProfilesNotice(const ContactsFolder& contacts, std::string_view home
     if (isSameFolder(contacts.folder, home) || !hasEntry(earlier) ||
         hasEntry(data / kProfilesFolder))
         return {};
-    const std::string text =
-        "The contacts of an earlier version are in " + earlier.string() +
-        ". This window keeps its contacts in " + contacts.profiles().string() +
-        " and moves nothing by itself.\n\n"
-        "To keep using them, start Tessarn from your home folder (as the desktop's menu "
-        "does), or move them to the data folder, where Tessarn looks whenever the folder it "
-        "starts from holds no profiles:\n\n"
-        "mkdir -p -m 700 " +
-        shellWord(data.string()) + " && mv " + shellWord(earlier.string()) + " " +
-        shellWord(data.string()) + "/";
-    return crypto::utf8ToUtf16(text);
+    const std::string command = "mkdir -p -m 700 " + shellWord(data.string()) + " && mv " +
+                                shellWord(earlier.string()) + " " + shellWord(data.string()) + "/";
+    return crypto::utf8ToUtf16(i18n::arg(
+        i18n::tr("core",
+                 "The contacts of an earlier version are in %1. This window keeps its contacts "
+                 "in %2 and moves nothing by itself.\n\n"
+                 "To keep using them, start Tessarn from your home folder (as the desktop's menu "
+                 "does), or move them to the data folder, where Tessarn looks whenever the "
+                 "folder it starts from holds no profiles:\n\n%3"),
+        {earlier.string(), contacts.profiles().string(), command}));
 }
 
 }  // namespace tessarn::core

@@ -1,6 +1,7 @@
 #include "core/convert.h"
 
 #include "crypto/codepage.h"
+#include "i18n/translate.h"
 
 #include <climits>
 
@@ -9,7 +10,8 @@ namespace tessarn::core {
 std::int32_t StrToInt(const Text& text) {
     std::int32_t value = 0;
     if (!TryStrToInt(text, value))
-        throw EConvertError("'" + crypto::utf16ToUtf8(text) + "' is not a valid integer value");
+        throw EConvertError(i18n::arg(i18n::tr("core", "'%1' is not a valid integer value"),
+                                      {crypto::utf16ToUtf8(text)}));
     return value;
 }
 
@@ -33,6 +35,12 @@ bool TryStrToInt(const Text& text, std::int32_t& result) {
 
 Text IntToStr(long long value) {
     return widen(std::to_string(value));
+}
+
+Text tenthsText(long long tenths) {
+    //: A number with one decimal: %1 the whole part, %2 the tenths.
+    return Text(
+        i18n::arg(i18n::tr16("core", "%1.%2"), {IntToStr(tenths / 10), IntToStr(tenths % 10)}));
 }
 
 Text widen(std::string_view ascii) {

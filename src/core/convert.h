@@ -31,6 +31,9 @@ bool TryStrToInt(const Text& text, std::int32_t& result);
 
 /// Decimal text of a number, as the length displays show it.
 Text IntToStr(long long value);
+/// A count of tenths (0 or more) with one decimal, as the language in use
+/// writes it: 43 gives "4.3", in German "4,3".
+Text tenthsText(long long tenths);
 
 /// An ASCII text as a window text.
 Text widen(std::string_view ascii);

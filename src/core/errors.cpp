@@ -14,7 +14,7 @@ std::string errorTextUtf8(const std::exception_ptr& failure) {
         return e.what();
     } catch (...) {
     }
-    return crypto::utf16ToUtf8(Text(kUnknownFailure));
+    return kUnknownFailure.utf8();
 }
 
 Text errorText(const std::exception_ptr& failure) {

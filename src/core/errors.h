@@ -6,6 +6,7 @@
 
 #include "crypto/error.h"
 #include "crypto/secure.h"
+#include "crypto/user_text.h"
 
 #include <exception>
 #include <string>
@@ -15,7 +16,8 @@ namespace tessarn::core {
 
 using crypto::Text;
 
-inline constexpr std::u16string_view kUnknownFailure = u"The operation failed unexpectedly.";
+inline constexpr crypto::UserText kUnknownFailure{
+    TESSARN_TEXT("core", "The operation failed unexpectedly.")};
 
 /// A failure whose message needs its second paragraph wherever it is shown
 /// (a box, or a line of the command line).

@@ -7,6 +7,7 @@
 #include "core/components.h"
 #include "core/key_constants.h"
 #include "crypto/secure.h"
+#include "crypto/user_text.h"
 
 #include <array>
 #include <cstddef>
@@ -24,11 +25,12 @@ inline constexpr std::size_t kKeyInputLimit = 128;
 inline constexpr std::size_t kPimDigits = 7;
 
 /// The texts of the two refusals of checkKeyInputs.
-inline constexpr std::u16string_view kTooShortMessage =
-    u"Warning:\nPassword AND Passphrase must be atleast 10 characters long.\nPlease choose a "
-    u"longer password.\nSTOPPING PROCESS NOW";
-inline constexpr std::u16string_view kPimTooSmallMessage =
-    u"Warning:\nThe PIM must be a number from 1 upwards.\nSTOPPING PROCESS NOW";
+inline constexpr crypto::UserText kTooShortMessage{TESSARN_TEXT(
+    "core",
+    "Warning:\nPassword AND Passphrase must be atleast 10 characters long.\nPlease choose a "
+    "longer password.\nSTOPPING PROCESS NOW")};
+inline constexpr crypto::UserText kPimTooSmallMessage{TESSARN_TEXT(
+    "core", "Warning:\nThe PIM must be a number from 1 upwards.\nSTOPPING PROCESS NOW")};
 /// The inputs of "Initialize Keys".
 struct KeyInputs {
     Text password;    // P, the text of I

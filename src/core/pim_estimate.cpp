@@ -1,7 +1,9 @@
 #include "core/pim_estimate.h"
 
+#include "core/convert.h"
 #include "core/progress_weights.h"
 #include "crypto/pbkdf2core.h"
+#include "i18n/translate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,29 +46,32 @@ double PimTimeEstimate::seconds(std::int32_t pim) const {
     return double(calcWork(pim)) / m_rate;
 }
 
+namespace {
+
+// The estimate as the PIM field's hint shows it, %1 the number.
+constexpr i18n::Text kBelowSeconds = TESSARN_TEXT("core", "< %1 s");
+constexpr i18n::Text kAboutSeconds = TESSARN_TEXT("core", "≈ %1 s");
+constexpr i18n::Text kAboutMinutes = TESSARN_TEXT("core", "≈ %1 min");
+constexpr i18n::Text kAboutHours = TESSARN_TEXT("core", "≈ %1 h");
+
+}  // namespace
+
 Text PimTimeEstimate::text(const Text& pim) const {
     const std::int32_t n = numberOr(pim, -1);
     if (pim.empty() || n < 0) return {};
     const double s = seconds(n);
-    if (s < 0.05) return u"< 0.1 s";
-    // Formatted by hand: the C library would follow the user's locale.
-    auto tenths = [](double v) {
-        const auto t = static_cast<long long>(std::llround(v * 10));
-        return std::to_string(t / 10) + "." + std::to_string(t % 10);
+    // Formatted by hand, with the decimal point of the language in use: the
+    // C library's would follow the locale even where the texts are English.
+    auto shown = [](i18n::Text format, const Text& value) {
+        return Text(i18n::arg(i18n::tr16(format), {value}));
     };
-    auto whole = [](double v) { return std::to_string(std::llround(v)); };
-    std::string value;
-    if (s < 9.95)
-        value = tenths(s) + " s";
-    else if (s < 119.5)
-        value = whole(s) + " s";
-    else if (s < 7170)
-        value = whole(s / 60) + " min";
-    else
-        value = tenths(s / 3600) + " h";
-    Text out = u"\u2248 ";
-    for (char ch : value) out.push_back(static_cast<char16_t>(ch));
-    return out;
+    auto tenths = [](double v) { return tenthsText(std::llround(v * 10)); };
+    auto whole = [](double v) { return IntToStr(std::llround(v)); };
+    if (s < 0.05) return shown(kBelowSeconds, tenthsText(1));
+    if (s < 9.95) return shown(kAboutSeconds, tenths(s));
+    if (s < 119.5) return shown(kAboutSeconds, whole(s));
+    if (s < 7170) return shown(kAboutMinutes, whole(s / 60));
+    return shown(kAboutHours, tenths(s / 3600));
 }
 
 }  // namespace tessarn::core

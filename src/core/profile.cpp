@@ -54,7 +54,7 @@ bool pinIterates(std::int32_t pin) {
     return profileIterations(pin) >= 1;
 }
 
-EWeakPin::EWeakPin() : crypto::ETessarn(crypto::utf16ToUtf8(Text(kPinTooSmallMessage))) {}
+EWeakPin::EWeakPin() : crypto::ETessarn(kPinTooSmallMessage.utf8()) {}
 
 Text profileRecord(const Text& password, const Text& passphrase, const Text& pim,
                    const Text& keyStyleCode) {

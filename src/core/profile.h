@@ -9,6 +9,7 @@
 #include "core/message.h"
 #include "crypto/error.h"
 #include "crypto/secure.h"
+#include "crypto/user_text.h"
 
 #include <array>
 #include <cstddef>
@@ -35,13 +36,15 @@ bool pinIterates(std::int32_t pin);
 inline constexpr std::size_t kPinDigits = 4;
 
 /// The refusal of too short a buddy-list password (10 characters or fewer).
-inline constexpr std::u16string_view kShortBuddyListPassword =
-    u"Could not add buddy to your buddylist!\nReason: The BuddyList Password is too short ";
+inline constexpr crypto::UserText kShortBuddyListPassword{TESSARN_TEXT(
+    "core",
+    "Could not add buddy to your buddylist!\nReason: The BuddyList Password is too short ")};
 bool buddyListPasswordLongEnough(const Text& password);
 
 /// The message box text of a refused PIN.
-inline constexpr std::u16string_view kPinTooSmallMessage =
-    u"Could not add buddy to your buddylist!\nReason: The Pin must be a number from 1 upwards";
+inline constexpr crypto::UserText kPinTooSmallMessage{TESSARN_TEXT(
+    "core",
+    "Could not add buddy to your buddylist!\nReason: The Pin must be a number from 1 upwards")};
 
 /// Raised by sealing under a PIN that runs no iteration.
 class EWeakPin : public crypto::ETessarn {
@@ -67,10 +70,10 @@ std::array<Text, 4> readProfileRecord(const Text& text);
 /// password and passphrase long enough for "Initialize Keys", a PIM that is
 /// a number. Anything else comes from a damaged file or wrong profile keys.
 bool couldBeSaved(const std::array<Text, 4>& record);
-inline constexpr std::u16string_view kDamagedProfileMessage =
-    u"The buddy profile could not be loaded.";
-inline constexpr std::u16string_view kDamagedProfileDetail =
-    u"The profile file is damaged, or the buddy-list password or PIN is wrong.";
+inline constexpr crypto::UserText kDamagedProfileMessage{
+    TESSARN_TEXT("core", "The buddy profile could not be loaded.")};
+inline constexpr crypto::UserText kDamagedProfileDetail{TESSARN_TEXT(
+    "core", "The profile file is damaged, or the buddy-list password or PIN is wrong.")};
 
 /// What protects a profile. The profile keys are derived with the Paranoia
 /// style and these special-character texts: the Paranoia presets, unless

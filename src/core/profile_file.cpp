@@ -18,8 +18,9 @@ namespace {
 
 using crypto::fileFailure;
 
-[[noreturn]] void notOverwritable(const std::filesystem::path& path, const char* reason) {
-    throw ENotOverwritable("Cannot write file \"" + path.string() + "\". " + reason);
+[[noreturn]] void notOverwritable(const std::filesystem::path& path, i18n::Text reason) {
+    throw ENotOverwritable(
+        crypto::fileFailureText(crypto::kWriteFileFailed, path, i18n::tr(reason)));
 }
 
 // Waits for a shared lock, looking for a cancel between tries. A file
@@ -44,12 +45,13 @@ constexpr int kMostReadAttempts = 4;
 crypto::Bytes readProfileFile(const std::filesystem::path& path) {
     for (int attempt = 1;; ++attempt) {
         const crypto::Fd fd = crypto::openForReading(path);
-        if (!fd.valid()) fileFailure("Cannot open file", path, errno);
+        if (!fd.valid()) fileFailure(crypto::kOpenFileFailed, path, errno);
         lockShared(fd);
         if (crypto::stillNamedBy(fd, path)) return crypto::readWholeOpenFile(fd, path);
         struct stat named {};
         if (::lstat(path.c_str(), &named) != 0 || attempt == kMostReadAttempts)
-            throw EFileError("Cannot open file \"" + path.string() + "\". " + kBeingWipedReason);
+            throw EFileError(crypto::fileFailureText(crypto::kOpenFileFailed, path,
+                                                     i18n::tr(kBeingWipedReason)));
     }
 }
 
@@ -101,20 +103,20 @@ void writeFileInPlace(const std::filesystem::path& path, const crypto::Bytes& by
     crypto::Fd fd(::open(
         path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
     // ENXIO: a pipe without a reader, which a blocking open would wait for.
-    if (fd.get() < 0 && errno == ENXIO) notOverwritable(path, "Not a regular file");
+    if (fd.get() < 0 && errno == ENXIO) notOverwritable(path, crypto::kNotRegularFile);
     if (fd.get() < 0 && errno == ELOOP) {
         // The name itself is a link (rather than a loop further up the path).
         struct stat link {};
         if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-            notOverwritable(path, "It is a symbolic link");
+            notOverwritable(path, TESSARN_TEXT("core", "It is a symbolic link"));
         errno = ELOOP;
     }
-    if (fd.get() < 0) fileFailure("Cannot create file", path, errno);
+    if (fd.get() < 0) fileFailure(crypto::kCreateFileFailed, path, errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) fileFailure("Cannot write file", path, errno);
-    if (S_ISDIR(st.st_mode)) fileFailure("Cannot write file", path, EISDIR);
-    if (!S_ISREG(st.st_mode)) notOverwritable(path, "Not a regular file");
-    if (st.st_nlink != 1) notOverwritable(path, "It has more than one link");
+    if (::fstat(fd.get(), &st) != 0) fileFailure(crypto::kWriteFileFailed, path, errno);
+    if (S_ISDIR(st.st_mode)) fileFailure(crypto::kWriteFileFailed, path, EISDIR);
+    if (!S_ISREG(st.st_mode)) notOverwritable(path, crypto::kNotRegularFile);
+    if (st.st_nlink != 1) notOverwritable(path, TESSARN_TEXT("core", "It has more than one link"));
     const auto oldSize = static_cast<std::size_t>(st.st_size);
     std::size_t written = 0;
     errno = 0;
@@ -125,7 +127,8 @@ void writeFileInPlace(const std::filesystem::path& path, const crypto::Bytes& by
         ok = crypto::writeAll(fd.get(), bytes.data(), n);
         written += n;
     }
-    if (!ok || ::fsync(fd.get()) != 0) fileFailure("Cannot write file", path, errno ? errno : EIO);
+    if (!ok || ::fsync(fd.get()) != 0)
+        fileFailure(crypto::kWriteFileFailed, path, errno ? errno : EIO);
 }
 
 }  // namespace tessarn::core

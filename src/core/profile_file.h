@@ -5,6 +5,7 @@
 
 #include "crypto/files.h"
 #include "crypto/secure.h"
+#include "i18n/translate.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -48,7 +49,7 @@ inline constexpr std::u16string_view kProfileSuffix = u".bddy";
 /// profile is being wiped"), never a pass half-written. The wait ends on a
 /// cancel.
 crypto::Bytes readProfileFile(const std::filesystem::path& path);
-inline constexpr const char* kBeingWipedReason = "The profile is being wiped";
+inline constexpr i18n::Text kBeingWipedReason = TESSARN_TEXT("core", "The profile is being wiped");
 
 /// Writes over the existing file from its start, in place, and flushes it.
 /// When the old file is longer than bytes, the bytes are repeated until the

@@ -2,6 +2,7 @@
 
 #include "core/profile_file.h"
 #include "crypto/operation.h"
+#include "i18n/translate.h"
 
 #include <exception>
 #include <optional>
@@ -39,10 +40,12 @@ namespace {
 // The line added to a failure that ended a wipe once it had deleted the file.
 std::string deletedAfterPassesLine(int passes) {
     if (passes == 0)
-        return "The profile file was deleted without being overwritten: its contents may "
-               "still be readable on the disk.";
-    return "The profile file was overwritten " + std::to_string(passes) + " of " +
-           std::to_string(kWipePasses) + " times, then deleted.";
+        return i18n::tr("core",
+                        "The profile file was deleted without being overwritten: its contents "
+                        "may still be readable on the disk.");
+    return i18n::arg(
+        i18n::tr("core", "The profile file was overwritten %1 of %2 times, then deleted."),
+        {std::to_string(passes), std::to_string(kWipePasses)});
 }
 
 WipeEnd endOf(crypto::WipeFile::Kind kind) {

@@ -6,6 +6,7 @@
 #include "crypto/ezrand.h"
 #include "crypto/files.h"
 #include "crypto/secure.h"
+#include "crypto/user_text.h"
 
 #include <chrono>
 #include <filesystem>
@@ -22,22 +23,25 @@ inline constexpr int kWipePasses = 250;
 inline constexpr std::chrono::milliseconds kWipePause{10};
 
 /// Shown when only the name could be deleted.
-inline constexpr std::u16string_view kNameOnlyDeletedMessage =
-    u"The profile file was not overwritten: it has other links or is no regular file.\n"
-    u"Only its name was deleted.";
-inline constexpr std::u16string_view kNotWritableNameOnlyDeletedMessage =
-    u"The profile file was not overwritten: it belongs to another user and may not be "
-    u"written.\nOnly its name was deleted.";
+inline constexpr crypto::UserText kNameOnlyDeletedMessage{
+    TESSARN_TEXT("core",
+                 "The profile file was not overwritten: it has other links or is no regular file.\n"
+                 "Only its name was deleted.")};
+inline constexpr crypto::UserText kNotWritableNameOnlyDeletedMessage{
+    TESSARN_TEXT("core",
+                 "The profile file was not overwritten: it belongs to another user and may not be "
+                 "written.\nOnly its name was deleted.")};
 /// Shown when the file this wipe found was taken by another wipe, or
 /// replaced by a newer save, before this one could lock it.
-inline constexpr std::u16string_view kWipedMeanwhileMessage =
-    u"The profile is already being wiped, or a newer profile has taken its name meanwhile: "
-    u"this wipe left it alone.";
+inline constexpr crypto::UserText kWipedMeanwhileMessage{TESSARN_TEXT(
+    "core",
+    "The profile is already being wiped, or a newer profile has taken its name meanwhile: "
+    "this wipe left it alone.")};
 /// The line of a wipe stopped after its first pass, and its status text.
-inline constexpr std::u16string_view kWipeStoppedMessage =
-    u"The profile had already been overwritten, so it has been deleted.";
-inline constexpr std::u16string_view kWipeStoppedStatus =
-    u"Wipe stopped: the profile has been deleted.";
+inline constexpr crypto::UserText kWipeStoppedMessage{
+    TESSARN_TEXT("core", "The profile had already been overwritten, so it has been deleted.")};
+inline constexpr crypto::UserText kWipeStoppedStatus{
+    TESSARN_TEXT("core", "Wipe stopped: the profile has been deleted.")};
 
 /// What a wipe does between its steps. The shipped programs use the plain
 /// one (a 10 ms pause after each pass); tests pass in one that pauses less,

@@ -1,5 +1,7 @@
 #include "crypto/blockmode.h"
 
+#include "i18n/translate.h"
+
 #include "crypto/cipher_codes.h"
 #include "crypto/eipccore.h"
 
@@ -17,13 +19,14 @@ namespace {
 
 BlockModeEngine::BlockModeEngine(Direction direction, int mode, int padding, std::size_t blockBytes)
     : m_direction(direction), m_mode(mode), m_padding(padding), m_blockBytes(blockBytes) {
-    if (mode < cmCBC || mode > cm8CFB) refuse(cipher_code::kInvalidSetting, "Invalid CipherMode.");
+    if (mode < cmCBC || mode > cm8CFB)
+        refuse(cipher_code::kInvalidSetting, i18n::tr("crypto", "Invalid CipherMode."));
     // CTS, GCM and the 8-bit feedback modes are not built; refusing them is
     // better than producing something that only resembles them.
     if (mode != cmCBC && mode != cmECB && mode != cmOFB && mode != cmCFB)
-        refuse(cipher_code::kInvalidSetting, "CipherMode not supported.");
+        refuse(cipher_code::kInvalidSetting, i18n::tr("crypto", "CipherMode not supported."));
     if (padding < pmPKCS7 || padding > pmISO10126)
-        refuse(cipher_code::kInvalidSetting, "Invalid PaddingMode.");
+        refuse(cipher_code::kInvalidSetting, i18n::tr("crypto", "Invalid PaddingMode."));
 }
 
 std::size_t BlockModeEngine::outputBound(std::size_t size, bool hexIn, bool hexOut,
@@ -104,8 +107,11 @@ void BlockModeEngine::pad(FillerGenerator& filler) {
     switch (m_padding) {
         case pmNone:
             if (r % b != 0)
-                refuse(cipher_code::kLengthNotWhole,
-                       "Length is not a multiple of InputBlockSize and Padding is set to None.");
+                refuse(
+                    cipher_code::kLengthNotWhole,
+                    i18n::tr(
+                        "crypto",
+                        "Length is not a multiple of InputBlockSize and Padding is set to None."));
             break;
         case pmPKCS7:
             m_pending.insert(m_pending.end(), p, count);
@@ -136,8 +142,10 @@ std::size_t BlockModeEngine::unpaddedSize(const Bytes& out) const {
         // (ISO 10126) or are trusted as they stand.
         const std::size_t n = out.back();
         if (n > b)
-            refuse(cipher_code::kInvalidPadding,
-                   "Invalid padding. This may be an indication that the key is incorrect.");
+            refuse(
+                cipher_code::kInvalidPadding,
+                i18n::tr("crypto",
+                         "Invalid padding. This may be an indication that the key is incorrect."));
         keep -= n;
     }
     return keep;
@@ -151,12 +159,13 @@ void BlockModeEngine::finish(FillerGenerator& filler, Bytes& out) {
         wipe(m_pending);
         return;
     }
-    static const char* const kLengthNotWhole = "Length must be a multiple of InputBlockSize.";
-    static const char* const kInputEmpty = "Input cannot be empty.";
-    if (m_bytesRead == 0) refuse(cipher_code::kInputEmpty, kInputEmpty);
-    if (m_awaitingIv) refuse(cipher_code::kLengthNotWhole, kLengthNotWhole);
-    if (m_pending.empty()) refuse(cipher_code::kInputEmpty, kInputEmpty);
-    if (m_pending.size() % b != 0) refuse(cipher_code::kLengthNotWhole, kLengthNotWhole);
+    constexpr i18n::Text kLengthNotWhole =
+        TESSARN_TEXT("crypto", "Length must be a multiple of InputBlockSize.");
+    constexpr i18n::Text kInputEmpty = TESSARN_TEXT("crypto", "Input cannot be empty.");
+    if (m_bytesRead == 0) refuse(cipher_code::kInputEmpty, i18n::tr(kInputEmpty));
+    if (m_awaitingIv) refuse(cipher_code::kLengthNotWhole, i18n::tr(kLengthNotWhole));
+    if (m_pending.empty()) refuse(cipher_code::kInputEmpty, i18n::tr(kInputEmpty));
+    if (m_pending.size() % b != 0) refuse(cipher_code::kLengthNotWhole, i18n::tr(kLengthNotWhole));
     // The last block is decrypted on its own so that only it is looked at for
     // the padding, whatever `out` held before.
     Bytes last;

@@ -6,6 +6,8 @@
 // exact rules.
 #include "crypto/cipher.h"
 
+#include "i18n/translate.h"
+
 #include "crypto/blockmode.h"
 
 #include "crypto/hex.h"
@@ -64,7 +66,8 @@ FillerGenerator g_aesFiller, g_twofishFiller, g_blowfishFiller, g_castFiller;
 bool g_aesZeroMemory = false, g_twofishZeroMemory = false, g_blowfishZeroMemory = false,
      g_castZeroMemory = false;
 
-const char* const kInvalidKeySize = "Specified key is not a valid size for this algorithm.";
+constexpr i18n::Text kInvalidKeySize =
+    TESSARN_TEXT("crypto", "Specified key is not a valid size for this algorithm.");
 
 }  // namespace
 
@@ -133,10 +136,11 @@ TipcCipher::TipcCipher(std::string className, bool& zeroMemoryFlag, const Spec& 
                 [this, &s](const std::string& v) {
                     bool ok = false;
                     const auto bits = parseInteger(v, ok);
-                    if (!ok) fail(kInvalidSettingValue, "Invalid config value.");
+                    if (!ok)
+                        fail(kInvalidSettingValue, i18n::tr("crypto", "Invalid config value."));
                     if (!s.spec.keyBitsValid(bits))
                         fail(cipher_code::kInvalidKeySize,
-                             "Key size is not valid for this algorithm.");
+                             i18n::tr("crypto", "Key size is not valid for this algorithm."));
                     s.keySizeBits = bits;
                 }});
     // The block length is a property of the cipher; the setting reports it and
@@ -147,14 +151,16 @@ TipcCipher::TipcCipher(std::string className, bool& zeroMemoryFlag, const Spec& 
                     bool ok = false;
                     const auto bits = parseInteger(v, ok);
                     if (!ok || bits != static_cast<std::int32_t>(blockBytes() * 8))
-                        fail(kInvalidSettingValue, "Block size is not valid for this algorithm.");
+                        fail(kInvalidSettingValue,
+                             i18n::tr("crypto", "Block size is not valid for this algorithm."));
                 }});
     addBooleanSetting("IncludeIV", s.includeIV);
     addSetting({"CipherMode", SettingKind::Integer, [this] { return std::to_string(m_cipherMode); },
                 [this](const std::string& v) {
                     bool ok = false;
                     const auto mode = parseInteger(v, ok);
-                    if (!ok) fail(kInvalidSettingValue, "Invalid config value.");
+                    if (!ok)
+                        fail(kInvalidSettingValue, i18n::tr("crypto", "Invalid config value."));
                     m_cipherMode = mode;
                 }});
     addTextSetting("AdditionalAuthData", s.additionalAuthData);
@@ -222,7 +228,7 @@ void TipcCipher::guarded(std::unique_ptr<Operation>& op, Step step) {
         fail(e.Code, e.description());
     } catch (const std::bad_alloc&) {
         op.reset();
-        fail(kOutOfMemory, "Out of memory.");
+        fail(kOutOfMemory, i18n::tr("crypto", "Out of memory."));
     } catch (...) {
         op.reset();
         throw;
@@ -353,27 +359,28 @@ bool TipcCipher::keyAccepted(std::size_t keyBytes) const {
 void TipcCipher::keyOperation(BlockModeEngine& engine, Bytes& out) {
     const Impl& s = *m_impl;
     if (!m_keyPassword.empty()) deriveKey();
-    if (m_key.empty()) fail(cipher_code::kNoKey, "No Key specified.");
-    if (!keyAccepted(m_key.size())) fail(cipher_code::kInvalidKeySize, kInvalidKeySize);
+    if (m_key.empty()) fail(cipher_code::kNoKey, i18n::tr("crypto", "No Key specified."));
+    if (!keyAccepted(m_key.size())) fail(cipher_code::kInvalidKeySize, i18n::tr(kInvalidKeySize));
     const bool decrypting = !engine.encrypting();
     if (engine.usesIv()) {
         if (decrypting && s.includeIV) {
             engine.takeIvFromInput();
         } else {
             if (m_iv.empty()) {
-                if (decrypting) fail(cipher_code::kNoIv, "IV must be specified.");
+                if (decrypting)
+                    fail(cipher_code::kNoIv, i18n::tr("crypto", "IV must be specified."));
                 drawIv();
             }
             if (m_iv.size() != blockBytes())
                 fail(cipher_code::kInvalidIvSize,
-                     "Specified IV is not a valid size for this algorithm.");
+                     i18n::tr("crypto", "Specified IV is not a valid size for this algorithm."));
             engine.setIv(m_iv);
         }
     }
     try {
         engine.setKey(m_key, s.spec.makeEncryption, s.spec.makeDecryption);
     } catch (const CryptoPP::InvalidKeyLength&) {
-        fail(cipher_code::kInvalidKeySize, kInvalidKeySize);
+        fail(cipher_code::kInvalidKeySize, i18n::tr(kInvalidKeySize));
     }
     if (!decrypting && s.includeIV && engine.usesIv()) appendBytes(out, m_iv.data(), m_iv.size());
 }
@@ -421,12 +428,14 @@ TipcCipher::Stream& TipcCipher::Stream::operator=(Stream&&) noexcept = default;
 TipcCipher::Stream::~Stream() = default;
 
 void TipcCipher::Stream::put(const std::uint8_t* data, std::size_t size, Bytes& out) {
-    if (!m_op) m_owner->fail(cipher_code::kInvalidSetting, "The stream has ended.");
+    if (!m_op)
+        m_owner->fail(cipher_code::kInvalidSetting, i18n::tr("crypto", "The stream has ended."));
     m_owner->guarded(m_op, [&] { m_owner->pass(*m_op, data, size, false, out); });
 }
 
 void TipcCipher::Stream::end(Bytes& out) {
-    if (!m_op) m_owner->fail(cipher_code::kInvalidSetting, "The stream has ended.");
+    if (!m_op)
+        m_owner->fail(cipher_code::kInvalidSetting, i18n::tr("crypto", "The stream has ended."));
     m_owner->guarded(m_op, [&] {
         m_owner->pass(*m_op, nullptr, 0, true, out);
         m_op.reset();

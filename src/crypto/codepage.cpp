@@ -1,5 +1,7 @@
 #include "crypto/codepage.h"
 
+#include "i18n/translate.h"
+
 #include "crypto/eipccore.h"
 
 #include <iconv.h>
@@ -125,7 +127,8 @@ void checkCodePage(int codePage) {
     if (codePage == kAnsiCodePage || codePage == 1252) return;
     if (codePage > 0 && iconvOpenable(codePage)) return;
     throw EIPCCore(kInvalidSettingValue,
-                   "Code page " + std::to_string(codePage) + " is not supported.");
+                   i18n::arg(i18n::tr("crypto", "Code page %1 is not supported."),
+                             {std::to_string(codePage)}));
 }
 
 std::size_t componentTextLength(const Text& text) {

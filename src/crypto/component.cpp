@@ -1,5 +1,7 @@
 #include "crypto/component.h"
 
+#include "i18n/translate.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -53,29 +55,28 @@ TipcComponent::TipcComponent(std::string className, bool& zeroMemoryFlag)
 
 void TipcComponent::addCommonSettings() {
     auto integer = [this](const std::string& name, std::int32_t& target) {
-        m_commonSettings.push_back({name, SettingKind::Integer,
-                                    [&target] { return std::to_string(target); },
-                                    [this, &target](const std::string& v) {
-                                        bool ok = false;
-                                        const auto n = parseInteger(v, ok);
-                                        if (!ok)
-                                            fail(kInvalidSettingValue, "Invalid config value.");
-                                        target = n;
-                                    }});
+        m_commonSettings.push_back(
+            {name, SettingKind::Integer, [&target] { return std::to_string(target); },
+             [this, &target](const std::string& v) {
+                 bool ok = false;
+                 const auto n = parseInteger(v, ok);
+                 if (!ok) fail(kInvalidSettingValue, i18n::tr("crypto", "Invalid config value."));
+                 target = n;
+             }});
     };
-    m_commonSettings.push_back({"CodePage", SettingKind::Integer,
-                                [this] { return std::to_string(m_codePage); },
-                                [this](const std::string& v) {
-                                    bool ok = false;
-                                    const auto n = parseInteger(v, ok);
-                                    if (!ok) fail(kInvalidSettingValue, "Invalid config value.");
-                                    try {
-                                        checkCodePage(n);
-                                    } catch (const EIPCCore& e) {
-                                        fail(e.Code, e.description());
-                                    }
-                                    m_codePage = n;
-                                }});
+    m_commonSettings.push_back(
+        {"CodePage", SettingKind::Integer, [this] { return std::to_string(m_codePage); },
+         [this](const std::string& v) {
+             bool ok = false;
+             const auto n = parseInteger(v, ok);
+             if (!ok) fail(kInvalidSettingValue, i18n::tr("crypto", "Invalid config value."));
+             try {
+                 checkCodePage(n);
+             } catch (const EIPCCore& e) {
+                 fail(e.Code, e.description());
+             }
+             m_codePage = n;
+         }});
     integer("CharsetMode", m_charsetMode);
     m_commonSettings.push_back({"LogDebugFile", SettingKind::String, nullptr, nullptr,
                                 [this] { return secure(m_logDebugFile); },
@@ -93,7 +94,8 @@ void TipcComponent::addIntegerSetting(const std::string& name, std::int32_t& tar
                 [this, &target](const std::string& v) {
                     bool ok = false;
                     const auto n = parseInteger(v, ok);
-                    if (!ok) fail(kInvalidSettingValue, "Invalid config value.");
+                    if (!ok)
+                        fail(kInvalidSettingValue, i18n::tr("crypto", "Invalid config value."));
                     target = n;
                 }});
 }
@@ -165,7 +167,7 @@ SecureString TipcComponent::runConfig(const SecureString& argument) {
     // A query-only setting cannot take a value, but LastError accepts and ignores one.
     if (!setting ||
         (isSet && setting->kind == SettingKind::QueryOnly && setting->name != "LastError"))
-        fail(kUnknownSetting, "Unknown config setting.");
+        fail(kUnknownSetting, i18n::tr("crypto", "Unknown config setting."));
     if (!isSet) {
         if (setting->getText) return setting->getText();
         const std::string value = setting->get();

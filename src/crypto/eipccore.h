@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crypto/error.h"
+#include "i18n/translate.h"
 
 #include <stdexcept>
 #include <string>
@@ -26,7 +27,7 @@ private:
 class EOutOfMemory : public ETessarn {
 public:
     explicit EOutOfMemory(const std::string& className)
-        : ETessarn("Error initializing " + className + ".") {}
+        : ETessarn(i18n::arg(i18n::tr("crypto", "Error initializing %1."), {className})) {}
 };
 
 // Codes shared by every component.

@@ -3,7 +3,6 @@
 // line prints it, both through core/errors.h.
 #pragma once
 
-#include <cstdio>
 #include <new>
 #include <stdexcept>
 
@@ -19,10 +18,9 @@ public:
 /// stretching"). Nothing is allocated for it: memory has just run out.
 class ENoMemory : public std::bad_alloc {
 public:
-    /// `step` names what needed the memory ("reading the input").
-    explicit ENoMemory(const char* step) noexcept {
-        std::snprintf(m_text, sizeof m_text, "not enough memory for %s", step);
-    }
+    /// `step` names what needed the memory ("reading the input"), in the
+    /// language in use.
+    explicit ENoMemory(const char* step) noexcept;
     const char* what() const noexcept override { return m_text; }
 
 private:

@@ -12,6 +12,8 @@
 // some other generator under their name.
 #include "crypto/ezrand.h"
 
+#include "i18n/translate.h"
+
 #include <chrono>
 #include <string>
 
@@ -120,7 +122,8 @@ TipcEzRand::TipcEzRand() try : TipcComponent("TipcEzRand", g_ezRandZeroMemory) {
                 [this](const std::string& v) {
                     bool ok = false;
                     const auto n = parseInteger(v, ok);
-                    if (!ok || n != 0) fail(kInvalidSettingValue, "Invalid config value.");
+                    if (!ok || n != 0)
+                        fail(kInvalidSettingValue, i18n::tr("crypto", "Invalid config value."));
                     m_outputEncoding = n;
                 }});
 } catch (const std::bad_alloc&) {
@@ -141,9 +144,9 @@ void TipcEzRand::setSeed(const Text& seed) {
 
 void TipcEzRand::seedIfNeeded() {
     if (m_seeded) return;
-    if (m_min >= m_max) fail(105, "Min must be less than max.");
+    if (m_min >= m_max) fail(105, i18n::tr("crypto", "Min must be less than max."));
     if (m_seed.empty()) m_seed = crypto::toBytes(std::to_string(utcMillisecondsLow32()));
-    if (m_algorithm != raISAAC) fail(101, "Unsupported algorithm");
+    if (m_algorithm != raISAAC) fail(101, i18n::tr("crypto", "Unsupported algorithm"));
     m_isaac =
         std::make_unique<IsaacGenerator>(IsaacGenerator::fromBytes(m_seed.data(), m_seed.size()));
     m_seeded = true;
@@ -151,7 +154,8 @@ void TipcEzRand::seedIfNeeded() {
 
 void TipcEzRand::GetNextBytes() {
     wipe(m_randBytes);
-    if (m_randBytesLength < 0) fail(105, "RandBytesLength must not be negative.");
+    if (m_randBytesLength < 0)
+        fail(105, i18n::tr("crypto", "RandBytesLength must not be negative."));
     try {
         seedIfNeeded();
         m_randBytes.resize(static_cast<std::size_t>(m_randBytesLength));
@@ -162,7 +166,7 @@ void TipcEzRand::GetNextBytes() {
         }
     } catch (const std::bad_alloc&) {
         wipe(m_randBytes);
-        fail(kOutOfMemory, "Out of memory.");
+        fail(kOutOfMemory, i18n::tr("crypto", "Out of memory."));
     }
 }
 
@@ -170,7 +174,7 @@ void TipcEzRand::GetNextBytes() {
 // of the range size below 2^32 are drawn again, so no value is favoured.
 void TipcEzRand::GetNextInt() {
     seedIfNeeded();
-    if (m_min >= m_max) fail(105, "Min must be less than max.");
+    if (m_min >= m_max) fail(105, i18n::tr("crypto", "Min must be less than max."));
     const std::uint64_t span =
         static_cast<std::uint64_t>(static_cast<std::int64_t>(m_max) - m_min) + 1;
     const std::uint64_t limit = (std::uint64_t{1} << 32) - (std::uint64_t{1} << 32) % span;

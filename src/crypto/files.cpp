@@ -16,8 +16,13 @@
 
 namespace tessarn::crypto {
 
-void fileFailure(const char* what, const std::filesystem::path& path, int error) {
-    throw EFileError(std::string(what) + " \"" + path.string() + "\". " + std::strerror(error));
+std::string fileFailureText(i18n::Text action, const std::filesystem::path& path,
+                            std::string_view reason) {
+    return i18n::arg(i18n::tr(action), {path.string(), reason});
+}
+
+void fileFailure(i18n::Text action, const std::filesystem::path& path, int error) {
+    throw EFileError(fileFailureText(action, path, std::strerror(error)));
 }
 
 Fd::~Fd() {
@@ -86,9 +91,10 @@ namespace {
 
 // Regular files only; a folder, pipe or device in their place is refused
 // rather than read (a pipe would wait for its other end).
-[[noreturn]] void notRegularFile(const char* what, const std::filesystem::path& path, mode_t mode) {
-    if (S_ISDIR(mode)) fileFailure(what, path, EISDIR);
-    throw EFileError(std::string(what) + " \"" + path.string() + "\". Not a regular file");
+[[noreturn]] void notRegularFile(i18n::Text action, const std::filesystem::path& path,
+                                 mode_t mode) {
+    if (S_ISDIR(mode)) fileFailure(action, path, EISDIR);
+    throw EFileError(fileFailureText(action, path, i18n::tr(kNotRegularFile)));
 }
 
 // ".NAME.<n>.tmp" beside NAME, n a random 64-bit number in decimal; a wipe
@@ -214,7 +220,7 @@ Fd createLockedTemporary(const std::filesystem::path& path, std::filesystem::pat
     for (int attempt = 1;; ++attempt) {
         tmp = temporaryName(path);
         Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (fd.get() < 0) fileFailure("Cannot create file", path, errno);
+        if (fd.get() < 0) fileFailure(kCreateFileFailed, path, errno);
         struct stat held {
         }, named{};
         const bool locked = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
@@ -224,7 +230,7 @@ Fd createLockedTemporary(const std::filesystem::path& path, std::filesystem::pat
             return fd;
         // Taken by a clean-up: that clean-up removes it (or has done so).
         if (attempt == kMostCreateAttempts)
-            fileFailure("Cannot create file", path, locked ? ENOENT : lockError);
+            fileFailure(kCreateFileFailed, path, locked ? ENOENT : lockError);
     }
 }
 
@@ -236,15 +242,15 @@ void writeFileReplacing(const std::filesystem::path& path, const crypto::Bytes& 
     std::filesystem::path tmp;
     // Locked until the rename is done: a later save leaves this file alone.
     const Fd fd = createLockedTemporary(path, tmp);
-    auto fail = [&](const char* what, int error) {
+    auto fail = [&](i18n::Text action, int error) {
         ::unlink(tmp.c_str());
         syncFolder(path.parent_path());
-        fileFailure(what, path, error);
+        fileFailure(action, path, error);
     };
     errno = 0;
     if (!writeAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0)
-        fail("Cannot write file", errno ? errno : EIO);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) fail("Cannot create file", errno);
+        fail(kWriteFileFailed, errno ? errno : EIO);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) fail(kCreateFileFailed, errno);
     syncFolder(path.parent_path());
 }
 
@@ -274,9 +280,9 @@ void checkFolderOf(const std::filesystem::path& path) {
     if (::stat(name, &st) != 0) {
         const int error = errno;
         if (error == ENOENT && ::lstat(name, &st) != 0 && errno == ENOENT) return;
-        fileFailure("Cannot create file", path, error);
+        fileFailure(kCreateFileFailed, path, error);
     }
-    if (!S_ISDIR(st.st_mode)) fileFailure("Cannot create file", path, ENOTDIR);
+    if (!S_ISDIR(st.st_mode)) fileFailure(kCreateFileFailed, path, ENOTDIR);
 }
 
 // Renames from to to unless to exists; false when it does (or the rename
@@ -301,11 +307,11 @@ std::optional<WipeFile> WipeFile::take(const std::filesystem::path& path, WipeOb
     for (int attempt = 0; attempt < kMostTakeAttempts; ++attempt) {
         struct stat named {};
         if (::lstat(path.c_str(), &named) != 0) {
-            if (errno != ENOENT) fileFailure("Cannot create file", path, errno);
+            if (errno != ENOENT) fileFailure(kCreateFileFailed, path, errno);
             checkFolderOf(path);
             return std::nullopt;
         }
-        if (S_ISDIR(named.st_mode)) fileFailure("Cannot write file", path, EISDIR);
+        if (S_ISDIR(named.st_mode)) fileFailure(kWriteFileFailed, path, EISDIR);
         WipeFile w;
         w.m_path = path;
         w.m_wipePath = wipeName(path);
@@ -325,15 +331,15 @@ std::optional<WipeFile> WipeFile::take(const std::filesystem::path& path, WipeOb
         // and writable, as the owner may; another user's file stays as it is
         // and only its name goes. Any other failure (too many open files,
         // no memory, an I/O error) leaves everything where it is.
-        if (errno != EACCES) fileFailure("Cannot open file", path, errno);
+        if (errno != EACCES) fileFailure(kOpenFileFailed, path, errno);
         if (named.st_uid != ::geteuid()) {
             w.takeFromName(named, Kind::NotWritable, observer);
             return w;
         }
         if (::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0)
-            fileFailure("Cannot open file", path, errno);
+            fileFailure(kOpenFileFailed, path, errno);
     }
-    fileFailure("Cannot delete file", path, EAGAIN);
+    fileFailure(kDeleteFileFailed, path, EAGAIN);
 }
 
 void WipeFile::takeOpened(WipeObserver* observer) {
@@ -342,10 +348,10 @@ void WipeFile::takeOpened(WipeObserver* observer) {
     // clean-up of stale wipe files never takes it, a reader waits, and of
     // two wipes of one name the second waits here for the first.
     while (::flock(m_fd.get(), LOCK_EX) != 0)
-        if (errno != EINTR) fileFailure("Cannot open file", m_path, errno);
+        if (errno != EINTR) fileFailure(kOpenFileFailed, m_path, errno);
     if (observer) observer->reached(WipeStep::Locked);
     struct stat held {};
-    if (::fstat(m_fd.get(), &held) != 0) fileFailure("Cannot open file", m_path, errno);
+    if (::fstat(m_fd.get(), &held) != 0) fileFailure(kOpenFileFailed, m_path, errno);
     // While this wipe waited, another took the file, or a newer save put a
     // new file at the name: neither is this wipe's to touch.
     if (!stillNamedBy(m_fd, m_path)) return leave();
@@ -355,7 +361,7 @@ void WipeFile::takeOpened(WipeObserver* observer) {
     openForWriting(held);
     if (!m_writeFd.valid() && errno == EACCES && held.st_uid != ::geteuid())
         return takeFromName(held, Kind::NotWritable, observer);
-    if (!m_writeFd.valid()) fileFailure("Cannot write file", m_path, errno);
+    if (!m_writeFd.valid()) fileFailure(kWriteFileFailed, m_path, errno);
     takeFromName(held, Kind::Overwritable, observer);
 }
 
@@ -393,7 +399,7 @@ void WipeFile::leave() noexcept {
 bool WipeFile::renameAway(const struct stat& expected) {
     if (::rename(m_path.c_str(), m_wipePath.c_str()) != 0) {
         if (errno == ENOENT) return false;  // gone meanwhile
-        fileFailure("Cannot delete file", m_path, errno);
+        fileFailure(kDeleteFileFailed, m_path, errno);
     }
     struct stat moved {};
     if (::lstat(m_wipePath.c_str(), &moved) == 0 && sameFile(moved, expected)) return true;
@@ -411,15 +417,16 @@ bool WipeFile::renameAway(const struct stat& expected) {
 
 void WipeFile::overwrite(const crypto::Bytes& bytes) {
     if (m_kind != Kind::Overwritable)
-        throw EFileError("Cannot write file \"" + m_path.string() + "\". It cannot be overwritten");
+        throw EFileError(fileFailureText(kWriteFileFailed, m_path,
+                                         i18n::tr("crypto", "It cannot be overwritten")));
     if (bytes.empty()) return;
     if (!overwriteWhole(m_writeFd.get(), bytes, m_oldSize))
-        fileFailure("Cannot write file", m_path, errno ? errno : EIO);
+        fileFailure(kWriteFileFailed, m_path, errno ? errno : EIO);
 }
 
 void WipeFile::remove() {
     if (m_kind == Kind::Superseded) return;
-    if (::unlink(m_wipePath.c_str()) != 0) fileFailure("Cannot delete file", m_path, errno);
+    if (::unlink(m_wipePath.c_str()) != 0) fileFailure(kDeleteFileFailed, m_path, errno);
     m_writeFd = Fd();
     m_fd = Fd();
     syncFolder(m_path.parent_path());
@@ -489,25 +496,25 @@ bool readableByOthers(const std::filesystem::path& folder) {
 
 crypto::Bytes readWholeFile(const std::filesystem::path& path, std::uintmax_t maxSize) {
     Fd fd = openForReading(path);
-    if (!fd.valid()) fileFailure("Cannot open file", path, errno);
+    if (!fd.valid()) fileFailure(kOpenFileFailed, path, errno);
     return readWholeOpenFile(fd, path, maxSize);
 }
 
 crypto::Bytes readWholeOpenFile(const Fd& fd, const std::filesystem::path& path,
                                 std::uintmax_t maxSize) {
     struct stat st {};
-    if (!statusOf(fd, st)) fileFailure("Cannot open file", path, errno);
-    if (!S_ISREG(st.st_mode)) notRegularFile("Cannot open file", path, st.st_mode);
+    if (!statusOf(fd, st)) fileFailure(kOpenFileFailed, path, errno);
+    if (!S_ISREG(st.st_mode)) notRegularFile(kOpenFileFailed, path, st.st_mode);
     if (static_cast<std::uintmax_t>(st.st_size) > maxSize)
-        fileFailure("Cannot read file", path, EFBIG);
+        fileFailure(kReadFileFailed, path, EFBIG);
     crypto::Bytes out;
     std::uint8_t buffer[65536];
     for (;;) {
         const ssize_t n = readSome(fd.get(), buffer, sizeof buffer);
-        if (n < 0) fileFailure("Cannot read file", path, errno);
+        if (n < 0) fileFailure(kReadFileFailed, path, errno);
         if (n == 0) break;
         if (out.size() + static_cast<std::size_t>(n) > maxSize)
-            fileFailure("Cannot read file", path, EFBIG);
+            fileFailure(kReadFileFailed, path, EFBIG);
         crypto::appendBytes(out, buffer, static_cast<std::size_t>(n));
     }
     crypto::wipe(buffer);

@@ -7,6 +7,7 @@
 
 #include "crypto/error.h"
 #include "crypto/secure.h"
+#include "i18n/translate.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,7 +31,23 @@ public:
     using ETessarn::ETessarn;
 };
 
-[[noreturn]] void fileFailure(const char* what, const std::filesystem::path& path, int error);
+/// The sentences of a failed file access: %1 the file, %2 the reason.
+inline constexpr i18n::Text kCreateFileFailed =
+    TESSARN_TEXT("crypto", "Cannot create file \"%1\". %2");
+inline constexpr i18n::Text kOpenFileFailed = TESSARN_TEXT("crypto", "Cannot open file \"%1\". %2");
+inline constexpr i18n::Text kReadFileFailed = TESSARN_TEXT("crypto", "Cannot read file \"%1\". %2");
+inline constexpr i18n::Text kWriteFileFailed =
+    TESSARN_TEXT("crypto", "Cannot write file \"%1\". %2");
+inline constexpr i18n::Text kDeleteFileFailed =
+    TESSARN_TEXT("crypto", "Cannot delete file \"%1\". %2");
+/// The reason when a folder, pipe or device stands where a file should.
+inline constexpr i18n::Text kNotRegularFile = TESSARN_TEXT("crypto", "Not a regular file");
+
+/// The message of a failed access, in the language in use: the sentence
+/// with the file and the reason (the system's words for an errno, or ours).
+std::string fileFailureText(i18n::Text action, const std::filesystem::path& path,
+                            std::string_view reason);
+[[noreturn]] void fileFailure(i18n::Text action, const std::filesystem::path& path, int error);
 
 class Fd {
 public:

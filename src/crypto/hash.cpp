@@ -1,6 +1,8 @@
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include "crypto/hash.h"
 
+#include "i18n/translate.h"
+
 #include "crypto/detail/keccak_sponge.h"
 #include "crypto/detail/sha512_t.h"
 #include "crypto/files.h"
@@ -122,12 +124,12 @@ TipcHash::~TipcHash() = default;
 
 void TipcHash::setAlgorithm(int algorithm) {
     if (algorithm < 0 || algorithm >= kHashAlgorithmCount)
-        fail(kUnsupportedAlgorithm, "Unsupported algorithm");
+        fail(kUnsupportedAlgorithm, i18n::tr("crypto", "Unsupported algorithm"));
     m_algorithm = algorithm;
     try {
         startEngine();
     } catch (const std::bad_alloc&) {
-        fail(kOutOfMemory, "Out of memory.");
+        fail(kOutOfMemory, i18n::tr("crypto", "Out of memory."));
     }
 }
 
@@ -278,7 +280,7 @@ void TipcHash::ComputeHash() {
         const crypto::Fd file = crypto::openForReading(path);
         struct stat st {};
         if (!file.valid() || !crypto::statusOf(file, st) || !S_ISREG(st.st_mode))
-            fail(kCannotOpenFile, "Cannot open input file.");
+            fail(kCannotOpenFile, i18n::tr("crypto", "Cannot open input file."));
         const auto total = static_cast<std::uint64_t>(st.st_size);
         Bytes block(kBlockSize);
         std::uint64_t processed = 0;
@@ -286,7 +288,7 @@ void TipcHash::ComputeHash() {
             const ssize_t got = crypto::readSome(file.get(), block.data(), block.size());
             if (got < 0) {
                 startEngine();
-                fail(kCannotReadFile, "Cannot read input file.");
+                fail(kCannotReadFile, i18n::tr("crypto", "Cannot read input file."));
             }
             if (got == 0) break;
             const auto n = static_cast<std::size_t>(got);
@@ -302,7 +304,7 @@ void TipcHash::ComputeHash() {
     } catch (const std::bad_alloc&) {
         wipe(m_hashValue);
         startEngine();
-        fail(kOutOfMemory, "Out of memory.");
+        fail(kOutOfMemory, i18n::tr("crypto", "Out of memory."));
     }
 }
 
@@ -313,7 +315,7 @@ void TipcHash::HashBlock(const Text& block, bool isLast) {
     } catch (const std::bad_alloc&) {
         wipe(m_hashValue);
         startEngine();
-        fail(kOutOfMemory, "Out of memory.");
+        fail(kOutOfMemory, i18n::tr("crypto", "Out of memory."));
     }
 }
 

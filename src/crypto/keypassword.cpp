@@ -1,6 +1,8 @@
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include "crypto/keypassword.h"
 
+#include "i18n/translate.h"
+
 #include "crypto/cipher_codes.h"
 #include "crypto/eipccore.h"
 #include "crypto/hex.h"
@@ -33,7 +35,8 @@ bool contains(const std::string& s, const char* part) {
 }
 
 [[noreturn]] void refuseAlgorithm() {
-    throw EIPCCore(cipher_code::kInvalidSetting, "Invalid KeyPasswordAlgorithm.");
+    throw EIPCCore(cipher_code::kInvalidSetting,
+                   i18n::tr("crypto", "Invalid KeyPasswordAlgorithm."));
 }
 
 bool accepted(const std::string& algorithm) {
@@ -103,7 +106,8 @@ Bytes pbkdf2(const std::string& name, const Bytes& password, const Bytes& salt,
                                     [&](const Named& n) { return contains(name, n.name); });
     // Unreachable after the acceptance check, which admits only these names.
     if (found == std::end(kOrder)) refuseAlgorithm();
-    if (size > 29 * digestSize(found->digest)) throw EIPCCore(kOutOfMemory, "Out of memory.");
+    if (size > 29 * digestSize(found->digest))
+        throw EIPCCore(kOutOfMemory, i18n::tr("crypto", "Out of memory."));
     return pbkdf2Hmac(found->digest, password, salt, iterations, size);
 }
 

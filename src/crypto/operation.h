@@ -5,6 +5,7 @@
 
 #include "crypto/error.h"
 #include "crypto/secure.h"
+#include "i18n/translate.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,9 +40,9 @@ public:
 /// that keeps its changes, with a line that says what happened.
 class ECancelled : public ETessarn {
 public:
-    ECancelled() : ETessarn("Operation cancelled.") {}
+    ECancelled() : ETessarn(i18n::tr("crypto", "Operation cancelled.")) {}
     ECancelled(Text detail, bool keepsChanges)
-        : ETessarn("Operation cancelled."),
+        : ETessarn(i18n::tr("crypto", "Operation cancelled.")),
           m_detail(std::move(detail)),
           m_keepsChanges(keepsChanges) {}
     const Text& detail() const { return m_detail; }

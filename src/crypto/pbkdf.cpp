@@ -1,6 +1,8 @@
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include "crypto/pbkdf.h"
 
+#include "i18n/translate.h"
+
 #include "crypto/hex.h"
 #include "crypto/pbkdf2core.h"
 
@@ -74,23 +76,28 @@ Text TipcPBKDF::Key() const {
 }
 
 void TipcPBKDF::CreateKey() {
-    if (m_password.empty()) fail(kNoPassword, "No password specified.");
+    if (m_password.empty()) fail(kNoPassword, i18n::tr("crypto", "No password specified."));
     if (m_keyLength < 1 || m_keyLength % 8 != 0)
-        fail(kInvalidKeyLength, "Invalid key length, the value must be divisible by 8.");
+        fail(kInvalidKeyLength,
+             i18n::tr("crypto", "Invalid key length, the value must be divisible by 8."));
     const std::size_t keyBytes = static_cast<std::size_t>(m_keyLength) / 8;
     // Any Version other than vPBKDF1 is taken as PBKDF2.
     const bool v1 = m_version == vPBKDF1;
     Digest digest = Digest::SHA1;
     if (v1) {
-        if (!isPbkdf1Digest(m_algorithm)) fail(kInvalidHash, "Invalid hash algorithm for PBKDF1.");
+        if (!isPbkdf1Digest(m_algorithm))
+            fail(kInvalidHash, i18n::tr("crypto", "Invalid hash algorithm for PBKDF1."));
         if (m_algorithm != pbSHA1 && m_keyLength > 128)
-            fail(kInvalidKeyLength, "Invalid key length, the maximum value is 128.");
+            fail(kInvalidKeyLength,
+                 i18n::tr("crypto", "Invalid key length, the maximum value is 128."));
         if (m_algorithm == pbSHA1 && m_keyLength > 160)
-            fail(kInvalidKeyLength, "Invalid key length, the maximum value is 160.");
+            fail(kInvalidKeyLength,
+                 i18n::tr("crypto", "Invalid key length, the maximum value is 160."));
     } else {
         if (!pbkdf2Digest(m_algorithm, digest))
-            fail(kInvalidHash, "Invalid hash algorithm for PBKDF2.");
-        if (keyBytes > kMaxBlocks * digestSize(digest)) fail(kOutOfMemory, "Out of memory.");
+            fail(kInvalidHash, i18n::tr("crypto", "Invalid hash algorithm for PBKDF2."));
+        if (keyBytes > kMaxBlocks * digestSize(digest))
+            fail(kOutOfMemory, i18n::tr("crypto", "Out of memory."));
     }
 
     // Into a new buffer first: a derivation that fails or is cancelled leaves the old key.
@@ -105,7 +112,7 @@ void TipcPBKDF::CreateKey() {
         }
         m_key.swap(key);
     } catch (const std::bad_alloc&) {
-        fail(kOutOfMemory, "Out of memory.");
+        fail(kOutOfMemory, i18n::tr("crypto", "Out of memory."));
     }
 }
 

@@ -238,7 +238,7 @@ TEST(CoreErrors, EveryFailureHasAText) {
               u"'x' is no number");
     EXPECT_EQ(core::errorText(std::make_exception_ptr(std::length_error("too long"))), u"too long");
     EXPECT_EQ(core::errorText(std::make_exception_ptr(42)), Text(core::kUnknownFailure));
-    EXPECT_FALSE(core::kUnknownFailure.empty());
+    EXPECT_FALSE(std::u16string_view(core::kUnknownFailure).empty());
 }
 
 // The system's failures share one base.
