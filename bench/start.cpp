@@ -137,7 +137,8 @@ std::optional<Start> startOnce(MapWatch& watch, std::vector<std::string> args) {
     fs::permissions(home / "runtime", fs::perms::owner_all);
     std::vector<std::string> env = {
         "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-        "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=xcb"};
+        "XDG_DATA_HOME=" + (home / "data").string(),
+        "XDG_RUNTIME_DIR=" + (home / "runtime").string(), "QT_QPA_PLATFORM=xcb"};
     for (char** e = environ; *e; ++e) {
         const std::string kept = *e;
         if (kept.rfind("DISPLAY=", 0) == 0 || kept.rfind("PATH=", 0) == 0 ||
