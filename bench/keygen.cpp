@@ -11,6 +11,7 @@
 #include "core/pim_estimate.h"
 #include "crypto/cores.h"
 #include "crypto/pbkdf2core.h"
+#include "figures.h"
 #include "support/headless.h"
 
 #include <benchmark/benchmark.h>
@@ -169,6 +170,7 @@ BENCHMARK(BM_PimTimeEstimateCalibration)
 }  // namespace
 
 int main(int argc, char** argv) {
+    tessarn::bench::takeFiguresOption(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -188,6 +190,9 @@ int main(int argc, char** argv) {
             "(median of %zu pairs)\n",
             pim, median.run, median.pbkdf, ratio, kTarget, ratio <= kTarget ? "met" : "MISSED",
             median.run / pim / perIteration, kIterationsPerPim, pairs.size());
+        tessarn::bench::figure(
+            "Initialize Keys (Paranoia) / its PBKDF2 iterations alone, PIM " + std::to_string(pim),
+            ratio, tessarn::bench::Target::atMost(kTarget));
     }
     std::printf("\nThe PIM estimate against the run (estimate / run; 1.00 is exact):\n");
     for (const EstimateRow& r : g_estimates)
@@ -207,5 +212,7 @@ int main(int argc, char** argv) {
             "of %zu runs\n",
             name.c_str(), median * 1e3, median / kCalibrationLimit, worst * 1e3,
             worst / kCalibrationLimit, times.size());
+        tessarn::bench::figure("PIM estimate calibration (" + name + "), worst / its limit",
+                               worst / kCalibrationLimit, tessarn::bench::Target::atMost(1));
     }
 }
