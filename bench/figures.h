@@ -54,9 +54,9 @@ inline void figure(const std::string& what, double value, Target target, const c
     if (!figureLinesWanted()) return;
     char bound[64] = "";
     if (target.kind == Target::Kind::AtMost)
-        std::snprintf(bound, sizeof bound, "<= %.*f%s", digits > 2 ? 2 : digits, target.high, unit);
+        std::snprintf(bound, sizeof bound, "<= %g%s", target.high, unit);
     else if (target.kind == Target::Kind::Between)
-        std::snprintf(bound, sizeof bound, "%.2f to %.2f%s", target.low, target.high, unit);
+        std::snprintf(bound, sizeof bound, "%g to %g%s", target.low, target.high, unit);
     const char* verdict = target.kind == Target::Kind::None ? ""
                           : target.met(value)               ? "met"
                                                             : "missed";
