@@ -99,9 +99,8 @@ void BM_InitializeKeys(benchmark::State& state) {
     }
 }
 // The two smaller PIMs in many short pairs: their medians are the steadiest
-// figures on a shared machine (the median of five pairs of 0.06 s moved with
-// its noise by more than a tenth); the largest shows the same ratio at a PIM
-// users choose.
+// figures on a shared machine (a median of a few short pairs moves with its
+// noise); the largest shows the same ratio at a PIM users choose.
 BENCHMARK(BM_InitializeKeys)
     ->Arg(2500)
     ->Arg(25000)
