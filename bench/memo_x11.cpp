@@ -135,6 +135,7 @@ int fail(const char* what) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
+    tessarn::bench::takeFiguresOption(argc, argv);
     QApplication app(argc, argv);
     tessarn::app::Unit1 unit;
     QtFrontEnd fe(tessarn::app::initialWindowState(
