@@ -21,6 +21,7 @@
 #include "crypto/codepage.h"
 #include "crypto/hex.h"
 #include "crypto/pbkdf2core.h"
+#include "figures.h"
 #include "press_window.h"
 #include "support/headless.h"
 
@@ -99,6 +100,8 @@ void printPeak(const char* what, double kib, double base, const char* baseName, 
     const double ratio = kib * 1024.0 / base;
     std::printf("  %-34s peak %8.1f MB = %5.2f x %-17s (target <= %4.1f x: %s)\n", what,
                 kib * 1024.0 / 1e6, ratio, baseName, target, ratio <= target ? "met" : "MISSED");
+    tessarn::bench::figure(std::string("Algo7 ") + what + ", peak / " + baseName, ratio,
+                           tessarn::bench::Target::atMost(target), "", 2);
 }
 
 void measurePressMemory(const ChildLauncher& launcher, const std::string& self, std::size_t size,
@@ -157,10 +160,10 @@ void measureCliMemory(const ChildLauncher& launcher, std::size_t size) {
     const ChildResult dec = run("decrypt", "cipher", "plain");
     const bool same = enc.status == 0 && dec.status == 0 && readAll(dir / "plain") == message;
     if (enc.status == 0)
-        printPeak("encrypt", static_cast<double>(enc.peakKib), static_cast<double>(size),
-                  "the message", kEncryptMemoryTarget);
+        printPeak("tessarn-cli encrypt", static_cast<double>(enc.peakKib),
+                  static_cast<double>(size), "the message", kEncryptMemoryTarget);
     if (dec.status == 0)
-        printPeak("decrypt", static_cast<double>(dec.peakKib),
+        printPeak("tessarn-cli decrypt", static_cast<double>(dec.peakKib),
                   static_cast<double>(cipherFileBytes - 1), "the cipher text",
                   kDecryptMemoryTarget);
     std::printf(
@@ -301,6 +304,9 @@ void measureTime(std::size_t size, int rounds) {
             "%.3f s; ratio %.2f (target <= %.1f: %s)\n",
             what, press, press - kdfSeconds, cbc, ratio, kTimeTarget,
             ratio <= kTimeTarget ? "met" : "MISSED");
+        tessarn::bench::figure(std::string("Algo7 ") + what +
+                                   " press without its key derivations / the three CBC layers",
+                               ratio, tessarn::bench::Target::atMost(kTimeTarget), "", 2);
     };
     line("Encrypt", median(encPress), median(kdf), median(cbcEnc), median(encRatio));
     line("Decrypt", median(decPress), median(kdf), median(cbcDec), median(decRatio));
@@ -316,6 +322,7 @@ std::size_t algo7CipherBytes(std::size_t n) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], ChildLauncher::kOption) == 0)
         return ChildLauncher::serve(argc, argv);
+    tessarn::bench::takeFiguresOption(argc, argv);
     std::size_t size = 50'000'000;
     int rounds = 3;
     bool ageOnly = false;
@@ -334,7 +341,8 @@ int main(int argc, char** argv) {
         } else if (a == "--age-only") {
             ageOnly = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--size BYTES] [--rounds N] [--age-only]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--size BYTES] [--rounds N] [--age-only] [--figures]\n",
+                         argv[0]);
             return 2;
         }
     }

@@ -9,6 +9,7 @@
 #include "age/age.h"
 #include "child_process.h"
 #include "crypto/codepage.h"
+#include "figures.h"
 #include "press_window.h"
 #include "support/headless.h"
 
@@ -56,6 +57,8 @@ void printPeak(const char* what, double peakBytes, double emptyBytes, std::size_
         "that (target <= %.1f x: %s)\n",
         what, peakBytes / 1e6, emptyBytes / 1e6, ratio, kMemoryTarget,
         ratio <= kMemoryTarget ? "met" : "MISSED");
+    figure(std::string("age ") + what + ", peak above the empty message's / the message", ratio,
+           Target::atMost(kMemoryTarget), "", 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -133,9 +136,11 @@ void measureCli(const ChildLauncher& launcher, std::size_t size) {
                       std::memcmp(plain.data(), message.data(), plain.size()) == 0;
     const double start = static_cast<double>(base.peakKib) * 1024.0;
     if (enc.status == 0)
-        printPeak("encrypt --age", static_cast<double>(enc.peakKib) * 1024.0, start, size);
+        printPeak("tessarn-cli encrypt --age", static_cast<double>(enc.peakKib) * 1024.0, start,
+                  size);
     if (dec.status == 0)
-        printPeak("decrypt (armor)", static_cast<double>(dec.peakKib) * 1024.0, start, size);
+        printPeak("tessarn-cli decrypt (armor)", static_cast<double>(dec.peakKib) * 1024.0, start,
+                  size);
     std::printf("  armor %ju bytes; round trip %s\n",
                 static_cast<std::uintmax_t>(fs::file_size(dir / "message.age")),
                 same ? "gives the message back" : "FAILED");
@@ -248,6 +253,8 @@ void measureTime(std::size_t size, int rounds) {
             what, seconds, seconds - header, aead, ratio, kSpeedTarget,
             ratio <= kSpeedTarget ? "met" : "MISSED",
             static_cast<double>(size) / (seconds - header) / 1e6);
+        figure(std::string("age ") + what + " without the header / ChaCha20-Poly1305 alone", ratio,
+               Target::atMost(kSpeedTarget), "", 2);
     };
     line("encrypt, binary", median(binEnc), median(aeadEnc));
     line("encrypt, armor", median(armEnc), median(aeadEnc));

@@ -2,12 +2,13 @@
 // a 1 MiB message, against the three key derivations of the press alone. The
 // share printed at the end is the part of a press spent outside the
 // derivations: the cipher layers, the hex text and the text conversions.
-#include "support/headless.h"
 #include "app/tessarn.h"
 #include "crypto/codepage.h"
 #include "crypto/hex.h"
 #include "crypto/pbkdf2core.h"
+#include "figures.h"
 #include "press_window.h"
+#include "support/headless.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 
+    tessarn::bench::takeFiguresOption(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
@@ -160,6 +162,11 @@ int main(int argc, char** argv) {
                     median(pairs.kdf) * 1e3, share * 100.0);
         if (small) std::printf("  (target <= 5 %%: %s)", share <= 0.05 ? "met" : "MISSED");
         std::printf("\n");
+        tessarn::bench::figure(
+            std::string("Algo7 press of ") + (small ? "1 KiB" : "1 MiB") +
+                ", share outside its three key derivations",
+            share * 100.0,
+            small ? tessarn::bench::Target::atMost(5) : tessarn::bench::Target::none(), " %", 2);
     }
     return 0;
 }

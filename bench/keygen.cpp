@@ -11,6 +11,7 @@
 #include "core/pim_estimate.h"
 #include "crypto/cores.h"
 #include "crypto/pbkdf2core.h"
+#include "figures.h"
 #include "support/headless.h"
 
 #include <benchmark/benchmark.h>
@@ -98,9 +99,8 @@ void BM_InitializeKeys(benchmark::State& state) {
     }
 }
 // The two smaller PIMs in many short pairs: their medians are the steadiest
-// figures on a shared machine (the median of five pairs of 0.06 s moved with
-// its noise by more than a tenth); the largest shows the same ratio at a PIM
-// users choose.
+// figures on a shared machine (a median of a few short pairs moves with its
+// noise); the largest shows the same ratio at a PIM users choose.
 BENCHMARK(BM_InitializeKeys)
     ->Arg(2500)
     ->Arg(25000)
@@ -169,6 +169,7 @@ BENCHMARK(BM_PimTimeEstimateCalibration)
 }  // namespace
 
 int main(int argc, char** argv) {
+    tessarn::bench::takeFiguresOption(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -188,6 +189,9 @@ int main(int argc, char** argv) {
             "(median of %zu pairs)\n",
             pim, median.run, median.pbkdf, ratio, kTarget, ratio <= kTarget ? "met" : "MISSED",
             median.run / pim / perIteration, kIterationsPerPim, pairs.size());
+        tessarn::bench::figure(
+            "Initialize Keys (Paranoia) / its PBKDF2 iterations alone, PIM " + std::to_string(pim),
+            ratio, tessarn::bench::Target::atMost(kTarget));
     }
     std::printf("\nThe PIM estimate against the run (estimate / run; 1.00 is exact):\n");
     for (const EstimateRow& r : g_estimates)
@@ -207,5 +211,7 @@ int main(int argc, char** argv) {
             "of %zu runs\n",
             name.c_str(), median * 1e3, median / kCalibrationLimit, worst * 1e3,
             worst / kCalibrationLimit, times.size());
+        tessarn::bench::figure("PIM estimate calibration (" + name + "), worst / its limit",
+                               worst / kCalibrationLimit, tessarn::bench::Target::atMost(1));
     }
 }

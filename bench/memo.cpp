@@ -12,6 +12,7 @@
 // runs offscreen, or on X under xvfb-run with QT_QPA_PLATFORM=xcb; --quick
 // leaves out the 16 M character texts, --steps prints every step's time.
 #include "app/window_state.h"
+#include "figures.h"
 #include "gui/memo_view.h"
 #include "gui/qt_frontend.h"
 #include "heartbeat.h"
@@ -240,6 +241,8 @@ bool runCase(QtFrontEnd& fe, const Case& c, bool verbose) {
                 static_cast<long long>(c.widgetText.size()), mode, r.longestStep.c_str(),
                 r.longestStepMs, r.longestGapMs, c.targetMs, worst / c.targetMs,
                 r.ok ? (worst <= c.targetMs ? "ok" : "OVER") : "WRONG TEXT");
+    tessarn::bench::figure("memo, " + c.name + " (" + mode + "), longest block of the GUI thread",
+                           worst, tessarn::bench::Target::atMost(c.targetMs), " ms", 0);
     std::fflush(stdout);
     return r.ok;
 }
@@ -248,6 +251,7 @@ bool runCase(QtFrontEnd& fe, const Case& c, bool verbose) {
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    tessarn::bench::takeFiguresOption(argc, argv);
     QApplication app(argc, argv);
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
     const bool verbose = app.arguments().contains(QStringLiteral("--steps"));

@@ -11,6 +11,7 @@
 #include "app/tessarn.h"
 #include "app/unit1.h"
 #include "app/window_state.h"
+#include "figures.h"
 #include "gui/memo_view.h"
 #include "gui/qt_frontend.h"
 #include "heartbeat.h"
@@ -134,6 +135,7 @@ int fail(const char* what) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
+    tessarn::bench::takeFiguresOption(argc, argv);
     QApplication app(argc, argv);
     tessarn::app::Unit1 unit;
     QtFrontEnd fe(tessarn::app::initialWindowState(
@@ -182,6 +184,9 @@ int main(int argc, char** argv) {
                 qPrintable(QGuiApplication::platformName()));
     std::printf("pasted %lld characters; longest GUI-thread gap %.1f ms\n",
                 static_cast<long long>(message.size()), pasteGap);
+    tessarn::bench::figure(
+        "paste of a 100 KB message from another X client, longest GUI-thread gap", pasteGap,
+        tessarn::bench::Target::none(), " ms", 1);
 
     // Encrypt twice (the second press works on the first one's hex text),
     // then Decrypt twice back to the message.
@@ -203,6 +208,8 @@ int main(int argc, char** argv) {
             static_cast<long long>(memo->toPlainText().size()), workMs, paints.paints(),
             paints.longestMs(), heartbeat.longestGapMs());
         std::fflush(stdout);
+        tessarn::bench::figure(std::string(name) + ", longest GUI-thread gap",
+                               heartbeat.longestGapMs(), tessarn::bench::Target::none(), " ms", 1);
         return boxes.isEmpty();
     };
     if (!press(Control::Cipher, "Encrypt")) return fail("the first Encrypt");

@@ -12,6 +12,7 @@
 #include "crypto/pbkdf2core.h"
 
 #include "best_reporter.h"
+#include "figures.h"
 
 #include <benchmark/benchmark.h>
 #include <cryptopp/pwdbased.h>
@@ -132,15 +133,18 @@ void ourSha512Compression(benchmark::State& state, Sha512Variant variant) {
 void printRatio(const std::string& what, double ratio, double target) {
     std::printf("  %-60s %6.3f  (target <= %.2f: %s)\n", what.c_str(), ratio, target,
                 ratio <= target ? "met" : "MISSED");
+    tessarn::bench::figure(what, ratio, tessarn::bench::Target::atMost(target));
 }
 
 void printBand(const std::string& what, double ratio, double low, double high) {
     std::printf("  %-60s %6.3f  (target %.2f to %.2f: %s)\n", what.c_str(), ratio, low, high,
                 ratio >= low && ratio <= high ? "met" : "MISSED");
+    tessarn::bench::figure(what, ratio, tessarn::bench::Target::between(low, high));
 }
 
 void printFigure(const std::string& what, double ratio) {
     std::printf("  %-60s %6.3f\n", what.c_str(), ratio);
+    tessarn::bench::figure(what, ratio, tessarn::bench::Target::none());
 }
 
 }  // namespace
@@ -196,6 +200,7 @@ int main(int argc, char** argv) {
         pbkdf2(kLong, 1);
     }
 
+    tessarn::bench::takeFiguresOption(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // Everything but the two-block keys runs on one thread.

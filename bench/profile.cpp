@@ -11,6 +11,7 @@
 #include "support/headless.h"
 
 #include "best_reporter.h"
+#include "figures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
 
     // Repetitions of the two are interleaved, so that a burst of load on a
     // shared machine falls on both rather than on one.
+    tessarn::bench::takeFiguresOption(argc, argv);
     std::vector<char*> args(argv, argv + argc);
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave.data());
@@ -141,6 +143,9 @@ int main(int argc, char** argv) {
                              reporter.best(name("Profile/pbkdf2_alone", pin));
         std::printf("  PIN %-5lld %6.3f  (target <= 1.10: %s)\n", static_cast<long long>(pin),
                     ratio, ratio <= 1.10 ? "met" : "MISSED");
+        tessarn::bench::figure(
+            "opening a profile / its PBKDF2 work alone, PIN " + std::to_string(pin), ratio,
+            tessarn::bench::Target::atMost(1.10));
     }
     return 0;
 }

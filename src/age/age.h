@@ -52,7 +52,8 @@ using Sink = std::function<void(const std::uint8_t* data, std::size_t size)>;
 
 /// log2 of scrypt's N when Tessarn encrypts. The passphrase is a key already
 /// stretched by the PBKDF2 pipeline, so scrypt only has to make the format's
-/// wrap key, not to slow a guesser down: 2^14 takes 16 MiB and some 40 ms.
+/// wrap key, not to slow a guesser down: 2^14 (16 MiB) keeps the header cheap
+/// beside the message.
 inline constexpr int kDefaultWorkFactor = 14;
 /// The largest log2 N a message may ask for. Larger ones are refused before
 /// any memory is spent on them (2^22 already takes 4 GiB).

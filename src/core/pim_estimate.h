@@ -12,7 +12,7 @@ namespace tessarn::core {
 using crypto::Text;
 
 /// The time "Initialize Keys" takes on this computer, from a short run of the
-/// PBKDF2 core (well under 30 ms) made once.
+/// PBKDF2 core made once, short enough for the window's start.
 class PimTimeEstimate {
 public:
     /// Measures the PBKDF2 core for at most `budget`.

@@ -11,18 +11,18 @@ namespace {
 
 // The passes of the two loops of "Initialize Keys", in PBKDF2 iterations: a
 // keyed hash of a 128-character text, and a SHA3 digest with six
-// substitutions. Measured (bench_keygen): the whole run takes about 1.1 times
-// its 35 PBKDF2 iterations a PIM unit, so the two passes together cost about
-// four.
+// substitutions. A whole run costs little beyond its 35 PBKDF2 iterations a
+// PIM unit (bench_keygen holds it to at most 1.08 times them), so the two
+// passes together weigh a few iterations.
 constexpr std::uint64_t kFirstLoopPass = 2;
 constexpr std::uint64_t kSecondLoopPass = 2;
 // The pre-hashes, the third digest and the shaping: nearly nothing.
 constexpr std::uint64_t kCalcFixed = 50;
 // Every cipher layer derives its key and IV with 10000 iterations, then
 // works through its text; a unit covers this many characters read and
-// written (code page conversion, the cipher, hex text and back). Measured
-// (bench_crypter): a 1 MiB press spends about 137 ms outside its derivations
-// on 21 M characters, as long as about 200,000 iterations.
+// written (code page conversion, the cipher, hex text and back), weighed so
+// that a big press's time outside its derivations (bench_crypter's 1 MiB
+// press) moves the bar as much as it takes.
 constexpr std::uint64_t kLayerDerivation = 10000;
 constexpr std::uint64_t kCharactersPerUnit = 100;
 

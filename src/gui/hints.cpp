@@ -64,7 +64,7 @@ void QtFrontEnd::pushPimEstimate(const app::WindowState& s) {
                                           : QString());
 }
 
-// One real run of "Initialize Keys" (some 20 to 30 ms), on the worker's
+// One short real run of "Initialize Keys", on the worker's
 // thread once the window is up, so that the window neither waits for it nor
 // freezes during it; a handler pressed meanwhile runs right after it. The run
 // owns what it reads and writes: the window may close while it runs.

@@ -10,8 +10,8 @@
 // grows with every line as well: Encrypt and Decrypt put one unbroken line of
 // hex text into the memo, 2 characters per byte and doubled again by every
 // cipher layer, so a 2 MiB message under a cascade is a single 16 M character
-// line: a 100 K character line took 2 s to show, and minutes through the
-// window's lock and unlock. Texts past the editor's limits (see Limits) are
+// line, whose layout alone would block the window for a long time, and longer
+// again through the window's lock and unlock. Texts past the editor's limits (see Limits) are
 // shown on a monospace grid of one cell per code unit instead (the grid
 // mode): row breaks follow from counting alone (see MemoLayout), are found in
 // one linear pass, and only the visible rows are drawn; nothing depends on
@@ -46,9 +46,10 @@ public:
     enum class Mode { Editor, Grid };
     /// What the editor mode takes; beyond any of them the text goes to the
     /// grid. An edit on the grid returns to the editor at half of each.
-    /// Measured at the memo's size: a 10 K line shows in about 18 ms and a
-    /// 20 K one in 55 ms, every line costs about 3 us, and pasting over a
-    /// text and undoing that lays out both (the README has the figures).
+    /// The editor's cost grows steeply with the longest line and with every
+    /// line, and pasting over a text and undoing that lays out both, so each
+    /// limit is about half of what one showing would allow (bench_memo holds
+    /// the steps at these sizes to their limits).
     struct Limits {
         qsizetype total = 512 * 1024;  // code units
         qsizetype line = 10'000;       // code units in one line

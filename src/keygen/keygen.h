@@ -59,8 +59,9 @@ bool pimIterates(app::TTessarn& window);
 /// final derivation and the shaping, as the user's press runs them).
 double secondsOfInitializeKeys(std::int32_t pim);
 /// The PIM of that run for the estimate beside the PIM: big enough that the
-/// salts are derived side by side as at every larger PIM, short enough
-/// (some 20 to 30 ms) to run at start.
+/// salts are derived side by side as at every larger PIM, short enough to run
+/// at start without the user waiting for it (bench_keygen times it against
+/// its limit).
 inline constexpr std::int32_t kCalibrationPim = 1000;
 /// The estimate from one such run.
 core::PimTimeEstimate measurePimTimes();

@@ -25,9 +25,9 @@ void xorByte(std::uint64_t* state, std::size_t at, std::uint8_t byte) noexcept {
 }
 
 // The compiler clears 200 bytes with a rep stos, whose start-up costs more
-// than the stores (in the key loops, which take one digest a pass, 2 % of a
-// pass), and it makes one of a loop of stores it knows to be zero: so the
-// zero is one it cannot see.
+// than the stores (and the key loops clear a state at every pass), and it
+// makes one of a loop of stores it knows to be zero: so the zero is one it
+// cannot see.
 void clearLanes(std::uint64_t (&state)[26]) noexcept {
 #if defined(__SSE2__) && defined(__GNUC__)
     __m128i zero = _mm_setzero_si128();

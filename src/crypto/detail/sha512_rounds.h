@@ -45,7 +45,7 @@ alignas(64) inline constexpr std::uint64_t kSha512Round[80] = {
 // are bound by how many instructions the processor takes in, not by the
 // latency from e to the next e: grouping the sums so that the new e is one
 // addition after Sigma1(e) (d + h + W + K + Ch first, t1 apart) costs one
-// instruction a round and ran 2-4% slower. wk is W[t] + K[t].
+// instruction a round, and so is slower. wk is W[t] + K[t].
 #define TESSARN_SHA512_ROUND(a, b, c, d, e, f, g, h, wk)                                  \
     {                                                                                     \
         const std::uint64_t t1 = h + (wk) + (g ^ (e & (f ^ g))) + TESSARN_SHA512_BSIG1(e); \
@@ -76,7 +76,8 @@ alignas(64) inline constexpr std::uint64_t kSha512Round[80] = {
     }
 
 // Scheduling before register allocation interleaves the independent chains of
-// neighbouring rounds; without it the rounds run some 15% slower under GCC.
+// neighbouring rounds; without it GCC leaves them in order and the rounds
+// wait on one another (bench_pbkdf2 shows the difference).
 #if defined(__clang__)
 #define TESSARN_SHA512_SCHEDULE
 #else

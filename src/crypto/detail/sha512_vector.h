@@ -41,7 +41,7 @@ namespace {
 // instructions, two micro-ops, a long latency) instead of the round's
 // addition reading it from memory, which costs nothing extra: in the PBKDF2
 // loop, where the rounds are bound by how many instructions the processor
-// takes in, that was 4 % of the time.
+// takes in, every extra instruction a round shows (bench_pbkdf2).
 #define TESSARN_STORE_WK(t, v)                                      \
     {                                                               \
         __m128i* const wkAt = reinterpret_cast<__m128i*>(wk + (t)); \
