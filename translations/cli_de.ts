@@ -587,16 +587,18 @@ jede andere Eingabe braucht es.
 </translation>
     </message>
     <message>
-        <source>Runs &quot;Initialize Keys&quot; and prints the key (the window&apos;s field O) and a line
-break. With --json it prints one JSON object with every output: O,
-HashSalt1, HashSalt2, SubKey2, SubKey3 (texts) and PWLength,
-PassphraseLength, KeysizeLength (numbers).
+        <source>Runs &quot;Initialize Keys&quot; and prints the key (the window&apos;s Key field) and a
+line break. With --json it prints one JSON object with every output: the
+texts key, salt1, salt2, subKey2, subKey3 and the numbers
+salt1AndPasswordLength, salt2AndPassphraseLength, keyLength (a salt&apos;s length
+plus its secret&apos;s).
 Secret lines: password, passphrase[, X1..X6 with --special].
 </source>
-        <translation>Führt „Schlüssel erzeugen“ aus, gibt den Schlüssel (Feld O des Fensters) und einen
-Zeilenumbruch aus. Mit --json ein JSON-Objekt mit jeder Ausgabe: O,
-HashSalt1, HashSalt2, SubKey2, SubKey3 (Texte) und PWLength,
-PassphraseLength, KeysizeLength (Zahlen).
+        <translation>Führt „Schlüssel erzeugen“ aus, gibt den Schlüssel (das Schlüsselfeld des Fensters)
+und einen Zeilenumbruch aus. Mit --json ein JSON-Objekt mit jeder Ausgabe: die
+Texte key, salt1, salt2, subKey2, subKey3 und die Zahlen
+salt1AndPasswordLength, salt2AndPassphraseLength, keyLength (die Länge eines
+Salts plus die seines Geheimnisses).
 Zeilen der Geheimnisse: Passwort, Passphrase[, X1..X6 mit --special].
 </translation>
     </message>

@@ -469,18 +469,21 @@ void runKeygen(Session& w, const Options& o, const SecretTexts& s) {
         auto field = [&](const char* name, const Text& value) {
             return SecureString("  \"") + name + "\": " + jsonString(utf8Of(value));
         };
-        // The window's length displays after a run.
+        // Named for what they hold. The lengths are what the window's length
+        // displays show after a run: a salt's length plus its secret's.
         auto number = [&](const char* name, std::size_t value) {
             return SecureString("  \"") + name + "\": " + std::to_string(value).c_str();
         };
-        out = "{\n" + field("O", m.key) + ",\n" + field("HashSalt1", m.salt1) + ",\n" +
-              field("HashSalt2", m.salt2) + ",\n" +
-              "  \"SubKey2\": " + jsonString(std::string_view(m.subKey2.data(), m.subKey2.size())) +
-              ",\n" +
-              "  \"SubKey3\": " + jsonString(std::string_view(m.subKey3.data(), m.subKey3.size())) +
-              ",\n" + number("PWLength", m.salt1.size() + in.password.size()) + ",\n" +
-              number("PassphraseLength", m.salt2.size() + in.passphrase.size()) + ",\n" +
-              number("KeysizeLength", m.key.size()) + "\n}\n";
+        auto bytes = [&](const char* name, const auto& value) {
+            return SecureString("  \"") + name +
+                   "\": " + jsonString(std::string_view(value.data(), value.size()));
+        };
+        out = "{\n" + field("key", m.key) + ",\n" + field("salt1", m.salt1) + ",\n" +
+              field("salt2", m.salt2) + ",\n" + bytes("subKey2", m.subKey2) + ",\n" +
+              bytes("subKey3", m.subKey3) + ",\n" +
+              number("salt1AndPasswordLength", m.salt1.size() + in.password.size()) + ",\n" +
+              number("salt2AndPassphraseLength", m.salt2.size() + in.passphrase.size()) + ",\n" +
+              number("keyLength", m.key.size()) + "\n}\n";
     }
     writeOut(out);
     crypto::wipe(out);

@@ -665,10 +665,11 @@ std::string cryptText(Command c) {
 
 const i18n::Text kKeygenText =
     TESSARN_TEXT("cli help",
-                 "Runs \"Initialize Keys\" and prints the key (the window's field O) and a line\n"
-                 "break. With --json it prints one JSON object with every output: O,\n"
-                 "HashSalt1, HashSalt2, SubKey2, SubKey3 (texts) and PWLength,\n"
-                 "PassphraseLength, KeysizeLength (numbers).\n"
+                 "Runs \"Initialize Keys\" and prints the key (the window's Key field) and a\n"
+                 "line break. With --json it prints one JSON object with every output: the\n"
+                 "texts key, salt1, salt2, subKey2, subKey3 and the numbers\n"
+                 "salt1AndPasswordLength, salt2AndPassphraseLength, keyLength (a salt's length\n"
+                 "plus its secret's).\n"
                  "Secret lines: password, passphrase[, X1..X6 with --special].\n");
 
 const i18n::Text kBuddyListText =

@@ -303,16 +303,16 @@ TEST_P(CliKeygen, EqualsTheWindowsInitializeKeys) {
     args.push_back("--json");
     const Result json = runCli(args, input);
     ASSERT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(jsonValue(json.out, "O"), utf8(w.fe.text(Control::O)));
-    EXPECT_EQ(jsonValue(json.out, "HashSalt1"), utf8(w.fe.text(Control::HashSalt1)));
-    EXPECT_EQ(jsonValue(json.out, "HashSalt2"), utf8(w.fe.text(Control::HashSalt2)));
-    EXPECT_EQ(jsonValue(json.out, "SubKey2"),
+    EXPECT_EQ(jsonValue(json.out, "key"), utf8(w.fe.text(Control::O)));
+    EXPECT_EQ(jsonValue(json.out, "salt1"), utf8(w.fe.text(Control::HashSalt1)));
+    EXPECT_EQ(jsonValue(json.out, "salt2"), utf8(w.fe.text(Control::HashSalt2)));
+    EXPECT_EQ(jsonValue(json.out, "subKey2"),
               std::string(w.unit.SubKey2.begin(), w.unit.SubKey2.end()));
-    EXPECT_EQ(jsonValue(json.out, "SubKey3"),
+    EXPECT_EQ(jsonValue(json.out, "subKey3"),
               std::string(w.unit.SubKey3.begin(), w.unit.SubKey3.end()));
-    EXPECT_EQ(jsonValue(json.out, "PWLength"), utf8(w.fe.text(Control::PWLength)));
-    EXPECT_EQ(jsonValue(json.out, "PassphraseLength"), utf8(w.fe.text(Control::PassphraseLength)));
-    EXPECT_EQ(jsonValue(json.out, "KeysizeLength"), utf8(w.fe.text(Control::KeysizeLength)));
+    EXPECT_EQ(jsonValue(json.out, "salt1AndPasswordLength"), utf8(w.fe.text(Control::PWLength)));
+    EXPECT_EQ(jsonValue(json.out, "salt2AndPassphraseLength"), utf8(w.fe.text(Control::PassphraseLength)));
+    EXPECT_EQ(jsonValue(json.out, "keyLength"), utf8(w.fe.text(Control::KeysizeLength)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

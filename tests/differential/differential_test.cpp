@@ -239,10 +239,10 @@ TEST_P(KeysAgree, CoreAndCommandLineGiveTheSameKey) {
     auto has = [&](const char* key, const std::string& value) {
         return r.out.find(std::string("\"") + key + "\": \"" + value + "\"") != std::string::npos;
     };
-    EXPECT_TRUE(has("HashSalt1", utf8(m.salt1))) << r.out;
-    EXPECT_TRUE(has("HashSalt2", utf8(m.salt2))) << r.out;
-    EXPECT_TRUE(has("SubKey2", std::string(m.subKey2.begin(), m.subKey2.end()))) << r.out;
-    EXPECT_TRUE(has("SubKey3", std::string(m.subKey3.begin(), m.subKey3.end()))) << r.out;
+    EXPECT_TRUE(has("salt1", utf8(m.salt1))) << r.out;
+    EXPECT_TRUE(has("salt2", utf8(m.salt2))) << r.out;
+    EXPECT_TRUE(has("subKey2", std::string(m.subKey2.begin(), m.subKey2.end()))) << r.out;
+    EXPECT_TRUE(has("subKey3", std::string(m.subKey3.begin(), m.subKey3.end()))) << r.out;
     const cli_test::Result plain = cli_test::runCli(keyArgs("keygen", in), secretLines(in));
     ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out, utf8(m.key) + "\n");
