@@ -5,156 +5,156 @@
     <name>Banner</name>
     <message>
         <source>Shopping online?</source>
-        <translation type="unfinished"></translation>
+        <translation>Online einkaufen?</translation>
     </message>
     <message>
         <source>Start your shopping here and support Tessarn at no extra cost.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kaufen Sie hier ein und unterstützen Sie Tessarn ohne Mehrkosten.</translation>
     </message>
     <message>
         <source>Click to shop ›</source>
-        <translation type="unfinished"></translation>
+        <translation>Zum Shop ›</translation>
     </message>
 </context>
 <context>
     <name>Clipboard</name>
     <message>
         <source>Key copied. It is cleared from the clipboard after 30 seconds, or when the window closes, unless something else has been copied since.</source>
-        <translation type="unfinished"></translation>
+        <translation>Schlüssel kopiert. Er wird nach 30 Sekunden oder beim Schließen des Fensters aus der Zwischenablage gelöscht, sofern seitdem nichts anderes kopiert wurde.</translation>
     </message>
     <message>
         <source>Copy Key</source>
-        <translation type="unfinished"></translation>
+        <translation>Schlüssel kopieren</translation>
     </message>
 </context>
 <context>
     <name>Layout</name>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort</translation>
     </message>
     <message>
         <source>Password length</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwortlänge</translation>
     </message>
     <message>
         <source>Password length: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwortlänge: %1</translation>
     </message>
     <message>
         <source>Passphrase</source>
-        <translation type="unfinished"></translation>
+        <translation>Passphrase</translation>
     </message>
     <message>
         <source>Passphrase length</source>
-        <translation type="unfinished"></translation>
+        <translation>Passphrasenlänge</translation>
     </message>
     <message>
         <source>Passphrase length: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Passphrasenlänge: %1</translation>
     </message>
     <message>
         <source>Special character %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Sonderzeichen %1</translation>
     </message>
     <message>
         <source>Special characters</source>
-        <translation type="unfinished"></translation>
+        <translation>Sonderzeichen</translation>
     </message>
     <message>
         <source>Key style</source>
-        <translation type="unfinished"></translation>
+        <translation>Schlüsselart</translation>
     </message>
     <message>
         <source>Time Initialize Keys takes</source>
-        <translation type="unfinished"></translation>
+        <translation>Dauer von Schlüssel erzeugen</translation>
     </message>
     <message>
         <source>Initialize Keys takes %1 at this PIM</source>
-        <translation type="unfinished"></translation>
+        <translation>Schlüssel erzeugen dauert bei diesem PIM %1</translation>
     </message>
     <message>
         <source>How long Initialize Keys takes at this PIM on this computer (measured at start).</source>
-        <translation type="unfinished"></translation>
+        <translation>Wie lange Schlüssel erzeugen bei diesem PIM auf diesem Computer dauert (beim Start gemessen).</translation>
     </message>
     <message>
         <source>Key</source>
-        <translation type="unfinished"></translation>
+        <translation>Schlüssel</translation>
     </message>
     <message>
         <source>Key length</source>
-        <translation type="unfinished"></translation>
+        <translation>Schlüssellänge</translation>
     </message>
     <message>
         <source>Key length: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Schlüssellänge: %1</translation>
     </message>
     <message>
         <source>Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Nachricht</translation>
     </message>
     <message>
         <source>Shopping online? Click to shop</source>
-        <translation type="unfinished"></translation>
+        <translation>Online einkaufen? Zum Shop klicken</translation>
     </message>
     <message>
         <source>Support Tessarn when you shop online: opens the shopping link.</source>
-        <translation type="unfinished"></translation>
+        <translation>Unterstützen Sie Tessarn beim Online-Einkauf: öffnet den Einkaufslink.</translation>
     </message>
     <message>
         <source>Contacts</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontakte</translation>
     </message>
     <message>
         <source>Your contacts are kept in %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihre Kontakte liegen in %1.</translation>
     </message>
     <message>
         <source>Click selects a contact; double click or Enter loads it. Your contacts are kept in %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Klick wählt einen Kontakt aus; Doppelklick oder die Eingabetaste lädt ihn. Ihre Kontakte liegen in %1.</translation>
     </message>
     <message>
         <source>Contact name</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontaktname</translation>
     </message>
     <message>
         <source>Buddy-list password</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontaktlisten-Passwort</translation>
     </message>
     <message>
         <source>PIN</source>
-        <translation type="unfinished"></translation>
+        <translation>PIN</translation>
     </message>
     <message>
         <source>Working</source>
-        <translation type="unfinished"></translation>
+        <translation>In Arbeit</translation>
     </message>
     <message>
         <source>Progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortschritt</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Working. The window is locked until the operation ends.</source>
-        <translation type="unfinished"></translation>
+        <translation>In Arbeit. Das Fenster ist gesperrt, bis der Vorgang endet.</translation>
     </message>
 </context>
 <context>
     <name>Main</name>
     <message>
         <source>option &apos;--dir&apos; needs a value</source>
-        <translation type="unfinished"></translation>
+        <translation>Option &apos;--dir&apos; braucht einen Wert</translation>
     </message>
     <message>
         <source>--dir takes a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>--dir erwartet einen Ordner</translation>
     </message>
     <message>
         <source>option &apos;--dir&apos; given twice</source>
-        <translation type="unfinished"></translation>
+        <translation>Option &apos;--dir&apos; zweimal angegeben</translation>
     </message>
     <message>
         <source>Usage: tessarn [--dir DIR] [--version | --help]
@@ -164,72 +164,81 @@ encrypted contact profiles. Qt&apos;s own options are accepted too.
               when it holds &apos;profiles&apos;, else $XDG_DATA_HOME/tessarn, which
               is ~/.local/share/tessarn when XDG_DATA_HOME is unset)
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Aufruf: tessarn [--dir DIR] [--version | --help]
+Das Tessarn-Fenster: Schlüssel ableiten, private Textnachrichten verschlüsseln
+und verschlüsselte Kontaktprofile aufbewahren. Die Optionen von Qt gelten auch.
+  --dir DIR   der Ordner, der &apos;profiles&apos; enthält (Standard: der Arbeitsordner,
+              wenn er &apos;profiles&apos; enthält, sonst $XDG_DATA_HOME/tessarn, also
+              ~/.local/share/tessarn, wenn XDG_DATA_HOME nicht gesetzt ist)
+</translation>
     </message>
     <message>
         <source>not a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Ordner</translation>
     </message>
     <message>
         <source>tessarn: cannot use the folder &apos;%1&apos;: %2
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tessarn: Der Ordner &apos;%1&apos; ist nicht verwendbar: %2
+</translation>
     </message>
     <message>
         <source>tessarn: %1; try &apos;tessarn --help&apos;
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tessarn: %1; siehe &apos;tessarn --help&apos;
+</translation>
     </message>
     <message>
         <source>tessarn: no display found (set DISPLAY or run under a desktop)
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tessarn: keine Anzeige gefunden (setzen Sie DISPLAY oder starten Sie unter einer Arbeitsoberfläche)
+</translation>
     </message>
 </context>
 <context>
     <name>Memo</name>
     <message>
         <source>Double click, or Ctrl+Shift+Delete, empties the message.</source>
-        <translation type="unfinished"></translation>
+        <translation>Doppelklick oder Strg+Umschalt+Entf leert die Nachricht.</translation>
     </message>
     <message>
         <source>Copy Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Nachricht kopieren</translation>
     </message>
     <message>
         <source>&amp;Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Rückgängig</translation>
     </message>
     <message>
         <source>&amp;Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Wiederherstellen</translation>
     </message>
     <message>
         <source>Cu&amp;t</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
         <source>&amp;Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Kopieren</translation>
     </message>
     <message>
         <source>&amp;Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>Einf&amp;ügen</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>Alles auswählen</translation>
     </message>
 </context>
 <context>
     <name>Messages</name>
     <message>
         <source>The setting could not be saved for the next start: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Einstellung konnte nicht für den nächsten Start gespeichert werden: %1</translation>
     </message>
 </context>
 </TS>
