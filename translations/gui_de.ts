@@ -211,7 +211,7 @@ und verschlüsselte Kontaktprofile aufbewahren. Die Optionen von Qt gelten auch.
     </message>
     <message>
         <source>&amp;Redo</source>
-        <translation>&amp;Wiederherstellen</translation>
+        <translation>Wieder&amp;herstellen</translation>
     </message>
     <message>
         <source>Cu&amp;t</source>
