@@ -158,7 +158,8 @@ bool displayFound() {
 // translators; it is gone before the window's comes. Empty: the window opens.
 std::optional<int> terminalAnswer(char* program, const std::string& language, const StartOptions& o,
                                   const tessarn::core::ContactsFolder& contacts) {
-    const bool folderMissing = o.dir && !std::filesystem::is_directory(contacts.folder);
+    std::error_code ec;
+    const bool folderMissing = o.dir && !std::filesystem::is_directory(contacts.folder, ec);
     if (!o.problem && !o.help && !o.version && !folderMissing && displayFound())
         return std::nullopt;
     int argc = 1;  // the options are read already
