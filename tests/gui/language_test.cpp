@@ -193,21 +193,24 @@ QStringList clippedTexts(QtFrontEnd& fe) {
     return clipped;
 }
 
-/// The sources of one context of a translation file, as the code marks them.
-std::vector<std::string> sourcesOf(const char* file, const QString& context) {
-    QFile ts(QStringLiteral(TESSARN_TRANSLATIONS_SOURCE_DIR "/") + QString::fromLatin1(file));
-    EXPECT_TRUE(ts.open(QIODevice::ReadOnly)) << file;
-    QXmlStreamReader xml(&ts);
+/// The sources of one context in the translation files of the layers below
+/// the window, as the code marks them.
+std::vector<std::string> sourcesOf(const QString& context) {
     std::vector<std::string> sources;
-    QString current;
-    while (!xml.atEnd()) {
-        if (!xml.readNextStartElement()) continue;
-        if (xml.name() == QStringLiteral("name"))
-            current = xml.readElementText();
-        else if (xml.name() == QStringLiteral("source") && current == context)
-            sources.push_back(xml.readElementText().toStdString());
+    for (const char* file : {"core_de.ts", "handlers_de.ts"}) {
+        QFile ts(QStringLiteral(TESSARN_TRANSLATIONS_SOURCE_DIR "/") + QString::fromLatin1(file));
+        EXPECT_TRUE(ts.open(QIODevice::ReadOnly)) << file;
+        QXmlStreamReader xml(&ts);
+        QString current;
+        while (!xml.atEnd()) {
+            if (!xml.readNextStartElement()) continue;
+            if (xml.name() == QStringLiteral("name"))
+                current = xml.readElementText();
+            else if (xml.name() == QStringLiteral("source") && current == context)
+                sources.push_back(xml.readElementText().toStdString());
+        }
     }
-    EXPECT_FALSE(sources.empty()) << file << " has no context " << context.toStdString();
+    EXPECT_FALSE(sources.empty()) << "no texts of the context " << context.toStdString();
     return sources;
 }
 
@@ -224,7 +227,7 @@ QString inLanguage(const char* context, const std::string& source) {
 QStringList clippedSentences(QLabel* label, const char* context) {
     QStringList clipped;
     const QString before = label->text();
-    for (const std::string& source : sourcesOf("handlers_de.ts", QString::fromLatin1(context))) {
+    for (const std::string& source : sourcesOf(QString::fromLatin1(context))) {
         const QString text = inLanguage(context, source);
         label->setText(text);
         const Fit fit = labelFit(*label, text);
