@@ -41,9 +41,9 @@ echo "Depends: $depends"
 for library in 'libqt6core6' 'libqt6gui6' 'libqt6widgets6' 'libcrypto\+\+[0-9]' 'libc6'; do
   echo "$depends" | grep -Eq "(^|, )$library( |,|$)" || fail "Depends names no $library"
 done
-echo "$(field Recommends)" | grep -Eq '(^|, )qt6-wayland( |,|$)' ||
+field Recommends | grep -Eq '(^|, )qt6-wayland( |,|$)' ||
   fail "Recommends names no qt6-wayland (Recommends: $(field Recommends))"
-echo "$(field Recommends)" | grep -Eq '(^|, )qt6-translations-l10n( |,|$)' ||
+field Recommends | grep -Eq '(^|, )qt6-translations-l10n( |,|$)' ||
   fail "Recommends names no qt6-translations-l10n (Recommends: $(field Recommends))"
 [ "$(field Package)" = tessarn ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
