@@ -33,6 +33,9 @@ if(TESSARN_BUILD_GUI)
   # Qt's Wayland plugin: without it the window runs through XWayland on a
   # Wayland desktop (and not at all where there is none).
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+  # Qt's own translations: the standard buttons and the fields' context menus
+  # in the user's language, beside the window's own (share/tessarn/translations).
+  string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", qt6-translations-l10n")
 endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 

@@ -3,6 +3,7 @@
 #include "core/buddy_names.h"
 #include "core/profile_file.h"
 #include "crypto/codepage.h"
+#include "i18n/translate.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +18,8 @@ namespace {
 class EListError : public std::out_of_range {
 public:
     explicit EListError(int index)
-        : std::out_of_range("List index out of bounds (" + std::to_string(index) + ")") {}
+        : std::out_of_range(i18n::arg(i18n::tr("Messages", "List index out of bounds (%1)"),
+                                      {std::to_string(index)})) {}
 };
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "app/tessarn.h"
 
 #include "app/settings.h"
+#include "app/shown_text.h"
 #include "core/convert.h"
 #include "core/errors.h"
 #include "core/profile.h"
 #include "crypto/codepage.h"
 #include "crypto/eipccore.h"
 #include "crypto/operation.h"
+#include "i18n/translate.h"
 
 namespace tessarn::app {
 namespace {
@@ -71,14 +73,16 @@ const EventEntry* entryOf(Control c, Event e) {
 }
 
 // The second paragraph of the failures that pasting a received text meets.
-constexpr const char16_t* kNotDecryptable =
-    u"The text in the message field could not be decrypted. Check that the cipher text was "
-    u"pasted completely, without blanks or line breaks inside it, and that the same "
-    u"encryption choice and the same key inputs (or the same buddy) are selected as by the "
-    u"sender.";
-constexpr const char16_t* kNothingToDecrypt =
-    u"There is nothing to decrypt: paste the received cipher text into the message field "
-    u"first.";
+constexpr i18n::Text kNotDecryptable = TESSARN_TEXT(
+    "Messages",
+    "The text in the message field could not be decrypted. Check that the cipher text was "
+    "pasted completely, without blanks or line breaks inside it, and that the same "
+    "encryption choice and the same key inputs (or the same buddy) are selected as by the "
+    "sender.");
+constexpr i18n::Text kNothingToDecrypt = TESSARN_TEXT(
+    "Messages",
+    "There is nothing to decrypt: paste the received cipher text into the message field "
+    "first.");
 
 Text detailOf(const crypto::EIPCCore& e, Control c, Event ev) {
     // Opening a profile meets a padding that does not check out when the
@@ -86,8 +90,8 @@ Text detailOf(const crypto::EIPCCore& e, Control c, Event ev) {
     if (c == Control::BuddyList && ev == Event::DblClick && (e.Code == 2003 || e.Code == 2004))
         return Text(core::kDamagedProfileDetail);
     if (c != Control::Plain || ev != Event::Click) return {};
-    if (e.Code == 2003 || e.Code == 2004) return kNotDecryptable;
-    if (e.Code == 112) return kNothingToDecrypt;
+    if (e.Code == 2003 || e.Code == 2004) return shown(kNotDecryptable);
+    if (e.Code == 112) return shown(kNothingToDecrypt);
     return {};
 }
 
@@ -283,7 +287,8 @@ void TTessarn::CheckHidePWFieldsClick() {
         m_window.setPasswordChar(c, u'*');
     m_window.setEnabled(Control::CheckHidePWFields, false);
     m_window.setVisible(Control::CheckHidePWFields, false);
-    m_window.setText(Control::Status, u"Sensitive data has been shadowed");
+    m_window.setText(Control::Status,
+                     Text(i18n::tr16("Status", "Sensitive data has been shadowed")));
 }
 
 // No shell: a link from the settings, and only an https one, goes to the

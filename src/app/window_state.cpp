@@ -1,7 +1,9 @@
 #include "app/window_state.h"
 
+#include "app/shown_text.h"
 #include "core/keys.h"
 #include "core/profile.h"
+#include "i18n/translate.h"
 
 namespace tessarn::app {
 namespace {
@@ -54,109 +56,224 @@ constexpr std::string_view kNames[] = {"Tessarn",
                                        "Pin"};
 static_assert(std::size(kNames) == kControlCount);
 
+// A field's first state. Captions and hints are marked for translation and
+// shown in the language in use; an edit's or the memo's default contents and
+// the cue texts stay as they are, whatever the language: the contents are
+// key-derivation inputs, and the cues are shown in their place.
 struct Init {
     Control id;
     FieldKind kind;
     Control parent;
-    const char16_t* text;
-    const char16_t* hint = u"";
+    i18n::Text caption = {};
+    const char16_t* contents = u"";
+    i18n::Text hint = {};
     const char16_t* cue = u"";
     int maxLength = 0;
 };
 
-constexpr const char16_t* kSpecialHint[] = {
-    u"SpecialCharactersField1 - This Field is not beeing saved for security reasons! You can "
-    u"change it during runtime!",
-    u"SpecialCharactersField2 - This Field is not beeing saved for security reasons! You can "
-    u"change it during runtime!",
-    u"SpecialCharactersField3 - This Field is not beeing saved for security reasons! You can "
-    u"change it during runtime!",
-    u"SpecialCharactersField4 - This Field is not beeing saved for security reasons! You can "
-    u"change it during runtime!",
-    u"SpecialCharactersField5 - This Field is not beeing saved for security reasons! You can "
-    u"change it during runtime!",
-    u"SpecialCharactersField6 - This Field is not beeing saved for security reasons! You can "
-    u"change it during runtime!"};
-
-constexpr const char16_t* kPinHint =
-    u"YOU MUST ENTER AN ADDITIONAL PIN VALUED 1-9999. RECOMMENDED A VALUE BETWEEN 1111-8888.";
+// One hint for the six fields, with the field's number.
+constexpr i18n::Text kSpecialHint =
+    TESSARN_TEXT("Window",
+                 "SpecialCharactersField%1 - This Field is not beeing saved for security reasons! "
+                 "You can change it during runtime!");
 
 using C = Control;
 using F = FieldKind;
 
 const Init kInit[] = {
-    {C::Tessarn, F::Window, C::Tessarn, u""},
-    {C::KeySetupGroupBox, F::GroupBox, C::Tessarn, u"Key Setup"},
-    {C::I, F::Edit, C::KeySetupGroupBox, u"", u"", u"Enter your password here",
-     static_cast<int>(core::kKeyInputLimit)},
-    {C::K, F::Edit, C::KeySetupGroupBox, u"", u"", u"Enter a Passphrase here",
-     static_cast<int>(core::kKeyInputLimit)},
-    {C::X1, F::Edit, C::KeySetupGroupBox, u" ", kSpecialHint[0]},
-    {C::X2, F::Edit, C::KeySetupGroupBox, u" ", kSpecialHint[1]},
-    {C::X3, F::Edit, C::KeySetupGroupBox, u" ", kSpecialHint[2]},
-    {C::X4, F::Edit, C::KeySetupGroupBox, u" ", kSpecialHint[3]},
-    {C::X5, F::Edit, C::KeySetupGroupBox, u" ", kSpecialHint[4]},
-    {C::X6, F::Edit, C::KeySetupGroupBox, u" ", kSpecialHint[5]},
-    {C::O, F::Edit, C::KeySetupGroupBox, u"O",
-     u"THIS IS THE TOP SECRET KEY GENERATED FROM YOUR INPUTS: PASSWORD + PASSPHRASE + 6 SPECIAL "
-     u"CHARACTERS + ITERATION COUNT - DON'T SAVE IT! ALWAYS GENERATE IT FRESHLY!"},
-    {C::Iter, F::Edit, C::KeySetupGroupBox, u"1337",
-     u"THE PIM VALUE SPECIFIES HOW MANY TIMES THE VALUES ARE ITERATED TO GENERATE YOUR KEY. THE "
-     u"HIGHER THE NUMBER, THE HARDER IT IS TO BRUTEFORCE. Windows: ~250.000 / Wine+Linux:~2500",
-     u"", static_cast<int>(core::kPimDigits)},
-    {C::PIM, F::Label, C::KeySetupGroupBox, u"PIM"},
-    {C::Calc, F::Button, C::KeySetupGroupBox, u"Initialize Keys"},
-    {C::Default, F::RadioButton, C::KeySetupGroupBox, u"Paranoia",
-     u"Use maximum size Key for maximum security"},
-    {C::LUKS, F::RadioButton, C::KeySetupGroupBox, u"LUKS",
-     u"Generate a key with special characters and size best for LUKS encryption"},
-    {C::ezmode, F::RadioButton, C::KeySetupGroupBox, u"EasyMode",
-     u"Generate a key that can be quickly typed and is still secure"},
-    {C::HashSalt1, F::Edit, C::KeySetupGroupBox, u"HashSalt1"},
-    {C::HashSalt2, F::Edit, C::KeySetupGroupBox, u"HashSalt2"},
-    {C::Status, F::Label, C::KeySetupGroupBox, u"Status"},
-    {C::PWLength, F::Label, C::KeySetupGroupBox, u"-"},
-    {C::PassphraseLength, F::Label, C::KeySetupGroupBox, u"-"},
-    {C::KeysizeLength, F::Label, C::KeySetupGroupBox, u"-"},
-    {C::CheckHidePWFields, F::CheckBox, C::KeySetupGroupBox, u"Hide Characters",
-     u"NOTICE: For security reasons this function can only be activated once per runtime!"},
-    {C::VeraCrypt, F::RadioButton, C::Tessarn, u"VeraCrypt",
-     u"Generate a key with special characters and size for VeraCrypt"},
-    {C::MessageCrypterGroupBox, F::GroupBox, C::Tessarn, u"Message Crypter"},
-    {C::Message, F::Memo, C::MessageCrypterGroupBox, u"Secret Message\r\n\r\n\r\n",
-     u"TYPE IN YOUR SECRET MESSAGE HERE. IF YOU WANT TO ENCRYPT YOUR TEXT, WRITE IT DOWN AND "
-     u"CLICK ENCRYPT. IF YOU RECEIVED A SECRET MESSAGE, COPY AND PASTE IT WITHOUT SPACES , "
-     u"CHOOSE YOUR BUDDY AND CLICK DECRYPT."},
-    {C::CryptoBox, F::GroupBox, C::MessageCrypterGroupBox, u"Encryption Options"},
-    {C::Algo1, F::RadioButton, C::CryptoBox, u"AES", u"USE AES ENCRYPTION ALGORITHM (EXCELLENT)"},
-    {C::Algo2, F::RadioButton, C::CryptoBox, u"TwoFish", u"USE TWOFISH ALGORITHM (VERY GOOD)"},
-    {C::Algo3, F::RadioButton, C::CryptoBox, u"Blowfish",
-     u"USE BLOWFISH ALGORITHM (VERY FAST&SECURE)"},
-    {C::Algo4, F::RadioButton, C::CryptoBox, u"CAST", u"USE CAST ALGORITHM (VERY GOOD)"},
-    {C::Algo5, F::RadioButton, C::CryptoBox, u"AES->TwoFish->CAST",
-     u"USE CASCADE OF 3 ALGORITHMS AES -> TWOFISH -> CAST (VERY POWERFUL)"},
-    {C::Algo6, F::RadioButton, C::CryptoBox, u"CAST->AES->Blowfish",
-     u"USE CASCADE OF 3 ALGORITHMS CAST -> AES -> BLOWFISH (VERY POWERFUL)"},
-    {C::Algo7, F::RadioButton, C::CryptoBox, u"AES->Blowfish->Twofish",
-     u"USE CASCADE OF 3 ALGORITHMS AES -> BLOWFISH -> TWOFISH (EXTREMELY SECURE)"},
-    {C::AgeFormat, F::CheckBox, C::CryptoBox, u"age format (authenticated)",
-     u"ENCRYPT INTO AGE ARMOR: AUTHENTICATED AND NEW EVERY TIME, READABLE BY ANY AGE CLIENT WITH "
-     u"THE KEY AS PASSPHRASE. DECRYPT RECOGNISES AGE ARMOR WHATEVER IS CHECKED."},
-    {C::Cipher, F::Button, C::MessageCrypterGroupBox, u"Encrypt",
-     u"ENCRYPT THE MESSAGE IN THE TEXT WINDOW"},
-    {C::Plain, F::Button, C::MessageCrypterGroupBox, u"Decrypt",
-     u"COPY AND PASTE YOUR RECEIVED CRYPTO MESSAGE WITHOUT SPACES, CHOOSE YOUR BUDDY FROM THE "
-     u"LIST AND CLICK DECRYPT"},
-    {C::Image1, F::Picture, C::MessageCrypterGroupBox, u""},
-    {C::BuddylistGroupBox, F::GroupBox, C::Tessarn, u"My Contacts"},
-    {C::BuddyList, F::FileList, C::BuddylistGroupBox, u""},
-    {C::BuddyNameEdit, F::Edit, C::BuddylistGroupBox, u"Add BuddyName"},
-    {C::AddBuddyBtn, F::Button, C::BuddylistGroupBox, u"Add/Update Buddy"},
-    {C::DeleteBuddyBtn, F::Button, C::BuddylistGroupBox, u"Wipe Buddy"},
-    {C::BddyLstPw, F::Edit, C::BuddylistGroupBox, u"",
-     u"Enter your password here to encrypt/decrypt your contact details for this buddy"},
-    {C::Pin, F::Edit, C::BuddylistGroupBox, u"Pin", kPinHint, u"",
-     static_cast<int>(core::kPinDigits)},
+    {.id = C::Tessarn, .kind = F::Window, .parent = C::Tessarn},
+    {.id = C::KeySetupGroupBox,
+     .kind = F::GroupBox,
+     .parent = C::Tessarn,
+     .caption = TESSARN_TEXT("Window", "Key Setup")},
+    {.id = C::I,
+     .kind = F::Edit,
+     .parent = C::KeySetupGroupBox,
+     .cue = u"Enter your password here",
+     .maxLength = static_cast<int>(core::kKeyInputLimit)},
+    {.id = C::K,
+     .kind = F::Edit,
+     .parent = C::KeySetupGroupBox,
+     .cue = u"Enter a Passphrase here",
+     .maxLength = static_cast<int>(core::kKeyInputLimit)},
+    {.id = C::X1, .kind = F::Edit, .parent = C::KeySetupGroupBox, .contents = u" "},
+    {.id = C::X2, .kind = F::Edit, .parent = C::KeySetupGroupBox, .contents = u" "},
+    {.id = C::X3, .kind = F::Edit, .parent = C::KeySetupGroupBox, .contents = u" "},
+    {.id = C::X4, .kind = F::Edit, .parent = C::KeySetupGroupBox, .contents = u" "},
+    {.id = C::X5, .kind = F::Edit, .parent = C::KeySetupGroupBox, .contents = u" "},
+    {.id = C::X6, .kind = F::Edit, .parent = C::KeySetupGroupBox, .contents = u" "},
+    {.id = C::O,
+     .kind = F::Edit,
+     .parent = C::KeySetupGroupBox,
+     .contents = u"O",
+     .hint = TESSARN_TEXT("Window",
+                          "THIS IS THE TOP SECRET KEY GENERATED FROM YOUR INPUTS: PASSWORD + "
+                          "PASSPHRASE + 6 SPECIAL CHARACTERS + ITERATION COUNT - DON'T SAVE IT! "
+                          "ALWAYS GENERATE IT FRESHLY!")},
+    {.id = C::Iter,
+     .kind = F::Edit,
+     .parent = C::KeySetupGroupBox,
+     .contents = u"1337",
+     .hint = TESSARN_TEXT("Window",
+                          "THE PIM VALUE SPECIFIES HOW MANY TIMES THE VALUES ARE ITERATED TO "
+                          "GENERATE YOUR KEY. THE HIGHER THE NUMBER, THE HARDER IT IS TO "
+                          "BRUTEFORCE. Windows: ~250.000 / Wine+Linux:~2500"),
+     .maxLength = static_cast<int>(core::kPimDigits)},
+    {.id = C::PIM,
+     .kind = F::Label,
+     .parent = C::KeySetupGroupBox,
+     .caption = TESSARN_TEXT("Window", "PIM")},
+    {.id = C::Calc,
+     .kind = F::Button,
+     .parent = C::KeySetupGroupBox,
+     .caption = TESSARN_TEXT("Window", "Initialize Keys")},
+    {.id = C::Default,
+     .kind = F::RadioButton,
+     .parent = C::KeySetupGroupBox,
+     .caption = TESSARN_TEXT("Window", "Paranoia"),
+     .hint = TESSARN_TEXT("Window", "Use maximum size Key for maximum security")},
+    {.id = C::LUKS,
+     .kind = F::RadioButton,
+     .parent = C::KeySetupGroupBox,
+     .caption = TESSARN_TEXT("Window", "LUKS"),
+     .hint = TESSARN_TEXT("Window",
+                          "Generate a key with special characters and size best for LUKS "
+                          "encryption")},
+    {.id = C::ezmode,
+     .kind = F::RadioButton,
+     .parent = C::KeySetupGroupBox,
+     .caption = TESSARN_TEXT("Window", "EasyMode"),
+     .hint =
+         TESSARN_TEXT("Window", "Generate a key that can be quickly typed and is still secure")},
+    {.id = C::HashSalt1, .kind = F::Edit, .parent = C::KeySetupGroupBox, .contents = u"HashSalt1"},
+    {.id = C::HashSalt2, .kind = F::Edit, .parent = C::KeySetupGroupBox, .contents = u"HashSalt2"},
+    {.id = C::Status,
+     .kind = F::Label,
+     .parent = C::KeySetupGroupBox,
+     .caption = TESSARN_TEXT("Window", "Status")},
+    {.id = C::PWLength, .kind = F::Label, .parent = C::KeySetupGroupBox, .contents = u"-"},
+    {.id = C::PassphraseLength, .kind = F::Label, .parent = C::KeySetupGroupBox, .contents = u"-"},
+    {.id = C::KeysizeLength, .kind = F::Label, .parent = C::KeySetupGroupBox, .contents = u"-"},
+    {.id = C::CheckHidePWFields,
+     .kind = F::CheckBox,
+     .parent = C::KeySetupGroupBox,
+     .caption = TESSARN_TEXT("Window", "Hide Characters"),
+     .hint = TESSARN_TEXT("Window",
+                          "NOTICE: For security reasons this function can only be activated once "
+                          "per runtime!")},
+    {.id = C::VeraCrypt,
+     .kind = F::RadioButton,
+     .parent = C::Tessarn,
+     .caption = TESSARN_TEXT("Window", "VeraCrypt"),
+     .hint =
+         TESSARN_TEXT("Window", "Generate a key with special characters and size for VeraCrypt")},
+    {.id = C::MessageCrypterGroupBox,
+     .kind = F::GroupBox,
+     .parent = C::Tessarn,
+     .caption = TESSARN_TEXT("Window", "Message Crypter")},
+    {.id = C::Message,
+     .kind = F::Memo,
+     .parent = C::MessageCrypterGroupBox,
+     .contents = u"Secret Message\r\n\r\n\r\n",
+     .hint = TESSARN_TEXT("Window",
+                          "TYPE IN YOUR SECRET MESSAGE HERE. IF YOU WANT TO ENCRYPT YOUR TEXT, "
+                          "WRITE IT DOWN AND CLICK ENCRYPT. IF YOU RECEIVED A SECRET MESSAGE, COPY "
+                          "AND PASTE IT WITHOUT SPACES , CHOOSE YOUR BUDDY AND CLICK DECRYPT.")},
+    {.id = C::CryptoBox,
+     .kind = F::GroupBox,
+     .parent = C::MessageCrypterGroupBox,
+     .caption = TESSARN_TEXT("Window", "Encryption Options")},
+    {.id = C::Algo1,
+     .kind = F::RadioButton,
+     .parent = C::CryptoBox,
+     .caption = TESSARN_TEXT("Window", "AES"),
+     .hint = TESSARN_TEXT("Window", "USE AES ENCRYPTION ALGORITHM (EXCELLENT)")},
+    {.id = C::Algo2,
+     .kind = F::RadioButton,
+     .parent = C::CryptoBox,
+     .caption = TESSARN_TEXT("Window", "TwoFish"),
+     .hint = TESSARN_TEXT("Window", "USE TWOFISH ALGORITHM (VERY GOOD)")},
+    {.id = C::Algo3,
+     .kind = F::RadioButton,
+     .parent = C::CryptoBox,
+     .caption = TESSARN_TEXT("Window", "Blowfish"),
+     .hint = TESSARN_TEXT("Window", "USE BLOWFISH ALGORITHM (VERY FAST&SECURE)")},
+    {.id = C::Algo4,
+     .kind = F::RadioButton,
+     .parent = C::CryptoBox,
+     .caption = TESSARN_TEXT("Window", "CAST"),
+     .hint = TESSARN_TEXT("Window", "USE CAST ALGORITHM (VERY GOOD)")},
+    {.id = C::Algo5,
+     .kind = F::RadioButton,
+     .parent = C::CryptoBox,
+     .caption = TESSARN_TEXT("Window", "AES->TwoFish->CAST"),
+     .hint = TESSARN_TEXT("Window",
+                          "USE CASCADE OF 3 ALGORITHMS AES -> TWOFISH -> CAST (VERY POWERFUL)")},
+    {.id = C::Algo6,
+     .kind = F::RadioButton,
+     .parent = C::CryptoBox,
+     .caption = TESSARN_TEXT("Window", "CAST->AES->Blowfish"),
+     .hint = TESSARN_TEXT("Window",
+                          "USE CASCADE OF 3 ALGORITHMS CAST -> AES -> BLOWFISH (VERY POWERFUL)")},
+    {.id = C::Algo7,
+     .kind = F::RadioButton,
+     .parent = C::CryptoBox,
+     .caption = TESSARN_TEXT("Window", "AES->Blowfish->Twofish"),
+     .hint = TESSARN_TEXT("Window",
+                          "USE CASCADE OF 3 ALGORITHMS AES -> BLOWFISH -> TWOFISH (EXTREMELY "
+                          "SECURE)")},
+    {.id = C::AgeFormat,
+     .kind = F::CheckBox,
+     .parent = C::CryptoBox,
+     .caption = TESSARN_TEXT("Window", "age format (authenticated)"),
+     .hint = TESSARN_TEXT("Window",
+                          "ENCRYPT INTO AGE ARMOR: AUTHENTICATED AND NEW EVERY TIME, READABLE BY "
+                          "ANY AGE CLIENT WITH THE KEY AS PASSPHRASE. DECRYPT RECOGNISES AGE "
+                          "ARMOR WHATEVER IS CHECKED.")},
+    {.id = C::Cipher,
+     .kind = F::Button,
+     .parent = C::MessageCrypterGroupBox,
+     .caption = TESSARN_TEXT("Window", "Encrypt"),
+     .hint = TESSARN_TEXT("Window", "ENCRYPT THE MESSAGE IN THE TEXT WINDOW")},
+    {.id = C::Plain,
+     .kind = F::Button,
+     .parent = C::MessageCrypterGroupBox,
+     .caption = TESSARN_TEXT("Window", "Decrypt"),
+     .hint = TESSARN_TEXT("Window",
+                          "COPY AND PASTE YOUR RECEIVED CRYPTO MESSAGE WITHOUT SPACES, CHOOSE YOUR "
+                          "BUDDY FROM THE LIST AND CLICK DECRYPT")},
+    {.id = C::Image1, .kind = F::Picture, .parent = C::MessageCrypterGroupBox},
+    {.id = C::BuddylistGroupBox,
+     .kind = F::GroupBox,
+     .parent = C::Tessarn,
+     .caption = TESSARN_TEXT("Window", "My Contacts")},
+    {.id = C::BuddyList, .kind = F::FileList, .parent = C::BuddylistGroupBox},
+    {.id = C::BuddyNameEdit,
+     .kind = F::Edit,
+     .parent = C::BuddylistGroupBox,
+     .contents = u"Add BuddyName"},
+    {.id = C::AddBuddyBtn,
+     .kind = F::Button,
+     .parent = C::BuddylistGroupBox,
+     .caption = TESSARN_TEXT("Window", "Add/Update Buddy")},
+    {.id = C::DeleteBuddyBtn,
+     .kind = F::Button,
+     .parent = C::BuddylistGroupBox,
+     .caption = TESSARN_TEXT("Window", "Wipe Buddy")},
+    {.id = C::BddyLstPw,
+     .kind = F::Edit,
+     .parent = C::BuddylistGroupBox,
+     .hint = TESSARN_TEXT("Window",
+                          "Enter your password here to encrypt/decrypt your contact details for "
+                          "this buddy")},
+    {.id = C::Pin,
+     .kind = F::Edit,
+     .parent = C::BuddylistGroupBox,
+     .contents = u"Pin",
+     .hint = TESSARN_TEXT("Window",
+                          "YOU MUST ENTER AN ADDITIONAL PIN VALUED 1-9999. RECOMMENDED A VALUE "
+                          "BETWEEN 1111-8888."),
+     .maxLength = static_cast<int>(core::kPinDigits)},
 };
 static_assert(std::size(kInit) == kControlCount);
 
@@ -173,8 +290,8 @@ WindowState::WindowState() {
         f.kind = init.kind;
         f.name = controlName(init.id);
         f.parent = init.parent;
-        f.text = init.text;
-        f.hint = init.hint;
+        f.text = init.caption.source ? shown(init.caption) : Text(init.contents);
+        f.hint = init.hint.source ? shown(init.hint) : Text();
         f.cue = init.cue;
         f.maxLength = init.maxLength;
     }
@@ -185,6 +302,9 @@ WindowState::WindowState() {
         (*this)[salt].visible = false;
         (*this)[salt].enabled = false;
     }
+    for (std::size_t n = 0; n < kSpecialCharacterFields.size(); ++n)
+        (*this)[kSpecialCharacterFields[n]].hint =
+            filled(i18n::tr16(kSpecialHint), {Text(1, static_cast<char16_t>(u'1' + n))});
     caption = u"Tessarn " TESSARN_VERSION;
 }
 

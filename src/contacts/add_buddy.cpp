@@ -70,7 +70,7 @@ public:
         m_steps.read(m_t);
         m_folder = w.filePath(contacts::kProfilesFolder);
         m_path = w.filePath(contacts::profilePath(m_name));
-        w.showWorkStatus(Text(keygen::kStartingCalculations));
+        w.showWorkStatus(shown(keygen::kStartingCalculations));
         // Before anything is written there. The folder itself is made only
         // when the profile is: an add that fails leaves no folder behind.
         m_t.noticeProfilesFolder();
@@ -78,13 +78,13 @@ public:
     }
     void run() override {
         crypto::OperationScope operation(
-            u"Adding buddy '" + m_name + u"'",
+            i18n::arg(i18n::tr16("Operation", "Adding buddy '%1'"), {m_name}),
             core::calcWork(core::numberOr(m_user.in.pim, 0)) +
                 core::profileSealWork(core::numberOr(m_pin, 0), m_record->size()));
         FrontEnd& w = m_t.window();
         keygen::runKeys(m_t.components(), m_user.in, m_user.run);
         m_userKeysDone = true;
-        showStatus(w, keygen::kHashingCompleted);
+        showStatus(w, i18n::tr16(keygen::kHashingCompleted));
         *m_message = crypto::textToBytes(*m_record, m_t.components().AES.codePage());
         m_steps.run(m_t, m_user.run.material, *m_message,
                     [&](std::u16string_view text) { showStatus(w, text); });
@@ -107,7 +107,7 @@ public:
         m_steps.write(m_t, *m_message);
         w.setText(Control::BuddyNameEdit, m_name);
         w.refreshBuddyList();
-        w.setText(Control::Status, kBuddyListUpdated);
+        w.setText(Control::Status, shown(kBuddyListUpdated));
         w.clearMemo();
         return Ending::Done;
     }

@@ -52,12 +52,13 @@ public:
         }
         m_path = w.filePath(contacts::profilePath(m_name));
         m_statusBefore = w.text(Control::Status);
-        w.showWorkStatus(kWiping);
+        w.showWorkStatus(shown(kWiping));
         m_t.noticeProfilesFolder();
         return true;
     }
     void run() override {
-        crypto::OperationScope operation(u"Wiping '" + m_name + u"'", core::kWipePasses);
+        crypto::OperationScope operation(
+            i18n::arg(i18n::tr16("Operation", "Wiping '%1'"), {m_name}), core::kWipePasses);
         m_taking = true;
         // On the window's thread the memo holds each pass's text while it is
         // written; on a worker the memo stays the window's until the end.
@@ -80,7 +81,7 @@ public:
     }
     Ending done() override {
         FrontEnd& w = m_t.window();
-        w.setText(Control::Status, kWiping);
+        w.setText(Control::Status, shown(kWiping));
         w.clearMemo();
         w.refreshBuddyList();
         if (m_end == core::WipeEnd::StoppedAfterPass) {
@@ -95,7 +96,7 @@ public:
         // Only the name of a link or of another user's file went (writing
         // through a link would destroy another file's data): the box says so.
         if (const auto said = core::wipeEndMessage(m_end); !said.empty()) w.showMessage(Text(said));
-        w.setText(Control::Status, kTaskCompleted);
+        w.setText(Control::Status, shown(kTaskCompleted));
         return Ending::Done;
     }
 
@@ -151,7 +152,7 @@ void TTessarn::BddyLstPwClick() {
 void TTessarn::PinChange() {
     // A new PIN clears the mark of a refused one.
     m_window.setColour(Control::Pin, Colour::Window);
-    m_window.setText(Control::Status, kPinTip);
+    m_window.setText(Control::Status, shown(kPinTip));
 }
 
 }  // namespace tessarn::app

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/frontend.h"
+#include "app/shown_text.h"
 #include "contacts/profile.h"
 #include "core/convert.h"
 
@@ -10,13 +11,14 @@
 
 namespace tessarn::contacts {
 
-inline constexpr const char16_t* kBuddyListUpdated = u"Your buddylist has been updated!";
-inline constexpr const char16_t* kBuddyLoaded =
-    u"Buddy crypto settings loaded - ready for chatting!";
-inline constexpr const char16_t* kWiping = u"Securely Wiping Profile...";
-inline constexpr const char16_t* kTaskCompleted = u"Task completed";
-inline constexpr const char16_t* kPinTip =
-    u"Tipp: the bigger the Pin, the more secure the encryption!";
+inline constexpr i18n::Text kBuddyListUpdated =
+    TESSARN_TEXT("Status", "Your buddylist has been updated!");
+inline constexpr i18n::Text kBuddyLoaded =
+    TESSARN_TEXT("Status", "Buddy crypto settings loaded - ready for chatting!");
+inline constexpr i18n::Text kWiping = TESSARN_TEXT("Status", "Securely Wiping Profile...");
+inline constexpr i18n::Text kTaskCompleted = TESSARN_TEXT("Status", "Task completed");
+inline constexpr i18n::Text kPinTip =
+    TESSARN_TEXT("Status", "Tipp: the bigger the Pin, the more secure the encryption!");
 
 inline app::Ending refuseBuddyName(app::FrontEnd& window) {
     window.showMessage(Text(kInvalidBuddyNameMessage));

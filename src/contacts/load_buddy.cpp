@@ -62,7 +62,7 @@ public:
         // The stored PIM is known once the profile is open; until then the
         // plan counts the profile's own.
         crypto::OperationScope operation(
-            u"Loading buddy '" + m_name + u"'",
+            i18n::arg(i18n::tr16("Operation", "Loading buddy '%1'"), {m_name}),
             core::profileOpenWork(pin, 0) + core::calcWork(core::kProfilePimValue));
         operation.setRemainingWork(core::profileOpenWork(pin, m_fileText->size()) +
                                    core::calcWork(core::kProfilePimValue));
@@ -79,9 +79,9 @@ public:
         if (core::checkKeyInputs(m_keys.in) != core::KeyInputFault::None) return;
         m_keys.run.material = m_steps.material();
         m_keysStarted = true;
-        showStatus(w, keygen::kStartingCalculations);
+        showStatus(w, i18n::tr16(keygen::kStartingCalculations));
         keygen::runKeys(m_t.components(), m_keys.in, m_keys.run);
-        showStatus(w, keygen::kHashingCompleted);
+        showStatus(w, i18n::tr16(keygen::kHashingCompleted));
     }
     void reached() override {
         // A file that could not be read: only the memo is cleared.
@@ -101,7 +101,7 @@ public:
         writeOpened();
         writeRecord();
         if (!keygen::keyInputsAccepted(m_t, m_keys.in)) return Ending::Refused;
-        m_t.window().setText(Control::Status, contacts::kBuddyLoaded);
+        m_t.window().setText(Control::Status, shown(contacts::kBuddyLoaded));
         return Ending::Done;
     }
 

@@ -1,5 +1,6 @@
 #include "contacts/profile_steps.h"
 
+#include "app/shown_text.h"
 #include "app/tessarn.h"
 #include "core/convert.h"
 #include "core/message.h"
@@ -54,15 +55,15 @@ void ProfileSteps::run(app::TTessarn& t, const core::KeyMaterial& previous, cryp
     m_keys.in.passphrase = core::secondProfileKey(c, m_keys.in.password, pin);
     m_secondKey = true;
     m_keys.run.material = previous;
-    status(keygen::kStartingCalculations);
+    status(i18n::tr16(keygen::kStartingCalculations));
     keygen::runKeys(c, m_keys.in, m_keys.run);
-    status(keygen::kHashingCompleted);
+    status(i18n::tr16(keygen::kHashingCompleted));
     for (int press = 0; press < static_cast<int>(core::kSealingChoices.size()); ++press) {
         const core::Choice choice = pressChoice(m_seal, press);
         ++m_pressesStarted;
         crypto::OperationScope operation(
-            m_seal ? u"Encrypting the message" : u"Decrypting the message", 0);
-        status(m_seal ? crypter::kEncryptStarting : crypter::kDecryptStarting);
+            i18n::tr16(m_seal ? crypter::kEncrypting : crypter::kDecrypting), 0);
+        status(i18n::tr16(m_seal ? crypter::kEncryptStarting : crypter::kDecryptStarting));
         int layers = 0;
         try {
             if (m_seal)
@@ -91,10 +92,10 @@ void ProfileSteps::write(app::TTessarn& t, const crypto::Bytes& message) const {
         // Selecting the choice that is selected already runs nothing.
         w.setChecked(crypter::radioOf(pressChoice(m_seal, i)), true);
         w.setText(Control::Status,
-                  Text(m_seal ? crypter::kEncryptStarting : crypter::kDecryptStarting));
+                  app::shown(m_seal ? crypter::kEncryptStarting : crypter::kDecryptStarting));
         if (i < m_pressesDone)
             w.setText(Control::Status,
-                      Text(m_seal ? crypter::kEncryptFinished : crypter::kDecryptFinished));
+                      app::shown(m_seal ? crypter::kEncryptFinished : crypter::kDecryptFinished));
     }
     if (m_layersDone > 0)
         w.setText(Control::Message, crypto::bytesToText(message, t.components().AES.codePage()));

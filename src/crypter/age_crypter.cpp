@@ -5,11 +5,14 @@
 #include "age/age.h"
 #include "age/text_message.h"
 #include "app/settings.h"
+#include "app/shown_text.h"
 #include "app/tessarn.h"
 #include "core/age_message.h"
+#include "crypter/crypter.h"
 #include "crypter/memo_checks.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
+#include "i18n/translate.h"
 
 #include <cstring>
 #include <optional>
@@ -17,9 +20,10 @@
 namespace tessarn::app {
 namespace {
 
-constexpr const char16_t* kNoKeyYet =
-    u"Initialize Keys or load a contact first: the age format takes the key in the Key field "
-    u"as its passphrase.";
+constexpr i18n::Text kNoKeyYet =
+    TESSARN_TEXT("Messages",
+                 "Initialize Keys or load a contact first: the age format takes the key in the Key "
+                 "field as its passphrase.");
 
 }  // namespace
 
@@ -46,7 +50,7 @@ public:
     bool start() override {
         FrontEnd& window = m_app.window();
         if (!m_app.unit().KeysInitialized) {
-            window.showMessage(kNoKeyYet);
+            window.showMessage(shown(kNoKeyYet));
             return false;
         }
         *m_key = window.text(Control::O);
@@ -58,7 +62,9 @@ public:
             // Asked before anything shows that work has begun: a No leaves
             // the window as it was.
             if (const std::optional<int> costly = core::costlyWorkFactor(m_armor);
-                costly && !window.ask(core::costlyStretchingQuestion(*costly), u"Yes", u"No"))
+                costly && !window.ask(core::costlyStretchingQuestion(*costly),
+                                      Text(i18n::tr16("Messages", "Yes")),
+                                      Text(i18n::tr16("Messages", "No"))))
                 return false;
             m_stretch = m_app.ageStretch;
         }
@@ -66,9 +72,10 @@ public:
         return true;
     }
     void run() override {
-        crypto::OperationScope operation(m_encrypt ? u"Encrypting the message (age format)"
-                                                   : u"Decrypting the message (age format)",
-                                         0);
+        crypto::OperationScope operation(
+            m_encrypt ? i18n::tr16("Operation", "Encrypting the message (age format)")
+                      : i18n::tr16("Operation", "Decrypting the message (age format)"),
+            0);
         if (m_encrypt) {
             m_armor = age::armorBytesOfText(*m_message, *m_key);
             crypto::wipe(*m_message);
@@ -89,15 +96,16 @@ public:
             window.setMemoBytes(std::move(m_armor), crypto::kAnsiCodePage);
         else
             window.setText(Control::Message, *m_message);
-        window.setText(Control::Status, m_encrypt ? u"Textencryption finished (age format)."
-                                                  : u"Deciphering finished (age format).");
+        window.setText(
+            Control::Status,
+            Text(m_encrypt ? i18n::tr16("Status", "Textencryption finished (age format).")
+                           : i18n::tr16("Status", "Deciphering finished (age format).")));
         return app::Ending::Done;
     }
 
 private:
-    const char16_t* starting() const {
-        return m_encrypt ? u"Starting Textencryption. please wait..."
-                         : u"Starting Textdeciphering. Please wait";
+    Text starting() const {
+        return shown(m_encrypt ? crypter::kEncryptStarting : crypter::kDecryptStarting);
     }
 
     TTessarn& m_app;
@@ -127,8 +135,9 @@ Ending TTessarn::decryptAge() {
 void TTessarn::AgeFormatClick() {
     const bool on = m_window.checked(Control::AgeFormat);
     m_window.rememberSetting(kAgeFormatSetting, on);
-    m_window.setText(Control::Status, on ? u"Encrypt makes age armor (authenticated)."
-                                         : u"Encrypt uses the selected choice.");
+    m_window.setText(Control::Status,
+                     Text(on ? i18n::tr16("Status", "Encrypt makes age armor (authenticated).")
+                             : i18n::tr16("Status", "Encrypt uses the selected choice.")));
 }
 
 }  // namespace tessarn::app

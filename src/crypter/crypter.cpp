@@ -2,6 +2,7 @@
 // seven choices, each three cipher layers in a fixed order.
 #include "crypter/crypter.h"
 
+#include "app/shown_text.h"
 #include "app/tessarn.h"
 #include "core/convert.h"
 #include "core/pim_estimate.h"
@@ -30,19 +31,22 @@ using crypto::Text;
 
 struct Choice {
     Control radio;
-    const char16_t* status;  // set by the radio button's click handler
+    i18n::Text status;  // set by the radio button's click handler
     core::Choice layers;
 };
 
 constexpr std::array<Choice, 7> kChoices = {{
-    {Control::Algo1, u"You selected AES encryption!", core::Choice::AES},
-    {Control::Algo2, u"You selected Twofish encryption!", core::Choice::Twofish},
-    {Control::Algo3, u"You selected Blowfish encryption!", core::Choice::Blowfish},
-    {Control::Algo4, u"You selected CAST encryption!", core::Choice::CAST},
-    {Control::Algo5, u"You selected AES->Twofish->CAST cascade!", core::Choice::AesTwofishCast},
-    {Control::Algo6, u"You selected CAST->AES->Blowfish encryption!",
+    {Control::Algo1, TESSARN_TEXT("Status", "You selected AES encryption!"), core::Choice::AES},
+    {Control::Algo2, TESSARN_TEXT("Status", "You selected Twofish encryption!"),
+     core::Choice::Twofish},
+    {Control::Algo3, TESSARN_TEXT("Status", "You selected Blowfish encryption!"),
+     core::Choice::Blowfish},
+    {Control::Algo4, TESSARN_TEXT("Status", "You selected CAST encryption!"), core::Choice::CAST},
+    {Control::Algo5, TESSARN_TEXT("Status", "You selected AES->Twofish->CAST cascade!"),
+     core::Choice::AesTwofishCast},
+    {Control::Algo6, TESSARN_TEXT("Status", "You selected CAST->AES->Blowfish encryption!"),
      core::Choice::CastAesBlowfish},
-    {Control::Algo7, u"You selected AES->Blowfish->Twofish encryption!",
+    {Control::Algo7, TESSARN_TEXT("Status", "You selected AES->Blowfish->Twofish encryption!"),
      core::Choice::AesBlowfishTwofish},
 }};
 
@@ -110,8 +114,7 @@ public:
         return true;
     }
     void run() override {
-        crypto::OperationScope operation(
-            m_encrypt ? u"Encrypting the message" : u"Decrypting the message", 0);
+        crypto::OperationScope operation(i18n::tr16(m_encrypt ? kEncrypting : kDecrypting), 0);
         try {
             for (const core::Choice choice : m_choices) runChoice(choice, operation);
         } catch (...) {
@@ -128,14 +131,13 @@ public:
     app::Ending done() override {
         FrontEnd& window = m_app.window();
         if (!m_choices.empty()) window.setText(Control::Message, m_text);
-        window.setText(Control::Status, Text(m_encrypt ? kEncryptFinished : kDecryptFinished));
+        window.setText(Control::Status,
+                       app::shown(m_encrypt ? kEncryptFinished : kDecryptFinished));
         return app::Ending::Done;
     }
 
 private:
-    const char16_t* starting() const {
-        return m_encrypt ? kEncryptStarting.data() : kDecryptStarting.data();
-    }
+    Text starting() const { return app::shown(m_encrypt ? kEncryptStarting : kDecryptStarting); }
     void runChoice(core::Choice choice, crypto::OperationScope& operation) {
         int layers = 0;
         try {
@@ -170,14 +172,13 @@ private:
 };
 
 void selectChoice(TTessarn& app, const Choice& choice) {
-    app.window().setText(Control::Status, choice.status);
+    app.window().setText(Control::Status, app::shown(choice.status));
     app.window().setEnabled(Control::MessageCrypterGroupBox, true);
 }
 
 // The question before a user's Encrypt when the memo holds characters that
 // the code page lacks: they would arrive as "?".
 Text lostCharactersQuestion(const crypto::LackingCharacters& lacking) {
-    const Text first = u"\"" + lacking.first + u"\"";
     char32_t code = lacking.first[0];
     if (lacking.first.size() == 2)
         code = 0x10000 + ((code - 0xD800) << 10) + (lacking.first[1] - 0xDC00);
@@ -185,28 +186,42 @@ Text lostCharactersQuestion(const crypto::LackingCharacters& lacking) {
     Text codeText;
     for (int shift = code > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
         codeText.push_back(static_cast<char16_t>(kHex[(code >> shift) & 0xF]));
-    const Text shownFirst = first + u" (U+" + codeText + u")";
-    Text q;
-    if (lacking.count == 1)
-        q = u"The message holds 1 character that Windows-1252 lacks: " + shownFirst +
-            u". It would arrive as \"?\".";
-    else
-        q = u"The message holds " + IntToStr(static_cast<long long>(lacking.count)) +
-            u" characters that Windows-1252 lacks; they would arrive as \"?\". The first is " +
-            shownFirst + u".";
-    return q + u"\n\nEncrypt anyway?";
+    const Text shownFirst = app::filled(u"\"%1\" (U+%2)", {lacking.first, codeText});
+    const Text question =
+        lacking.count == 1
+            ? app::filled(i18n::tr16("Messages",
+                                     "The message holds 1 character that Windows-1252 lacks: %1. "
+                                     "It would arrive as \"?\".\n\nEncrypt anyway?"),
+                          {shownFirst})
+            : app::filled(i18n::tr16("Messages",
+                                     "The message holds %1 characters that Windows-1252 lacks; "
+                                     "they would arrive as \"?\". The first is %2.\n\nEncrypt "
+                                     "anyway?"),
+                          {IntToStr(static_cast<long long>(lacking.count)), shownFirst});
+    return question;
 }
 
 // The question before a user's Encrypt when the memo holds a U+0000: the
 // ciphers' text ends there, and what follows it would be lost.
 Text lostAfterNulQuestion(std::size_t before, std::size_t after) {
     const auto characters = [](std::size_t n) {
-        return IntToStr(static_cast<long long>(n)) + (n == 1 ? u" character" : u" characters");
+        return n == 1 ? Text(i18n::tr16("Messages", "1 character"))
+                      : app::filled(i18n::tr16("Messages", "%1 characters"),
+                                    {IntToStr(static_cast<long long>(n))});
     };
-    return u"The message holds a U+0000 (a null character, marked in the message field) after "
-           u"its first " +
-           characters(before) + u". The text that is encrypted ends there: the " +
-           characters(after) + u" after it would be lost.\n\nEncrypt anyway?";
+    return app::filled(i18n::tr16("Messages",
+                                  "The message holds a U+0000 (a null character, marked in the "
+                                  "message field) after its first %1. The text that is encrypted "
+                                  "ends there: the %2 after it would be lost.\n\nEncrypt anyway?"),
+                       {characters(before), characters(after)});
+}
+
+// The answers to either question.
+Text encryptAnyway() {
+    return Text(i18n::tr16("Messages", "Encrypt anyway"));
+}
+Text cancel() {
+    return Text(i18n::tr16("Messages", "Cancel"));
 }
 
 }  // namespace
@@ -221,7 +236,9 @@ app::Control radioOf(core::Choice layers) {
 
 namespace tessarn::app {
 
+using crypter::cancel;
 using crypter::Choice;
+using crypter::encryptAnyway;
 using crypter::kChoices;
 using crypter::lostAfterNulQuestion;
 using crypter::lostCharactersQuestion;
@@ -240,10 +257,10 @@ bool TTessarn::confirmLostCharacters() {
     const crypter::MemoLoss loss = crypter::lossOf(m_window.memoInPlace());
     if (loss.endsAtNul() &&
         !m_window.ask(lostAfterNulQuestion(loss.lacking.end, loss.size - loss.lacking.end - 1),
-                      u"Encrypt anyway", u"Cancel"))
+                      encryptAnyway(), cancel()))
         return false;
     if (loss.lacking.count == 0) return true;
-    return m_window.ask(lostCharactersQuestion(loss.lacking), u"Encrypt anyway", u"Cancel");
+    return m_window.ask(lostCharactersQuestion(loss.lacking), encryptAnyway(), cancel());
 }
 
 std::unique_ptr<HandlerWork> messageWork(TTessarn& t, bool encrypt) {
@@ -253,23 +270,23 @@ std::unique_ptr<HandlerWork> messageWork(TTessarn& t, bool encrypt) {
 
 Ending TTessarn::CipherClick() {
     if (usesAgeToEncrypt()) return encryptAge();
-    crypto::OperationScope operation(u"Encrypting the message", 0);
-    m_window.setText(Control::Status, Text(crypter::kEncryptStarting));
+    crypto::OperationScope operation(i18n::tr16(crypter::kEncrypting), 0);
+    m_window.setText(Control::Status, app::shown(crypter::kEncryptStarting));
     m_window.repaintStatus();
     for (const Choice& choice : kChoices)
         if (m_window.checked(choice.radio)) runChoice(*this, choice.layers, true, operation);
-    m_window.setText(Control::Status, Text(crypter::kEncryptFinished));
+    m_window.setText(Control::Status, app::shown(crypter::kEncryptFinished));
     return Ending::Done;
 }
 
 Ending TTessarn::PlainClick() {
     if (memoHoldsArmor()) return decryptAge();
-    crypto::OperationScope operation(u"Decrypting the message", 0);
-    m_window.setText(Control::Status, Text(crypter::kDecryptStarting));
+    crypto::OperationScope operation(i18n::tr16(crypter::kDecrypting), 0);
+    m_window.setText(Control::Status, app::shown(crypter::kDecryptStarting));
     m_window.repaintStatus();
     for (const Choice& choice : kChoices)
         if (m_window.checked(choice.radio)) runChoice(*this, choice.layers, false, operation);
-    m_window.setText(Control::Status, Text(crypter::kDecryptFinished));
+    m_window.setText(Control::Status, app::shown(crypter::kDecryptFinished));
     return Ending::Done;
 }
 

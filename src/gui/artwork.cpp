@@ -1,5 +1,6 @@
 #include "gui/artwork.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -83,14 +84,15 @@ QPixmap drawBanner(QSize size, qreal devicePixelRatio) {
     p.setFont(title);
     p.setPen(QColor(0x3a, 0x1a, 0x00));
     p.drawText(QRectF(100, 10, 270, 26), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Shopping online?"));
+               QCoreApplication::translate("Banner", "Shopping online?"));
 
     QFont body = title;
     body.setPixelSize(12);
     body.setBold(false);
     p.setFont(body);
     p.drawText(QRectF(100, 36, 270, 32), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               QStringLiteral("Start your shopping here and support Tessarn at no extra cost."));
+               QCoreApplication::translate(
+                   "Banner", "Start your shopping here and support Tessarn at no extra cost."));
 
     const QRectF pill(236, 66, 128, 22);
     p.setPen(QPen(QColor(0xc9, 0x6a, 0x12), 1));
@@ -100,7 +102,7 @@ QPixmap drawBanner(QSize size, qreal devicePixelRatio) {
     body.setPixelSize(12);
     p.setFont(body);
     p.setPen(QColor(0xd0, 0x5a, 0x00));
-    p.drawText(pill, Qt::AlignCenter, QStringLiteral("Click to shop \u203a"));
+    p.drawText(pill, Qt::AlignCenter, QCoreApplication::translate("Banner", "Click to shop ›"));
     return pixmap;
 }
 

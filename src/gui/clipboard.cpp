@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -131,9 +132,13 @@ void KeyClipboard::forget() {
 
 namespace {
 
-const QString kKeyCopiedNote = QStringLiteral(
-    "Key copied. It is cleared from the clipboard after 30 seconds, or when the window "
-    "closes, unless something else has been copied since.");
+// Made when shown, in the language in use.
+QString keyCopiedNote() {
+    return QCoreApplication::translate(
+        "Clipboard",
+        "Key copied. It is cleared from the clipboard after 30 seconds, or when the window "
+        "closes, unless something else has been copied since.");
+}
 
 }  // namespace
 
@@ -143,11 +148,11 @@ void QtFrontEnd::buildCopyActions() {
     for (Control c : kSecretFields) secrets.push_back(static_cast<QLineEdit*>(widget(c)));
     m_keyClipboard->keepOffSelection(std::move(secrets));
     auto* key = static_cast<QLineEdit*>(widget(Control::O));
-    auto* copy = new QAction(QStringLiteral("Copy Key"), key);
+    auto* copy = new QAction(QCoreApplication::translate("Clipboard", "Copy Key"), key);
     copy->setObjectName(QStringLiteral("CopyKey"));
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     copy->setShortcutContext(Qt::WidgetShortcut);
-    copy->setToolTip(kKeyCopiedNote);
+    copy->setToolTip(keyCopiedNote());
     key->addAction(copy);
     QObject::connect(copy, &QAction::triggered, key, [this] { copyKey(); });
     key->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -163,7 +168,7 @@ void QtFrontEnd::buildCopyActions() {
 void QtFrontEnd::copyKey() {
     m_keyClipboard->copySecret(toQ(record()[Control::O].text));
     QWidget* key = widget(Control::O);
-    QToolTip::showText(key->mapToGlobal(QPoint(0, key->height())), kKeyCopiedNote, key);
+    QToolTip::showText(key->mapToGlobal(QPoint(0, key->height())), keyCopiedNote(), key);
 }
 
 void QtFrontEnd::copyMessage() {

@@ -11,6 +11,7 @@
 #include "gui/widgets.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFont>
 #include <QGroupBox>
@@ -37,9 +38,10 @@ QLabel* QtFrontEnd::caption(const QString& text, QWidget* parent, int x, int y, 
     return label;
 }
 
-QLabel* QtFrontEnd::valueLabel(Control c, QWidget* parent, int x, int y, const QString& counts) {
+QLabel* QtFrontEnd::valueLabel(Control c, QWidget* parent, int x, int y, const QString& counts,
+                               const QString& format) {
     auto* label = make<QLabel>(c, parent, x, y, 44, 22);
-    exposeAsValueLabel(label, counts, counts + QStringLiteral(": %1"));
+    exposeAsValueLabel(label, counts, format);
     return label;
 }
 
@@ -83,24 +85,31 @@ void QtFrontEnd::buildKeySetup(QWidget* client) {
     exposeAsGroup(box);
 
     auto* i = make<ClickableLineEdit>(Control::I, box, 12, 34, 370, 22);
-    caption(QStringLiteral("Password"), box, 12, 20, 200, i);
-    valueLabel(Control::PWLength, box, 390, 34, QStringLiteral("Password length"));
+    caption(QCoreApplication::translate("Layout", "Password"), box, 12, 20, 200, i);
+    valueLabel(Control::PWLength, box, 390, 34,
+               QCoreApplication::translate("Layout", "Password length"),
+               QCoreApplication::translate("Layout", "Password length: %1"));
     auto* k = make<ClickableLineEdit>(Control::K, box, 12, 76, 370, 22);
-    caption(QStringLiteral("Passphrase"), box, 12, 62, 200, k);
-    valueLabel(Control::PassphraseLength, box, 390, 76, QStringLiteral("Passphrase length"));
+    caption(QCoreApplication::translate("Layout", "Passphrase"), box, 12, 62, 200, k);
+    valueLabel(Control::PassphraseLength, box, 390, 76,
+               QCoreApplication::translate("Layout", "Passphrase length"),
+               QCoreApplication::translate("Layout", "Passphrase length: %1"));
 
     const Control specials[] = {Control::X1, Control::X2, Control::X3,
                                 Control::X4, Control::X5, Control::X6};
     for (int n = 0; n < 6; ++n) {
         auto* x = make<ClickableLineEdit>(specials[n], box, 12 + n * 62, 118, 56, 22);
-        x->setAccessibleName(QStringLiteral("Special character %1").arg(n + 1));
+        x->setAccessibleName(
+            QCoreApplication::translate("Layout", "Special character %1").arg(n + 1));
         // The caption stands over all six: no field's label alone (a reader
         // would name the first field by it).
-        if (n == 0) caption(QStringLiteral("Special characters"), box, 12, 104, 200, nullptr);
+        if (n == 0)
+            caption(QCoreApplication::translate("Layout", "Special characters"), box, 12, 104, 200,
+                    nullptr);
     }
 
     auto* paranoia = radio(Control::Default, box, 12, 160, 90, 20);
-    caption(QStringLiteral("Key style"), box, 12, 146, 200, paranoia);
+    caption(QCoreApplication::translate("Layout", "Key style"), box, 12, 146, 200, paranoia);
     radio(Control::LUKS, box, 106, 160, 70, 20);
     radio(Control::ezmode, box, 282, 160, 100, 20);
     // VeraCrypt stands on the window itself, in line with the other styles.
@@ -112,19 +121,23 @@ void QtFrontEnd::buildKeySetup(QWidget* client) {
     // Beside the PIM: how long "Initialize Keys" takes at it on this computer.
     m_pimEstimate = new QLabel(box);
     m_pimEstimate->setObjectName(QStringLiteral("PimEstimate"));
-    exposeAsValueLabel(m_pimEstimate, QStringLiteral("Time Initialize Keys takes"),
-                       QStringLiteral("Initialize Keys takes %1 at this PIM"));
+    exposeAsValueLabel(
+        m_pimEstimate, QCoreApplication::translate("Layout", "Time Initialize Keys takes"),
+        QCoreApplication::translate("Layout", "Initialize Keys takes %1 at this PIM"));
     m_pimEstimate->setTextFormat(Qt::PlainText);
     m_pimEstimate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pimEstimate->setGeometry(42, 188, 60, 14);
-    m_pimEstimate->setToolTip(QStringLiteral(
+    m_pimEstimate->setToolTip(QCoreApplication::translate(
+        "Layout",
         "How long Initialize Keys takes at this PIM on this computer (measured at start)."));
     make<QPushButton>(Control::Calc, box, 110, 201, 140, 24);
     exposeAsCheckBox(make<QCheckBox>(Control::CheckHidePWFields, box, 262, 202, 160, 22));
 
     auto* o = make<ClickableLineEdit>(Control::O, box, 12, 244, 370, 22);
-    caption(QStringLiteral("Key"), box, 12, 230, 200, o);
-    valueLabel(Control::KeysizeLength, box, 390, 244, QStringLiteral("Key length"));
+    caption(QCoreApplication::translate("Layout", "Key"), box, 12, 230, 200, o);
+    valueLabel(Control::KeysizeLength, box, 390, 244,
+               QCoreApplication::translate("Layout", "Key length"),
+               QCoreApplication::translate("Layout", "Key length: %1"));
     // The salts are hidden: neither seen nor read out.
     for (Control salt : {Control::HashSalt1, Control::HashSalt2})
         make<ClickableLineEdit>(salt, box, salt == Control::HashSalt1 ? 12 : 200, 272, 180, 22)
@@ -147,7 +160,7 @@ void QtFrontEnd::buildMessageCrypter(QWidget* client) {
     auto* box = make<QGroupBox>(Control::MessageCrypterGroupBox, client, 456, 6, 400, 454);
     exposeAsGroup(box);
     buildMemo(box);
-    widget(Control::Message)->setAccessibleName(QStringLiteral("Message"));
+    widget(Control::Message)->setAccessibleName(QCoreApplication::translate("Layout", "Message"));
 
     auto* options = make<QGroupBox>(Control::CryptoBox, box, 12, 204, 376, 96);
     exposeAsGroup(options);
@@ -161,34 +174,38 @@ void QtFrontEnd::buildMessageCrypter(QWidget* client) {
     make<QPushButton>(Control::Cipher, box, 12, 308, 182, 28);
     make<QPushButton>(Control::Plain, box, 206, 308, 182, 28);
     auto* banner = make<BannerButton>(Control::Image1, box, 12, 346, 376, 96);
-    banner->setAccessibleName(QStringLiteral("Shopping online? Click to shop"));
-    banner->setAccessibleDescription(
-        QStringLiteral("Support Tessarn when you shop online: opens the shopping link."));
+    banner->setAccessibleName(
+        QCoreApplication::translate("Layout", "Shopping online? Click to shop"));
+    banner->setAccessibleDescription(QCoreApplication::translate(
+        "Layout", "Support Tessarn when you shop online: opens the shopping link."));
 }
 
 void QtFrontEnd::buildContacts(QWidget* client) {
     auto* box = make<QGroupBox>(Control::BuddylistGroupBox, client, 864, 6, 223, 454);
     exposeAsGroup(box);
     auto* list = make<BuddyListWidget>(Control::BuddyList, box, 12, 20, 199, 196);
-    list->setAccessibleName(QStringLiteral("Contacts"));
+    list->setAccessibleName(QCoreApplication::translate("Layout", "Contacts"));
     // A frame that shows where the keyboard is: not every style draws one.
     list->setStyleSheet(
         QStringLiteral("QListWidget { border: 1px solid palette(mid); }"
                        "QListWidget:focus { border: 2px solid palette(highlight); }"));
     // Where the contacts are: the list's hint and its description say so.
-    const QString where = QStringLiteral("Your contacts are kept in %1.")
-                              .arg(QFile::decodeName(filePath(core::kProfilesFolder).c_str()));
-    record()[Control::BuddyList].hint = toText(where);
+    const QString folder = QFile::decodeName(filePath(core::kProfilesFolder).c_str());
+    record()[Control::BuddyList].hint =
+        toText(QCoreApplication::translate("Layout", "Your contacts are kept in %1.").arg(folder));
     list->setAccessibleDescription(
-        QStringLiteral("Click selects a contact; double click or Enter loads it. ") + where);
+        QCoreApplication::translate("Layout",
+                                    "Click selects a contact; double click or Enter loads it. "
+                                    "Your contacts are kept in %1.")
+            .arg(folder));
     auto* name = make<ClickableLineEdit>(Control::BuddyNameEdit, box, 12, 236, 199, 22);
-    caption(QStringLiteral("Contact name"), box, 12, 222, 199, name);
+    caption(QCoreApplication::translate("Layout", "Contact name"), box, 12, 222, 199, name);
     make<QPushButton>(Control::AddBuddyBtn, box, 12, 266, 199, 26);
     make<QPushButton>(Control::DeleteBuddyBtn, box, 12, 298, 199, 26);
     auto* pw = make<ClickableLineEdit>(Control::BddyLstPw, box, 12, 348, 199, 22);
-    caption(QStringLiteral("Buddy-list password"), box, 12, 334, 199, pw);
+    caption(QCoreApplication::translate("Layout", "Buddy-list password"), box, 12, 334, 199, pw);
     auto* pin = make<ClickableLineEdit>(Control::Pin, box, 12, 392, 90, 22);
-    caption(QStringLiteral("PIN"), box, 12, 378, 199, pin);
+    caption(QCoreApplication::translate("Layout", "PIN"), box, 12, 378, 199, pin);
 }
 
 void QtFrontEnd::buildBusyPanel(QWidget* top) {
@@ -204,18 +221,21 @@ void QtFrontEnd::buildBusyPanel(QWidget* top) {
     bold.setBold(true);
     m_operation->setFont(bold);
     // Read as the operation it shows, not only as its Cancel button.
-    exposeAsGroupNamedBy(m_busyPanel, m_operation, QStringLiteral("Working"));
+    exposeAsGroupNamedBy(m_busyPanel, m_operation,
+                         QCoreApplication::translate("Layout", "Working"));
     m_progress = new ProgressBar(m_busyPanel);
     m_progress->setObjectName(QStringLiteral("Progress"));
-    m_progress->setAccessibleName(QStringLiteral("Progress"));
+    m_progress->setAccessibleName(QCoreApplication::translate("Layout", "Progress"));
     m_progress->setGeometry(0, 20, 316, 22);
     m_progress->setRange(0, 1000);
     m_progress->setTextVisible(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), m_busyPanel);
+    m_cancel = new QPushButton(QCoreApplication::translate("Layout", "Cancel"), m_busyPanel);
     m_cancel->setObjectName(QStringLiteral("Cancel"));
     m_cancel->setGeometry(326, 19, 90, 24);
-    auto* label = new QLabel(
-        QStringLiteral("Working. The window is locked until the operation ends."), m_busyPanel);
+    auto* label =
+        new QLabel(QCoreApplication::translate(
+                       "Layout", "Working. The window is locked until the operation ends."),
+                   m_busyPanel);
     label->setGeometry(0, 48, 416, 16);
     m_busyPanel->hide();
 }

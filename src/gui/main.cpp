@@ -7,9 +7,12 @@
 #include "core/private_memory.h"
 #include "gui/artwork.h"
 #include "gui/qt_frontend.h"
+#include "gui/translators.h"
 #include "i18n/language.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFont>
 #include <QMessageBox>
 #include <QTimer>
@@ -66,7 +69,7 @@ struct StartOptions {
     std::optional<std::filesystem::path> dir;
     bool help = false;
     bool version = false;
-    std::string problem;  // a usage error
+    const char* problem = nullptr;  // a usage error, translated where it is printed
 };
 
 StartOptions startOptions(int& argc, char** argv) {
@@ -81,12 +84,12 @@ StartOptions startOptions(int& argc, char** argv) {
         } else if (arg == "--dir" || arg.starts_with("--dir=")) {
             const bool joined = arg != "--dir";
             if (!joined && i + 1 >= argc) {
-                o.problem = "option '--dir' needs a value";
+                o.problem = QT_TRANSLATE_NOOP("Main", "option '--dir' needs a value");
                 continue;
             }
             const std::string_view value = joined ? arg.substr(6) : std::string_view(argv[++i]);
-            if (value.empty()) o.problem = "--dir takes a folder";
-            if (o.dir) o.problem = "option '--dir' given twice";
+            if (value.empty()) o.problem = QT_TRANSLATE_NOOP("Main", "--dir takes a folder");
+            if (o.dir) o.problem = QT_TRANSLATE_NOOP("Main", "option '--dir' given twice");
             o.dir = std::filesystem::path(value);
         } else {
             argv[kept++] = argv[i];
@@ -108,6 +111,10 @@ std::filesystem::path workingFolder() {
     return ec ? std::filesystem::path(".") : here;
 }
 
+void print(std::FILE* to, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), to);
+}
+
 // --version and --help answer without a display, so that scripts and package
 // checks can ask an installed window program what it is.
 bool answeredCommandLine(const StartOptions& o, const tessarn::core::ContactsFolder& contacts) {
@@ -116,15 +123,16 @@ bool answeredCommandLine(const StartOptions& o, const tessarn::core::ContactsFol
         return true;
     }
     if (!o.help) return false;
-    const std::string text =
-        "Usage: tessarn [--dir DIR] [--version | --help]\n"
-        "The Tessarn window: derive keys, encrypt private text messages and keep\n"
-        "encrypted contact profiles. Qt's own options are accepted too.\n"
-        "  --dir DIR   the folder that holds 'profiles' (default: the working folder\n"
-        "              when it holds 'profiles', else $XDG_DATA_HOME/tessarn, which\n"
-        "              is ~/.local/share/tessarn when XDG_DATA_HOME is unset)\n" +
-        tessarn::core::contactsLine(contacts) + "\n";
-    std::fputs(text.c_str(), stdout);
+    print(stdout,
+          QCoreApplication::translate(
+              "Main",
+              "Usage: tessarn [--dir DIR] [--version | --help]\n"
+              "The Tessarn window: derive keys, encrypt private text messages and keep\n"
+              "encrypted contact profiles. Qt's own options are accepted too.\n"
+              "  --dir DIR   the folder that holds 'profiles' (default: the working folder\n"
+              "              when it holds 'profiles', else $XDG_DATA_HOME/tessarn, which\n"
+              "              is ~/.local/share/tessarn when XDG_DATA_HOME is unset)\n") +
+              QString::fromStdString(tessarn::core::contactsLine(contacts)) + QLatin1Char('\n'));
     return true;
 }
 
@@ -133,33 +141,62 @@ bool answeredCommandLine(const StartOptions& o, const tessarn::core::ContactsFol
 bool usableFolder(const std::filesystem::path& dir) {
     std::error_code ec;
     if (std::filesystem::is_directory(dir, ec)) return true;
-    std::fprintf(stderr, "tessarn: cannot use the folder '%s': %s\n", dir.c_str(),
-                 ec ? ec.message().c_str() : "not a folder");
+    const QString why = ec ? QString::fromStdString(ec.message())
+                           : QCoreApplication::translate("Main", "not a folder");
+    print(stderr, QCoreApplication::translate("Main", "tessarn: cannot use the folder '%1': %2\n")
+                      .arg(QFile::decodeName(dir.c_str()), why));
     return false;
+}
+
+bool displayFound() {
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
+}
+
+// What the program says in the terminal instead of opening its window: a
+// usage error, --help or --version, a folder it cannot use, no display. The
+// texts are the window's, so an application object of their own carries the
+// translators; it is gone before the window's comes. Empty: the window opens.
+std::optional<int> terminalAnswer(char* program, const std::string& language, const StartOptions& o,
+                                  const tessarn::core::ContactsFolder& contacts) {
+    std::error_code ec;
+    const bool folderMissing = o.dir && !std::filesystem::is_directory(contacts.folder, ec);
+    if (!o.problem && !o.help && !o.version && !folderMissing && displayFound())
+        return std::nullopt;
+    int argc = 1;  // the options are read already
+    char* argv[] = {program, nullptr};
+    QCoreApplication terminal(argc, argv);
+    tessarn::gui::WindowTranslators translators;
+    translators.load(language, tessarn::gui::translationFolders());
+    translators.install();
+    if (o.problem) {
+        print(stderr, QCoreApplication::translate("Main", "tessarn: %1; try 'tessarn --help'\n")
+                          .arg(QCoreApplication::translate("Main", o.problem)));
+        return 2;
+    }
+    if (answeredCommandLine(o, contacts)) return 0;
+    if (o.dir && !usableFolder(contacts.folder)) return 1;
+    print(stderr, QCoreApplication::translate(
+                      "Main", "tessarn: no display found (set DISPLAY or run under a desktop)\n"));
+    return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     tessarn::core::keepMemoryPrivate();
-    tessarn::i18n::useLocaleLanguage();
+    const std::string language = tessarn::i18n::useLocaleLanguage();
     const StartOptions options = startOptions(argc, argv);
-    if (!options.problem.empty()) {
-        std::fprintf(stderr, "tessarn: %s; try 'tessarn --help'\n", options.problem.c_str());
-        return 2;
-    }
     const std::string home = variable("HOME");
     const std::string dataHome = variable("XDG_DATA_HOME");
     const tessarn::core::ContactsFolder contacts =
         tessarn::core::chooseContactsFolder(options.dir, workingFolder(), home, dataHome);
-    if (answeredCommandLine(options, contacts)) return 0;
-    if (options.dir && !usableFolder(contacts.folder)) return 1;
-    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
-        std::fputs("tessarn: no display found (set DISPLAY or run under a desktop)\n", stderr);
-        return 1;
-    }
+    if (const std::optional<int> code = terminalAnswer(argv[0], language, options, contacts))
+        return *code;
 
     QApplication application(argc, argv);
+    tessarn::gui::WindowTranslators translators;
+    translators.load(language, tessarn::gui::translationFolders());
+    translators.install();
     QApplication::setApplicationName(QStringLiteral("Tessarn"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tessarn"));

@@ -6,6 +6,7 @@
 #include "gui/memo_view.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QMenu>
 #include <QShortcut>
@@ -48,8 +49,8 @@ Text memoFromWidget(const QString& widgetText) {
 void QtFrontEnd::buildMemo(QWidget* box) {
     // Qt's editor for everyday texts, a grid for huge ones: see memo_view.h.
     auto* memo = make<MemoView>(Control::Message, box, 12, 20, 376, 178);
-    memo->setAccessibleDescription(
-        QStringLiteral("Double click, or Ctrl+Shift+Delete, empties the message."));
+    memo->setAccessibleDescription(QCoreApplication::translate(
+        "Memo", "Double click, or Ctrl+Shift+Delete, empties the message."));
 }
 
 void QtFrontEnd::wireMemo(MemoView* memo) {
@@ -70,7 +71,7 @@ void QtFrontEnd::wireMemo(MemoView* memo) {
 }
 
 void QtFrontEnd::addMemoCopyAction(MemoView* memo) {
-    auto* copy = new QAction(QStringLiteral("Copy Message"), memo);
+    auto* copy = new QAction(QCoreApplication::translate("Memo", "Copy Message"), memo);
     copy->setObjectName(QStringLiteral("CopyMessage"));
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     copy->setShortcutContext(Qt::WidgetShortcut);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -472,17 +473,22 @@ QMenu* MemoView::createStandardContextMenu(QPoint) {
     };
     const bool clip =
         QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText();
-    add(QStringLiteral("&Undo"), QKeySequence::Undo, editable && canUndo(), [this] { undo(); });
-    add(QStringLiteral("&Redo"), QKeySequence::Redo, editable && canRedo(), [this] { redo(); });
+    add(QCoreApplication::translate("Memo", "&Undo"), QKeySequence::Undo, editable && canUndo(),
+        [this] { undo(); });
+    add(QCoreApplication::translate("Memo", "&Redo"), QKeySequence::Redo, editable && canRedo(),
+        [this] { redo(); });
     menu->addSeparator();
-    add(QStringLiteral("Cu&t"), QKeySequence::Cut, editable && hasSelection(), [this] { cut(); });
-    add(QStringLiteral("&Copy"), QKeySequence::Copy, hasSelection(), [this] { copy(); });
-    add(QStringLiteral("&Paste"), QKeySequence::Paste, editable && clip, [this] { paste(); });
-    add(QStringLiteral("Delete"), QKeySequence::Delete, editable && hasSelection(),
-        [this] { insertText(QString()); });
+    add(QCoreApplication::translate("Memo", "Cu&t"), QKeySequence::Cut, editable && hasSelection(),
+        [this] { cut(); });
+    add(QCoreApplication::translate("Memo", "&Copy"), QKeySequence::Copy, hasSelection(),
+        [this] { copy(); });
+    add(QCoreApplication::translate("Memo", "&Paste"), QKeySequence::Paste, editable && clip,
+        [this] { paste(); });
+    add(QCoreApplication::translate("Memo", "Delete"), QKeySequence::Delete,
+        editable && hasSelection(), [this] { insertText(QString()); });
     menu->addSeparator();
-    add(QStringLiteral("Select All"), QKeySequence::SelectAll, !m_text.isEmpty(),
-        [this] { selectAll(); });
+    add(QCoreApplication::translate("Memo", "Select All"), QKeySequence::SelectAll,
+        !m_text.isEmpty(), [this] { selectAll(); });
     return menu;
 }
 

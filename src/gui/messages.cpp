@@ -3,12 +3,12 @@
 #include "gui/qt_frontend.h"
 
 #include "app/settings.h"
-#include "crypto/codepage.h"
 
 #include "gui/announcer.h"
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
@@ -157,8 +157,9 @@ void QtFrontEnd::rememberSetting(const std::string& key, bool on) {
     try {
         app::saveSwitch(key, on, m_settingsFile);
     } catch (const std::exception& e) {
-        showWarning(u"The setting could not be saved for the next start: " +
-                    crypto::utf8ToUtf16(e.what()));
+        showWarning(toText(QCoreApplication::translate(
+                               "Messages", "The setting could not be saved for the next start: %1")
+                               .arg(QString::fromUtf8(e.what()))));
     }
 }
 

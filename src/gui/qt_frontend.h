@@ -231,7 +231,8 @@ private:
     W* make(app::Control c, QWidget* parent, int x, int y, int w, int h);
     QLabel* caption(const QString& text, QWidget* parent, int x, int y, int w, QWidget* buddy);
     /// A length display, read as what it counts.
-    QLabel* valueLabel(app::Control c, QWidget* parent, int x, int y, const QString& counts);
+    QLabel* valueLabel(app::Control c, QWidget* parent, int x, int y, const QString& counts,
+                       const QString& format);
     /// A radio button whose exclusivity the record keeps.
     QRadioButton* radio(app::Control c, QWidget* parent, int x, int y, int w, int h);
 

@@ -1,5 +1,6 @@
 // "Initialize Keys" and the key-style buttons: the fields in, the core's
 // pipeline, the results and the length displays out.
+#include "app/shown_text.h"
 #include "app/tessarn.h"
 #include "core/convert.h"
 #include "core/keys.h"
@@ -62,7 +63,7 @@ void selectKeyStyle(TTessarn& t, keygen::KeyStyle style) {
     for (std::size_t i = 0; i < 6; ++i)
         w.setText(kSpecialCharacterFields[i], Text(info.presets[i]));
     t.unit().KeyStyleCode = crypto::SecureString(1, info.code);
-    w.setText(Control::Status, Text(info.status));
+    w.setText(Control::Status, app::shown(info.status));
 }
 
 bool refuse(TTessarn& t, std::u16string_view message) {
@@ -91,19 +92,20 @@ bool keyInputsAccepted(TTessarn& t, const core::KeyInputs& in) {
 }
 
 void runKeys(core::Components& components, const core::KeyInputs& in, core::KeyRun& run) {
-    crypto::OperationScope operation(u"Initialize Keys", core::calcWork(core::numberOr(in.pim, 0)));
+    crypto::OperationScope operation(i18n::tr16("Operation", "Initialize Keys"),
+                                     core::calcWork(core::numberOr(in.pim, 0)));
     core::deriveKeys(components, in, run);
 }
 
 void showKeyRun(TTessarn& t, const core::KeyInputs& in, const core::KeyRun& run) {
     t.unit().KeysInitialized = true;
     FrontEnd& w = t.window();
-    w.setText(Control::Status, Text(kStartingCalculations));
+    w.setText(Control::Status, app::shown(kStartingCalculations));
     showRun(t, in, run);
     if (!run.finished) return;
     w.setText(Control::KeysizeLength,
               core::IntToStr(static_cast<long long>(run.material.key.size())));
-    w.setText(Control::Status, Text(kHashingCompleted));
+    w.setText(Control::Status, app::shown(kHashingCompleted));
 }
 
 }  // namespace tessarn::keygen
@@ -133,7 +135,7 @@ public:
         m_in = keyInputsOf(m_t.window());
         if (!keyInputsAccepted(m_t, m_in)) return false;
         m_run.material = keyMaterialOf(m_t);
-        m_t.window().showWorkStatus(Text(keygen::kStartingCalculations));
+        m_t.window().showWorkStatus(app::shown(keygen::kStartingCalculations));
         return true;
     }
     void run() override { keygen::runKeys(m_t.components(), m_in, m_run); }

@@ -9,6 +9,7 @@
 #include "core/pim_estimate.h"
 #include "core/progress_weights.h"
 #include "core/replace_all.h"
+#include "i18n/translate.h"
 
 #include <array>
 #include <string_view>
@@ -36,7 +37,7 @@ using core::Substitution;
 struct KeyStyleInfo {
     app::Control button;
     char code;  // KeyStyleCode
-    std::u16string_view status;
+    i18n::Text status;
     std::array<std::u16string_view, 6> presets;  // X1 .. X6
 };
 extern const std::array<KeyStyleInfo, 4> kKeyStyles;
@@ -73,9 +74,9 @@ using core::kTooShortMessage;
 // operations that run it inside their own.
 
 /// The status texts of a run: at its start, and once it has finished.
-inline constexpr std::u16string_view kStartingCalculations =
-    u"Starting Calculations. Please wait until finished";
-inline constexpr std::u16string_view kHashingCompleted = u"Hashing Completed";
+inline constexpr i18n::Text kStartingCalculations =
+    TESSARN_TEXT("Status", "Starting Calculations. Please wait until finished");
+inline constexpr i18n::Text kHashingCompleted = TESSARN_TEXT("Status", "Hashing Completed");
 /// The inputs as the fields hold them.
 core::KeyInputs keyInputsOf(app::FrontEnd& window);
 /// The checks before a run: a refusal shows its box, clears KeysInitialized

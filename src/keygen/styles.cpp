@@ -8,14 +8,16 @@ using core::presetOf;
 
 const std::array<KeyStyleInfo, 4> kKeyStyles = {{
     {app::Control::Default, presetOf(KeyStyle::Paranoia).code,
-     u"You selected Paranoid special characters. Good choice!",
+     TESSARN_TEXT("Status", "You selected Paranoid special characters. Good choice!"),
      presetOf(KeyStyle::Paranoia).presets},
     {app::Control::LUKS, presetOf(KeyStyle::LUKS).code,
-     u"You selected special characters for LUKS compatibility.", presetOf(KeyStyle::LUKS).presets},
+     TESSARN_TEXT("Status", "You selected special characters for LUKS compatibility."),
+     presetOf(KeyStyle::LUKS).presets},
     {app::Control::VeraCrypt, presetOf(KeyStyle::VeraCrypt).code,
-     u"You selected special characters for VeryCrypt.", presetOf(KeyStyle::VeraCrypt).presets},
+     TESSARN_TEXT("Status", "You selected special characters for VeryCrypt."),
+     presetOf(KeyStyle::VeraCrypt).presets},
     {app::Control::ezmode, presetOf(KeyStyle::EasyMode).code,
-     u"You selected special characters for ezmode. Lazy dog!",
+     TESSARN_TEXT("Status", "You selected special characters for ezmode. Lazy dog!"),
      presetOf(KeyStyle::EasyMode).presets},
 }};
 

@@ -3,6 +3,7 @@
 #include "core/convert.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
+#include "i18n/translate.h"
 #include "keygen/keygen.h"
 #include "support/headless.h"
 
@@ -392,7 +393,7 @@ TEST(KeyStyles, EachStyleFillsItsPresetsCodeAndStatus) {
         w.fe.userClick(style.button);
         EXPECT_TRUE(w.fe.state()[Control::Calc].enabled);
         EXPECT_EQ(std::string(w.unit.KeyStyleCode.c_str()), std::string(1, codes[i]));
-        EXPECT_EQ(w[Control::Status], Text(style.status));
+        EXPECT_EQ(w[Control::Status], Text(tessarn::i18n::tr16(style.status)));
         const auto x = specialFields(w);
         for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(x[k], Text(style.presets[k]));
     }

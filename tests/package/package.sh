@@ -28,7 +28,8 @@ for file in usr/bin/tessarn usr/bin/tessarn-cli \
     usr/share/man/man1/tessarn.1.gz usr/share/man/man1/tessarn-cli.1.gz \
     usr/share/applications/tessarn.desktop usr/share/icons/hicolor/scalable/apps/tessarn.svg \
     usr/share/bash-completion/completions/tessarn-cli \
-    usr/share/doc/tessarn/copyright usr/share/doc/tessarn/changelog.gz; do
+    usr/share/doc/tessarn/copyright usr/share/doc/tessarn/changelog.gz \
+    usr/share/tessarn/translations/gui_de.qm; do
   [ -s "$root/$file" ] || fail "$file is not in the package"
 done
 metainfo="$(find "$root/usr/share/metainfo" -name '*.metainfo.xml' 2>/dev/null)"
@@ -40,8 +41,10 @@ echo "Depends: $depends"
 for library in 'libqt6core6' 'libqt6gui6' 'libqt6widgets6' 'libcrypto\+\+[0-9]' 'libc6'; do
   echo "$depends" | grep -Eq "(^|, )$library( |,|$)" || fail "Depends names no $library"
 done
-echo "$(field Recommends)" | grep -Eq '(^|, )qt6-wayland( |,|$)' ||
+field Recommends | grep -Eq '(^|, )qt6-wayland( |,|$)' ||
   fail "Recommends names no qt6-wayland (Recommends: $(field Recommends))"
+field Recommends | grep -Eq '(^|, )qt6-translations-l10n( |,|$)' ||
+  fail "Recommends names no qt6-translations-l10n (Recommends: $(field Recommends))"
 [ "$(field Package)" = tessarn ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
 for name in Section Priority Maintainer Description; do
@@ -52,6 +55,9 @@ done
   fail "the packaged tessarn-cli --version does not say $version"
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/tessarn" --version)" = \
   "tessarn $version" ] || fail "the packaged tessarn --version does not say $version"
+# The packaged window finds its translations below its own prefix.
+sh "$here/../gui/help_language.sh" "$root/usr/bin/tessarn" ||
+  fail "the packaged tessarn does not speak the locale's language"
 [ -n "$metainfo" ] && { grep -q "<release version=\"$version\"" "$metainfo" ||
   fail "the metainfo's release is not $version"; }
 gzip -dc "$root/usr/share/man/man1/tessarn-cli.1.gz" | grep -q "^\.TH .*\"Tessarn $version\"" ||
