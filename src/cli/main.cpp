@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
     // later small allocation would keep it resident through the next layer.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     tessarn::i18n::useLocaleLanguage();
+    // The system's reasons (strerror) in the user's language too, where the
+    // system has it; numbers keep the C locale's form, which scripts read.
+    std::setlocale(LC_MESSAGES, "");
     Options options;
     try {
         options = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
