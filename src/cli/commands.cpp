@@ -4,6 +4,7 @@
 #include "cli/limits.h"
 #include "cli/message_text.h"
 #include "cli/names.h"
+#include "cli/output.h"
 #include "cli/progress.h"
 #include "core/age_message.h"
 #include "core/buddy_names.h"
@@ -88,19 +89,6 @@ void writeOut(const std::string& s) {
 }
 void writeOut(const SecureString& s) {
     writeOut(s.data(), s.size());
-}
-
-// Eight bytes at a time: the input may be a cipher text of 500 MiB.
-bool isAscii(const crypto::Bytes& b) {
-    std::uint64_t any = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= b.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, b.data() + i, 8);
-        any |= word;
-    }
-    for (; i < b.size(); ++i) any |= b[i];
-    return (any & 0x8080808080808080u) == 0;
 }
 
 // Output that can hold a secret is built in wiped strings, temporaries included.
@@ -410,33 +398,6 @@ LoadedBuddy loadBuddy(Session& w, const std::string& name, const SecretTexts& s)
     });
 }
 
-// The text of code-page bytes to standard output as UTF-8, piece by piece;
-// with `terminalLineBreaks`, CR LF becomes LF (a CR at the end of one piece
-// is held until the next shows what follows it).
-void writeText(const Bytes& bytes, bool terminalLineBreaks) {
-    constexpr std::size_t kPiece = 64 * 1024;
-    bool heldCr = false;
-    std::string piece;
-    SecureString mapped;
-    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
-        piece.clear();
-        crypto::appendAnsiAsUtf8(bytes.data() + at, std::min(kPiece, bytes.size() - at), piece);
-        if (!terminalLineBreaks) {
-            writeOut(piece.data(), piece.size());
-            continue;
-        }
-        mapped.clear();
-        for (char c : piece) {
-            if (heldCr && c != '\n') mapped.push_back('\r');
-            heldCr = c == '\r';
-            if (!heldCr) mapped.push_back(c);
-        }
-        writeOut(mapped);
-    }
-    crypto::wipe(piece);  // a piece of the message
-    if (heldCr) writeOut(std::string("\r"));
-}
-
 void checkFolder(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0)
@@ -471,39 +432,6 @@ void runKeygen(Session& w, const Options& o, const SecretTexts& s) {
     crypto::wipe(out);
 }
 
-// The input as the components take it: bytes in their code page, ending at
-// the first U+0000. ASCII bytes are that already (their text is the same in
-// UTF-8 and in the code page); other input is UTF-8 text. Checked and
-// converted before any key is derived.
-Bytes messageBytes(crypto::Bytes& input, const std::string& what, bool checkLossy) {
-    if (isAscii(input)) {
-        const auto nul = std::find(input.begin(), input.end(), 0);
-        if (checkLossy && nul != input.end()) warnLossy(what);
-        const auto end = static_cast<std::size_t>(nul - input.begin());
-        Bytes out;
-        out.swap(input);
-        out.resize(end);
-        return out;
-    }
-    // One copy at a time: the UTF-8 goes before the code-page bytes are made,
-    // and the lossy check reads those bytes back rather than converting again.
-    Bytes bytes;
-    {
-        crypto::Wiped<Text> text;
-        {
-            SecureString utf8Input(input.begin(), input.end());
-            crypto::Bytes().swap(input);
-            *text = textOf(utf8Input, what);
-        }
-        bytes = crypto::textToBytes(*text);
-        if (checkLossy) {
-            crypto::Wiped<Text> back(crypto::bytesToText(bytes));
-            if (*back != *text) warnLossy(what);
-        }
-    }
-    return bytes;
-}
-
 constexpr const char* kTooLongAsCrLf =
     "the message holds more than 64 MiB with its line breaks as CR LF, the most that encrypt "
     "takes";
@@ -511,19 +439,46 @@ constexpr const char* kNeedsChoice = "the input is no age armor: decrypt needs -
 constexpr const char* kAllowCostly = "--allow-costly-stretching";
 constexpr const char* kReadingTheInput = "reading the input";
 
-// Age armor, told by its first line.
-bool isArmor(const crypto::Bytes& input) {
-    return core::isAgeArmor(input.data(), input.size());
+// How much of decrypt's input tells what it is and, for age, holds the
+// header as far as its key stretching: the header's first stanza is the one.
+constexpr std::size_t kHeadBytes = 16 * 1024;
+
+enum class InputKind { CipherText, Age };
+
+// Decrypt's input, told by its start: age armor (its first line) or a binary
+// age message (its version line), else the cipher text of a choice. A byte
+// order mark at the very start and the white space before the first other
+// byte are left out.
+InputKind kindOf(InputStream& in) {
+    in.dropByteOrderMark();
+    in.dropWhiteSpace();
+    const std::string_view head = in.peek(kHeadBytes);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(head.data());
+    return core::isAgeArmor(data, head.size()) || core::isBinaryAge(data, head.size())
+               ? InputKind::Age
+               : InputKind::CipherText;
 }
 
 // The window asks before such a stretching; the command line runs it only
 // when the command says so, and refuses before anything is derived.
-void checkStretching(const Options& o, const crypto::Bytes& armor) {
+void checkStretching(const Options& o, InputStream& in) {
     if (o.allowCostlyStretching) return;
-    if (const std::optional<int> costly = core::costlyWorkFactor(armor))
+    if (const std::optional<int> costly = core::costlyWorkFactor(in.peek(kHeadBytes)))
         throw Failure("the message asks for an unusually costly key stretching (" +
                       utf8(core::stretchingCostText(*costly)) + "); give " + kAllowCostly +
                       " to run it");
+}
+
+// Everything of decrypt's input that can be judged without a secret.
+InputKind checkDecryptInput(const Options& o, InputStream& in, const RestOfInput& rules) {
+    const InputKind kind = needingMemory(kReadingTheInput, [&] { return kindOf(in); });
+    if (kind == InputKind::Age) {
+        checkStretching(o, in);
+        return kind;
+    }
+    if (o.choice == 0) throw Failure(kNeedsChoice);
+    needingMemory(kReadingTheInput, [&] { in.checkRest(rules); });
+    return kind;
 }
 
 // The key, loaded from a profile or made from the key inputs.
@@ -531,71 +486,41 @@ core::KeyMaterial keysOf(Session& w, const Options& o, const SecretTexts& s) {
     return o.buddy ? loadBuddy(w, *o.buddy, s).keys : initializeKeys(w, keyInputsOf(o, s));
 }
 
-// The armor goes out as it is made, a line at a time; the message's bytes as
-// they are (no line-break mapping, no code page).
-void encryptAge(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
-    const core::KeyMaterial keys = keysOf(w, o, s);
-    needingMemory("the encryption", [&] {
-        core::encryptAge(keys, input.data(), input.size(),
-                         [](const std::uint8_t* d, std::size_t n) {
-                             writeOut(reinterpret_cast<const char*>(d), n);
-                         });
-    });
-    crypto::wipe(input);
-}
-
-// In the input's own storage, and out only once the final chunk has checked
-// out: a failure prints nothing of the message.
-void decryptAge(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
-    checkStretching(o, input);
-    const core::KeyMaterial keys = keysOf(w, o, s);
-    try {
-        needingMemory("the decryption", [&] { core::decryptAge(keys, input); });
-    } catch (const age::AgeError& e) {
-        throw Failure(e.what());
-    }
-    writeOut(reinterpret_cast<const char*>(input.data()), input.size());
-    crypto::wipe(input);
-}
-
-// Decrypt with a choice, and both directions of age.
-void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
-    if (o.command == Command::Encrypt) return encryptAge(w, o, s, input);
-    if (isArmor(input)) return decryptAge(w, o, s, input);
-    if (o.choice == 0) throw Failure(kNeedsChoice);
-    Bytes message = needingMemory("the decryption",
-                                  [&] { return messageBytes(input, "the cipher text", false); });
-
-    const core::KeyMaterial keys = keysOf(w, o, s);
-    const auto choice = static_cast<core::Choice>(o.choice);
-    operation([&] {
-        crypto::OperationScope op(u"Decrypting the message", 0);
-        w.status(u"Starting Textdeciphering. Please wait");
-        needingMemory("the decryption", [&] {
-            core::decryptMessage(w.components(), choice, keys, message, nullptr, &op);
-        });
-    });
-    writeText(message, !o.raw);
-}
-
-// What a streamed operation had written before it failed is no result: the
-// failure says how much of it went out.
+// What a streamed operation had written to standard output before it failed
+// is no result: the failure says how much of it went out. A file is named
+// only once all of it is written.
 template <class Step>
-void sayingWhatWentOut(const std::uint64_t& written, Step&& step) {
+void sayingWhatWentOut(Output& output, Step&& step) {
     const auto note = [&] {
-        return std::to_string(written) +
+        return std::to_string(output.written()) +
                " bytes of the output had gone to standard output before the failure; they are "
                "incomplete";
     };
     try {
         step();
+        output.commit();
     } catch (const WindowFailure& e) {
-        if (written == 0) throw;
+        if (output.written() == 0) throw;
         throw WindowFailure(std::string(e.what()) + "tessarn-cli: " + note() + "\n");
     } catch (const std::exception& e) {
-        if (written == 0) throw;
+        if (output.written() == 0) throw;
         throw Failure(std::string(e.what()) + "\ntessarn-cli: " + note());
     }
+}
+
+// One of the window's operations over a stream: the tool's own failures (the
+// input, the output) keep their form; those of the layers are the window's.
+template <class Step>
+void streamedOperation(Step&& step) {
+    std::exception_ptr toolFailure;
+    operation([&] {
+        try {
+            step();
+        } catch (const Failure&) {
+            toolFailure = std::current_exception();
+        }
+    });
+    if (toolFailure) std::rethrow_exception(toolFailure);
 }
 
 // The message goes through the three layers as it is read and the cipher
@@ -604,19 +529,12 @@ void sayingWhatWentOut(const std::uint64_t& written, Step&& step) {
 // before (run), other input as it comes, the raw bytes first and the memo's
 // line breaks at the end.
 void encryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
-                      const RestOfInput& limit) {
+                      const RestOfInput& limit, Output& output) {
     const core::KeyMaterial keys = keysOf(w, o, s);
     const auto choice = static_cast<core::Choice>(o.choice);
-    std::uint64_t written = 0;
-    auto out = [&written](const std::uint8_t* d, std::size_t n) {
-        writeOut(reinterpret_cast<const char*>(d), n);
-        written += n;
-    };
-    sayingWhatWentOut(written, [&] {
-        // The tool's own failures (the input, standard output) keep their
-        // form; those of the layers are the window's.
-        std::exception_ptr toolFailure;
-        operation([&] {
+    auto out = [&output](const std::uint8_t* d, std::size_t n) { output.write(d, n); };
+    sayingWhatWentOut(output, [&] {
+        streamedOperation([&] {
             crypto::OperationScope op(u"Encrypting the message", 0);
             w.status(u"Starting Textencryption. please wait...");
             needingMemory("the encryption", [&] {
@@ -625,25 +543,99 @@ void encryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputS
                     !o.raw, "the message",
                     [&](const std::uint8_t* d, std::size_t n) { pipeline.put(d, n); },
                     [] { warnLossy("the message"); });
-                try {
-                    const std::uint8_t* data = nullptr;
-                    std::size_t size = 0;
-                    std::uint64_t read = 0;
-                    while (in.readPiece(data, size)) {
-                        read += size;
-                        if (read > kMaxMessage) throw Failure(in.name() + " " + limit.tooLong);
-                        if (text.memoBytes() <= kMaxMessage) text.put(data, size);
-                    }
-                    if (text.memoBytes() > kMaxMessage) throw Failure(kTooLongAsCrLf);
-                    text.end();
-                    pipeline.end();
-                } catch (const Failure&) {
-                    toolFailure = std::current_exception();
+                const std::uint8_t* data = nullptr;
+                std::size_t size = 0;
+                std::uint64_t read = 0;
+                while (in.readPiece(data, size)) {
+                    read += size;
+                    if (read > kMaxMessage) throw Failure(in.name() + " " + limit.tooLong);
+                    if (text.memoBytes() <= kMaxMessage) text.put(data, size);
                 }
+                if (text.memoBytes() > kMaxMessage) throw Failure(kTooLongAsCrLf);
+                text.end();
+                pipeline.end();
             });
         });
-        if (toolFailure) std::rethrow_exception(toolFailure);
         out(reinterpret_cast<const std::uint8_t*>("\n"), 1);
+    });
+}
+
+// The cipher text goes through the three layers as it is read, its white
+// space left out and its characters converted as they come, and the message
+// out as it is made. A fault found at the end (the padding) comes after
+// output: a file is then not written, standard output is told how much of
+// the message it got.
+void decryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
+                      const RestOfInput& limit, Output& output) {
+    const core::KeyMaterial keys = keysOf(w, o, s);
+    const auto choice = static_cast<core::Choice>(o.choice);
+    sayingWhatWentOut(output, [&] {
+        streamedOperation([&] {
+            crypto::OperationScope op(u"Decrypting the message", 0);
+            w.status(u"Starting Textdeciphering. Please wait");
+            needingMemory("the decryption", [&] {
+                PlainText plain(!o.raw, [&output](const std::uint8_t* d, std::size_t n) {
+                    output.write(d, n);
+                });
+                core::MessagePipeline pipeline(
+                    w.components(), choice, false, keys,
+                    [&plain](const std::uint8_t* d, std::size_t n) { plain.put(d, n); });
+                MessageText text(
+                    false, "the cipher text",
+                    [&](const std::uint8_t* d, std::size_t n) { pipeline.put(d, n); }, [] {});
+                const std::uint8_t* data = nullptr;
+                std::size_t size = 0;
+                std::uint64_t counted = 0;
+                auto take = [&](const std::uint8_t* d, std::size_t n) {
+                    counted += n;
+                    if (counted > limit.maxBytes) throw Failure(in.name() + " " + limit.tooLong);
+                    text.put(d, n);
+                };
+                while (in.readPiece(data, size)) withoutWhiteSpace(data, size, take);
+                text.end();
+                pipeline.end();
+                plain.end();
+            });
+        });
+    });
+}
+
+// The message's bytes go into armor as they are read (no line-break mapping,
+// no code page), and the armor out as it is made.
+void encryptAge(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
+                Output& output) {
+    const core::KeyMaterial keys = keysOf(w, o, s);
+    sayingWhatWentOut(output, [&] {
+        needingMemory("the encryption", [&] {
+            const auto encryptor = core::ageEncryptor(
+                keys, [&output](const std::uint8_t* d, std::size_t n) { output.write(d, n); });
+            const std::uint8_t* data = nullptr;
+            std::size_t size = 0;
+            while (in.readPiece(data, size)) encryptor->update(data, size);
+            encryptor->finish();
+        });
+    });
+}
+
+// Armor or a binary message as it is read; the message goes out a verified
+// chunk at a time. A chunk that fails ends it: a file is then not written,
+// standard output is told how much of the message it got.
+void decryptAge(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
+                Output& output) {
+    const core::KeyMaterial keys = keysOf(w, o, s);
+    sayingWhatWentOut(output, [&] {
+        try {
+            needingMemory("the decryption", [&] {
+                const auto decryptor = core::ageDecryptor(
+                    keys, [&output](const std::uint8_t* d, std::size_t n) { output.write(d, n); });
+                const std::uint8_t* data = nullptr;
+                std::size_t size = 0;
+                while (in.readPiece(data, size)) decryptor->update(data, size);
+                decryptor->finish();
+            });
+        } catch (const age::AgeError& e) {
+            throw Failure(e.what());
+        }
     });
 }
 
@@ -783,35 +775,37 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
     if (o.secretsFile) secretsFile.emplace(*o.secretsFile);
     // Decrypt takes back whatever encrypt makes, and a cipher text wrapped by
     // a mail program: ASCII white space is left out (valid cipher text holds
-    // none).
+    // none). Age, which streams, has no limit.
     const RestOfInput rules =
         c == Command::Decrypt
-            ? RestOfInput{maxCipherText(),
-                          true,
+            ? RestOfInput{maxCipherText(), true,
                           "holds a cipher text of more than " + std::to_string(maxCipherText()) +
-                              " characters (white space left out); encrypt makes none that long",
-                          "",
-                          true,
-                          true}
+                              " characters (white space left out); encrypt makes none that long"}
             : RestOfInput{kMaxMessage, false, "holds more than 64 MiB, the most that encrypt takes",
-                          c == Command::Encrypt && !o.raw && !o.age ? kTooLongAsCrLf : "", false};
-    // Encrypt with a choice reads its message as it goes; the rest read it whole.
-    const bool streamed = c == Command::Encrypt && !o.age;
-    crypto::Bytes message;
+                          c == Command::Encrypt && !o.raw ? kTooLongAsCrLf : ""};
+    // Encrypt and decrypt read their input as they go and write their output
+    // as it is made.
     std::optional<crypto::Fd> messageFd;
     std::optional<InputStream> messageStream;
-    if (crypt && o.messageFile && streamed) {
+    std::optional<InputKind> kind;
+    auto checkInput = [&](InputStream& in) {
+        if (c == Command::Decrypt)
+            kind = checkDecryptInput(o, in, rules);
+        else if (!o.age)
+            needingMemory(kReadingTheInput, [&] { in.checkRest(rules); });
+    };
+    if (crypt && o.messageFile) {
         messageFd.emplace(crypto::openStream(*o.messageFile));
         if (!messageFd->valid())
             throw Failure("cannot open '" + *o.messageFile + "': " + std::strerror(errno));
         messageStream.emplace(messageFd->get(), "'" + *o.messageFile + "'");
-        needingMemory(kReadingTheInput, [&] { messageStream->checkRest(rules); });
-    } else if (crypt && o.messageFile) {
-        needingMemory(kReadingTheInput, [&] { readFile(*o.messageFile, message, rules); });
+        checkInput(*messageStream);
     }
-    if (c == Command::Decrypt && o.messageFile && o.choice == 0 && !isArmor(message))
-        throw Failure(kNeedsChoice);
-    if (c == Command::Decrypt && o.messageFile && isArmor(message)) checkStretching(o, message);
+    std::optional<Output> output;
+    if (crypt)
+        output.emplace(o.outputFile, [] {
+            if (g_progress) g_progress->clear();
+        });
 
     ProgressLine progress(!o.quiet && isTerminal(STDERR_FILENO));
     crypto::ScopedObserver observing(&progress);
@@ -849,28 +843,25 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
             writeAll(STDERR_FILENO, c == Command::Encrypt
                                         ? "Message (end it with Ctrl-D at the start of a line):\n"
                                         : "Cipher text (end it with Ctrl-D):\n");
-        needingMemory(kReadingTheInput, [&] {
-            if (streamed)
-                standardInput.checkRest(rules);
-            else
-                standardInput.readRest(message, rules);
-        });
+        checkInput(standardInput);
     }
+    InputStream& input = messageStream ? *messageStream : standardInput;
 
     switch (c) {
         case Command::Keygen:
             runKeygen(w, o, secrets);
             break;
         case Command::Encrypt:
-            if (streamed) {
-                encryptStreaming(w, o, secrets, messageStream ? *messageStream : standardInput,
-                                 rules);
-                break;
-            }
-            runCrypt(w, o, secrets, message);
+            if (o.age)
+                encryptAge(w, o, secrets, input, *output);
+            else
+                encryptStreaming(w, o, secrets, input, rules, *output);
             break;
         case Command::Decrypt:
-            runCrypt(w, o, secrets, message);
+            if (kind == InputKind::Age)
+                decryptAge(w, o, secrets, input, *output);
+            else
+                decryptStreaming(w, o, secrets, input, rules, *output);
             break;
         case Command::BuddyList:
             runBuddyList(w, o);

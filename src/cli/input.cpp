@@ -103,11 +103,21 @@ private:
     int m_fd;
 };
 
+std::string promptOf(Secret s) {
+    std::string label = secretLabel(s);
+    label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+    return label + ": ";
+}
+
+}  // namespace
+
 // What the C locale's isspace() takes: blank, tab, line feed, vertical tab,
 // form feed, carriage return.
 bool isAsciiWhiteSpace(std::uint8_t c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
+
+namespace {
 
 // Whether any of the eight bytes of `word` is white space: a blank, or one of
 // 0x09 to 0x0D (the "has zero byte" and "has byte between" tests of the bit
@@ -121,8 +131,10 @@ bool holdsWhiteSpace(std::uint64_t word) {
     return blank || control;
 }
 
-// The first white-space byte in [at, end), or end; eight bytes at a time, as
-// cipher texts of hundreds of megabytes are scanned this way.
+}  // namespace
+
+// Eight bytes at a time, as cipher texts of hundreds of megabytes are scanned
+// this way.
 std::size_t whiteSpaceFrom(const std::uint8_t* data, std::size_t at, std::size_t end) {
     for (std::uint64_t word; end - at >= 8; at += 8) {
         std::memcpy(&word, data + at, 8);
@@ -131,14 +143,6 @@ std::size_t whiteSpaceFrom(const std::uint8_t* data, std::size_t at, std::size_t
     while (at < end && !isAsciiWhiteSpace(data[at])) ++at;
     return at;
 }
-
-std::string promptOf(Secret s) {
-    std::string label = secretLabel(s);
-    label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
-    return label + ": ";
-}
-
-}  // namespace
 
 InputStream::InputStream(int fd, std::string name)
     : m_fd(fd), m_name(std::move(name)), m_buffer(kBufferSize) {}
@@ -293,8 +297,9 @@ struct ArmorBlanks {
 
 }  // namespace
 
-void InputStream::dropPrefix(std::string_view prefix) {
-    while (m_end - m_begin < prefix.size() && !m_eof) {
+std::string_view InputStream::peek(std::size_t size) {
+    size = std::min(size, m_buffer.size());
+    while (m_end - m_begin < size && !m_eof) {
         // The unread bytes move to the buffer's start, and more come behind them.
         std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
         m_end -= m_begin;
@@ -304,9 +309,23 @@ void InputStream::dropPrefix(std::string_view prefix) {
         if (n == 0) m_eof = true;
         m_end += static_cast<std::size_t>(std::max<ssize_t>(n, 0));
     }
-    if (m_end - m_begin >= prefix.size() &&
-        std::memcmp(m_buffer.data() + m_begin, prefix.data(), prefix.size()) == 0)
-        m_begin += prefix.size();
+    return {reinterpret_cast<const char*>(m_buffer.data()) + m_begin,
+            std::min(size, m_end - m_begin)};
+}
+
+void InputStream::dropPrefix(std::string_view prefix) {
+    if (peek(prefix.size()) == prefix) m_begin += prefix.size();
+}
+
+void InputStream::dropByteOrderMark() {
+    dropPrefix("\xEF\xBB\xBF");
+}
+
+void InputStream::dropWhiteSpace() {
+    while (m_begin < m_end || fill()) {
+        while (m_begin < m_end && isAsciiWhiteSpace(m_buffer[m_begin])) ++m_begin;
+        if (m_begin < m_end) return;
+    }
 }
 
 // The input is gathered in pieces and joined once its size is known: a buffer
@@ -315,7 +334,7 @@ void InputStream::dropPrefix(std::string_view prefix) {
 // limit is what the message of the limit says: the bytes without white space
 // where white space is left out, all of them otherwise.
 void InputStream::readRest(crypto::Bytes& out, const RestOfInput& rules) {
-    if (rules.dropByteOrderMark) dropPrefix("\xEF\xBB\xBF");
+    if (rules.dropByteOrderMark) dropByteOrderMark();
     checkRest(rules);
     std::vector<crypto::Bytes> pieces;
     std::size_t counted = 0, kept = 0;

@@ -65,6 +65,13 @@ public:
     /// Refuses a rest that is a regular file holding more than the rules
     /// allow, without keeping any of it.
     void checkRest(const RestOfInput& rules);
+    /// The next bytes, left unread: up to `size` of them (and no more than the
+    /// buffer holds), fewer only where the input ends.
+    std::string_view peek(std::size_t size);
+    /// Leaves out a UTF-8 byte order mark where the unread input starts with one.
+    void dropByteOrderMark();
+    /// Leaves out ASCII white space up to the next other byte.
+    void dropWhiteSpace();
 
 private:
     bool fill();
@@ -96,6 +103,24 @@ private:
     crypto::Fd m_fd;
     InputStream m_stream;
 };
+
+/// Hands each run of the bytes that holds no ASCII white space to `keep`, in
+/// order, leaving the white space out.
+template <class Keep>
+void withoutWhiteSpace(const std::uint8_t* data, std::size_t size, Keep&& keep);
+/// The first ASCII white-space byte in [at, end), or end.
+std::size_t whiteSpaceFrom(const std::uint8_t* data, std::size_t at, std::size_t end);
+bool isAsciiWhiteSpace(std::uint8_t c);
+
+template <class Keep>
+void withoutWhiteSpace(const std::uint8_t* data, std::size_t size, Keep&& keep) {
+    for (std::size_t at = 0; at < size;) {
+        const std::size_t run = whiteSpaceFrom(data, at, size);
+        if (run > at) keep(data + at, run - at);
+        at = run;
+        while (at < size && isAsciiWhiteSpace(data[at])) ++at;
+    }
+}
 
 /// Reads a whole file (a message or a cipher text) by the rules of readRest.
 void readFile(const std::string& path, crypto::Bytes& out, const RestOfInput& rules);

@@ -105,4 +105,34 @@ void MessageText::lossy() {
     m_onLossy();
 }
 
+PlainText::PlainText(bool terminalLineBreaks, Out out)
+    : m_terminalLineBreaks(terminalLineBreaks), m_out(std::move(out)) {}
+
+void PlainText::put(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    m_utf8.clear();
+    crypto::appendAnsiAsUtf8(data, size, m_utf8);
+    const auto* utf8 = reinterpret_cast<const std::uint8_t*>(m_utf8.data());
+    if (!m_terminalLineBreaks) {
+        m_out(utf8, m_utf8.size());
+    } else {
+        m_mapped.clear();
+        for (const char unit : m_utf8) {
+            const auto c = static_cast<std::uint8_t>(unit);
+            if (m_heldCr && c != '\n') m_mapped.push_back('\r');
+            m_heldCr = c == '\r';
+            if (!m_heldCr) m_mapped.push_back(c);
+        }
+        m_out(m_mapped.data(), m_mapped.size());
+    }
+    crypto::wipe(m_utf8);  // a piece of the message
+}
+
+void PlainText::end() {
+    if (!m_heldCr) return;
+    m_heldCr = false;
+    const std::uint8_t cr = '\r';
+    m_out(&cr, 1);
+}
+
 }  // namespace tessarn::cli

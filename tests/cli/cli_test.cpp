@@ -1347,42 +1347,73 @@ TEST(CliAge, ArmorCarriesTheBytesExactlyAndTheWindowOpensIt) {
     EXPECT_EQ(w.fe.text(Control::Message), u"Gr\u00fc\u00dfe\r\nzwei");
 }
 
-TEST(CliAge, FailuresSayWhyAndPrintNothingOfTheMessage) {
+// The message goes out a verified chunk at a time: a failure says why, and
+// on standard output how much went out before it; with --output no file is
+// left behind, and an old one stays as it was.
+TEST(CliAge, FailuresSayWhyAndLeaveNoFile) {
+    using tessarn::age::kChunkSize;
+    TempDir dir;
     const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
-    const std::string message(200000, 'm');
+    const std::string message(3 * kChunkSize + 1000, 'm');
     const Result enc = runCli({"encrypt", "--age", "--pim", "1", "--quiet"}, secrets + message);
     ASSERT_EQ(enc.status, 0) << enc.err;
     std::string changed = enc.out;
     const std::size_t at = changed.size() - 100;  // in the final chunk
     changed[at] = changed[at] == 'A' ? 'B' : 'A';
+    const std::string damaged =
+        "tessarn-cli: The message was changed or damaged after it was "
+        "encrypted.\n";
     const struct {
         const char* name;
         std::vector<std::string> args;
         std::string input;
-        const char* error;
+        std::string error;
+        std::size_t chunksOut;  // verified before the failure
     } cases[] = {
-        {"changed",
-         {"decrypt", "--pim", "1"},
-         secrets + changed,
-         "tessarn-cli: The message was changed or damaged after it was encrypted.\n"},
+        {"changed", {"decrypt", "--pim", "1"}, secrets + changed, damaged, 3},
         {"cut",
          {"decrypt", "--pim", "1"},
          secrets + enc.out.substr(0, enc.out.size() / 2),
-         "tessarn-cli: The message was changed or damaged after it was encrypted.\n"},
+         damaged,
+         1},
+        {"cut before any chunk",
+         {"decrypt", "--pim", "1"},
+         secrets + enc.out.substr(0, 400),
+         damaged,
+         0},
         {"other key",
          {"decrypt", "--pim", "2"},
          secrets + enc.out,
-         "tessarn-cli: The key does not open this message.\n"},
+         "tessarn-cli: The key does not open this message.\n",
+         0},
         {"hex without a choice",
          {"decrypt", "--pim", "1"},
          secrets + "0A1B2C3D\n",
-         "tessarn-cli: the input is no age armor: decrypt needs --choice 1..7\n"},
+         "tessarn-cli: the input is no age armor: decrypt needs --choice 1..7\n",
+         0},
     };
     for (const auto& c : cases) {
         const Result r = runCli(c.args, c.input);
         EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.out, "") << c.name;
-        EXPECT_EQ(r.err, c.error) << c.name;
+        const std::size_t out = c.chunksOut * kChunkSize;
+        EXPECT_TRUE(r.out == message.substr(0, out)) << c.name << ": " << r.out.size();
+        EXPECT_EQ(r.err, c.error + (out == 0 ? ""
+                                             : "tessarn-cli: " + std::to_string(out) +
+                                                   " bytes of the output had gone to standard "
+                                                   "output before the failure; they are "
+                                                   "incomplete\n"))
+            << c.name;
+
+        writeFile(dir.path() / "plain", "old", fs::perms::owner_read | fs::perms::owner_write);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--output", "plain"});
+        const Result toFile = runCli(args, c.input, dir.str());
+        EXPECT_EQ(toFile.status, 1) << c.name;
+        EXPECT_EQ(toFile.out, "") << c.name;
+        EXPECT_EQ(toFile.err, c.error) << c.name;
+        EXPECT_EQ(readFileText(dir.path() / "plain"), "old") << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+            << c.name << ": a temporary file is left";
     }
 }
 
@@ -1448,15 +1479,11 @@ TEST(CliAge, MemoryThatRunsOutIsNamedByWhatNeededIt) {
     TempDir dir;
     writeFile(dir.path() / "costly.age", armorAsking(21),
               fs::perms::owner_read | fs::perms::owner_write);
-    // Hex as far as its length goes, and within the limit of cipher text.
-    sparseFile(dir.path() / "long.hex", std::size_t(256) << 20);
     const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
     const struct {
         std::vector<std::string> args;
         const char* error;
     } cases[] = {
-        {{"decrypt", "--choice", "1", "long.hex"},
-         "tessarn-cli: not enough memory for reading the input\n"},
         {{"decrypt", "--pim", "1", "--allow-costly-stretching", "costly.age"},
          "tessarn-cli: not enough memory for the key stretching\n"},
     };
@@ -1466,6 +1493,21 @@ TEST(CliAge, MemoryThatRunsOutIsNamedByWhatNeededIt) {
         EXPECT_EQ(r.out, "") << c.args.back();
         EXPECT_EQ(r.err, c.error) << c.args.back();
     }
+}
+
+// A cipher text far longer than the memory the program has is read and
+// decrypted as it comes: this one, zeros as far as its length goes, ends
+// before its first character (U+0000) and fails as an empty one does.
+TEST(CliStreams, CipherTextFarBeyondTheMemoryLimitIsDecryptedWithinIt) {
+    if (!kLimitsMemory) GTEST_SKIP() << "built with a sanitizer";
+    TempDir dir;
+    sparseFile(dir.path() / "long.hex", std::size_t(256) << 20);
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const Result r = runCli({"decrypt", "--choice", "1", "--pim", "1", "long.hex"}, secrets,
+                            dir.str(), {}, kMemoryLimit);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "112: Input cannot be empty.\n");
 }
 
 // Blanks after the armor are left out as they are read, however many: none
