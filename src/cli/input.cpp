@@ -271,32 +271,6 @@ void InputStream::checkRest(const RestOfInput& rules) {
                                                                 : rules.tooLongAsCrLf);
 }
 
-namespace {
-
-// What armor keeps of a run of white space: its first three bytes, and the
-// first vertical tab or form feed after them. Armor holds at most CR LF
-// between two of its lines, blanks after its end line, and no vertical tab
-// or form feed anywhere, so what is kept of a longer run reads as the same
-// damage, or the same blanks, as the whole run.
-struct ArmorBlanks {
-    static constexpr std::size_t kHead = 3;
-    std::size_t kept = 0;
-    bool marked = false;  // a vertical tab or form feed is kept
-
-    template <class Keep>
-    void take(const std::uint8_t* data, std::size_t size, Keep& keep) {
-        const std::size_t head = std::min(size, kHead - kept);
-        keep(data, head);
-        kept += head;
-        for (std::size_t i = 0; i < size && !marked; ++i) {
-            marked = data[i] == '\v' || data[i] == '\f';
-            if (marked && i >= head) keep(data + i, 1);
-        }
-    }
-};
-
-}  // namespace
-
 std::string_view InputStream::peek(std::size_t size) {
     size = std::min(size, m_buffer.size());
     while (m_end - m_begin < size && !m_eof) {
@@ -328,74 +302,6 @@ void InputStream::dropWhiteSpace() {
     }
 }
 
-// The input is gathered in pieces and joined once its size is known: a buffer
-// grown step by step would, at its last step, hold a large text twice over,
-// and keep up to twice its size once it is done. What counts against the
-// limit is what the message of the limit says: the bytes without white space
-// where white space is left out, all of them otherwise.
-void InputStream::readRest(crypto::Bytes& out, const RestOfInput& rules) {
-    if (rules.dropByteOrderMark) dropByteOrderMark();
-    checkRest(rules);
-    std::vector<crypto::Bytes> pieces;
-    std::size_t counted = 0, kept = 0;
-    auto keep = [&](const std::uint8_t* data, std::size_t size) {
-        kept += size;
-        while (size > 0) {
-            if (pieces.empty() || pieces.back().size() == kPieceSize) {
-                pieces.emplace_back();
-                pieces.back().reserve(kPieceSize);
-            }
-            crypto::Bytes& piece = pieces.back();
-            const std::size_t take = std::min(size, kPieceSize - piece.size());
-            crypto::appendBytes(piece, data, take);
-            data += take;
-            size -= take;
-        }
-    };
-    auto count = [&](std::size_t size) {
-        if (size > rules.maxBytes - counted) throw Failure(m_name + " " + rules.tooLong);
-        counted += size;
-    };
-    ArmorBlanks blanks;
-    bool drop = rules.dropWhiteSpace;
-    bool armor = false;
-    bool decided = !rules.keepArmor;
-    while (m_begin < m_end || fill()) {
-        const std::uint8_t* data = m_buffer.data();
-        if (drop && !decided) {
-            while (m_begin < m_end && isAsciiWhiteSpace(data[m_begin])) ++m_begin;
-            if (m_begin == m_end) continue;
-            decided = true;
-            armor = data[m_begin] == '-';
-        }
-        if (!drop) {
-            count(m_end - m_begin);
-            keep(data + m_begin, m_end - m_begin);
-            m_begin = m_end;
-            continue;
-        }
-        std::size_t at = m_begin;
-        while (at < m_end) {
-            const std::size_t run = whiteSpaceFrom(data, at, m_end);
-            count(run - at);
-            keep(data + at, run - at);
-            if (run > at) blanks = ArmorBlanks();
-            at = run;
-            const std::size_t from = at;
-            while (at < m_end && isAsciiWhiteSpace(data[at])) ++at;
-            if (armor) blanks.take(data + from, at - from, keep);
-        }
-        m_begin = m_end;
-    }
-    crypto::Bytes joined;
-    joined.reserve(kept);
-    for (crypto::Bytes& piece : pieces) {
-        crypto::appendBytes(joined, piece.data(), piece.size());
-        crypto::Bytes().swap(piece);
-    }
-    out.swap(joined);
-}
-
 bool InputStream::readPiece(const std::uint8_t*& data, std::size_t& size) {
     if (m_begin == m_end && !fill()) return false;
     data = m_buffer.data() + m_begin;
@@ -423,14 +329,6 @@ SecretsFile::SecretsFile(const std::string& path)
     }
     // A regular file never blocks; reads go back to the ordinary mode all the same.
     ::fcntl(m_fd.get(), F_SETFL, ::fcntl(m_fd.get(), F_GETFL) & ~O_NONBLOCK);
-}
-
-// Blocking on purpose: a message may come through a pipe or a terminal.
-void readFile(const std::string& path, crypto::Bytes& out, const RestOfInput& rules) {
-    const crypto::Fd fd = crypto::openStream(path);
-    if (!fd.valid()) throw Failure("cannot open '" + path + "': " + std::strerror(errno));
-    InputStream in(fd.get(), "'" + path + "'");
-    in.readRest(out, rules);
 }
 
 std::vector<crypto::SecureString> readSecrets(const std::vector<Secret>& wanted, InputStream& in,
