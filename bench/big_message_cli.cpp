@@ -31,6 +31,9 @@ namespace fs = std::filesystem;
 constexpr double kPeakTargetMiB = 64.0;
 constexpr double kScryptMiB = 16.0;    // scrypt at log2 N = 14, r = 8
 constexpr double kAgeCpuTarget = 1.0;  // x age's CPU
+// The most that encrypt with a choice takes (decrypt takes the cipher text of
+// that much); age has no such limit.
+constexpr std::size_t kMostForAChoice = std::size_t(64) << 20;
 
 const std::string kShell = "/bin/sh";
 const std::string kAge = "/usr/bin/age";
@@ -197,8 +200,12 @@ private:
     fs::path m_dir;
 };
 
-void measureChoice(const CliPeers& p) {
-    std::printf("  --choice 7 (--raw) against openssl enc -aes-256-cbc | basenc --base16, x3:\n");
+void measureChoice(const CliPeers& p, std::size_t size) {
+    std::printf(
+        "  --choice 7 (--raw), a message of %zu bytes, against openssl enc -aes-256-cbc | "
+        "basenc --base16, x3:\n",
+        size);
+    writeMessage(p.path("message"), size);
     const ChildResult enc = p.ours({"encrypt", "--choice", "7", "--raw"}, "message", "cipher");
     const ChildResult peerEnc = p.shell(cbcPipeline(p.path("message"), true), "peer.cipher");
     const ChildResult dec = p.ours({"decrypt", "--choice", "7", "--raw"}, "cipher", "plain");
@@ -206,12 +213,16 @@ void measureChoice(const CliPeers& p) {
     choiceRow("decrypt --choice 7", dec, peerDec,
               p.same("plain", "message") && p.same("peer.plain", "message"));
     choiceRow("encrypt --choice 7", enc, peerEnc, true);
-    fs::remove(p.path("cipher"));
-    fs::remove(p.path("peer.cipher"));
+    for (const char* name : {"cipher", "peer.cipher", "plain", "peer.plain"})
+        fs::remove(p.path(name));
 }
 
-void measureAgeFormat(const CliPeers& p) {
-    std::printf("  age, against age -e -r / age -d -i with an X25519 identity:\n");
+void measureAgeFormat(const CliPeers& p, std::size_t size) {
+    std::printf(
+        "  age, a message of %zu bytes, against age -e -r / age -d -i with an X25519 "
+        "identity:\n",
+        size);
+    writeMessage(p.path("message"), size);
     const ChildResult key = p.ours({"keygen"}, "", "key");
     std::string passphrase = readText(p.path("key"));
     if (key.status != 0 || passphrase.empty()) {
@@ -275,11 +286,10 @@ void measureCliPeers(const ChildLauncher& launcher, const std::string& cli, std:
     char pattern[] = "/tmp/tessarn-bench-cli-XXXXXX";
     if (!::mkdtemp(pattern)) return;
     const fs::path dir = pattern;
-    writeMessage(dir / "message", size);
     std::ofstream(dir / "empty", std::ios::binary);
     const CliPeers peers(launcher, cli, dir);
-    measureChoice(peers);
-    measureAgeFormat(peers);
+    measureChoice(peers, std::min(size, kMostForAChoice));
+    measureAgeFormat(peers, size);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
