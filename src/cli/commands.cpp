@@ -600,18 +600,44 @@ void decryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputS
     });
 }
 
+// Age, both ways, as one long step that a signal asks to stop: a cancel is
+// heard between the pieces of input (and during the key stretching); the
+// format's own failures are the tool's, with their reasons.
+template <class Step>
+void ageOperation(const char* what, Step&& step) {
+    try {
+        Working working;
+        needingMemory(what, step);
+    } catch (const age::AgeError& e) {
+        throw Failure(e.what());
+    } catch (const crypto::ECancelled& e) {
+        throw WindowFailure(std::string(e.what()) + "\n");
+    }
+}
+
+// Each piece of the input to `to` as it is read.
+template <class To>
+void forEachPiece(InputStream& in, To&& to) {
+    const crypto::OperationObserver* observer = crypto::currentObserver();
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    while (in.readPiece(data, size)) {
+        crypto::checkCancelled(observer);
+        to(data, size);
+    }
+}
+
 // The message's bytes go into armor as they are read (no line-break mapping,
 // no code page), and the armor out as it is made.
 void encryptAge(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
                 Output& output) {
     const core::KeyMaterial keys = keysOf(w, o, s);
     sayingWhatWentOut(output, [&] {
-        needingMemory("the encryption", [&] {
+        ageOperation("the encryption", [&] {
             const auto encryptor = core::ageEncryptor(
                 keys, [&output](const std::uint8_t* d, std::size_t n) { output.write(d, n); });
-            const std::uint8_t* data = nullptr;
-            std::size_t size = 0;
-            while (in.readPiece(data, size)) encryptor->update(data, size);
+            forEachPiece(in,
+                         [&](const std::uint8_t* d, std::size_t n) { encryptor->update(d, n); });
             encryptor->finish();
         });
     });
@@ -624,18 +650,13 @@ void decryptAge(Session& w, const Options& o, const SecretTexts& s, InputStream&
                 Output& output) {
     const core::KeyMaterial keys = keysOf(w, o, s);
     sayingWhatWentOut(output, [&] {
-        try {
-            needingMemory("the decryption", [&] {
-                const auto decryptor = core::ageDecryptor(
-                    keys, [&output](const std::uint8_t* d, std::size_t n) { output.write(d, n); });
-                const std::uint8_t* data = nullptr;
-                std::size_t size = 0;
-                while (in.readPiece(data, size)) decryptor->update(data, size);
-                decryptor->finish();
-            });
-        } catch (const age::AgeError& e) {
-            throw Failure(e.what());
-        }
+        ageOperation("the decryption", [&] {
+            const auto decryptor = core::ageDecryptor(
+                keys, [&output](const std::uint8_t* d, std::size_t n) { output.write(d, n); });
+            forEachPiece(in,
+                         [&](const std::uint8_t* d, std::size_t n) { decryptor->update(d, n); });
+            decryptor->finish();
+        });
     });
 }
 
