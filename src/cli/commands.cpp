@@ -796,7 +796,7 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
     if (o.secretsFile) secretsFile.emplace(*o.secretsFile);
     // Decrypt takes back whatever encrypt makes, and a cipher text wrapped by
     // a mail program: ASCII white space is left out (valid cipher text holds
-    // none). Age, which streams, has no limit.
+    // none). The limits are those of the seven choices; age has none.
     const RestOfInput rules =
         c == Command::Decrypt
             ? RestOfInput{maxCipherText(), true,
