@@ -63,8 +63,11 @@ void MessageText::end() {
 }
 
 // The input is checked as UTF-8 to its end, U+0000 or not, as the whole
-// text would be; only what comes before the first U+0000 goes out.
+// text would be; only what comes before the first U+0000 goes out. ASCII
+// (a cipher text, most messages) is UTF-8 and its own code-page form: with
+// no character left unfinished before it, it goes out as it is.
 void MessageText::text(const std::uint8_t* data, std::size_t size) {
+    if (m_pending.empty() && isAscii(data, size)) return ascii(data, size);
     crypto::appendBytes(m_pending, data, size);
     const std::size_t whole = wholeCharacters(m_pending.data(), m_pending.size());
     const auto* begin = m_pending.data();
@@ -80,6 +83,15 @@ void MessageText::text(const std::uint8_t* data, std::size_t size) {
         }
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(whole));
+}
+
+void MessageText::ascii(const std::uint8_t* data, std::size_t size) {
+    if (m_afterNul || size == 0) return;
+    const auto* nul = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
+    m_out(data, nul ? static_cast<std::size_t>(nul - data) : size);
+    if (!nul) return;
+    m_afterNul = true;
+    lossy();
 }
 
 // ASCII is its own code-page form; other characters go through the

@@ -31,6 +31,7 @@ public:
 
 private:
     void text(const std::uint8_t* data, std::size_t size);
+    void ascii(const std::uint8_t* data, std::size_t size);
     void convert(const std::uint8_t* data, std::size_t size);
     void lossy();
 
