@@ -2,7 +2,9 @@
 // - decrypt and encrypt --choice 7 against three AES-256-CBC layers with hex
 //   between them, `openssl enc` and `basenc --base16` in one shell pipeline:
 //   the peak against the pipeline's largest process, the time against the
-//   pipeline's;
+//   pipeline's (a reference: AES three times), and the time beyond the
+//   program's start against the choice's own three CBC layers alone
+//   (Crypto++) on as many bytes;
 // - encrypt --age, decrypt of armor and decrypt of a binary age file against
 //   `age` with an X25519 identity: the peak beyond scrypt's own 16 MiB, and
 //   the CPU time against age's, both whole and beyond each program's start
@@ -13,6 +15,11 @@
 #include "big_message_cli.h"
 
 #include "age/age.h"
+
+#include <cryptopp/aes.h>
+#include <cryptopp/blowfish.h>
+#include <cryptopp/modes.h>
+#include <cryptopp/twofish.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,8 +36,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kPeakTargetMiB = 64.0;
-constexpr double kScryptMiB = 16.0;    // scrypt at log2 N = 14, r = 8
-constexpr double kAgeCpuTarget = 1.0;  // x age's CPU
+constexpr double kScryptMiB = 16.0;     // scrypt at log2 N = 14, r = 8
+constexpr double kAgeCpuTarget = 1.0;   // x age's CPU
+constexpr double kCbcTimeTarget = 1.3;  // x the three CBC layers alone
 // The most that encrypt with a choice takes (decrypt takes the cipher text of
 // that much); age has no such limit.
 constexpr std::size_t kMostForAChoice = std::size_t(64) << 20;
@@ -200,6 +208,44 @@ private:
     fs::path m_dir;
 };
 
+// The three CBC layers of Algo7 alone (Crypto++'s CBC modes), on buffers of
+// the sizes that the layers work on for a message of `size` bytes: the time
+// of the ciphers themselves, which depends on neither the key nor the bytes.
+double cbcLayersAlone(std::size_t size, bool encrypt) {
+    const auto padded = [](std::size_t n, std::size_t block) { return n + block - n % block; };
+    const std::size_t aes = padded(size, 16);
+    const std::size_t blowfish = padded(2 * aes, 8);
+    const std::size_t twofish = padded(2 * blowfish, 16);
+    const std::uint8_t key[32] = {7};
+    const std::uint8_t iv[16] = {9};
+    std::vector<std::uint8_t> in(twofish), out(twofish);
+    const auto layer = [&](auto mode, std::size_t bytes) {
+        mode.SetKeyWithIV(key, mode.DefaultKeyLength(), iv, mode.IVSize());
+        const auto start = Clock::now();
+        mode.ProcessData(out.data(), in.data(), bytes);
+        return secondsSince(start);
+    };
+    if (encrypt)
+        return layer(CryptoPP::CBC_Mode<CryptoPP::AES>::Encryption(), aes) +
+               layer(CryptoPP::CBC_Mode<CryptoPP::Blowfish>::Encryption(), blowfish) +
+               layer(CryptoPP::CBC_Mode<CryptoPP::Twofish>::Encryption(), twofish);
+    return layer(CryptoPP::CBC_Mode<CryptoPP::Twofish>::Decryption(), twofish) +
+           layer(CryptoPP::CBC_Mode<CryptoPP::Blowfish>::Decryption(), blowfish) +
+           layer(CryptoPP::CBC_Mode<CryptoPP::AES>::Decryption(), aes);
+}
+
+// The command's time beyond its start (the same command on an empty message:
+// the process, Initialize Keys), against the CBC layers alone.
+void cbcRow(const char* what, const ChildResult& ours, const ChildResult& empty, double cbc) {
+    if (ours.status != 0 || empty.status != 0) return;
+    const double beyond = ours.seconds - empty.seconds;
+    const double ratio = beyond / cbc;
+    std::printf(
+        "  %-22s time beyond its start (%.2f s) %6.2f s; the three CBC layers alone %6.2f s: "
+        "%.2f x (target <= %.1f: %s)\n",
+        what, empty.seconds, beyond, cbc, ratio, kCbcTimeTarget, verdict(ratio <= kCbcTimeTarget));
+}
+
 void measureChoice(const CliPeers& p, std::size_t size) {
     std::printf(
         "  --choice 7 (--raw), a message of %zu bytes, against openssl enc -aes-256-cbc | "
@@ -213,6 +259,12 @@ void measureChoice(const CliPeers& p, std::size_t size) {
     choiceRow("decrypt --choice 7", dec, peerDec,
               p.same("plain", "message") && p.same("peer.plain", "message"));
     choiceRow("encrypt --choice 7", enc, peerEnc, true);
+    const ChildResult encEmpty =
+        p.ours({"encrypt", "--choice", "7", "--raw"}, "empty", "empty.cipher");
+    const ChildResult decEmpty =
+        p.ours({"decrypt", "--choice", "7", "--raw"}, "empty.cipher", "empty.plain");
+    cbcRow("decrypt --choice 7", dec, decEmpty, cbcLayersAlone(size, false));
+    cbcRow("encrypt --choice 7", enc, encEmpty, cbcLayersAlone(size, true));
     for (const char* name : {"cipher", "peer.cipher", "plain", "peer.plain"})
         fs::remove(p.path(name));
 }
