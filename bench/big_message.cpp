@@ -15,6 +15,7 @@
 // Crypto++'s CBC modes alone on exactly the bytes the press's layers worked on
 // (recovered from its cipher text and checked to give it back).
 #include "big_message_age.h"
+#include "big_message_cli.h"
 
 #include "app/tessarn.h"
 #include "child_process.h"
@@ -326,6 +327,13 @@ int main(int argc, char** argv) {
     std::size_t size = 50'000'000;
     int rounds = 3;
     bool ageOnly = false;
+    bool cliOnly = false;
+    bool withGigabyte = false;
+#ifdef TESSARN_CLI
+    std::string cli = TESSARN_CLI;
+#else
+    std::string cli;
+#endif
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--child" && i + 2 < argc) {
@@ -340,8 +348,16 @@ int main(int argc, char** argv) {
             rounds = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--age-only") {
             ageOnly = true;
+        } else if (a == "--cli-only") {
+            cliOnly = true;
+        } else if (a == "--with-1gb") {
+            withGigabyte = true;
+        } else if (a == "--cli" && i + 1 < argc) {
+            cli = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--size BYTES] [--rounds N] [--age-only] [--figures]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--size BYTES] [--rounds N] [--age-only | --cli-only] "
+                         "[--with-1gb] [--cli PROGRAM] [--figures]\n",
                          argv[0]);
             return 2;
         }
@@ -355,6 +371,11 @@ int main(int argc, char** argv) {
     self[n] = '\0';
     // Before anything grows: the children start from the launcher's memory.
     const ChildLauncher launcher(self);
+    if (!cli.empty() && !ageOnly) {
+        tessarn::bench::measureCliPeers(launcher, cli, size);
+        if (withGigabyte) tessarn::bench::measureCliPeers(launcher, cli, 1'000'000'000);
+    }
+    if (cliOnly) return 0;
     if (!ageOnly) {
         const std::size_t cipherBytes = algo7CipherBytes(size);
         std::printf(

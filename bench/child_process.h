@@ -60,6 +60,7 @@ struct ChildResult {
     int status = -1;
     long peakKib = 0;
     double seconds = 0;
+    double cpuSeconds = 0;  // user and system time, its waited-for children included
 };
 
 namespace detail {
@@ -132,6 +133,10 @@ inline ChildResult forkAndWait(const std::vector<std::string>& args, const std::
     r.seconds = secondsSince(start);
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     r.peakKib = usage.ru_maxrss;
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    r.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return r;
 }
 

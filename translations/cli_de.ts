@@ -341,6 +341,10 @@
         <source>PIN</source>
         <translation>PIN</translation>
     </message>
+    <message>
+        <source>--output takes a file</source>
+        <translation>--output verlangt eine Datei</translation>
+    </message>
 </context>
 <context>
     <name>cli help</name>
@@ -437,40 +441,6 @@ bis zu ihrem Ende. Ein UTF-8-BOM am Anfang der Zeilen wird ausgelassen.
 </translation>
     </message>
     <message>
-        <source>Texts are UTF-8. The message field holds lines joined by CR LF: encrypt turns
-every LF of the input that has no CR before it into CR LF, decrypt turns every
-CR LF of the result into LF, so encrypt | decrypt gives back an LF text
-exactly. With --raw both keep the bytes as they are (use it on both sides
-for texts with CR LF). The cipher text is upper-case hex; encrypt ends it
-with one LF. Decrypt leaves out ASCII white space (blanks, tabs, line breaks)
-anywhere in its input, so a cipher text wrapped by a mail program decrypts as
-it stands. Encrypt takes a message of up to 64 MiB (line breaks counted as
-CR LF); decrypt takes any cipher text that encrypt makes. Encrypt with a
-choice reads the message and writes the cipher text as streams, in a
-fixed amount of memory; a fault found after some cipher text went out
-(invalid UTF-8 further on, the limit on a pipe) ends it with exit status 1
-and a second line that says how many bytes of incomplete output went out.
-Characters that Windows-1252 lacks become &apos;?&apos; inside the ciphers, as in the
-window; a warning on standard error says so.
-</source>
-        <translation>Texte sind UTF-8. Das Nachrichtenfeld hält Zeilen, getrennt durch CR LF: encrypt
-macht aus jedem LF der Eingabe ohne CR davor CR LF, decrypt macht aus jedem CR LF
-des Ergebnisses LF, so gibt encrypt | decrypt einen LF-Text genau zurück. Mit
---raw behalten beide die Bytes, wie sie sind (auf beiden Seiten verwenden, für
-Texte mit CR LF). Der Geheimtext ist Hex in Großbuchstaben; encrypt beendet ihn
-mit einem LF. Decrypt lässt ASCII-Leerraum (Leerzeichen, Tabs, Zeilenumbrüche)
-überall in der Eingabe aus, so lässt sich ein von einem Mailprogramm umbrochener
-Geheimtext entschlüsseln, wie er ist. Encrypt nimmt eine Nachricht von bis zu
-64 MiB (Zeilenumbrüche als CR LF gezählt); decrypt nimmt jeden Geheimtext, den
-encrypt erzeugt. Encrypt mit einem Verfahren liest die Nachricht und schreibt den
-Geheimtext als Datenströme, mit fester Speichermenge; ein Fehler, der erst nach
-einem Teil des Geheimtexts auftritt (später ungültiges UTF-8, die Grenze bei einer
-Pipe), beendet es mit Exit-Status 1 und einer zweiten Zeile, die sagt, wie viele
-Bytes unvollständiger Ausgabe hinausgingen. Zeichen, die Windows-1252 fehlen,
-werden in den Chiffren zu &apos;?&apos;, wie im Fenster; eine Warnung weist darauf hin.
-</translation>
-    </message>
-    <message>
         <source>A name that bash would read as something else (with a blank, a quote, a
 backslash, one of $ ` * ? [ ; &amp; | &lt; &gt; ( ) { } ! ^ or a control character,
 or with # or ~ at its start) is printed in single quotes, control
@@ -484,20 +454,6 @@ oder mit # oder ~ am Anfang), wird in einfachen Anführungszeichen ausgegeben,
 Steuerzeichen in $&apos;...&apos; (&apos;sp ace&apos;, &apos;it&apos;\&apos;&apos;s&apos;, &apos;a&apos;$&apos;\n&apos;&apos;b&apos;): in bash eingefügt,
 ergibt er den Namen. NAME nimmt auch diese Form, so wie sie ist. Setzen Sie --
 vor einen NAME, der mit &apos;-&apos; beginnt.
-</translation>
-    </message>
-    <message>
-        <source>Age armor (encrypt --age, and decrypt of armor) carries the message&apos;s bytes
-exactly: no line-break mapping, no Windows-1252, so what `age -d` gives back
-is the input byte for byte. A changed or cut armor, or another key, fails
-with its reason and prints nothing of the message. The key stretching of
-the armor (scrypt, log2 N = 14) comes on top of the key inputs&apos; own.
-</source>
-        <translation>Das ASCII-Armor von age (encrypt --age, und decrypt von Armor) trägt die Bytes
-der Nachricht genau: keine Umsetzung der Zeilenumbrüche, kein Windows-1252, also
-gibt `age -d` die Eingabe Byte für Byte zurück. Ein geändertes oder gekürztes
-Armor oder ein anderer Schlüssel scheitert mit Grund, ohne etwas von der Nachricht
-auszugeben. Dazu kommt die Schlüsselstreckung des Armor (scrypt, log2 N = 14).
 </translation>
     </message>
     <message>
@@ -537,24 +493,6 @@ von einem Terminal oder einem Skript aus, mit den Ergebnissen des Fensters.
 </translation>
     </message>
     <message>
-        <source>The key comes from the key inputs, or from the profile NAME loaded as a
-double click on the contact list loads it.
-  --choice N   1 AES, 2 TwoFish, 3 Blowfish, 4 CAST, 5 AES-&gt;TwoFish-&gt;CAST,
-               6 CAST-&gt;AES-&gt;Blowfish, 7 AES-&gt;Blowfish-&gt;Twofish
-  --buddy NAME load the profile NAME first (secret lines: buddy-list
-               password, PIN)
-  --raw        no line-break mapping of the plain text
-</source>
-        <translation>Der Schlüssel kommt aus den Schlüsseleingaben oder aus dem Profil NAME, geladen
-wie ein Doppelklick auf die Kontaktliste es lädt.
-  --choice N   1 AES, 2 TwoFish, 3 Blowfish, 4 CAST, 5 AES-&gt;TwoFish-&gt;CAST,
-               6 CAST-&gt;AES-&gt;Blowfish, 7 AES-&gt;Blowfish-&gt;Twofish
-  --buddy NAME zuerst das Profil NAME laden (Zeilen der Geheimnisse:
-               Kontaktlisten-Passwort, PIN)
-  --raw        keine Umsetzung der Zeilenumbrüche des Klartexts
-</translation>
-    </message>
-    <message>
         <source>  --age        age armor instead of a choice: authenticated and new every
                time, opened by any age client with the key (keygen&apos;s
                output) as the passphrase
@@ -562,22 +500,6 @@ wie ein Doppelklick auf die Kontaktliste es lädt.
         <translation>  --age        ASCII-Armor von age statt eines Verfahrens: authentisiert und jedes
                Mal neu, von jedem age-Programm mit dem Schlüssel (der Ausgabe von
                keygen) als Passphrase zu öffnen
-</translation>
-    </message>
-    <message>
-        <source>Age armor is recognised by its first line and needs no --choice; any
-other input needs one.
-  --allow-costly-stretching
-               run the key stretching of armor that asks for more than
-               log2 N = 20 (2 GiB and several seconds or more); without
-               it such armor is refused before anything is derived
-</source>
-        <translation>ASCII-Armor von age wird an seiner ersten Zeile erkannt und braucht kein --choice;
-jede andere Eingabe braucht es.
-  --allow-costly-stretching
-               die Schlüsselstreckung von Armor ausführen, das mehr verlangt als
-               log2 N = 20 (2 GiB und einige Sekunden oder mehr); ohne die Option
-               wird solches Armor abgelehnt, bevor irgendetwas abgeleitet wird
 </translation>
     </message>
     <message>
@@ -658,6 +580,104 @@ daneben, überschreibt es 250-mal mit Zufallsdaten und löscht es dann. Ein
 inzwischen unter NAME hinzugefügtes Profil bleibt. Es wird nichts nachgefragt. Ein
 Name ohne Profil wird abgelehnt; kann ein Löschvorgang die Datei nicht löschen,
 sagt er das und endet mit 1.
+</translation>
+    </message>
+    <message>
+        <source>Texts are UTF-8. The message field holds lines joined by CR LF: encrypt turns
+every LF of the input that has no CR before it into CR LF, decrypt turns every
+CR LF of the result into LF, so encrypt | decrypt gives back an LF text
+exactly. With --raw both keep the bytes as they are (use it on both sides
+for texts with CR LF). The cipher text is upper-case hex; encrypt ends it
+with one LF. Decrypt leaves out ASCII white space (blanks, tabs, line breaks)
+anywhere in its input, so a cipher text wrapped by a mail program decrypts as
+it stands. Encrypt with a choice takes a message of up to 64 MiB (line
+breaks counted as CR LF); decrypt takes any cipher text that encrypt makes.
+Encrypt and decrypt read their input and write their output as streams, in
+a fixed amount of memory; a fault found after some output went to standard
+output (invalid UTF-8 further on, the limit on a pipe, padding that does
+not check out at the end) ends it with exit status 1 and a second line that
+says how many bytes of incomplete output went out; with --output nothing is
+written then.
+Characters that Windows-1252 lacks become &apos;?&apos; inside the ciphers, as in the
+window; a warning on standard error says so.
+</source>
+        <translation>Texte sind UTF-8. Das Nachrichtenfeld hält Zeilen, getrennt durch CR LF: encrypt
+macht aus jedem LF der Eingabe ohne CR davor CR LF, decrypt macht aus jedem CR LF
+des Ergebnisses LF, so gibt encrypt | decrypt einen LF-Text genau zurück. Mit
+--raw behalten beide die Bytes, wie sie sind (auf beiden Seiten verwenden, für
+Texte mit CR LF). Der Geheimtext ist Hex in Großbuchstaben; encrypt beendet ihn
+mit einem LF. Decrypt lässt ASCII-Leerraum (Leerzeichen, Tabs, Zeilenumbrüche)
+überall in der Eingabe aus, so lässt sich ein von einem Mailprogramm umbrochener
+Geheimtext entschlüsseln, wie er ist. Encrypt mit einem Verfahren nimmt eine
+Nachricht von bis zu 64 MiB (Zeilenumbrüche als CR LF gezählt); decrypt nimmt
+jeden Geheimtext, den encrypt erzeugt. Encrypt und decrypt lesen ihre Eingabe
+und schreiben ihre Ausgabe als Datenströme, mit fester Speichermenge; ein Fehler,
+der erst nach einem Teil der Ausgabe auf die Standardausgabe auftritt (später
+ungültiges UTF-8, die Grenze bei einer Pipe, eine Auffüllung, die am Ende nicht
+stimmt), beendet es mit Exit-Status 1 und einer zweiten Zeile, die sagt, wie
+viele Bytes unvollständiger Ausgabe hinausgingen; mit --output wird dann nichts
+geschrieben. Zeichen, die Windows-1252 fehlen, werden in den Chiffren zu &apos;?&apos;, wie
+im Fenster; eine Warnung weist darauf hin.
+</translation>
+    </message>
+    <message>
+        <source>Age armor (encrypt --age, and decrypt of armor or of a binary age file)
+carries the message&apos;s bytes exactly: no line-break mapping, no
+Windows-1252, so what `age -d` gives back is the input byte for byte. A
+changed or cut message, or another key, fails with its reason; the message
+goes out a verified 64 KiB chunk at a time, so a failure after some of it
+went to standard output says how many bytes went out. The key stretching
+of the armor (scrypt, log2 N = 14) comes on top of the key inputs&apos; own.
+</source>
+        <translation>Das ASCII-Armor von age (encrypt --age, und decrypt von Armor oder einer
+binären age-Datei) trägt die Bytes der Nachricht genau: keine Umsetzung der
+Zeilenumbrüche, kein Windows-1252, also gibt `age -d` die Eingabe Byte für
+Byte zurück. Eine geänderte oder gekürzte Nachricht oder ein anderer Schlüssel
+scheitert mit Grund; die Nachricht geht in geprüften Stücken zu 64 KiB hinaus,
+ein späterer Fehler sagt also, wie viele Bytes schon zur Standardausgabe gingen.
+Dazu kommt die Schlüsselstreckung des Armor (scrypt, log2 N = 14).
+</translation>
+    </message>
+    <message>
+        <source>The key comes from the key inputs, or from the profile NAME loaded as a
+double click on the contact list loads it.
+  --choice N   1 AES, 2 TwoFish, 3 Blowfish, 4 CAST, 5 AES-&gt;TwoFish-&gt;CAST,
+               6 CAST-&gt;AES-&gt;Blowfish, 7 AES-&gt;Blowfish-&gt;Twofish
+  --buddy NAME load the profile NAME first (secret lines: buddy-list
+               password, PIN)
+  --raw        no line-break mapping of the plain text
+  --output FILE
+               write to FILE instead of standard output: to a temporary
+               file beside it, renamed to FILE once all of it is written
+               (a failure leaves FILE as it was)
+</source>
+        <translation>Der Schlüssel kommt aus den Schlüsseleingaben oder aus dem Profil NAME, geladen
+wie ein Doppelklick auf die Kontaktliste es lädt.
+  --choice N   1 AES, 2 TwoFish, 3 Blowfish, 4 CAST, 5 AES-&gt;TwoFish-&gt;CAST,
+               6 CAST-&gt;AES-&gt;Blowfish, 7 AES-&gt;Blowfish-&gt;Twofish
+  --buddy NAME zuerst das Profil NAME laden (Zeilen der Geheimnisse:
+               Kontaktlisten-Passwort, PIN)
+  --raw        keine Umsetzung der Zeilenumbrüche des Klartexts
+  --output FILE
+               in FILE statt auf die Standardausgabe schreiben: in eine
+               temporäre Datei daneben, die erst in FILE umbenannt wird, wenn
+               alles geschrieben ist (ein Fehler lässt FILE, wie es war)
+</translation>
+    </message>
+    <message>
+        <source>Age armor is recognised by its first line, a binary age file by its
+version line; neither needs --choice, any other input needs one.
+  --allow-costly-stretching
+               run the key stretching of armor that asks for more than
+               log2 N = 20 (2 GiB and several seconds or more); without
+               it such armor is refused before anything is derived
+</source>
+        <translation>ASCII-Armor von age wird an seiner ersten Zeile erkannt, eine binäre age-Datei
+an ihrer Versionszeile; beide brauchen kein --choice, jede andere Eingabe schon.
+  --allow-costly-stretching
+               die Schlüsselstreckung von Armor ausführen, das mehr verlangt als
+               log2 N = 20 (2 GiB und einige Sekunden oder mehr); ohne die Option
+               wird solches Armor abgelehnt, bevor irgendetwas abgeleitet wird
 </translation>
     </message>
 </context>

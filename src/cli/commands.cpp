@@ -4,6 +4,7 @@
 #include "cli/limits.h"
 #include "cli/message_text.h"
 #include "cli/names.h"
+#include "cli/output.h"
 #include "cli/progress.h"
 #include "core/age_message.h"
 #include "core/buddy_names.h"
@@ -94,19 +95,6 @@ void writeOut(const std::string& s) {
 }
 void writeOut(const SecureString& s) {
     writeOut(s.data(), s.size());
-}
-
-// Eight bytes at a time: the input may be a cipher text of 500 MiB.
-bool isAscii(const crypto::Bytes& b) {
-    std::uint64_t any = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= b.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, b.data() + i, 8);
-        any |= word;
-    }
-    for (; i < b.size(); ++i) any |= b[i];
-    return (any & 0x8080808080808080u) == 0;
 }
 
 // Output that can hold a secret is built in wiped strings, temporaries included.
@@ -424,33 +412,6 @@ LoadedBuddy loadBuddy(Session& w, const std::string& name, const SecretTexts& s)
     });
 }
 
-// The text of code-page bytes to standard output as UTF-8, piece by piece;
-// with `terminalLineBreaks`, CR LF becomes LF (a CR at the end of one piece
-// is held until the next shows what follows it).
-void writeText(const Bytes& bytes, bool terminalLineBreaks) {
-    constexpr std::size_t kPiece = 64 * 1024;
-    bool heldCr = false;
-    std::string piece;
-    SecureString mapped;
-    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
-        piece.clear();
-        crypto::appendAnsiAsUtf8(bytes.data() + at, std::min(kPiece, bytes.size() - at), piece);
-        if (!terminalLineBreaks) {
-            writeOut(piece.data(), piece.size());
-            continue;
-        }
-        mapped.clear();
-        for (char c : piece) {
-            if (heldCr && c != '\n') mapped.push_back('\r');
-            heldCr = c == '\r';
-            if (!heldCr) mapped.push_back(c);
-        }
-        writeOut(mapped);
-    }
-    crypto::wipe(piece);  // a piece of the message
-    if (heldCr) writeOut(std::string("\r"));
-}
-
 void checkFolder(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0)
@@ -489,39 +450,6 @@ void runKeygen(Session& w, const Options& o, const SecretTexts& s) {
     crypto::wipe(out);
 }
 
-// The input as the components take it: bytes in their code page, ending at
-// the first U+0000. ASCII bytes are that already (their text is the same in
-// UTF-8 and in the code page); other input is UTF-8 text. Checked and
-// converted before any key is derived.
-Bytes messageBytes(crypto::Bytes& input, const std::string& what, bool checkLossy) {
-    if (isAscii(input)) {
-        const auto nul = std::find(input.begin(), input.end(), 0);
-        if (checkLossy && nul != input.end()) warnLossy(what);
-        const auto end = static_cast<std::size_t>(nul - input.begin());
-        Bytes out;
-        out.swap(input);
-        out.resize(end);
-        return out;
-    }
-    // One copy at a time: the UTF-8 goes before the code-page bytes are made,
-    // and the lossy check reads those bytes back rather than converting again.
-    Bytes bytes;
-    {
-        crypto::Wiped<Text> text;
-        {
-            SecureString utf8Input(input.begin(), input.end());
-            crypto::Bytes().swap(input);
-            *text = textOf(utf8Input, what);
-        }
-        bytes = crypto::textToBytes(*text);
-        if (checkLossy) {
-            crypto::Wiped<Text> back(crypto::bytesToText(bytes));
-            if (*back != *text) warnLossy(what);
-        }
-    }
-    return bytes;
-}
-
 std::string tooLongAsCrLf() {
     return i18n::tr("cli",
                     "the message holds more than 64 MiB with its line breaks as CR LF, the most "
@@ -534,16 +462,31 @@ const char* readingTheInput() {
     return i18n::tr("cli", "reading the input");
 }
 
-// Age armor, told by its first line.
-bool isArmor(const crypto::Bytes& input) {
-    return core::isAgeArmor(input.data(), input.size());
+// How much of decrypt's input tells what it is and, for age, holds the
+// header as far as its key stretching: the header's first stanza is the one.
+constexpr std::size_t kHeadBytes = 16 * 1024;
+
+enum class InputKind { CipherText, Age };
+
+// Decrypt's input, told by its start: age armor (its first line) or a binary
+// age message (its version line), else the cipher text of a choice. A byte
+// order mark at the very start and the white space before the first other
+// byte are left out.
+InputKind kindOf(InputStream& in) {
+    in.dropByteOrderMark();
+    in.dropWhiteSpace();
+    const std::string_view head = in.peek(kHeadBytes);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(head.data());
+    return core::isAgeArmor(data, head.size()) || core::isBinaryAge(data, head.size())
+               ? InputKind::Age
+               : InputKind::CipherText;
 }
 
 // The window asks before such a stretching; the command line runs it only
 // when the command says so, and refuses before anything is derived.
-void checkStretching(const Options& o, const crypto::Bytes& armor) {
+void checkStretching(const Options& o, InputStream& in) {
     if (o.allowCostlyStretching) return;
-    if (const std::optional<int> costly = core::costlyWorkFactor(armor))
+    if (const std::optional<int> costly = core::costlyWorkFactor(in.peek(kHeadBytes)))
         throw Failure(i18n::arg(i18n::tr("cli",
                                          "the message asks for an unusually costly key "
                                          "stretching (%1); give --allow-costly-stretching to "
@@ -551,78 +494,59 @@ void checkStretching(const Options& o, const crypto::Bytes& armor) {
                                 {utf8(core::stretchingCostText(*costly))}));
 }
 
+// Everything of decrypt's input that can be judged without a secret.
+InputKind checkDecryptInput(const Options& o, InputStream& in, const RestOfInput& rules) {
+    const InputKind kind = needingMemory(readingTheInput(), [&] { return kindOf(in); });
+    if (kind == InputKind::Age) {
+        checkStretching(o, in);
+        return kind;
+    }
+    if (o.choice == 0) throw Failure(needsChoice());
+    needingMemory(readingTheInput(), [&] { in.checkRest(rules); });
+    return kind;
+}
+
 // The key, loaded from a profile or made from the key inputs.
 core::KeyMaterial keysOf(Session& w, const Options& o, const SecretTexts& s) {
     return o.buddy ? loadBuddy(w, *o.buddy, s).keys : initializeKeys(w, keyInputsOf(o, s));
 }
 
-// The armor goes out as it is made, a line at a time; the message's bytes as
-// they are (no line-break mapping, no code page).
-void encryptAge(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
-    const core::KeyMaterial keys = keysOf(w, o, s);
-    needingMemory(i18n::tr("cli", "the encryption"), [&] {
-        core::encryptAge(keys, input.data(), input.size(),
-                         [](const std::uint8_t* d, std::size_t n) {
-                             writeOut(reinterpret_cast<const char*>(d), n);
-                         });
-    });
-    crypto::wipe(input);
-}
-
-// In the input's own storage, and out only once the final chunk has checked
-// out: a failure prints nothing of the message.
-void decryptAge(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
-    checkStretching(o, input);
-    const core::KeyMaterial keys = keysOf(w, o, s);
-    try {
-        needingMemory(i18n::tr("cli", "the decryption"), [&] { core::decryptAge(keys, input); });
-    } catch (const age::AgeError& e) {
-        throw Failure(e.what());
-    }
-    writeOut(reinterpret_cast<const char*>(input.data()), input.size());
-    crypto::wipe(input);
-}
-
-// Decrypt with a choice, and both directions of age.
-void runCrypt(Session& w, const Options& o, const SecretTexts& s, crypto::Bytes& input) {
-    if (o.command == Command::Encrypt) return encryptAge(w, o, s, input);
-    if (isArmor(input)) return decryptAge(w, o, s, input);
-    if (o.choice == 0) throw Failure(needsChoice());
-    Bytes message = needingMemory(i18n::tr("cli", "the decryption"), [&] {
-        return messageBytes(input, i18n::tr("cli", "the cipher text"), false);
-    });
-
-    const core::KeyMaterial keys = keysOf(w, o, s);
-    const auto choice = static_cast<core::Choice>(o.choice);
-    operation([&] {
-        crypto::OperationScope op(u"Decrypting the message", 0);
-        w.status(i18n::tr16("cli", "Starting Textdeciphering. Please wait"));
-        needingMemory(i18n::tr("cli", "the decryption"), [&] {
-            core::decryptMessage(w.components(), choice, keys, message, nullptr, &op);
-        });
-    });
-    writeText(message, !o.raw);
-}
-
-// What a streamed operation had written before it failed is no result: the
-// failure says how much of it went out.
+// What a streamed operation had written to standard output before it failed
+// is no result: the failure says how much of it went out. A file is named
+// only once all of it is written.
 template <class Step>
-void sayingWhatWentOut(const std::uint64_t& written, Step&& step) {
+void sayingWhatWentOut(Output& output, Step&& step) {
     const auto note = [&] {
         return i18n::arg(i18n::tr("cli",
                                   "%1 bytes of the output had gone to standard output before the "
                                   "failure; they are incomplete"),
-                         {std::to_string(written)});
+                         {std::to_string(output.written())});
     };
     try {
         step();
+        output.commit();
     } catch (const WindowFailure& e) {
-        if (written == 0) throw;
+        if (output.written() == 0) throw;
         throw WindowFailure(std::string(e.what()) + "tessarn-cli: " + note() + "\n");
     } catch (const std::exception& e) {
-        if (written == 0) throw;
+        if (output.written() == 0) throw;
         throw Failure(std::string(e.what()) + "\ntessarn-cli: " + note());
     }
+}
+
+// One of the window's operations over a stream: the tool's own failures (the
+// input, the output) keep their form; those of the layers are the window's.
+template <class Step>
+void streamedOperation(Step&& step) {
+    std::exception_ptr toolFailure;
+    operation([&] {
+        try {
+            step();
+        } catch (const Failure&) {
+            toolFailure = std::current_exception();
+        }
+    });
+    if (toolFailure) std::rethrow_exception(toolFailure);
 }
 
 // The message goes through the three layers as it is read and the cipher
@@ -631,19 +555,12 @@ void sayingWhatWentOut(const std::uint64_t& written, Step&& step) {
 // before (run), other input as it comes, the raw bytes first and the memo's
 // line breaks at the end.
 void encryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
-                      const RestOfInput& limit) {
+                      const RestOfInput& limit, Output& output) {
     const core::KeyMaterial keys = keysOf(w, o, s);
     const auto choice = static_cast<core::Choice>(o.choice);
-    std::uint64_t written = 0;
-    auto out = [&written](const std::uint8_t* d, std::size_t n) {
-        writeOut(reinterpret_cast<const char*>(d), n);
-        written += n;
-    };
-    sayingWhatWentOut(written, [&] {
-        // The tool's own failures (the input, standard output) keep their
-        // form; those of the layers are the window's.
-        std::exception_ptr toolFailure;
-        operation([&] {
+    auto out = [&output](const std::uint8_t* d, std::size_t n) { output.write(d, n); };
+    sayingWhatWentOut(output, [&] {
+        streamedOperation([&] {
             crypto::OperationScope op(u"Encrypting the message", 0);
             w.status(i18n::tr16("cli", "Starting Textencryption. please wait..."));
             needingMemory(i18n::tr("cli", "the encryption"), [&] {
@@ -652,26 +569,121 @@ void encryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputS
                 MessageText text(
                     !o.raw, what, [&](const std::uint8_t* d, std::size_t n) { pipeline.put(d, n); },
                     [&] { warnLossy(what); });
-                try {
-                    const std::uint8_t* data = nullptr;
-                    std::size_t size = 0;
-                    std::uint64_t read = 0;
-                    while (in.readPiece(data, size)) {
-                        read += size;
-                        if (read > kMaxMessage)
-                            throw Failure(i18n::arg(limit.tooLong, {in.name()}));
-                        if (text.memoBytes() <= kMaxMessage) text.put(data, size);
-                    }
-                    if (text.memoBytes() > kMaxMessage) throw Failure(tooLongAsCrLf());
-                    text.end();
-                    pipeline.end();
-                } catch (const Failure&) {
-                    toolFailure = std::current_exception();
+                const std::uint8_t* data = nullptr;
+                std::size_t size = 0;
+                std::uint64_t read = 0;
+                while (in.readPiece(data, size)) {
+                    read += size;
+                    if (read > kMaxMessage) throw Failure(i18n::arg(limit.tooLong, {in.name()}));
+                    if (text.memoBytes() <= kMaxMessage) text.put(data, size);
                 }
+                if (text.memoBytes() > kMaxMessage) throw Failure(tooLongAsCrLf());
+                text.end();
+                pipeline.end();
             });
         });
-        if (toolFailure) std::rethrow_exception(toolFailure);
         out(reinterpret_cast<const std::uint8_t*>("\n"), 1);
+    });
+}
+
+// The cipher text goes through the three layers as it is read, its white
+// space left out and its characters converted as they come, and the message
+// out as it is made. A fault found at the end (the padding) comes after
+// output: a file is then not written, standard output is told how much of
+// the message it got.
+void decryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
+                      const RestOfInput& limit, Output& output) {
+    const core::KeyMaterial keys = keysOf(w, o, s);
+    const auto choice = static_cast<core::Choice>(o.choice);
+    sayingWhatWentOut(output, [&] {
+        streamedOperation([&] {
+            crypto::OperationScope op(u"Decrypting the message", 0);
+            w.status(i18n::tr16("cli", "Starting Textdeciphering. Please wait"));
+            needingMemory(i18n::tr("cli", "the decryption"), [&] {
+                PlainText plain(!o.raw, [&output](const std::uint8_t* d, std::size_t n) {
+                    output.write(d, n);
+                });
+                core::MessagePipeline pipeline(
+                    w.components(), choice, false, keys,
+                    [&plain](const std::uint8_t* d, std::size_t n) { plain.put(d, n); });
+                MessageText text(
+                    false, i18n::tr("cli", "the cipher text"),
+                    [&](const std::uint8_t* d, std::size_t n) { pipeline.put(d, n); }, [] {});
+                const std::uint8_t* data = nullptr;
+                std::size_t size = 0;
+                std::uint64_t counted = 0;
+                auto take = [&](const std::uint8_t* d, std::size_t n) {
+                    counted += n;
+                    if (counted > limit.maxBytes)
+                        throw Failure(i18n::arg(limit.tooLong, {in.name()}));
+                    text.put(d, n);
+                };
+                while (in.readPiece(data, size)) withoutWhiteSpace(data, size, take);
+                text.end();
+                pipeline.end();
+                plain.end();
+            });
+        });
+    });
+}
+
+// Age, both ways, as one long step that a signal asks to stop: a cancel is
+// heard between the pieces of input (and during the key stretching); the
+// format's own failures are the tool's, with their reasons.
+template <class Step>
+void ageOperation(const char* what, Step&& step) {
+    try {
+        Working working;
+        needingMemory(what, step);
+    } catch (const age::AgeError& e) {
+        throw Failure(e.what());
+    } catch (const crypto::ECancelled& e) {
+        throw WindowFailure(std::string(e.what()) + "\n");
+    }
+}
+
+// Each piece of the input to `to` as it is read.
+template <class To>
+void forEachPiece(InputStream& in, To&& to) {
+    const crypto::OperationObserver* observer = crypto::currentObserver();
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    while (in.readPiece(data, size)) {
+        crypto::checkCancelled(observer);
+        to(data, size);
+    }
+}
+
+// The message's bytes go into armor as they are read (no line-break mapping,
+// no code page), and the armor out as it is made.
+void encryptAge(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
+                Output& output) {
+    const core::KeyMaterial keys = keysOf(w, o, s);
+    sayingWhatWentOut(output, [&] {
+        ageOperation(i18n::tr("cli", "the encryption"), [&] {
+            const auto encryptor = core::ageEncryptor(
+                keys, [&output](const std::uint8_t* d, std::size_t n) { output.write(d, n); });
+            forEachPiece(in,
+                         [&](const std::uint8_t* d, std::size_t n) { encryptor->update(d, n); });
+            encryptor->finish();
+        });
+    });
+}
+
+// Armor or a binary message as it is read; the message goes out a verified
+// chunk at a time. A chunk that fails ends it: a file is then not written,
+// standard output is told how much of the message it got.
+void decryptAge(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
+                Output& output) {
+    const core::KeyMaterial keys = keysOf(w, o, s);
+    sayingWhatWentOut(output, [&] {
+        ageOperation(i18n::tr("cli", "the decryption"), [&] {
+            const auto decryptor = core::ageDecryptor(
+                keys, [&output](const std::uint8_t* d, std::size_t n) { output.write(d, n); });
+            forEachPiece(in,
+                         [&](const std::uint8_t* d, std::size_t n) { decryptor->update(d, n); });
+            decryptor->finish();
+        });
     });
 }
 
@@ -811,7 +823,7 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
     if (o.secretsFile) secretsFile.emplace(*o.secretsFile);
     // Decrypt takes back whatever encrypt makes, and a cipher text wrapped by
     // a mail program: ASCII white space is left out (valid cipher text holds
-    // none).
+    // none). The limits are those of the seven choices; age has none.
     const RestOfInput rules =
         c == Command::Decrypt
             ? RestOfInput{maxCipherText(), true,
@@ -820,29 +832,34 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
                                              "%1 holds a cipher text of more than %2 characters "
                                              "(white space left out); encrypt makes none that "
                                              "long"),
-                                    {"%1", std::to_string(maxCipherText())}),
-                          "", true, true}
+                                    {"%1", std::to_string(maxCipherText())})}
             : RestOfInput{kMaxMessage, false,
                           i18n::tr("cli", "%1 holds more than 64 MiB, the most that encrypt takes"),
-                          c == Command::Encrypt && !o.raw && !o.age ? tooLongAsCrLf() : "", false};
-    // Encrypt with a choice reads its message as it goes; the rest read it whole.
-    const bool streamed = c == Command::Encrypt && !o.age;
-    crypto::Bytes message;
+                          c == Command::Encrypt && !o.raw ? tooLongAsCrLf() : ""};
+    // Encrypt and decrypt read their input as they go and write their output
+    // as it is made.
     std::optional<crypto::Fd> messageFd;
     std::optional<InputStream> messageStream;
-    if (crypt && o.messageFile && streamed) {
+    std::optional<InputKind> kind;
+    auto checkInput = [&](InputStream& in) {
+        if (c == Command::Decrypt)
+            kind = checkDecryptInput(o, in, rules);
+        else if (!o.age)
+            needingMemory(readingTheInput(), [&] { in.checkRest(rules); });
+    };
+    if (crypt && o.messageFile) {
         messageFd.emplace(crypto::openStream(*o.messageFile));
         if (!messageFd->valid())
             throw Failure(i18n::arg(i18n::tr("cli", "cannot open '%1': %2"),
                                     {*o.messageFile, std::strerror(errno)}));
         messageStream.emplace(messageFd->get(), "'" + *o.messageFile + "'");
-        needingMemory(readingTheInput(), [&] { messageStream->checkRest(rules); });
-    } else if (crypt && o.messageFile) {
-        needingMemory(readingTheInput(), [&] { readFile(*o.messageFile, message, rules); });
+        checkInput(*messageStream);
     }
-    if (c == Command::Decrypt && o.messageFile && o.choice == 0 && !isArmor(message))
-        throw Failure(needsChoice());
-    if (c == Command::Decrypt && o.messageFile && isArmor(message)) checkStretching(o, message);
+    std::optional<Output> output;
+    if (crypt)
+        output.emplace(o.outputFile, [] {
+            if (g_progress) g_progress->clear();
+        });
 
     ProgressLine progress(!o.quiet && isTerminal(STDERR_FILENO));
     crypto::ScopedObserver observing(&progress);
@@ -885,28 +902,25 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
                                                    "Message (end it with Ctrl-D at the start of "
                                                    "a line):\n")
                                         : i18n::tr("cli", "Cipher text (end it with Ctrl-D):\n"));
-        needingMemory(readingTheInput(), [&] {
-            if (streamed)
-                standardInput.checkRest(rules);
-            else
-                standardInput.readRest(message, rules);
-        });
+        checkInput(standardInput);
     }
+    InputStream& input = messageStream ? *messageStream : standardInput;
 
     switch (c) {
         case Command::Keygen:
             runKeygen(w, o, secrets);
             break;
         case Command::Encrypt:
-            if (streamed) {
-                encryptStreaming(w, o, secrets, messageStream ? *messageStream : standardInput,
-                                 rules);
-                break;
-            }
-            runCrypt(w, o, secrets, message);
+            if (o.age)
+                encryptAge(w, o, secrets, input, *output);
+            else
+                encryptStreaming(w, o, secrets, input, rules, *output);
             break;
         case Command::Decrypt:
-            runCrypt(w, o, secrets, message);
+            if (kind == InputKind::Age)
+                decryptAge(w, o, secrets, input, *output);
+            else
+                decryptStreaming(w, o, secrets, input, rules, *output);
             break;
         case Command::BuddyList:
             runBuddyList(w, o);

@@ -105,11 +105,21 @@ private:
     int m_fd;
 };
 
+std::string promptOf(Secret s) {
+    std::string label = secretLabel(s);
+    label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+    return label + ": ";
+}
+
+}  // namespace
+
 // What the C locale's isspace() takes: blank, tab, line feed, vertical tab,
 // form feed, carriage return.
 bool isAsciiWhiteSpace(std::uint8_t c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
+
+namespace {
 
 // Whether any of the eight bytes of `word` is white space: a blank, or one of
 // 0x09 to 0x0D (the "has zero byte" and "has byte between" tests of the bit
@@ -123,8 +133,10 @@ bool holdsWhiteSpace(std::uint64_t word) {
     return blank || control;
 }
 
-// The first white-space byte in [at, end), or end; eight bytes at a time, as
-// cipher texts of hundreds of megabytes are scanned this way.
+}  // namespace
+
+// Eight bytes at a time, as cipher texts of hundreds of megabytes are scanned
+// this way.
 std::size_t whiteSpaceFrom(const std::uint8_t* data, std::size_t at, std::size_t end) {
     for (std::uint64_t word; end - at >= 8; at += 8) {
         std::memcpy(&word, data + at, 8);
@@ -133,14 +145,6 @@ std::size_t whiteSpaceFrom(const std::uint8_t* data, std::size_t at, std::size_t
     while (at < end && !isAsciiWhiteSpace(data[at])) ++at;
     return at;
 }
-
-std::string promptOf(Secret s) {
-    std::string label = secretLabel(s);
-    label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
-    return label + ": ";
-}
-
-}  // namespace
 
 InputStream::InputStream(int fd, std::string name)
     : m_fd(fd), m_name(std::move(name)), m_buffer(kBufferSize) {}
@@ -273,34 +277,9 @@ void InputStream::checkRest(const RestOfInput& rules) {
                                                                 : rules.tooLongAsCrLf);
 }
 
-namespace {
-
-// What armor keeps of a run of white space: its first three bytes, and the
-// first vertical tab or form feed after them. Armor holds at most CR LF
-// between two of its lines, blanks after its end line, and no vertical tab
-// or form feed anywhere, so what is kept of a longer run reads as the same
-// damage, or the same blanks, as the whole run.
-struct ArmorBlanks {
-    static constexpr std::size_t kHead = 3;
-    std::size_t kept = 0;
-    bool marked = false;  // a vertical tab or form feed is kept
-
-    template <class Keep>
-    void take(const std::uint8_t* data, std::size_t size, Keep& keep) {
-        const std::size_t head = std::min(size, kHead - kept);
-        keep(data, head);
-        kept += head;
-        for (std::size_t i = 0; i < size && !marked; ++i) {
-            marked = data[i] == '\v' || data[i] == '\f';
-            if (marked && i >= head) keep(data + i, 1);
-        }
-    }
-};
-
-}  // namespace
-
-void InputStream::dropPrefix(std::string_view prefix) {
-    while (m_end - m_begin < prefix.size() && !m_eof) {
+std::string_view InputStream::peek(std::size_t size) {
+    size = std::min(size, m_buffer.size());
+    while (m_end - m_begin < size && !m_eof) {
         // The unread bytes move to the buffer's start, and more come behind them.
         std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
         m_end -= m_begin;
@@ -312,77 +291,23 @@ void InputStream::dropPrefix(std::string_view prefix) {
         if (n == 0) m_eof = true;
         m_end += static_cast<std::size_t>(std::max<ssize_t>(n, 0));
     }
-    if (m_end - m_begin >= prefix.size() &&
-        std::memcmp(m_buffer.data() + m_begin, prefix.data(), prefix.size()) == 0)
-        m_begin += prefix.size();
+    return {reinterpret_cast<const char*>(m_buffer.data()) + m_begin,
+            std::min(size, m_end - m_begin)};
 }
 
-// The input is gathered in pieces and joined once its size is known: a buffer
-// grown step by step would, at its last step, hold a large text twice over,
-// and keep up to twice its size once it is done. What counts against the
-// limit is what the message of the limit says: the bytes without white space
-// where white space is left out, all of them otherwise.
-void InputStream::readRest(crypto::Bytes& out, const RestOfInput& rules) {
-    if (rules.dropByteOrderMark) dropPrefix("\xEF\xBB\xBF");
-    checkRest(rules);
-    std::vector<crypto::Bytes> pieces;
-    std::size_t counted = 0, kept = 0;
-    auto keep = [&](const std::uint8_t* data, std::size_t size) {
-        kept += size;
-        while (size > 0) {
-            if (pieces.empty() || pieces.back().size() == kPieceSize) {
-                pieces.emplace_back();
-                pieces.back().reserve(kPieceSize);
-            }
-            crypto::Bytes& piece = pieces.back();
-            const std::size_t take = std::min(size, kPieceSize - piece.size());
-            crypto::appendBytes(piece, data, take);
-            data += take;
-            size -= take;
-        }
-    };
-    auto count = [&](std::size_t size) {
-        if (size > rules.maxBytes - counted) throw Failure(i18n::arg(rules.tooLong, {m_name}));
-        counted += size;
-    };
-    ArmorBlanks blanks;
-    bool drop = rules.dropWhiteSpace;
-    bool armor = false;
-    bool decided = !rules.keepArmor;
+void InputStream::dropPrefix(std::string_view prefix) {
+    if (peek(prefix.size()) == prefix) m_begin += prefix.size();
+}
+
+void InputStream::dropByteOrderMark() {
+    dropPrefix("\xEF\xBB\xBF");
+}
+
+void InputStream::dropWhiteSpace() {
     while (m_begin < m_end || fill()) {
-        const std::uint8_t* data = m_buffer.data();
-        if (drop && !decided) {
-            while (m_begin < m_end && isAsciiWhiteSpace(data[m_begin])) ++m_begin;
-            if (m_begin == m_end) continue;
-            decided = true;
-            armor = data[m_begin] == '-';
-        }
-        if (!drop) {
-            count(m_end - m_begin);
-            keep(data + m_begin, m_end - m_begin);
-            m_begin = m_end;
-            continue;
-        }
-        std::size_t at = m_begin;
-        while (at < m_end) {
-            const std::size_t run = whiteSpaceFrom(data, at, m_end);
-            count(run - at);
-            keep(data + at, run - at);
-            if (run > at) blanks = ArmorBlanks();
-            at = run;
-            const std::size_t from = at;
-            while (at < m_end && isAsciiWhiteSpace(data[at])) ++at;
-            if (armor) blanks.take(data + from, at - from, keep);
-        }
-        m_begin = m_end;
+        while (m_begin < m_end && isAsciiWhiteSpace(m_buffer[m_begin])) ++m_begin;
+        if (m_begin < m_end) return;
     }
-    crypto::Bytes joined;
-    joined.reserve(kept);
-    for (crypto::Bytes& piece : pieces) {
-        crypto::appendBytes(joined, piece.data(), piece.size());
-        crypto::Bytes().swap(piece);
-    }
-    out.swap(joined);
 }
 
 bool InputStream::readPiece(const std::uint8_t*& data, std::size_t& size) {
@@ -418,16 +343,6 @@ SecretsFile::SecretsFile(const std::string& path)
     }
     // A regular file never blocks; reads go back to the ordinary mode all the same.
     ::fcntl(m_fd.get(), F_SETFL, ::fcntl(m_fd.get(), F_GETFL) & ~O_NONBLOCK);
-}
-
-// Blocking on purpose: a message may come through a pipe or a terminal.
-void readFile(const std::string& path, crypto::Bytes& out, const RestOfInput& rules) {
-    const crypto::Fd fd = crypto::openStream(path);
-    if (!fd.valid())
-        throw Failure(
-            i18n::arg(i18n::tr("cli", "cannot open '%1': %2"), {path, std::strerror(errno)}));
-    InputStream in(fd.get(), "'" + path + "'");
-    in.readRest(out, rules);
 }
 
 std::vector<crypto::SecureString> readSecrets(const std::vector<Secret>& wanted, InputStream& in,

@@ -31,16 +31,6 @@ struct RestOfInput {
     /// LF): the whole failure when only that takes it past maxBytes; empty
     /// when line feeds stay as they are.
     std::string tooLongAsCrLf = {};
-    // With dropWhiteSpace: an input that starts (after white space) with '-',
-    // the first character of age armor and of no hex text, keeps its line
-    // breaks from there on. White space still counts for nothing, and of a
-    // run of it only the first three bytes are kept: armor holds at most CR
-    // LF between two of its lines, so a longer run is damage (or the blanks
-    // after its end line) whatever its length.
-    bool keepArmor = false;
-    /// A UTF-8 byte order mark at the very start, as an editor may save a
-    /// file, is left out.
-    bool dropByteOrderMark = false;
 };
 
 /// Buffered reading of a file descriptor whose buffer is wiped when released.
@@ -56,15 +46,19 @@ public:
     /// the input before any byte of a line. A UTF-8 byte order mark at the
     /// start of the input is left out.
     bool readLine(crypto::SecureString& line);
-    /// The rest of the input, in a buffer of exactly its size; more than the
-    /// rules allow is a Failure.
-    void readRest(crypto::Bytes& out, const RestOfInput& rules);
     /// The next bytes of the input as they come, in the stream's own buffer
     /// (valid until the next read); false at the end of the input.
     bool readPiece(const std::uint8_t*& data, std::size_t& size);
     /// Refuses a rest that is a regular file holding more than the rules
     /// allow, without keeping any of it.
     void checkRest(const RestOfInput& rules);
+    /// The next bytes, left unread: up to `size` of them (and no more than the
+    /// buffer holds), fewer only where the input ends.
+    std::string_view peek(std::size_t size);
+    /// Leaves out a UTF-8 byte order mark where the unread input starts with one.
+    void dropByteOrderMark();
+    /// Leaves out ASCII white space up to the next other byte.
+    void dropWhiteSpace();
 
 private:
     bool fill();
@@ -97,8 +91,23 @@ private:
     InputStream m_stream;
 };
 
-/// Reads a whole file (a message or a cipher text) by the rules of readRest.
-void readFile(const std::string& path, crypto::Bytes& out, const RestOfInput& rules);
+/// Hands each run of the bytes that holds no ASCII white space to `keep`, in
+/// order, leaving the white space out.
+template <class Keep>
+void withoutWhiteSpace(const std::uint8_t* data, std::size_t size, Keep&& keep);
+/// The first ASCII white-space byte in [at, end), or end.
+std::size_t whiteSpaceFrom(const std::uint8_t* data, std::size_t at, std::size_t end);
+bool isAsciiWhiteSpace(std::uint8_t c);
+
+template <class Keep>
+void withoutWhiteSpace(const std::uint8_t* data, std::size_t size, Keep&& keep) {
+    for (std::size_t at = 0; at < size;) {
+        const std::size_t run = whiteSpaceFrom(data, at, size);
+        if (run > at) keep(data + at, run - at);
+        at = run;
+        while (at < size && isAsciiWhiteSpace(data[at])) ++at;
+    }
+}
 
 /// Reads the wanted secrets in their order: with prompts and echo off when
 /// `prompt` is set (in is then a terminal), else one line each.

@@ -65,8 +65,11 @@ void MessageText::end() {
 }
 
 // The input is checked as UTF-8 to its end, U+0000 or not, as the whole
-// text would be; only what comes before the first U+0000 goes out.
+// text would be; only what comes before the first U+0000 goes out. ASCII
+// (a cipher text, most messages) is UTF-8 and its own code-page form: with
+// no character left unfinished before it, it goes out as it is.
 void MessageText::text(const std::uint8_t* data, std::size_t size) {
+    if (m_pending.empty() && isAscii(data, size)) return ascii(data, size);
     crypto::appendBytes(m_pending, data, size);
     const std::size_t whole = wholeCharacters(m_pending.data(), m_pending.size());
     const auto* begin = m_pending.data();
@@ -82,6 +85,15 @@ void MessageText::text(const std::uint8_t* data, std::size_t size) {
         }
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(whole));
+}
+
+void MessageText::ascii(const std::uint8_t* data, std::size_t size) {
+    if (m_afterNul || size == 0) return;
+    const auto* nul = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
+    m_out(data, nul ? static_cast<std::size_t>(nul - data) : size);
+    if (!nul) return;
+    m_afterNul = true;
+    lossy();
 }
 
 // ASCII is its own code-page form; other characters go through the
@@ -105,6 +117,36 @@ void MessageText::lossy() {
     if (m_warned) return;
     m_warned = true;
     m_onLossy();
+}
+
+PlainText::PlainText(bool terminalLineBreaks, Out out)
+    : m_terminalLineBreaks(terminalLineBreaks), m_out(std::move(out)) {}
+
+void PlainText::put(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    m_utf8.clear();
+    crypto::appendAnsiAsUtf8(data, size, m_utf8);
+    const auto* utf8 = reinterpret_cast<const std::uint8_t*>(m_utf8.data());
+    if (!m_terminalLineBreaks) {
+        m_out(utf8, m_utf8.size());
+    } else {
+        m_mapped.clear();
+        for (const char unit : m_utf8) {
+            const auto c = static_cast<std::uint8_t>(unit);
+            if (m_heldCr && c != '\n') m_mapped.push_back('\r');
+            m_heldCr = c == '\r';
+            if (!m_heldCr) m_mapped.push_back(c);
+        }
+        m_out(m_mapped.data(), m_mapped.size());
+    }
+    crypto::wipe(m_utf8);  // a piece of the message
+}
+
+void PlainText::end() {
+    if (!m_heldCr) return;
+    m_heldCr = false;
+    const std::uint8_t cr = '\r';
+    m_out(&cr, 1);
 }
 
 }  // namespace tessarn::cli

@@ -1,6 +1,8 @@
-// The message of encrypt as the components take it, made as it is read: the
-// memo's CR LF line breaks, then the bytes in the components' code page up to
-// the first U+0000. Piece by piece it gives what the whole input would give.
+// The message between the terminal and the components, piece by piece as it
+// is read or made. Encrypt's: the memo's CR LF line breaks, then the bytes in
+// the components' code page up to the first U+0000. Decrypt's: the code-page
+// bytes as UTF-8, with the memo's line breaks as the terminal's. Either gives
+// what the whole text would give.
 #pragma once
 
 #include "crypto/secure.h"
@@ -29,6 +31,7 @@ public:
 
 private:
     void text(const std::uint8_t* data, std::size_t size);
+    void ascii(const std::uint8_t* data, std::size_t size);
     void convert(const std::uint8_t* data, std::size_t size);
     void lossy();
 
@@ -41,6 +44,27 @@ private:
     bool m_afterNul = false;  // the components see nothing from U+0000 on
     bool m_warned = false;
     crypto::Bytes m_mapped, m_pending, m_converted;
+};
+
+/// The message that decrypt gives, as the terminal takes it.
+class PlainText {
+public:
+    using Out = MessageText::Out;
+
+    /// With `terminalLineBreaks`, CR LF becomes LF (a CR at the end of one
+    /// piece is held until the next shows what follows it).
+    PlainText(bool terminalLineBreaks, Out out);
+
+    void put(const std::uint8_t* data, std::size_t size);
+    /// A CR held at the very end goes out as it is.
+    void end();
+
+private:
+    bool m_terminalLineBreaks;
+    Out m_out;
+    bool m_heldCr = false;
+    std::string m_utf8;
+    crypto::Bytes m_mapped;
 };
 
 }  // namespace tessarn::cli

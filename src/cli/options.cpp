@@ -41,6 +41,7 @@ enum class Opt {
     Buddy,
     Dir,
     Secrets,
+    Output,
     Help,
     Version
 };
@@ -52,7 +53,7 @@ struct OptionSpec {
     unsigned commands;
 };
 
-constexpr std::array<OptionSpec, 15> kOptions = {{
+constexpr std::array<OptionSpec, 16> kOptions = {{
     {"style", Opt::Style, true, kKeyCommands},
     {"pim", Opt::Pim, true, kKeyCommands},
     {"special", Opt::Special, false, kKeyCommands},
@@ -66,6 +67,7 @@ constexpr std::array<OptionSpec, 15> kOptions = {{
     {"buddy", Opt::Buddy, true, kCrypt},
     {"dir", Opt::Dir, true, kAll},
     {"secrets", Opt::Secrets, true, kWithSecrets},
+    {"output", Opt::Output, true, kCrypt},
     {"help", Opt::Help, false, kAll},
     {"version", Opt::Version, false, kAll},
 }};
@@ -363,6 +365,10 @@ Options parseArguments(const std::vector<std::string>& args) {
                 if (g.value.empty()) usage(i18n::tr("cli", "--secrets takes a file"), c);
                 o.secretsFile = g.value;
                 break;
+            case Opt::Output:
+                if (g.value.empty()) usage(i18n::tr("cli", "--output takes a file"), c);
+                if (g.value != "-") o.outputFile = g.value;
+                break;
             case Opt::Special:
                 o.special = true;
                 break;
@@ -545,12 +551,14 @@ const i18n::Text kTextText =
                  "for texts with CR LF). The cipher text is upper-case hex; encrypt ends it\n"
                  "with one LF. Decrypt leaves out ASCII white space (blanks, tabs, line breaks)\n"
                  "anywhere in its input, so a cipher text wrapped by a mail program decrypts as\n"
-                 "it stands. Encrypt takes a message of up to 64 MiB (line breaks counted as\n"
-                 "CR LF); decrypt takes any cipher text that encrypt makes. Encrypt with a\n"
-                 "choice reads the message and writes the cipher text as streams, in a\n"
-                 "fixed amount of memory; a fault found after some cipher text went out\n"
-                 "(invalid UTF-8 further on, the limit on a pipe) ends it with exit status 1\n"
-                 "and a second line that says how many bytes of incomplete output went out.\n"
+                 "it stands. Encrypt with a choice takes a message of up to 64 MiB (line\n"
+                 "breaks counted as CR LF); decrypt takes any cipher text that encrypt makes.\n"
+                 "Encrypt and decrypt read their input and write their output as streams, in\n"
+                 "a fixed amount of memory; a fault found after some output went to standard\n"
+                 "output (invalid UTF-8 further on, the limit on a pipe, padding that does\n"
+                 "not check out at the end) ends it with exit status 1 and a second line that\n"
+                 "says how many bytes of incomplete output went out; with --output nothing is\n"
+                 "written then.\n"
                  "Characters that Windows-1252 lacks become '?' inside the ciphers, as in the\n"
                  "window; a warning on standard error says so.\n");
 
@@ -565,11 +573,13 @@ const i18n::Text kNamesText =
 
 const i18n::Text kAgeText =
     TESSARN_TEXT("cli help",
-                 "Age armor (encrypt --age, and decrypt of armor) carries the message's bytes\n"
-                 "exactly: no line-break mapping, no Windows-1252, so what `age -d` gives back\n"
-                 "is the input byte for byte. A changed or cut armor, or another key, fails\n"
-                 "with its reason and prints nothing of the message. The key stretching of\n"
-                 "the armor (scrypt, log2 N = 14) comes on top of the key inputs' own.\n");
+                 "Age armor (encrypt --age, and decrypt of armor or of a binary age file)\n"
+                 "carries the message's bytes exactly: no line-break mapping, no\n"
+                 "Windows-1252, so what `age -d` gives back is the input byte for byte. A\n"
+                 "changed or cut message, or another key, fails with its reason; the message\n"
+                 "goes out a verified 64 KiB chunk at a time, so a failure after some of it\n"
+                 "went to standard output says how many bytes went out. The key stretching\n"
+                 "of the armor (scrypt, log2 N = 14) comes on top of the key inputs' own.\n");
 
 std::string version() {
     return std::string("tessarn-cli ") + TESSARN_VERSION + "\n";
@@ -639,7 +649,11 @@ std::string cryptText(Command c) {
                   "               6 CAST->AES->Blowfish, 7 AES->Blowfish->Twofish\n"
                   "  --buddy NAME load the profile NAME first (secret lines: buddy-list\n"
                   "               password, PIN)\n"
-                  "  --raw        no line-break mapping of the plain text\n");
+                  "  --raw        no line-break mapping of the plain text\n"
+                  "  --output FILE\n"
+                  "               write to FILE instead of standard output: to a temporary\n"
+                  "               file beside it, renamed to FILE once all of it is written\n"
+                  "               (a failure leaves FILE as it was)\n");
     t +=
         encrypt
             ? i18n::tr("cli help",
@@ -647,8 +661,8 @@ std::string cryptText(Command c) {
                        "               time, opened by any age client with the key (keygen's\n"
                        "               output) as the passphrase\n")
             : i18n::tr("cli help",
-                       "Age armor is recognised by its first line and needs no --choice; any\n"
-                       "other input needs one.\n"
+                       "Age armor is recognised by its first line, a binary age file by its\n"
+                       "version line; neither needs --choice, any other input needs one.\n"
                        "  --allow-costly-stretching\n"
                        "               run the key stretching of armor that asks for more than\n"
                        "               log2 N = 20 (2 GiB and several seconds or more); without\n"

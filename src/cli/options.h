@@ -43,6 +43,7 @@ struct Options {
     bool verbose = false;                // buddy list: says where the contacts are
     std::optional<std::string> secretsFile;
     std::optional<std::string> messageFile;  // encrypt/decrypt; "-" or none: standard input
+    std::optional<std::string> outputFile;   // encrypt/decrypt; "-" or none: standard output
     std::string name;                        // buddy add/show/wipe
 };
 

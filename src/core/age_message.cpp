@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace tessarn::core {
 
@@ -14,23 +15,27 @@ crypto::SecureString agePassphrase(const KeyMaterial& keys) {
     return age::passphraseOf(keys.key);
 }
 
-void encryptAge(const KeyMaterial& keys, const std::uint8_t* message, std::size_t size,
-                const age::Sink& out) {
+std::unique_ptr<age::Encryptor> ageEncryptor(const KeyMaterial& keys, age::Sink out, bool armor) {
     const crypto::SecureString passphrase = agePassphrase(keys);
-    age::Encryptor encryptor(std::string_view(passphrase.data(), passphrase.size()), out);
-    encryptor.update(message, size);
-    encryptor.finish();
+    return std::make_unique<age::Encryptor>(std::string_view(passphrase.data(), passphrase.size()),
+                                            std::move(out), armor);
 }
 
-void decryptAge(const KeyMaterial& keys, crypto::Bytes& message, const age::Stretch& stretch) {
+std::unique_ptr<age::Decryptor> ageDecryptor(const KeyMaterial& keys, age::Sink out,
+                                             const age::Stretch& stretch) {
     const crypto::SecureString passphrase = agePassphrase(keys);
-    age::decryptInPlace(message, std::string_view(passphrase.data(), passphrase.size()),
-                        age::kMaxWorkFactor, stretch ? age::untilCancelled(stretch) : stretch);
+    return std::make_unique<age::Decryptor>(std::string_view(passphrase.data(), passphrase.size()),
+                                            std::move(out), age::kMaxWorkFactor,
+                                            stretch ? age::untilCancelled(stretch) : stretch);
 }
 
 std::optional<int> costlyWorkFactor(const crypto::Bytes& message) {
-    const std::optional<int> asked = age::stretchingWorkFactor(
+    return costlyWorkFactor(
         std::string_view(reinterpret_cast<const char*>(message.data()), message.size()));
+}
+
+std::optional<int> costlyWorkFactor(std::string_view message) {
+    const std::optional<int> asked = age::stretchingWorkFactor(message);
     if (asked && *asked > kUnaskedWorkFactor) return asked;
     return std::nullopt;
 }
@@ -65,6 +70,10 @@ bool isAgeArmor(const std::uint8_t* data, std::size_t size) {
     // The first line and the blanks before it; a long run of blanks is no armor.
     return age::looksArmored(
         std::string_view(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 4096)));
+}
+
+bool isBinaryAge(const std::uint8_t* data, std::size_t size) {
+    return age::looksBinary(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 }  // namespace tessarn::core

@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 namespace tessarn::core {
 
@@ -18,18 +20,21 @@ namespace tessarn::core {
 /// as UTF-8, in storage that is wiped.
 crypto::SecureString agePassphrase(const KeyMaterial& keys);
 
-/// Encrypts the message's bytes into armor, handed to `out` a line at a time
-/// as it is made (memory stays at a chunk, whatever the message's length).
-void encryptAge(const KeyMaterial& keys, const std::uint8_t* message, std::size_t size,
-                const age::Sink& out);
+/// An encryption for the key: the message's bytes go in piece by piece
+/// (update, then finish), the armor (or the binary format) goes to `out` as it
+/// is made, so memory stays at a chunk whatever the message's length.
+std::unique_ptr<age::Encryptor> ageEncryptor(const KeyMaterial& keys, age::Sink out,
+                                             bool armor = true);
 
-/// Decrypts armor (or a binary age message) in the message's own storage: on
-/// success it holds the plain bytes, on failure it is wiped and empty and
-/// age::AgeError says why ("The key does not open this message.", "The
-/// message was changed or damaged after it was encrypted.", ...). The key
-/// stretching is the format's own unless another is given; a cancel ends it
-/// at once either way (age::untilCancelled).
-void decryptAge(const KeyMaterial& keys, crypto::Bytes& message, const age::Stretch& stretch = {});
+/// A decryption for the key of armor or a binary age message fed piece by
+/// piece: `out` gets the plain bytes a verified chunk at a time, and a
+/// failure raises age::AgeError ("The key does not open this message.", "The
+/// message was changed or damaged after it was encrypted.", ...); finish()
+/// raises one unless the final chunk checked out. The key stretching is the
+/// format's own unless another is given; a cancel ends it at once either way
+/// (age::untilCancelled).
+std::unique_ptr<age::Decryptor> ageDecryptor(const KeyMaterial& keys, age::Sink out,
+                                             const age::Stretch& stretch = {});
 
 /// The largest work factor (log2 N) that the window and the command line
 /// stretch without asking first. Up to it scrypt takes at most 1 GiB and a
@@ -41,7 +46,9 @@ inline constexpr int kUnaskedWorkFactor = 20;
 /// The work factor of the stretching that decrypting the message would run
 /// (age::stretchingWorkFactor), when it is above kUnaskedWorkFactor; none
 /// otherwise, and for a message whose header fails before its stretching.
+/// The message's start, as far as its header, is enough.
 std::optional<int> costlyWorkFactor(const crypto::Bytes& message);
+std::optional<int> costlyWorkFactor(std::string_view message);
 
 /// What a stretching at the work factor takes: "about 17 s and 4.3 GB".
 crypto::Text stretchingCostText(int workFactor);
@@ -51,5 +58,7 @@ crypto::Text costlyStretchingQuestion(int workFactor);
 
 /// Whether the bytes are age armor, by their first line.
 bool isAgeArmor(const std::uint8_t* data, std::size_t size);
+/// Whether the bytes start as a binary age message (its version line).
+bool isBinaryAge(const std::uint8_t* data, std::size_t size);
 
 }  // namespace tessarn::core

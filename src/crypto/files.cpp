@@ -237,21 +237,43 @@ Fd createLockedTemporary(const std::filesystem::path& path, std::filesystem::pat
 }  // namespace
 
 void writeFileReplacing(const std::filesystem::path& path, const crypto::Bytes& bytes) {
+    ReplacingFile file(path);
+    file.write(bytes.data(), bytes.size());
+    file.commit();
+}
+
+ReplacingFile::ReplacingFile(std::filesystem::path path) : m_path(std::move(path)) {
     ignoreFileSizeSignal();
-    removeStaleTemporaries(path);
-    std::filesystem::path tmp;
-    // Locked until the rename is done: a later save leaves this file alone.
-    const Fd fd = createLockedTemporary(path, tmp);
-    auto fail = [&](i18n::Text action, int error) {
-        ::unlink(tmp.c_str());
-        syncFolder(path.parent_path());
-        fileFailure(action, path, error);
-    };
+    removeStaleTemporaries(m_path);
+    m_fd = createLockedTemporary(m_path, m_tmp);
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (m_committed || !m_fd.valid()) return;
+    ::unlink(m_tmp.c_str());
+    syncFolder(m_path.parent_path());
+}
+
+void ReplacingFile::fail(i18n::Text action, int error) {
+    ::unlink(m_tmp.c_str());
+    syncFolder(m_path.parent_path());
+    m_fd = Fd();
+    fileFailure(action, m_path, error);
+}
+
+void ReplacingFile::write(const void* data, std::size_t size) {
+    if (!m_fd.valid()) fileFailure(kWriteFileFailed, m_path, EBADF);
     errno = 0;
-    if (!writeAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0)
-        fail(kWriteFileFailed, errno ? errno : EIO);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) fail(kCreateFileFailed, errno);
-    syncFolder(path.parent_path());
+    if (!writeAll(m_fd.get(), data, size)) fail(kWriteFileFailed, errno ? errno : EIO);
+}
+
+void ReplacingFile::commit() {
+    if (!m_fd.valid()) fileFailure(kWriteFileFailed, m_path, EBADF);
+    errno = 0;
+    if (::fsync(m_fd.get()) != 0) fail(kWriteFileFailed, errno ? errno : EIO);
+    if (::rename(m_tmp.c_str(), m_path.c_str()) != 0) fail(kCreateFileFailed, errno);
+    m_committed = true;
+    syncFolder(m_path.parent_path());
 }
 
 std::size_t longestReplaceableName(std::size_t nameMax) {

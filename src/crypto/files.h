@@ -97,6 +97,31 @@ bool stillNamedBy(const Fd& fd, const std::filesystem::path& path) noexcept;
 /// (killed midway) go first. The folder is flushed after the rename.
 void writeFileReplacing(const std::filesystem::path& path, const crypto::Bytes& bytes);
 
+/// The same for a file written piece by piece: the temporary file is made
+/// (and earlier ones cleaned up) at once, and the target is named only by
+/// commit(). Without a commit the temporary file goes with the object, so a
+/// write that fails half-way leaves the target as it was. Failures raise
+/// EFileError naming the target.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(std::filesystem::path path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    void write(const void* data, std::size_t size);
+    /// Flushes the file to disk, renames it over the target and flushes the folder.
+    void commit();
+
+private:
+    [[noreturn]] void fail(i18n::Text action, int error);
+
+    std::filesystem::path m_path;
+    std::filesystem::path m_tmp;
+    Fd m_fd;  // locked until the rename is done: a later save leaves the file alone
+    bool m_committed = false;
+};
+
 /// The longest file name (in bytes) that writeFileReplacing can write in a
 /// folder whose names take at most nameMax bytes: the temporary file's name
 /// is longer than the target's.

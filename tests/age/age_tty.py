@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Runs the age tool on a pseudo-terminal, where it asks for its passphrase.
 
-Usage: age_tty.py AGE encrypt|decrypt INPUT OUTPUT
+Usage: age_tty.py AGE encrypt|encrypt-binary|decrypt INPUT OUTPUT
 The passphrase is read from this program's standard input (one line), never
-from the command line. encrypt is `age -p -a` (asked twice), decrypt is
-`age -d` (asked once). Exits with age's status; what age wrote on the
+from the command line. encrypt is `age -p -a` (asked twice), encrypt-binary
+is `age -p` (asked twice), decrypt is `age -d` (asked once). Exits with age's status; what age wrote on the
 terminal goes to standard error."""
 import os
 import pty
@@ -14,13 +14,16 @@ import time
 
 
 def main():
-    if len(sys.argv) != 5 or sys.argv[2] not in ("encrypt", "decrypt"):
+    if len(sys.argv) != 5 or sys.argv[2] not in ("encrypt", "encrypt-binary", "decrypt"):
         print(__doc__, file=sys.stderr)
         return 2
     age, mode, source, target = sys.argv[1:]
     passphrase = sys.stdin.buffer.readline().rstrip(b"\n")
     if mode == "encrypt":
         argv = [age, "-p", "-a", "-o", target, source]
+        prompts = 2
+    elif mode == "encrypt-binary":
+        argv = [age, "-p", "-o", target, source]
         prompts = 2
     else:
         argv = [age, "-d", "-o", target, source]

@@ -107,8 +107,9 @@ TEST_P(AgePeer, TessarnOpensAgesArmor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AgePeer,
-                         ::testing::Values(std::size_t(0), std::size_t(1), kChunkSize,
-                                           kChunkSize + 1, std::size_t(3) * 1000 * 1000),
+                         ::testing::Values(std::size_t(0), std::size_t(1), kChunkSize - 1,
+                                           kChunkSize, kChunkSize + 1,
+                                           std::size_t(3) * 1000 * 1000),
                          [](const auto& param) { return "bytes_" + std::to_string(param.param); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // tessarn-cli as scripts and people use it: the built program in a child
 // process, compared with a headless window in this process for the same inputs.
+#include "age/age.h"
 #include "age/craft.h"
 #include "app/settings.h"
 #include "app/tessarn.h"
@@ -452,6 +453,155 @@ TEST(CliStreams, InvalidUtf8AfterOutputSaysHowMuchWentOut) {
                          std::to_string(r.out.size()) +
                          " bytes of the output had gone to standard output before the failure; "
                          "they are incomplete\n");
+}
+
+// Both ways through the buffers of every stage: a choice's text (its line
+// breaks as LF) and age's bytes (any bytes, as armor and as a binary file),
+// to standard output and through --output, at sizes around the pieces that
+// input, output and age's chunks come in.
+class CliStreamSizes : public ::testing::TestWithParam<std::size_t> {};
+
+std::string bytesOf(std::size_t size, bool text) {
+    std::string m(size, '\0');
+    std::uint32_t x = 0x9E3779B9u ^ static_cast<std::uint32_t>(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        x = x * 1664525u + 1013904223u;
+        const auto b = static_cast<char>(x >> 24);
+        m[i] = !text ? b : i % 61 == 60 ? '\n' : static_cast<char>('!' + (x >> 24) % 94);
+    }
+    return m;
+}
+
+TEST_P(CliStreamSizes, RoundTripsToStandardOutputAndToAFile) {
+    TempDir dir;
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    writeFile(dir.path() / "secrets", secrets, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string key = runCli({"keygen", "--pim", "1"}, secrets).out;
+    ASSERT_FALSE(key.empty());
+    const std::string passphrase = key.substr(0, key.size() - 1);
+    const std::vector<std::string> keyArgs = {"--pim", "1", "--secrets", "secrets"};
+    auto run = [&](std::vector<std::string> args, const std::string& file) {
+        args.insert(args.end(), keyArgs.begin(), keyArgs.end());
+        args.push_back(file);
+        return runCli(args, "", dir.str());
+    };
+    auto bothWays = [&](const std::vector<std::string>& decryptArgs, const std::string& sealed,
+                        const std::string& message, const char* what) {
+        writeFile(dir.path() / "sealed", sealed, fs::perms::owner_read | fs::perms::owner_write);
+        const Result out = run(decryptArgs, "sealed");
+        ASSERT_EQ(out.status, 0) << what << ": " << out.err;
+        EXPECT_TRUE(out.out == message) << what << ": " << out.out.size() << " bytes";
+        std::vector<std::string> toFile = decryptArgs;
+        toFile.insert(toFile.end(), {"--output", "plain"});
+        const Result file = run(toFile, "sealed");
+        ASSERT_EQ(file.status, 0) << what << ": " << file.err;
+        EXPECT_EQ(file.out, "") << what;
+        EXPECT_TRUE(readFileText(dir.path() / "plain") == message) << what;
+    };
+
+    const std::string text = bytesOf(GetParam(), true);
+    writeFile(dir.path() / "text", text, fs::perms::owner_read | fs::perms::owner_write);
+    const Result hex = run({"encrypt", "--choice", "7", "--output", "hex"}, "text");
+    ASSERT_EQ(hex.status, 0) << hex.err;
+    const Result hexOut = run({"encrypt", "--choice", "7"}, "text");
+    EXPECT_TRUE(hexOut.out == readFileText(dir.path() / "hex"));
+    bothWays({"decrypt", "--choice", "7"}, readFileText(dir.path() / "hex"), text, "choice 7");
+
+    const std::string bytes = bytesOf(GetParam(), false);
+    writeFile(dir.path() / "bytes", bytes, fs::perms::owner_read | fs::perms::owner_write);
+    const Result armor = run({"encrypt", "--age", "--output", "armor"}, "bytes");
+    ASSERT_EQ(armor.status, 0) << armor.err;
+    bothWays({"decrypt"}, readFileText(dir.path() / "armor"), bytes, "armor");
+
+    std::string binary;
+    tessarn::age::Encryptor encryptor(
+        passphrase,
+        [&binary](const std::uint8_t* d, std::size_t n) {
+            binary.append(reinterpret_cast<const char*>(d), n);
+        },
+        false);
+    encryptor.update(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    encryptor.finish();
+    bothWays({"decrypt"}, binary, bytes, "binary age");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CliStreamSizes,
+                         ::testing::Values(std::size_t(0), std::size_t(1),
+                                           tessarn::age::kChunkSize - 1, tessarn::age::kChunkSize,
+                                           tessarn::age::kChunkSize + 1,
+                                           3 * tessarn::age::kChunkSize + 5),
+                         [](const auto& row) { return "bytes_" + std::to_string(row.param); });
+
+// Faults that decrypt finds only at the end of a long cipher text, after
+// much of the message went out: the window's message, and on standard output
+// how much went out; with --output no file (an old one stays as it was).
+TEST(CliStreams, LateFaultsLeaveNoFileAndSayHowMuchWentOut) {
+    TempDir dir;
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const std::string message = bytesOf(300000, true);
+    const Result enc = runCli({"encrypt", "--choice", "7", "--pim", "1"}, secrets + message);
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    const std::string hex = enc.out.substr(0, enc.out.size() - 1);
+    std::string lastChanged = hex;
+    lastChanged.back() = lastChanged.back() == '0' ? '1' : '0';
+    const struct {
+        const char* name;
+        std::string cipherText;
+        const char* pim;
+    } cases[] = {
+        {"padding at the end", lastChanged, "1"},
+        {"a block cut off", hex.substr(0, hex.size() - 32), "1"},
+        {"a character cut off", hex.substr(0, hex.size() - 1), "1"},
+        {"another key", hex, "2"},
+    };
+    Window w;
+    for (const auto& c : cases) {
+        w.initializeKeys(Control::Default, kPassword, kPassphrase, utf8ToUtf16(c.pim));
+        w.fe.userClick(Control::Algo7);
+        w.fe.userType(Control::Message, utf8ToUtf16(c.cipherText));
+        const std::size_t before = w.fe.messages().size();
+        w.fe.userClick(Control::Plain);
+        ASSERT_EQ(w.fe.messages().size(), before + 1) << c.name;
+        const std::string windowSays = w.lastMessage() + "\n";
+
+        const Result out =
+            runCli({"decrypt", "--choice", "7", "--pim", c.pim}, secrets + c.cipherText);
+        EXPECT_EQ(out.status, 1) << c.name;
+        ASSERT_FALSE(out.out.empty()) << c.name;
+        // With the right key, what went out is the message's start.
+        if (c.pim == std::string("1")) {
+            EXPECT_TRUE(out.out.size() < message.size() && message.rfind(out.out, 0) == 0)
+                << c.name;
+        }
+        EXPECT_EQ(out.err, windowSays + "tessarn-cli: " + std::to_string(out.out.size()) +
+                               " bytes of the output had gone to standard output before the "
+                               "failure; they are incomplete\n")
+            << c.name;
+
+        writeFile(dir.path() / "plain", "old", fs::perms::owner_read | fs::perms::owner_write);
+        const Result file =
+            runCli({"decrypt", "--choice", "7", "--pim", c.pim, "--output", "plain"},
+                   secrets + c.cipherText, dir.str());
+        EXPECT_EQ(file.status, 1) << c.name;
+        EXPECT_EQ(file.out, "") << c.name;
+        EXPECT_EQ(file.err, windowSays) << c.name;
+        EXPECT_EQ(readFileText(dir.path() / "plain"), "old") << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+            << c.name << ": a temporary file is left";
+    }
+}
+
+// --output is checked before any secret is asked for, and "-" is standard output.
+TEST(CliStreams, OutputInAFolderThatIsNotThereIsRefusedBeforeThePrompts) {
+    TempDir dir;
+    const Result r = runCli({"decrypt", "--choice", "1", "--output", "none/plain"}, "", dir.str());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("tessarn-cli: Cannot create file \"none/plain\".", 0), 0u) << r.err;
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const Result dash =
+        runCli({"encrypt", "--age", "--pim", "1", "--output", "-"}, secrets + "to the terminal");
+    EXPECT_EQ(dash.status, 0) << dash.err;
+    EXPECT_EQ(dash.out.rfind("-----BEGIN AGE ENCRYPTED FILE-----\n", 0), 0u);
 }
 
 // ---------------------------------------------------------------------------
@@ -1347,42 +1497,73 @@ TEST(CliAge, ArmorCarriesTheBytesExactlyAndTheWindowOpensIt) {
     EXPECT_EQ(w.fe.text(Control::Message), u"Gr\u00fc\u00dfe\r\nzwei");
 }
 
-TEST(CliAge, FailuresSayWhyAndPrintNothingOfTheMessage) {
+// The message goes out a verified chunk at a time: a failure says why, and
+// on standard output how much went out before it; with --output no file is
+// left behind, and an old one stays as it was.
+TEST(CliAge, FailuresSayWhyAndLeaveNoFile) {
+    using tessarn::age::kChunkSize;
+    TempDir dir;
     const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
-    const std::string message(200000, 'm');
+    const std::string message(3 * kChunkSize + 1000, 'm');
     const Result enc = runCli({"encrypt", "--age", "--pim", "1", "--quiet"}, secrets + message);
     ASSERT_EQ(enc.status, 0) << enc.err;
     std::string changed = enc.out;
     const std::size_t at = changed.size() - 100;  // in the final chunk
     changed[at] = changed[at] == 'A' ? 'B' : 'A';
+    const std::string damaged =
+        "tessarn-cli: The message was changed or damaged after it was "
+        "encrypted.\n";
     const struct {
         const char* name;
         std::vector<std::string> args;
         std::string input;
-        const char* error;
+        std::string error;
+        std::size_t chunksOut;  // verified before the failure
     } cases[] = {
-        {"changed",
-         {"decrypt", "--pim", "1"},
-         secrets + changed,
-         "tessarn-cli: The message was changed or damaged after it was encrypted.\n"},
+        {"changed", {"decrypt", "--pim", "1"}, secrets + changed, damaged, 3},
         {"cut",
          {"decrypt", "--pim", "1"},
          secrets + enc.out.substr(0, enc.out.size() / 2),
-         "tessarn-cli: The message was changed or damaged after it was encrypted.\n"},
+         damaged,
+         1},
+        {"cut before any chunk",
+         {"decrypt", "--pim", "1"},
+         secrets + enc.out.substr(0, 400),
+         damaged,
+         0},
         {"other key",
          {"decrypt", "--pim", "2"},
          secrets + enc.out,
-         "tessarn-cli: The key does not open this message.\n"},
+         "tessarn-cli: The key does not open this message.\n",
+         0},
         {"hex without a choice",
          {"decrypt", "--pim", "1"},
          secrets + "0A1B2C3D\n",
-         "tessarn-cli: the input is no age armor: decrypt needs --choice 1..7\n"},
+         "tessarn-cli: the input is no age armor: decrypt needs --choice 1..7\n",
+         0},
     };
     for (const auto& c : cases) {
         const Result r = runCli(c.args, c.input);
         EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.out, "") << c.name;
-        EXPECT_EQ(r.err, c.error) << c.name;
+        const std::size_t out = c.chunksOut * kChunkSize;
+        EXPECT_TRUE(r.out == message.substr(0, out)) << c.name << ": " << r.out.size();
+        EXPECT_EQ(r.err, c.error + (out == 0 ? ""
+                                             : "tessarn-cli: " + std::to_string(out) +
+                                                   " bytes of the output had gone to standard "
+                                                   "output before the failure; they are "
+                                                   "incomplete\n"))
+            << c.name;
+
+        writeFile(dir.path() / "plain", "old", fs::perms::owner_read | fs::perms::owner_write);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--output", "plain"});
+        const Result toFile = runCli(args, c.input, dir.str());
+        EXPECT_EQ(toFile.status, 1) << c.name;
+        EXPECT_EQ(toFile.out, "") << c.name;
+        EXPECT_EQ(toFile.err, c.error) << c.name;
+        EXPECT_EQ(readFileText(dir.path() / "plain"), "old") << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+            << c.name << ": a temporary file is left";
     }
 }
 
@@ -1448,15 +1629,11 @@ TEST(CliAge, MemoryThatRunsOutIsNamedByWhatNeededIt) {
     TempDir dir;
     writeFile(dir.path() / "costly.age", armorAsking(21),
               fs::perms::owner_read | fs::perms::owner_write);
-    // Hex as far as its length goes, and within the limit of cipher text.
-    sparseFile(dir.path() / "long.hex", std::size_t(256) << 20);
     const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
     const struct {
         std::vector<std::string> args;
         const char* error;
     } cases[] = {
-        {{"decrypt", "--choice", "1", "long.hex"},
-         "tessarn-cli: not enough memory for reading the input\n"},
         {{"decrypt", "--pim", "1", "--allow-costly-stretching", "costly.age"},
          "tessarn-cli: not enough memory for the key stretching\n"},
     };
@@ -1466,6 +1643,21 @@ TEST(CliAge, MemoryThatRunsOutIsNamedByWhatNeededIt) {
         EXPECT_EQ(r.out, "") << c.args.back();
         EXPECT_EQ(r.err, c.error) << c.args.back();
     }
+}
+
+// A cipher text far longer than the memory the program has is read and
+// decrypted as it comes: this one, zeros as far as its length goes, ends
+// before its first character (U+0000) and fails as an empty one does.
+TEST(CliStreams, CipherTextFarBeyondTheMemoryLimitIsDecryptedWithinIt) {
+    if (!kLimitsMemory) GTEST_SKIP() << "built with a sanitizer";
+    TempDir dir;
+    sparseFile(dir.path() / "long.hex", std::size_t(256) << 20);
+    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
+    const Result r = runCli({"decrypt", "--choice", "1", "--pim", "1", "long.hex"}, secrets,
+                            dir.str(), {}, kMemoryLimit);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "112: Input cannot be empty.\n");
 }
 
 // Blanks after the armor are left out as they are read, however many: none
