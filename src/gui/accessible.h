@@ -22,8 +22,8 @@ inline constexpr char kNotExposedWhileHiddenProperty[] = "tessarnNotExposedWhile
 /// The top-level window: a frame named by its title.
 void exposeAsWindow(QWidget* window);
 
-/// A radio button whose exclusivity the record keeps (Qt's auto-exclusion is
-/// off): still a radio button, checked or not, pressed by its action.
+/// A radio button whose click the window acts on: still a radio button,
+/// checked or not, pressed by its action.
 void exposeAsRadioButton(QRadioButton* button);
 
 /// The same for a check box whose click the window acts on.

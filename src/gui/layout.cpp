@@ -44,8 +44,11 @@ QLabel* QtFrontEnd::valueLabel(Control c, QWidget* parent, int x, int y, const Q
 }
 
 QRadioButton* QtFrontEnd::radio(Control c, QWidget* parent, int x, int y, int w, int h) {
-    auto* button = make<QRadioButton>(c, parent, x, y, w, h);
+    auto* button = make<ChoiceButton>(c, parent, x, y, w, h);
     exposeAsRadioButton(button);
+    // The first button of a group is its Tab stop until one is selected.
+    if (parent->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly).size() == 1)
+        ChoiceButton::makeTabStop(button);
     return button;
 }
 
@@ -99,13 +102,17 @@ void QtFrontEnd::buildKeySetup(QWidget* client) {
         if (n == 0) caption(QStringLiteral("Special characters"), box, 12, 104, 200, nullptr);
     }
 
-    auto* paranoia = radio(Control::Default, box, 12, 160, 90, 20);
-    caption(QStringLiteral("Key style"), box, 12, 146, 200, paranoia);
-    radio(Control::LUKS, box, 106, 160, 70, 20);
-    radio(Control::ezmode, box, 282, 160, 100, 20);
-    // VeraCrypt stands on the window itself, in line with the other styles.
-    auto* vera = radio(Control::VeraCrypt, client, 8 + 184, 6 + 160, 90, 20);
-    vera->raise();
+    // The four key styles are one group, named by its caption: one Tab stop,
+    // the arrows inside (the record keeps them exclusive as well).
+    auto* styles = new QWidget(box);
+    styles->setObjectName(QStringLiteral("KeyStyles"));
+    styles->setGeometry(12, 160, 370, 20);
+    auto* styleCaption = caption(QStringLiteral("Key style"), box, 12, 146, 200, nullptr);
+    exposeAsGroupNamedBy(styles, styleCaption, styleCaption->text());
+    radio(Control::Default, styles, 0, 0, 90, 20);
+    radio(Control::LUKS, styles, 94, 0, 70, 20);
+    radio(Control::VeraCrypt, styles, 172, 0, 90, 20);
+    radio(Control::ezmode, styles, 270, 0, 100, 20);
 
     auto* iter = make<ClickableLineEdit>(Control::Iter, box, 12, 202, 90, 22);
     make<QLabel>(Control::PIM, box, 12, 188, 30, 14)->setBuddy(iter);

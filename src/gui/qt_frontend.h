@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -261,6 +262,7 @@ private:
     void pushRecord(const app::WindowState& s, bool withMemo = true);
     void pushField(const app::Field& f, bool withMemo);
     void pushEdit(const app::Field& f, QLineEdit* edit);
+    void pushChecked(QAbstractButton* button, bool checked);
     /// Hands the focus on from a control that is about to be disabled or
     /// hidden, to the next one in the Tab order that holds no secret.
     void passFocusOn(QWidget* leaving);
