@@ -47,8 +47,7 @@ QRadioButton* QtFrontEnd::radio(Control c, QWidget* parent, int x, int y, int w,
     auto* button = make<ChoiceButton>(c, parent, x, y, w, h);
     exposeAsRadioButton(button);
     // The first button of a group is its Tab stop until one is selected.
-    if (parent->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly).size() == 1)
-        ChoiceButton::makeTabStop(button);
+    ChoiceButton::makeTabStop(parent->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)[0]);
     return button;
 }
 

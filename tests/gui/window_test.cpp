@@ -137,6 +137,10 @@ TEST_F(WindowTest, EachRadioGroupIsOneTabStopWithTheArrowsInside) {
     const auto focused = [] { return QApplication::focusWidget(); };
     for (const Group& g : groups) {
         SCOPED_TRACE(g.name.toStdString());
+        // Before anything is selected, from either side.
+        fe.widget(g.after)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), fe.widget(g.members.front()));
         fe.widget(g.before)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(focused(), Qt::Key_Tab);
         EXPECT_EQ(focused(), fe.widget(g.members.front()));
