@@ -181,6 +181,21 @@ void exposeAsGroupNamedBy(QWidget* group, const QLabel* caption, const QString& 
         new CaptionedGroupAccessible(group, caption, otherwise));
 }
 
+void exposeAnew(QWidget* widget) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* old = QAccessible::queryAccessibleInterface(widget);
+    if (!old) return;
+    QAccessibleEvent destroyed(old, QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&destroyed);
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+    QAccessibleEvent created(widget, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&created);
+    if (widget->hasFocus()) {
+        QAccessibleEvent focus(widget, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
 void exposeAsGroup(QGroupBox* box) {
     QAccessible::registerAccessibleInterface(new GroupBoxAccessible(box));
 }

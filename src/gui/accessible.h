@@ -44,6 +44,12 @@ void exposeAsNotification(QWidget* notification);
 /// (`otherwise` while it shows nothing).
 void exposeAsGroupNamedBy(QWidget* group, const QLabel* caption, const QString& otherwise);
 
+/// Replaces the widget's accessible object by a new one (the old one is
+/// destroyed, a new one created in its place): a reader keeps the role it
+/// once read of an object, and a line edit masked after it was read would
+/// still be taken for plain text, its typed keys spoken.
+void exposeAnew(QWidget* widget);
+
 /// A group box, named by its title, whose children flagged
 /// kNotExposedWhileHiddenProperty are left out of the tree while hidden.
 void exposeAsGroup(QGroupBox* box);

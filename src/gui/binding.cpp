@@ -4,6 +4,7 @@
 #include "gui/qt_frontend.h"
 
 #include "app/settings.h"
+#include "gui/accessible.h"
 #include "gui/digits_validator.h"
 #include "gui/memo_view.h"
 #include "gui/password_style.h"
@@ -217,7 +218,10 @@ void QtFrontEnd::pushEdit(const Field& f, QLineEdit* edit) {
         edit->setStyle(m_passwordStyle.get());  // re-reads the masking character
     }
     const auto echo = mask ? QLineEdit::Password : QLineEdit::Normal;
-    if (edit->echoMode() != echo) edit->setEchoMode(echo);
+    if (edit->echoMode() != echo) {
+        edit->setEchoMode(echo);
+        exposeAnew(edit);  // read as a password field from now on
+    }
     // A hidden field (the salts) keeps its text in the record alone:
     // nothing can read it off the widget.
     const QString text = f.visible ? toQ(f.text) : QString();
