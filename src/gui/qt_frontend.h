@@ -328,6 +328,7 @@ private:
     QuestionPresenter m_asker;
     bool m_locked = false;
     QElapsedTimer m_lockedFor;  // since the busy panel came up
+    QString m_statusAtStart;    // the status line when the running work began
     QTimer m_lockTimer;
 };
 

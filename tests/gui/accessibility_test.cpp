@@ -215,6 +215,42 @@ TEST_F(AccessibilityTest, EveryStatusSentenceIsAnnouncedAndABoxOnlyAsItself) {
     EXPECT_TRUE(fe.announcement()->size().isEmpty());
 }
 
+// Work speaks its outcome once, at its end. A press that is refused, or
+// whose work fails, speaks nothing: the status line is back to what it
+// said, which was heard already, and the box speaks for itself.
+TEST_F(AccessibilityTest, WorkIsHeardByItsOutcomeAndAFailedPressNotAtAll) {
+    click(Control::Default);
+    Announcements announced(fe.announcement());
+    initializeKeys(QStringLiteral("2"));
+    EXPECT_EQ(announced.heard, QStringList{QStringLiteral("Hashing Completed")});
+
+    struct Press {
+        std::function<void()> before;
+        Control pressed;
+    };
+    const Press presses[] = {
+        {[&] { retype(Control::I, QStringLiteral("123456789")); }, Control::Calc},   // too short
+        {[&] { retype(Control::BuddyNameEdit, QString()); }, Control::AddBuddyBtn},  // no name
+        {[&] {
+             click(Control::Algo1);
+             retype(Control::Message, QStringLiteral("ABC"));
+         },
+         Control::Plain},  // no cipher text
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(tessarn::app::controlName(p.pressed));
+        p.before();
+        const QString status = shown(Control::Status);
+        announced.heard.clear();
+        boxes.clear();
+        click(p.pressed);
+        waitIdle();
+        EXPECT_FALSE(boxes.empty());
+        EXPECT_EQ(shown(Control::Status), status);
+        EXPECT_TRUE(announced.heard.isEmpty()) << announced.heard.join('|').toStdString();
+    }
+}
+
 TEST_F(AccessibilityTest, HiddenSaltsAreNotInTheTree) {
     initializeKeys(QStringLiteral("1"));
     ASSERT_EQ(fe.state()[Control::HashSalt1].text.size(), 64u);
