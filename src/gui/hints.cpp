@@ -1,5 +1,6 @@
-// Hints: tooltips that wrap at a readable width, and the estimate beside the
-// PIM of how long "Initialize Keys" takes on this computer.
+// Hints: tooltips that wrap at a readable width, the short descriptions a
+// screen reader speaks in their place, and the estimate beside the PIM of how
+// long "Initialize Keys" takes on this computer.
 #include "gui/qt_frontend.h"
 
 #include "gui/handoff.h"
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace tessarn::gui {
 
@@ -51,6 +53,43 @@ void QtFrontEnd::wireHints() {
     for (QWidget* w : m_widgets)
         if (w) w->installEventFilter(filter);
     m_pimEstimate->installEventFilter(filter);
+    describeBriefly();
+}
+
+// A screen reader speaks a control's description after its name at every
+// focus, and takes the tooltip for it where there is none: a few words
+// instead of the long hint, which stays the tooltip.
+void QtFrontEnd::describeBriefly() {
+    const QString special = QStringLiteral("Not saved; you may change it at any time.");
+    const std::pair<Control, QString> descriptions[] = {
+        {Control::X1, special},
+        {Control::X2, special},
+        {Control::X3, special},
+        {Control::X4, special},
+        {Control::X5, special},
+        {Control::X6, special},
+        {Control::O, QStringLiteral("The secret key from your inputs. Never save it.")},
+        {Control::Iter, QStringLiteral("Higher is slower, and harder to break.")},
+        {Control::Default, QStringLiteral("The longest key.")},
+        {Control::LUKS, QStringLiteral("A key made for LUKS.")},
+        {Control::VeraCrypt, QStringLiteral("A key made for VeraCrypt.")},
+        {Control::ezmode, QStringLiteral("A short key, quick to type.")},
+        {Control::CheckHidePWFields, QStringLiteral("Works once per run; cannot be undone.")},
+        {Control::Algo1, QStringLiteral("Excellent.")},
+        {Control::Algo2, QStringLiteral("Very good.")},
+        {Control::Algo3, QStringLiteral("Very fast and secure.")},
+        {Control::Algo4, QStringLiteral("Very good.")},
+        {Control::Algo5, QStringLiteral("Very powerful.")},
+        {Control::Algo6, QStringLiteral("Very powerful.")},
+        {Control::Algo7, QStringLiteral("Extremely secure.")},
+        {Control::AgeFormat, QStringLiteral("Authenticated; any age client can read it.")},
+        {Control::Cipher, QStringLiteral("Encrypts the message.")},
+        {Control::Plain, QStringLiteral("Paste the text without blanks; choose the buddy.")},
+        {Control::BddyLstPw, QStringLiteral("Protects the contact details you save.")},
+        {Control::Pin, QStringLiteral("A number from 1 to 9999.")},
+    };
+    for (const auto& [c, description] : descriptions)
+        widget(c)->setAccessibleDescription(description);
 }
 
 void QtFrontEnd::pushPimEstimate(const app::WindowState& s) {

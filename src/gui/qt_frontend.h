@@ -217,6 +217,7 @@ private:
     void buildBusyPanel(QWidget* top);
     void buildCopyActions();
     void wireHints();
+    void describeBriefly();
     void pushPimEstimate(const app::WindowState& s);
     /// The PIM estimate's calibration on the worker thread (hints.cpp).
     void startPimCalibration();

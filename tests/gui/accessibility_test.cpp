@@ -98,10 +98,26 @@ TEST_F(AccessibilityTest, EveryControlIsNamedAsASightedUserReadsIt) {
     }
     EXPECT_EQ(nameOf(fe.widget(Control::Message)), QStringLiteral("Message"));
     EXPECT_EQ(nameOf(fe.window()), QStringLiteral("Tessarn 1.0.0"));
-    // The hints are the descriptions.
-    EXPECT_TRUE(accessible(fe.widget(Control::Pin))
-                    ->text(QAccessible::Description)
-                    .startsWith(QStringLiteral("YOU MUST ENTER AN ADDITIONAL PIN")));
+}
+
+// A reader speaks the description at every focus: a few words, never the
+// long hint, which stays the tooltip; none of them in capitals throughout.
+TEST_F(AccessibilityTest, HintsAreShortDescriptionsAndStayTheTooltips) {
+    int hinted = 0;
+    for (const tessarn::app::Field& f : fe.state().fields) {
+        if (f.hint.empty() || f.id == Control::BuddyList) continue;  // the list says where
+        SCOPED_TRACE(f.name);
+        ++hinted;
+        QWidget* w = fe.widget(f.id);
+        EXPECT_EQ(w->toolTip(), tessarn::gui::toQ(f.hint));
+        const QString description = accessible(w)->text(QAccessible::Description);
+        EXPECT_FALSE(description.isEmpty());
+        EXPECT_LE(description.size(), 60) << description.toStdString();
+        EXPECT_NE(description, description.toUpper()) << description.toStdString();
+    }
+    EXPECT_GE(hinted, 25);
+    EXPECT_EQ(accessible(fe.widget(Control::Pin))->text(QAccessible::Description),
+              QStringLiteral("A number from 1 to 9999."));
 }
 
 TEST_F(AccessibilityTest, NoControlIsReadByItsInternalName) {
