@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QVariant>
@@ -96,6 +97,28 @@ private:
     QString m_caption, m_format;
 };
 
+class LengthLabelAccessible : public QAccessibleWidget {
+public:
+    LengthLabelAccessible(QLabel* l, const QLineEdit* counted, QString length, QString other)
+        : QAccessibleWidget(l, QAccessible::StaticText),
+          m_counted(counted),
+          m_length(std::move(length)),
+          m_other(std::move(other)) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+        const QString value = static_cast<QLabel*>(widget())->text();
+        bool number = false;
+        const qsizetype shown = value.toLongLong(&number);
+        const bool other = number && m_counted && shown != m_counted->text().size();
+        return nameOr(widget(), (other ? m_other : m_length).arg(value));
+    }
+
+private:
+    QPointer<const QLineEdit> m_counted;
+    QString m_length, m_other;
+};
+
 class CaptionedGroupAccessible : public QAccessibleWidget {
 public:
     CaptionedGroupAccessible(QWidget* group, const QLabel* caption, QString otherwise)
@@ -169,6 +192,12 @@ void exposeAsStatusLine(QLabel* label) {
 
 void exposeAsValueLabel(QLabel* label, const QString& caption, const QString& format) {
     QAccessible::registerAccessibleInterface(new ValueLabelAccessible(label, caption, format));
+}
+
+void exposeAsLengthLabel(QLabel* label, const QLineEdit* counted, const QString& length,
+                         const QString& other) {
+    QAccessible::registerAccessibleInterface(
+        new LengthLabelAccessible(label, counted, length, other));
 }
 
 void exposeAsNotification(QWidget* notification) {

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QWidget;
 
@@ -36,6 +37,12 @@ void exposeAsStatusLine(QLabel* label);
 /// A label that shows a bare value ("12", "≈ 2.1 s"): read with what it is,
 /// from `format` with %1 for the value, or as `caption` alone while it is empty.
 void exposeAsValueLabel(QLabel* label, const QString& caption, const QString& format);
+
+/// A label that shows the length of `counted`'s text, or another number in
+/// its place: read from `length` while it shows the field's length (or no
+/// number), from `other` while it shows another one; %1 is the value.
+void exposeAsLengthLabel(QLabel* label, const QLineEdit* counted, const QString& length,
+                         const QString& other);
 
 /// A notification: spoken by a screen reader, with its name, when it is shown.
 void exposeAsNotification(QWidget* notification);

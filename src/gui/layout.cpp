@@ -43,6 +43,14 @@ QLabel* QtFrontEnd::valueLabel(Control c, QWidget* parent, int x, int y, const Q
     return label;
 }
 
+QLabel* QtFrontEnd::lengthLabel(Control c, QWidget* parent, int x, int y, const QLineEdit* counted,
+                                const QString& counts, const QString& sum) {
+    auto* label = make<QLabel>(c, parent, x, y, 44, 22);
+    exposeAsLengthLabel(label, counted, counts + QStringLiteral(": %1"),
+                        sum + QStringLiteral(": %1"));
+    return label;
+}
+
 QRadioButton* QtFrontEnd::radio(Control c, QWidget* parent, int x, int y, int w, int h) {
     auto* button = make<ChoiceButton>(c, parent, x, y, w, h);
     exposeAsRadioButton(button);
@@ -86,10 +94,12 @@ void QtFrontEnd::buildKeySetup(QWidget* client) {
 
     auto* i = make<ClickableLineEdit>(Control::I, box, 12, 34, 370, 22);
     caption(QStringLiteral("Password"), box, 12, 20, 200, i);
-    valueLabel(Control::PWLength, box, 390, 34, QStringLiteral("Password length"));
+    lengthLabel(Control::PWLength, box, 390, 34, i, QStringLiteral("Password length"),
+                QStringLiteral("Password and salt length"));
     auto* k = make<ClickableLineEdit>(Control::K, box, 12, 76, 370, 22);
     caption(QStringLiteral("Passphrase"), box, 12, 62, 200, k);
-    valueLabel(Control::PassphraseLength, box, 390, 76, QStringLiteral("Passphrase length"));
+    lengthLabel(Control::PassphraseLength, box, 390, 76, k, QStringLiteral("Passphrase length"),
+                QStringLiteral("Passphrase and salt length"));
 
     const Control specials[] = {Control::X1, Control::X2, Control::X3,
                                 Control::X4, Control::X5, Control::X6};

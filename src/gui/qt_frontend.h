@@ -234,7 +234,12 @@ private:
     QLabel* caption(const QString& text, QWidget* parent, int x, int y, int w, QWidget* buddy);
     /// A length display, read as what it counts.
     QLabel* valueLabel(app::Control c, QWidget* parent, int x, int y, const QString& counts);
-    /// A radio button whose exclusivity the record keeps.
+    /// The length display of `counted`, read as `counts` while it shows the
+    /// field's length and as `sum` while it shows another number there (the
+    /// sum that Initialize Keys writes).
+    QLabel* lengthLabel(app::Control c, QWidget* parent, int x, int y, const QLineEdit* counted,
+                        const QString& counts, const QString& sum);
+    /// A radio button of a group.
     QRadioButton* radio(app::Control c, QWidget* parent, int x, int y, int w, int h);
 
     // User actions from the widgets; each ignores input while the worker runs.

@@ -140,6 +140,16 @@ TEST_F(AccessibilityTest, LengthDisplaysSayWhatTheyCount) {
     EXPECT_EQ(nameOf(fe.widget(Control::PWLength)), QStringLiteral("Password length: 12"));
     retype(Control::K, QStringLiteral("abc"));
     EXPECT_EQ(nameOf(fe.widget(Control::PassphraseLength)), QStringLiteral("Passphrase length: 3"));
+    // Initialize Keys writes the length with the salt's: read as that sum.
+    retype(Control::I, QStringLiteral("Password10"));
+    retype(Control::K, QStringLiteral("Passphrase10"));
+    initializeKeys(QStringLiteral("2"));
+    EXPECT_EQ(nameOf(fe.widget(Control::PWLength)), QStringLiteral("Password and salt length: 74"));
+    EXPECT_EQ(nameOf(fe.widget(Control::PassphraseLength)),
+              QStringLiteral("Passphrase and salt length: 76"));
+    // The next edit shows the plain length again.
+    QTest::keyClick(fe.widget(Control::I), Qt::Key_Backspace);
+    EXPECT_EQ(nameOf(fe.widget(Control::PWLength)), QStringLiteral("Password length: 9"));
     // The PIM estimate reads as what it estimates.
     waitForPimEstimate();
     EXPECT_TRUE(nameOf(fe.pimEstimateLabel()).startsWith(QStringLiteral("Initialize Keys takes ")))
