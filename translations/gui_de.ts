@@ -28,14 +28,85 @@
     </message>
 </context>
 <context>
+    <name>Descriptions</name>
+    <message>
+        <source>Not saved; you may change it at any time.</source>
+        <translation>Wird nicht gespeichert; jederzeit änderbar.</translation>
+    </message>
+    <message>
+        <source>The secret key from your inputs. Never save it.</source>
+        <translation>Der geheime Schlüssel aus Ihren Eingaben. Speichern Sie ihn nie.</translation>
+    </message>
+    <message>
+        <source>Higher is slower, and harder to break.</source>
+        <translation>Höher ist langsamer und schwerer zu brechen.</translation>
+    </message>
+    <message>
+        <source>The longest key.</source>
+        <translation>Der längste Schlüssel.</translation>
+    </message>
+    <message>
+        <source>A key made for LUKS.</source>
+        <translation>Ein Schlüssel für LUKS.</translation>
+    </message>
+    <message>
+        <source>A key made for VeraCrypt.</source>
+        <translation>Ein Schlüssel für VeraCrypt.</translation>
+    </message>
+    <message>
+        <source>A short key, quick to type.</source>
+        <translation>Ein kurzer Schlüssel, schnell getippt.</translation>
+    </message>
+    <message>
+        <source>Works once per run; cannot be undone.</source>
+        <translation>Wirkt einmal je Programmlauf; nicht umkehrbar.</translation>
+    </message>
+    <message>
+        <source>Excellent.</source>
+        <translation>Exzellent.</translation>
+    </message>
+    <message>
+        <source>Very good.</source>
+        <translation>Sehr gut.</translation>
+    </message>
+    <message>
+        <source>Very fast and secure.</source>
+        <translation>Sehr schnell und sicher.</translation>
+    </message>
+    <message>
+        <source>Very powerful.</source>
+        <translation>Sehr stark.</translation>
+    </message>
+    <message>
+        <source>Extremely secure.</source>
+        <translation>Äußerst sicher.</translation>
+    </message>
+    <message>
+        <source>Authenticated; any age client can read it.</source>
+        <translation>Authentifiziert; jedes age-Programm kann es lesen.</translation>
+    </message>
+    <message>
+        <source>Encrypts the message.</source>
+        <translation>Verschlüsselt die Nachricht.</translation>
+    </message>
+    <message>
+        <source>Paste the text without blanks; choose the buddy.</source>
+        <translation>Text ohne Leerzeichen einfügen; den Kontakt wählen.</translation>
+    </message>
+    <message>
+        <source>Protects the contact details you save.</source>
+        <translation>Schützt die Kontaktdaten, die Sie speichern.</translation>
+    </message>
+    <message>
+        <source>A number from 1 to 9999.</source>
+        <translation>Eine Zahl von 1 bis 9999.</translation>
+    </message>
+</context>
+<context>
     <name>Layout</name>
     <message>
         <source>Password</source>
         <translation>Passwort</translation>
-    </message>
-    <message>
-        <source>Password length</source>
-        <translation>Passwortlänge</translation>
     </message>
     <message>
         <source>Password length: %1</source>
@@ -44,10 +115,6 @@
     <message>
         <source>Passphrase</source>
         <translation>Passphrase</translation>
-    </message>
-    <message>
-        <source>Passphrase length</source>
-        <translation>Passphrasenlänge</translation>
     </message>
     <message>
         <source>Passphrase length: %1</source>
@@ -140,6 +207,14 @@
     <message>
         <source>Working. The window is locked until the operation ends.</source>
         <translation>In Arbeit. Das Fenster ist gesperrt, bis der Vorgang endet.</translation>
+    </message>
+    <message>
+        <source>Password and salt length: %1</source>
+        <translation>Passwort- und Salt-Länge: %1</translation>
+    </message>
+    <message>
+        <source>Passphrase and salt length: %1</source>
+        <translation>Passphrase- und Salt-Länge: %1</translation>
     </message>
 </context>
 <context>

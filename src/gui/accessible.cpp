@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QVariant>
@@ -96,6 +97,28 @@ private:
     QString m_caption, m_format;
 };
 
+class LengthLabelAccessible : public QAccessibleWidget {
+public:
+    LengthLabelAccessible(QLabel* l, const QLineEdit* counted, QString length, QString other)
+        : QAccessibleWidget(l, QAccessible::StaticText),
+          m_counted(counted),
+          m_length(std::move(length)),
+          m_other(std::move(other)) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+        const QString value = static_cast<QLabel*>(widget())->text();
+        bool number = false;
+        const qsizetype shown = value.toLongLong(&number);
+        const bool other = number && m_counted && shown != m_counted->text().size();
+        return nameOr(widget(), (other ? m_other : m_length).arg(value));
+    }
+
+private:
+    QPointer<const QLineEdit> m_counted;
+    QString m_length, m_other;
+};
+
 class CaptionedGroupAccessible : public QAccessibleWidget {
 public:
     CaptionedGroupAccessible(QWidget* group, const QLabel* caption, QString otherwise)
@@ -171,6 +194,12 @@ void exposeAsValueLabel(QLabel* label, const QString& caption, const QString& fo
     QAccessible::registerAccessibleInterface(new ValueLabelAccessible(label, caption, format));
 }
 
+void exposeAsLengthLabel(QLabel* label, const QLineEdit* counted, const QString& length,
+                         const QString& other) {
+    QAccessible::registerAccessibleInterface(
+        new LengthLabelAccessible(label, counted, length, other));
+}
+
 void exposeAsNotification(QWidget* notification) {
     QAccessible::registerAccessibleInterface(
         new QAccessibleWidget(notification, QAccessible::Notification));
@@ -179,6 +208,21 @@ void exposeAsNotification(QWidget* notification) {
 void exposeAsGroupNamedBy(QWidget* group, const QLabel* caption, const QString& otherwise) {
     QAccessible::registerAccessibleInterface(
         new CaptionedGroupAccessible(group, caption, otherwise));
+}
+
+void exposeAnew(QWidget* widget) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* old = QAccessible::queryAccessibleInterface(widget);
+    if (!old) return;
+    QAccessibleEvent destroyed(old, QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&destroyed);
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+    QAccessibleEvent created(widget, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&created);
+    if (widget->hasFocus()) {
+        QAccessibleEvent focus(widget, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void exposeAsGroup(QGroupBox* box) {

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QWidget;
 
@@ -22,8 +23,8 @@ inline constexpr char kNotExposedWhileHiddenProperty[] = "tessarnNotExposedWhile
 /// The top-level window: a frame named by its title.
 void exposeAsWindow(QWidget* window);
 
-/// A radio button whose exclusivity the record keeps (Qt's auto-exclusion is
-/// off): still a radio button, checked or not, pressed by its action.
+/// A radio button whose click the window acts on: still a radio button,
+/// checked or not, pressed by its action.
 void exposeAsRadioButton(QRadioButton* button);
 
 /// The same for a check box whose click the window acts on.
@@ -37,12 +38,24 @@ void exposeAsStatusLine(QLabel* label);
 /// from `format` with %1 for the value, or as `caption` alone while it is empty.
 void exposeAsValueLabel(QLabel* label, const QString& caption, const QString& format);
 
+/// A label that shows the length of `counted`'s text, or another number in
+/// its place: read from `length` while it shows the field's length (or no
+/// number), from `other` while it shows another one; %1 is the value.
+void exposeAsLengthLabel(QLabel* label, const QLineEdit* counted, const QString& length,
+                         const QString& other);
+
 /// A notification: spoken by a screen reader, with its name, when it is shown.
 void exposeAsNotification(QWidget* notification);
 
 /// A plain widget that groups controls, named by what `caption` shows
 /// (`otherwise` while it shows nothing).
 void exposeAsGroupNamedBy(QWidget* group, const QLabel* caption, const QString& otherwise);
+
+/// Replaces the widget's accessible object by a new one (the old one is
+/// destroyed, a new one created in its place): a reader keeps the role it
+/// once read of an object, and a line edit masked after it was read would
+/// still be taken for plain text, its typed keys spoken.
+void exposeAnew(QWidget* widget);
 
 /// A group box, named by its title, whose children flagged
 /// kNotExposedWhileHiddenProperty are left out of the tree while hidden.

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 namespace tessarn::gui {
 
 Announcer::Announcer(QWidget* window) : m_notification(new QWidget(window)) {
@@ -19,6 +21,27 @@ Announcer::Announcer(QWidget* window) : m_notification(new QWidget(window)) {
 
 void Announcer::announce(const QString& sentence) {
     if (sentence.isEmpty()) return;
+    if (m_held)
+        m_pending = sentence;
+    else
+        show(sentence);
+}
+
+void Announcer::hold() {
+    m_held = true;
+}
+
+void Announcer::release() {
+    m_held = false;
+    if (!m_pending.isEmpty()) show(std::exchange(m_pending, QString()));
+}
+
+void Announcer::drop() {
+    m_held = false;
+    m_pending.clear();
+}
+
+void Announcer::show(const QString& sentence) {
     m_notification->setAccessibleName(sentence);
     // Shown again, also for the same sentence: a reader speaks it at its showing.
     m_notification->hide();

@@ -4,6 +4,7 @@
 #include "gui/qt_frontend.h"
 
 #include "app/settings.h"
+#include "gui/accessible.h"
 #include "gui/digits_validator.h"
 #include "gui/memo_view.h"
 #include "gui/password_style.h"
@@ -59,8 +60,6 @@ void QtFrontEnd::wireEvents() {
             case FieldKind::CheckBox:
             case FieldKind::Picture: {
                 auto* button = static_cast<QAbstractButton*>(w);
-                if (auto* radio = qobject_cast<QRadioButton*>(button))
-                    radio->setAutoExclusive(false);  // the record decides, not Qt
                 QObject::connect(button, &QAbstractButton::clicked, button,
                                  [this, c] { userClicked(c); });
                 break;
@@ -196,7 +195,7 @@ void QtFrontEnd::pushField(const Field& f, bool withMemo) {
             const QString text = buttonCaption(f.text);
             if (button->text() != text) button->setText(text);
             if (f.kind != FieldKind::Button && button->isChecked() != f.checked)
-                button->setChecked(f.checked);
+                pushChecked(button, f.checked);
             break;
         }
         case FieldKind::GroupBox: {
@@ -219,7 +218,10 @@ void QtFrontEnd::pushEdit(const Field& f, QLineEdit* edit) {
         edit->setStyle(m_passwordStyle.get());  // re-reads the masking character
     }
     const auto echo = mask ? QLineEdit::Password : QLineEdit::Normal;
-    if (edit->echoMode() != echo) edit->setEchoMode(echo);
+    if (edit->echoMode() != echo) {
+        edit->setEchoMode(echo);
+        exposeAnew(edit);  // read as a password field from now on
+    }
     // A hidden field (the salts) keeps its text in the record alone:
     // nothing can read it off the widget.
     const QString text = f.visible ? toQ(f.text) : QString();
@@ -242,6 +244,20 @@ void QtFrontEnd::pushEdit(const Field& f, QLineEdit* edit) {
         palette.setColor(QPalette::Base, base);
         edit->setPalette(palette);
     }
+}
+
+void QtFrontEnd::pushChecked(QAbstractButton* button, bool checked) {
+    auto* radio = qobject_cast<QRadioButton*>(button);
+    if (!radio) {
+        button->setChecked(checked);
+        return;
+    }
+    // Qt keeps a group's selected radio button from being cleared; the
+    // record may clear it (no choice at all).
+    radio->setAutoExclusive(checked);
+    radio->setChecked(checked);
+    radio->setAutoExclusive(true);
+    if (checked) ChoiceButton::makeTabStop(radio);
 }
 
 bool QtFrontEnd::holdsSecret(const QWidget* w) const {

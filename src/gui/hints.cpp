@@ -1,11 +1,13 @@
-// Hints: tooltips that wrap at a readable width, and the estimate beside the
-// PIM of how long "Initialize Keys" takes on this computer.
+// Hints: tooltips that wrap at a readable width, the short descriptions a
+// screen reader speaks in their place, and the estimate beside the PIM of how
+// long "Initialize Keys" takes on this computer.
 #include "gui/qt_frontend.h"
 
 #include "gui/handoff.h"
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QLabel>
@@ -14,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace tessarn::gui {
 
@@ -51,6 +54,52 @@ void QtFrontEnd::wireHints() {
     for (QWidget* w : m_widgets)
         if (w) w->installEventFilter(filter);
     m_pimEstimate->installEventFilter(filter);
+    describeBriefly();
+}
+
+// A screen reader speaks a control's description after its name at every
+// focus, and takes the tooltip for it where there is none: a few words
+// instead of the long hint, which stays the tooltip.
+void QtFrontEnd::describeBriefly() {
+    const QString special =
+        QCoreApplication::translate("Descriptions", "Not saved; you may change it at any time.");
+    const std::pair<Control, QString> descriptions[] = {
+        {Control::X1, special},
+        {Control::X2, special},
+        {Control::X3, special},
+        {Control::X4, special},
+        {Control::X5, special},
+        {Control::X6, special},
+        {Control::O, QCoreApplication::translate(
+                         "Descriptions", "The secret key from your inputs. Never save it.")},
+        {Control::Iter,
+         QCoreApplication::translate("Descriptions", "Higher is slower, and harder to break.")},
+        {Control::Default, QCoreApplication::translate("Descriptions", "The longest key.")},
+        {Control::LUKS, QCoreApplication::translate("Descriptions", "A key made for LUKS.")},
+        {Control::VeraCrypt,
+         QCoreApplication::translate("Descriptions", "A key made for VeraCrypt.")},
+        {Control::ezmode,
+         QCoreApplication::translate("Descriptions", "A short key, quick to type.")},
+        {Control::CheckHidePWFields,
+         QCoreApplication::translate("Descriptions", "Works once per run; cannot be undone.")},
+        {Control::Algo1, QCoreApplication::translate("Descriptions", "Excellent.")},
+        {Control::Algo2, QCoreApplication::translate("Descriptions", "Very good.")},
+        {Control::Algo3, QCoreApplication::translate("Descriptions", "Very fast and secure.")},
+        {Control::Algo4, QCoreApplication::translate("Descriptions", "Very good.")},
+        {Control::Algo5, QCoreApplication::translate("Descriptions", "Very powerful.")},
+        {Control::Algo6, QCoreApplication::translate("Descriptions", "Very powerful.")},
+        {Control::Algo7, QCoreApplication::translate("Descriptions", "Extremely secure.")},
+        {Control::AgeFormat,
+         QCoreApplication::translate("Descriptions", "Authenticated; any age client can read it.")},
+        {Control::Cipher, QCoreApplication::translate("Descriptions", "Encrypts the message.")},
+        {Control::Plain, QCoreApplication::translate(
+                             "Descriptions", "Paste the text without blanks; choose the buddy.")},
+        {Control::BddyLstPw,
+         QCoreApplication::translate("Descriptions", "Protects the contact details you save.")},
+        {Control::Pin, QCoreApplication::translate("Descriptions", "A number from 1 to 9999.")},
+    };
+    for (const auto& [c, description] : descriptions)
+        widget(c)->setAccessibleDescription(description);
 }
 
 void QtFrontEnd::pushPimEstimate(const app::WindowState& s) {

@@ -45,9 +45,18 @@ QLabel* QtFrontEnd::valueLabel(Control c, QWidget* parent, int x, int y, const Q
     return label;
 }
 
+QLabel* QtFrontEnd::lengthLabel(Control c, QWidget* parent, int x, int y, const QLineEdit* counted,
+                                const QString& length, const QString& sum) {
+    auto* label = make<QLabel>(c, parent, x, y, 44, 22);
+    exposeAsLengthLabel(label, counted, length, sum);
+    return label;
+}
+
 QRadioButton* QtFrontEnd::radio(Control c, QWidget* parent, int x, int y, int w, int h) {
-    auto* button = make<QRadioButton>(c, parent, x, y, w, h);
+    auto* button = make<ChoiceButton>(c, parent, x, y, w, h);
     exposeAsRadioButton(button);
+    // The first button of a group is its Tab stop until one is selected.
+    ChoiceButton::makeTabStop(parent->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)[0]);
     return button;
 }
 
@@ -86,14 +95,14 @@ void QtFrontEnd::buildKeySetup(QWidget* client) {
 
     auto* i = make<ClickableLineEdit>(Control::I, box, 12, 34, 370, 22);
     caption(QCoreApplication::translate("Layout", "Password"), box, 12, 20, 200, i);
-    valueLabel(Control::PWLength, box, 390, 34,
-               QCoreApplication::translate("Layout", "Password length"),
-               QCoreApplication::translate("Layout", "Password length: %1"));
+    lengthLabel(Control::PWLength, box, 390, 34, i,
+                QCoreApplication::translate("Layout", "Password length: %1"),
+                QCoreApplication::translate("Layout", "Password and salt length: %1"));
     auto* k = make<ClickableLineEdit>(Control::K, box, 12, 76, 370, 22);
     caption(QCoreApplication::translate("Layout", "Passphrase"), box, 12, 62, 200, k);
-    valueLabel(Control::PassphraseLength, box, 390, 76,
-               QCoreApplication::translate("Layout", "Passphrase length"),
-               QCoreApplication::translate("Layout", "Passphrase length: %1"));
+    lengthLabel(Control::PassphraseLength, box, 390, 76, k,
+                QCoreApplication::translate("Layout", "Passphrase length: %1"),
+                QCoreApplication::translate("Layout", "Passphrase and salt length: %1"));
 
     const Control specials[] = {Control::X1, Control::X2, Control::X3,
                                 Control::X4, Control::X5, Control::X6};
@@ -108,13 +117,18 @@ void QtFrontEnd::buildKeySetup(QWidget* client) {
                     nullptr);
     }
 
-    auto* paranoia = radio(Control::Default, box, 12, 160, 90, 20);
-    caption(QCoreApplication::translate("Layout", "Key style"), box, 12, 146, 200, paranoia);
-    radio(Control::LUKS, box, 106, 160, 70, 20);
-    radio(Control::ezmode, box, 282, 160, 100, 20);
-    // VeraCrypt stands on the window itself, in line with the other styles.
-    auto* vera = radio(Control::VeraCrypt, client, 8 + 184, 6 + 160, 90, 20);
-    vera->raise();
+    // The four key styles are one group, named by its caption: one Tab stop,
+    // the arrows inside (the record keeps them exclusive as well).
+    auto* styles = new QWidget(box);
+    styles->setObjectName(QStringLiteral("KeyStyles"));
+    styles->setGeometry(12, 160, 370, 20);
+    auto* styleCaption =
+        caption(QCoreApplication::translate("Layout", "Key style"), box, 12, 146, 200, nullptr);
+    exposeAsGroupNamedBy(styles, styleCaption, styleCaption->text());
+    radio(Control::Default, styles, 0, 0, 90, 20);
+    radio(Control::LUKS, styles, 94, 0, 70, 20);
+    radio(Control::VeraCrypt, styles, 172, 0, 90, 20);
+    radio(Control::ezmode, styles, 270, 0, 100, 20);
 
     auto* iter = make<ClickableLineEdit>(Control::Iter, box, 12, 202, 90, 22);
     make<QLabel>(Control::PIM, box, 12, 188, 30, 14)->setBuddy(iter);

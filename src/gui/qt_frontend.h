@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -216,6 +217,7 @@ private:
     void buildBusyPanel(QWidget* top);
     void buildCopyActions();
     void wireHints();
+    void describeBriefly();
     void pushPimEstimate(const app::WindowState& s);
     /// The PIM estimate's calibration on the worker thread (hints.cpp).
     void startPimCalibration();
@@ -233,7 +235,12 @@ private:
     /// A length display, read as what it counts.
     QLabel* valueLabel(app::Control c, QWidget* parent, int x, int y, const QString& counts,
                        const QString& format);
-    /// A radio button whose exclusivity the record keeps.
+    /// The length display of `counted`, read through `length` ("Password
+    /// length: %1") while it shows the field's length and through `sum` while
+    /// it shows another number there (the sum that Initialize Keys writes).
+    QLabel* lengthLabel(app::Control c, QWidget* parent, int x, int y, const QLineEdit* counted,
+                        const QString& length, const QString& sum);
+    /// A radio button of a group.
     QRadioButton* radio(app::Control c, QWidget* parent, int x, int y, int w, int h);
 
     // User actions from the widgets; each ignores input while the worker runs.
@@ -262,6 +269,7 @@ private:
     void pushRecord(const app::WindowState& s, bool withMemo = true);
     void pushField(const app::Field& f, bool withMemo);
     void pushEdit(const app::Field& f, QLineEdit* edit);
+    void pushChecked(QAbstractButton* button, bool checked);
     /// Hands the focus on from a control that is about to be disabled or
     /// hidden, to the next one in the Tab order that holds no secret.
     void passFocusOn(QWidget* leaving);
@@ -327,6 +335,7 @@ private:
     QuestionPresenter m_asker;
     bool m_locked = false;
     QElapsedTimer m_lockedFor;  // since the busy panel came up
+    QString m_statusAtStart;    // the status line when the running work began
     QTimer m_lockTimer;
 };
 

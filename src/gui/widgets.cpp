@@ -2,6 +2,7 @@
 
 #include "gui/artwork.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -62,6 +63,28 @@ void BuddyListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
     event->accept();
     if (onDoubleClick) onDoubleClick(selectedRow(*this));
+}
+
+void ChoiceButton::makeTabStop(QRadioButton* button) {
+    const auto group =
+        button->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    for (QRadioButton* b : group) {
+        const int policy = b->focusPolicy();
+        b->setFocusPolicy(static_cast<Qt::FocusPolicy>(b == button ? policy | Qt::TabFocus
+                                                                   : policy & ~Qt::TabFocus));
+    }
+}
+
+void ChoiceButton::keyPressEvent(QKeyEvent* event) {
+    // Qt moves the focus inside the group, and selects the button it moves
+    // to only when the one it leaves was selected.
+    QRadioButton::keyPressEvent(event);
+    const int key = event->key();
+    if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down)
+        return;
+    auto* now = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+    if (now && now != this && now->parentWidget() == parentWidget() && !now->isChecked())
+        now->click();
 }
 
 BannerButton::BannerButton(QWidget* parent) : QAbstractButton(parent) {

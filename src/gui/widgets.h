@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <functional>
@@ -37,6 +38,20 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+/// A radio button of a group (the buttons of one parent widget): one Tab
+/// stop for the group, and an arrow key moves to the next button in its
+/// direction and selects it, as a click does.
+class ChoiceButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+    /// Makes `button` the one of its group that Tab stops at.
+    static void makeTabStop(QRadioButton* button);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 /// The banner: a picture that acts as a button, reachable by Tab and pressed

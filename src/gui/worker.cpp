@@ -5,6 +5,7 @@
 // end back here to write the record, which is the GUI thread's alone.
 #include "gui/qt_frontend.h"
 
+#include "gui/announcer.h"
 #include "gui/handoff.h"
 #include "gui/progress_bar.h"
 #include "gui/qt_text.h"
@@ -77,12 +78,15 @@ void QtFrontEnd::startWork(std::unique_ptr<app::LongWork> work) {
     m_operation->clear();
     m_failure = nullptr;
     m_work = std::move(work);
+    m_statusAtStart = static_cast<QLabel*>(widget(Control::Status))->text();
+    m_announcer->hold();  // until the work ends: its outcome is what is spoken
     const app::EventOutcome started = m_work->start();
     if (started.kind != app::EventOutcome::Kind::Completed) {
         m_work.reset();
         // The status line shows the record's again, not a start sentence
-        // shown for work that did not begin.
+        // shown for work that did not begin; neither is spoken.
         repaintStatus();
+        m_announcer->drop();
         if (started.shown()) showOutcome(started);
         return;
     }
@@ -126,6 +130,15 @@ void QtFrontEnd::settleWork() {
     m_progress->finish();  // the last value reached is told, however soon
     pushToWidgets();
     unlock();
+    // The outcome is spoken once the focus is back; a failure or a Cancel
+    // that puts back the sentence of before the press speaks nothing (it
+    // was heard, and the box names the outcome).
+    const bool putBack = outcome.kind != app::EventOutcome::Kind::Completed &&
+                         static_cast<QLabel*>(widget(Control::Status))->text() == m_statusAtStart;
+    if (putBack)
+        m_announcer->drop();
+    else
+        m_announcer->release();
     // A refusal has shown its own box; a closing window presents nothing.
     if (outcome.shown()) showOutcome(outcome);
     if (m_closeWhenDone && !m_stopped) {

@@ -98,10 +98,26 @@ TEST_F(AccessibilityTest, EveryControlIsNamedAsASightedUserReadsIt) {
     }
     EXPECT_EQ(nameOf(fe.widget(Control::Message)), QStringLiteral("Message"));
     EXPECT_EQ(nameOf(fe.window()), QStringLiteral("Tessarn 1.0.0"));
-    // The hints are the descriptions.
-    EXPECT_TRUE(accessible(fe.widget(Control::Pin))
-                    ->text(QAccessible::Description)
-                    .startsWith(QStringLiteral("YOU MUST ENTER AN ADDITIONAL PIN")));
+}
+
+// A reader speaks the description at every focus: a few words, never the
+// long hint, which stays the tooltip; none of them in capitals throughout.
+TEST_F(AccessibilityTest, HintsAreShortDescriptionsAndStayTheTooltips) {
+    int hinted = 0;
+    for (const tessarn::app::Field& f : fe.state().fields) {
+        if (f.hint.empty() || f.id == Control::BuddyList) continue;  // the list says where
+        SCOPED_TRACE(f.name);
+        ++hinted;
+        QWidget* w = fe.widget(f.id);
+        EXPECT_EQ(w->toolTip(), tessarn::gui::toQ(f.hint));
+        const QString description = accessible(w)->text(QAccessible::Description);
+        EXPECT_FALSE(description.isEmpty());
+        EXPECT_LE(description.size(), 60) << description.toStdString();
+        EXPECT_NE(description, description.toUpper()) << description.toStdString();
+    }
+    EXPECT_GE(hinted, 25);
+    EXPECT_EQ(accessible(fe.widget(Control::Pin))->text(QAccessible::Description),
+              QStringLiteral("A number from 1 to 9999."));
 }
 
 TEST_F(AccessibilityTest, NoControlIsReadByItsInternalName) {
@@ -124,6 +140,16 @@ TEST_F(AccessibilityTest, LengthDisplaysSayWhatTheyCount) {
     EXPECT_EQ(nameOf(fe.widget(Control::PWLength)), QStringLiteral("Password length: 12"));
     retype(Control::K, QStringLiteral("abc"));
     EXPECT_EQ(nameOf(fe.widget(Control::PassphraseLength)), QStringLiteral("Passphrase length: 3"));
+    // Initialize Keys writes the length with the salt's: read as that sum.
+    retype(Control::I, QStringLiteral("Password10"));
+    retype(Control::K, QStringLiteral("Passphrase10"));
+    initializeKeys(QStringLiteral("2"));
+    EXPECT_EQ(nameOf(fe.widget(Control::PWLength)), QStringLiteral("Password and salt length: 74"));
+    EXPECT_EQ(nameOf(fe.widget(Control::PassphraseLength)),
+              QStringLiteral("Passphrase and salt length: 76"));
+    // The next edit shows the plain length again.
+    QTest::keyClick(fe.widget(Control::I), Qt::Key_Backspace);
+    EXPECT_EQ(nameOf(fe.widget(Control::PWLength)), QStringLiteral("Password length: 9"));
     // The PIM estimate reads as what it estimates.
     waitForPimEstimate();
     EXPECT_TRUE(nameOf(fe.pimEstimateLabel()).startsWith(QStringLiteral("Initialize Keys takes ")))
@@ -213,6 +239,42 @@ TEST_F(AccessibilityTest, EveryStatusSentenceIsAnnouncedAndABoxOnlyAsItself) {
     // Shown to a reader, never seen.
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(fe.announcement())->state().invisible);
     EXPECT_TRUE(fe.announcement()->size().isEmpty());
+}
+
+// Work speaks its outcome once, at its end. A press that is refused, or
+// whose work fails, speaks nothing: the status line is back to what it
+// said, which was heard already, and the box speaks for itself.
+TEST_F(AccessibilityTest, WorkIsHeardByItsOutcomeAndAFailedPressNotAtAll) {
+    click(Control::Default);
+    Announcements announced(fe.announcement());
+    initializeKeys(QStringLiteral("2"));
+    EXPECT_EQ(announced.heard, QStringList{QStringLiteral("Hashing Completed")});
+
+    struct Press {
+        std::function<void()> before;
+        Control pressed;
+    };
+    const Press presses[] = {
+        {[&] { retype(Control::I, QStringLiteral("123456789")); }, Control::Calc},   // too short
+        {[&] { retype(Control::BuddyNameEdit, QString()); }, Control::AddBuddyBtn},  // no name
+        {[&] {
+             click(Control::Algo1);
+             retype(Control::Message, QStringLiteral("ABC"));
+         },
+         Control::Plain},  // no cipher text
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(tessarn::app::controlName(p.pressed));
+        p.before();
+        const QString status = shown(Control::Status);
+        announced.heard.clear();
+        boxes.clear();
+        click(p.pressed);
+        waitIdle();
+        EXPECT_FALSE(boxes.empty());
+        EXPECT_EQ(shown(Control::Status), status);
+        EXPECT_TRUE(announced.heard.isEmpty()) << announced.heard.join('|').toStdString();
+    }
 }
 
 TEST_F(AccessibilityTest, HiddenSaltsAreNotInTheTree) {

@@ -3,6 +3,7 @@
 #include "support/wipe_steps.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@
 #include <future>
 #include <iterator>
 #include <random>
+#include <vector>
 
 using namespace window_test;
 
@@ -42,10 +44,11 @@ TEST_F(WindowTest, ShowsEveryFieldWithItsDesignValues) {
               QStringLiteral("Message Crypter"));
     EXPECT_EQ(get<QGroupBox>(Control::CryptoBox)->title(), QStringLiteral("Encryption Options"));
     EXPECT_EQ(get<QGroupBox>(Control::BuddylistGroupBox)->title(), QStringLiteral("My Contacts"));
-    // VeraCrypt belongs to the window, not to the Key Setup box.
-    EXPECT_EQ(fe.widget(Control::VeraCrypt)->parentWidget(),
-              fe.widget(Control::KeySetupGroupBox)->parentWidget());
-    EXPECT_EQ(fe.widget(Control::Default)->parentWidget(), fe.widget(Control::KeySetupGroupBox));
+    // The four key styles are one group inside the Key Setup box.
+    QWidget* styles = fe.widget(Control::Default)->parentWidget();
+    EXPECT_EQ(styles->parentWidget(), fe.widget(Control::KeySetupGroupBox));
+    for (Control c : {Control::LUKS, Control::VeraCrypt, Control::ezmode})
+        EXPECT_EQ(fe.widget(c)->parentWidget(), styles);
 
     EXPECT_EQ(edit(Control::I)->placeholderText(), QStringLiteral("Enter your password here"));
     EXPECT_EQ(edit(Control::K)->placeholderText(), QStringLiteral("Enter a Passphrase here"));
@@ -103,6 +106,65 @@ TEST_F(WindowTest, TabOrderFollowsTheLayout) {
             w = w->nextInFocusChain();
         } while (w->focusPolicy() == Qt::NoFocus);
         EXPECT_EQ(w, fe.widget(expected[n])) << "after " << n;
+    }
+}
+
+// Each radio group is one Tab stop (its first button, then the selected
+// one); the arrows move inside it and select as a click does; its members
+// are read as the children of one named group.
+TEST_F(WindowTest, EachRadioGroupIsOneTabStopWithTheArrowsInside) {
+    struct Group {
+        Control before;
+        std::vector<Control> members;
+        Control after;
+        Qt::Key arrow;
+        QString name;
+    };
+    const Group groups[] = {
+        {Control::X6,
+         {Control::Default, Control::LUKS, Control::VeraCrypt, Control::ezmode},
+         Control::Iter,
+         Qt::Key_Right,
+         QStringLiteral("Key style")},
+        {Control::Message,
+         {Control::Algo1, Control::Algo2, Control::Algo3, Control::Algo4},
+         Control::AgeFormat,
+         Qt::Key_Down,
+         QStringLiteral("Encryption Options")},
+    };
+    fe.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fe.window()));
+    const auto focused = [] { return QApplication::focusWidget(); };
+    for (const Group& g : groups) {
+        SCOPED_TRACE(g.name.toStdString());
+        // Before anything is selected, from either side.
+        fe.widget(g.after)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), fe.widget(g.members.front()));
+        fe.widget(g.before)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), fe.widget(g.members.front()));
+        for (std::size_t n = 1; n < g.members.size(); ++n) {
+            QTest::keyClick(focused(), g.arrow);
+            EXPECT_EQ(focused(), fe.widget(g.members[n])) << n;
+            EXPECT_TRUE(isChecked(g.members[n])) << n;
+            EXPECT_FALSE(isChecked(g.members[n - 1])) << n;
+        }
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), fe.widget(g.after));
+        QTest::keyClick(focused(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), fe.widget(g.members.back()));  // the selected one
+        QTest::keyClick(focused(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), fe.widget(g.before));
+
+        QAccessibleInterface* group =
+            QAccessible::queryAccessibleInterface(fe.widget(g.members.front()))->parent();
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        EXPECT_EQ(group->text(QAccessible::Name), g.name);
+        for (Control c : g.members)
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(fe.widget(c))->parent()->object(),
+                      group->object());
     }
 }
 

@@ -94,6 +94,14 @@ def walk(node, visit, depth=0):
             walk(child, visit, depth + 1)
 
 
+def exists(node):
+    try:
+        node.getRoleName()
+        return True
+    except GLib.GError:
+        return False
+
+
 def press(node):
     """Presses a control through its AT-SPI action, as a reader's user does."""
     action = node.queryAction()
@@ -288,11 +296,20 @@ def main():
             hide_by_keyboard(nodes, status)
         else:
             press(nodes[("check box", "Hide Characters")])
-        password = nodes[("text", "Password")]
         shadowed = spin(10, lambda: status.name == "Sensitive data has been shadowed")
         check(shadowed, f"Hide Characters ran its handler: the status line reads {status.name!r}")
-        masked = spin(10, lambda: password.getRoleName() == "password text")
-        check(masked, f"the password reads as a password field: {password.getRoleName()}")
+        # The masked field is a new object: a reader would keep the role it
+        # read of the old one.
+        masked = []
+
+        def visit_masked(node, depth):
+            if (node.getRoleName(), node.name) == ("password text", "Password"):
+                masked.append(node)
+
+        walk(app, visit_masked)
+        check(len(masked) == 1, f"the password reads as a password field: {masked}")
+        check(not exists(nodes[("text", "Password")]), "the password's plain object is gone")
+        password = masked[0] if masked else nodes[("text", "Password")]
         text = password.queryText().getText(0, -1)
         check("Password10" not in text, f"the masked password gives away {text!r}")
         if typing:
