@@ -14,6 +14,8 @@
 // counts the shell's waited-for children).
 #include "big_message_cli.h"
 
+#include "figures.h"
+
 #include "age/age.h"
 
 #include <cryptopp/aes.h>
@@ -127,6 +129,15 @@ double mib(const ChildResult& r) {
     return static_cast<double>(r.peakKib) / 1024.0;
 }
 
+// The size the rows of a measurement are about, in their figure lines:
+// " (50 MB)".
+std::string g_sizeLabel;
+
+std::string sizeLabel(std::size_t size) {
+    return size % 1000000 == 0 ? " (" + std::to_string(size / 1000000) + " MB)"
+                               : " (" + std::to_string(size) + " bytes)";
+}
+
 const char* verdict(bool met) {
     return met ? "met" : "MISSED";
 }
@@ -148,6 +159,11 @@ void choiceRow(const char* what, const ChildResult& ours, const ChildResult& pee
         what, mib(ours), kPeakTargetMiB, verdict(mib(ours) <= kPeakTargetMiB),
         mib(ours) / mib(peer), mib(peer), "", ours.seconds, ours.cpuSeconds, peer.seconds,
         peer.cpuSeconds, ours.seconds / peer.seconds, ours.cpuSeconds / peer.cpuSeconds);
+    const std::string name = std::string("tessarn-cli ") + what + g_sizeLabel;
+    tessarn::bench::figure(name + ", peak MiB", mib(ours),
+                           tessarn::bench::Target::atMost(kPeakTargetMiB));
+    tessarn::bench::figure(name + ", peak / the openssl pipeline's largest process",
+                           mib(ours) / mib(peer), tessarn::bench::Target::none());
 }
 
 struct AgeRuns {
@@ -174,6 +190,11 @@ void ageRow(const char* what, const AgeRuns& r) {
         mib(r.peer), "", r.ours.cpuSeconds, r.oursEmpty.cpuSeconds, r.peer.cpuSeconds,
         r.peerEmpty.cpuSeconds, cpu, kAgeCpuTarget, verdict(cpu <= kAgeCpuTarget),
         peerWork > 0 ? oursWork / peerWork : 0.0, r.ours.seconds, r.peer.seconds);
+    const std::string name = std::string("tessarn-cli ") + what + g_sizeLabel;
+    tessarn::bench::figure(name + ", peak beyond scrypt's MiB", beyond,
+                           tessarn::bench::Target::atMost(kPeakTargetMiB));
+    tessarn::bench::figure(name + ", CPU / age's", cpu,
+                           tessarn::bench::Target::atMost(kAgeCpuTarget));
 }
 
 class CliPeers {
@@ -244,9 +265,13 @@ void cbcRow(const char* what, const ChildResult& ours, const ChildResult& empty,
         "  %-22s time beyond its start (%.2f s) %6.2f s; the three CBC layers alone %6.2f s: "
         "%.2f x (target <= %.1f: %s)\n",
         what, empty.seconds, beyond, cbc, ratio, kCbcTimeTarget, verdict(ratio <= kCbcTimeTarget));
+    tessarn::bench::figure(std::string("tessarn-cli ") + what + g_sizeLabel +
+                               ", time beyond its start / the three CBC layers alone",
+                           ratio, tessarn::bench::Target::atMost(kCbcTimeTarget));
 }
 
 void measureChoice(const CliPeers& p, std::size_t size) {
+    g_sizeLabel = sizeLabel(size);
     std::printf(
         "  --choice 7 (--raw), a message of %zu bytes, against openssl enc -aes-256-cbc | "
         "basenc --base16, x3:\n",
@@ -270,6 +295,7 @@ void measureChoice(const CliPeers& p, std::size_t size) {
 }
 
 void measureAgeFormat(const CliPeers& p, std::size_t size) {
+    g_sizeLabel = sizeLabel(size);
     std::printf(
         "  age, a message of %zu bytes, against age -e -r / age -d -i with an X25519 "
         "identity:\n",
