@@ -37,7 +37,7 @@ struct SealedProfile {
     explicit SealedProfile(std::int32_t pin)
         : fe(ta::initialWindowState(kSamples), "."), form(fe, unit) {
         fe.setText(Control::Pin, tessarn::core::IntToStr(pin));
-        fe.setText(Control::Message, tessarn::contacts::profileRecord(
+        fe.setText(Control::Message, tessarn::core::profileRecord(
                                          kSamples.password, kSamples.passphrase, u"1337", u"0"));
         tessarn::contacts::sealProfile(form);
         sealed = fe.memoText();
@@ -70,9 +70,9 @@ void derive(tc::Digest digest, const tc::Bytes& password, const tc::Bytes& salt,
 // The derivations of one opening, with inputs of the lengths the window uses.
 void pbkdf2Alone(benchmark::State& state) {
     const auto pin = static_cast<std::int32_t>(state.range(0));
-    const std::int64_t profileIterations = tessarn::contacts::profileIterations(pin);
+    const std::int64_t profileIterations = tessarn::core::profileIterations(pin);
     const tc::Bytes buddyListPassword = tc::textToBytes(kSamples.buddyListPassword);
-    const tc::Bytes profileSalt = tc::textToBytes(tessarn::contacts::profileSalt(pin));
+    const tc::Bytes profileSalt = tc::textToBytes(tessarn::core::profileSalt(pin));
     constexpr std::int64_t kPim = 3333;
     const tc::Bytes keyPlusPim = text(128 + 4, 'A'), passphrasePlusPim = text(256 + 4, 'B');
     const tc::Bytes preHash = text(64, 'C'), runningKey = text(64, 'D'),

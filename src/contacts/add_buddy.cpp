@@ -44,7 +44,7 @@ public:
             return false;
         }
         if (!contacts::pinIteratesIn(w)) {
-            w.showMessage(Text(contacts::kPinTooSmallMessage));
+            w.showMessage(Text(core::kPinTooSmallMessage));
             w.setColour(Control::Pin, Colour::Red);
             m_t.unit().KeysInitialized = false;
             return false;
@@ -54,22 +54,22 @@ public:
         // the window is overwritten (keys, memo, the profile keys in I and
         // K), so a name refused any later would leave the user's state half
         // replaced.
-        m_name = contacts::normaliseBuddyName(w.text(Control::BuddyNameEdit));
+        m_name = core::normaliseBuddyName(w.text(Control::BuddyNameEdit));
         const auto fault =
-            contacts::newProfileNameFault(m_name, w.fileNameLimit(contacts::kProfilesFolder));
-        if (fault != contacts::NewNameFault::None) {
-            w.showMessage(Text(contacts::newNameFaultMessage(fault)));
+            core::newProfileNameFault(m_name, w.fileNameLimit(core::kProfilesFolder));
+        if (fault != core::NewNameFault::None) {
+            w.showMessage(Text(core::newNameFaultMessage(fault)));
             return false;
         }
         m_user.in = keygen::keyInputsOf(w);
         if (!keygen::keyInputsAccepted(m_t, m_user.in)) return false;
         m_user.run.material = keyMaterialOf(m_t);
-        *m_record = contacts::profileRecord(m_user.in.password, m_user.in.passphrase, m_user.in.pim,
-                                            unitText(m_t.unit().KeyStyleCode));
+        *m_record = core::profileRecord(m_user.in.password, m_user.in.passphrase, m_user.in.pim,
+                                        unitText(m_t.unit().KeyStyleCode));
         m_pin = w.text(Control::Pin);
         m_steps.read(m_t);
-        m_folder = w.filePath(contacts::kProfilesFolder);
-        m_path = w.filePath(contacts::profilePath(m_name));
+        m_folder = w.filePath(core::kProfilesFolder);
+        m_path = w.filePath(core::profilePath(m_name));
         w.showWorkStatus(shown(keygen::kStartingCalculations));
         // Before anything is written there. The folder itself is made only
         // when the profile is: an add that fails leaves no folder behind.

@@ -20,15 +20,16 @@
 
 namespace tessarn::app {
 
-using contacts::checkBuddyName;
 using contacts::kPinTip;
 using contacts::kTaskCompleted;
 using contacts::kWiping;
-using contacts::normaliseBuddyName;
 using contacts::refuseBuddyName;
+using core::checkBuddyName;
+using core::normaliseBuddyName;
 
 void TTessarn::BuddyListClick() {
-    m_window.setText(Control::BuddyNameEdit, normaliseBuddyName(m_window.selectedBuddyItem()));
+    m_window.setText(Control::BuddyNameEdit,
+                     core::normaliseBuddyName(m_window.selectedBuddyItem()));
 }
 
 namespace {
@@ -50,7 +51,7 @@ public:
             refuseBuddyName(w);
             return false;
         }
-        m_path = w.filePath(contacts::profilePath(m_name));
+        m_path = w.filePath(core::profilePath(m_name));
         m_statusBefore = w.text(Control::Status);
         w.showWorkStatus(shown(kWiping));
         m_t.noticeProfilesFolder();
@@ -135,14 +136,13 @@ Ending TTessarn::DeleteBuddyBtnClick() {
 }
 
 bool TTessarn::takesName(const Text& name) const {
-    return checkBuddyName(name) || (m_takesAnyProfileName && contacts::isProfileFileName(name));
+    return core::checkBuddyName(name) || (m_takesAnyProfileName && core::isProfileFileName(name));
 }
 
 void TTessarn::noticeProfilesFolder() {
-    if (m_profilesFolderWarned || !m_window.readableByOthers(contacts::kProfilesFolder)) return;
+    if (m_profilesFolderWarned || !m_window.readableByOthers(core::kProfilesFolder)) return;
     m_profilesFolderWarned = true;
-    m_window.showWarning(
-        contacts::openProfilesFolderMessage(m_window.filePath(contacts::kProfilesFolder)));
+    m_window.showWarning(core::openProfilesFolderMessage(m_window.filePath(core::kProfilesFolder)));
 }
 
 void TTessarn::BddyLstPwClick() {

@@ -21,7 +21,7 @@ inline constexpr i18n::Text kPinTip =
     TESSARN_TEXT("Status", "Tipp: the bigger the Pin, the more secure the encryption!");
 
 inline app::Ending refuseBuddyName(app::FrontEnd& window) {
-    window.showMessage(Text(kInvalidBuddyNameMessage));
+    window.showMessage(Text(core::kInvalidBuddyNameMessage));
     return app::Ending::Refused;
 }
 
@@ -29,7 +29,7 @@ inline app::Ending refuseBuddyName(app::FrontEnd& window) {
 // error, as before.
 inline bool pinIteratesIn(app::FrontEnd& window) {
     std::int32_t pin = 0;
-    return !core::TryStrToInt(window.text(app::Control::Pin), pin) || pinIterates(pin);
+    return !core::TryStrToInt(window.text(app::Control::Pin), pin) || core::pinIterates(pin);
 }
 
 }  // namespace tessarn::contacts

@@ -19,7 +19,7 @@
 namespace tessarn::app {
 namespace {
 
-using contacts::normaliseBuddyName;
+using core::normaliseBuddyName;
 
 // The item read at the press; the file's text, the nine layers, the record's
 // checks and the buddy's keys read and computed off the window's thread; the
@@ -45,10 +45,10 @@ public:
             contacts::refuseBuddyName(w);
             return false;
         }
-        m_name = normaliseBuddyName(item);
+        m_name = core::normaliseBuddyName(item);
         m_pin = w.text(Control::Pin);
         m_t.noticeProfilesFolder();
-        m_path = w.filePath(contacts::profileItemPath(item));
+        m_path = w.filePath(core::profileItemPath(item));
         m_previous = keyMaterialOf(m_t);
         m_steps.read(m_t);
         return true;
@@ -109,10 +109,10 @@ private:
     // The record out of the opened text, with the key style its code selects.
     void readRecord(int codePage) {
         crypto::Wiped<Text> plain(crypto::bytesToText(*m_message, codePage));
-        auto record = contacts::readProfileRecord(*plain);
+        auto record = core::readProfileRecord(*plain);
         // Key inputs that no add could have saved come from a damaged file
         // or the wrong profile keys, not from the user's own typing.
-        if (!contacts::couldBeSaved(record))
+        if (!core::couldBeSaved(record))
             throw core::EFailureWithDetail(crypto::utf16ToUtf8(Text(core::kDamagedProfileMessage)),
                                            Text(core::kDamagedProfileDetail));
         m_code = unitValue(record[3]);

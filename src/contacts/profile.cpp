@@ -53,7 +53,8 @@ void sealProfile(app::TTessarn& w) {
     const ClassicFormat classic(w);
     app::FrontEnd& window = w.window();
     std::int32_t pin = 0;
-    if (core::TryStrToInt(window.text(Control::Pin), pin) && !pinIterates(pin)) throw EWeakPin();
+    if (core::TryStrToInt(window.text(Control::Pin), pin) && !core::pinIterates(pin))
+        throw core::EWeakPin();
     setupProfileKeys(w);
     window.setChecked(Control::Algo7, true);
     window.click(Control::Cipher);

@@ -23,30 +23,6 @@ namespace tessarn::contacts {
 
 using crypto::Text;
 
-using core::EWeakPin;
-using core::kPinTooSmallMessage;
-using core::pinIterates;
-using core::profileIterations;
-using core::profileRecord;
-using core::profileSalt;
-using core::readProfileRecord;
-
-using core::checkBuddyName;
-using core::couldBeSaved;
-using core::isProfileFileName;
-using core::kHiddenBuddyNameMessage;
-using core::kInvalidBuddyNameMessage;
-using core::kLongBuddyNameMessage;
-using core::kProfilesFolder;
-using core::kProfileSuffix;
-using core::NewNameFault;
-using core::newNameFaultMessage;
-using core::newProfileNameFault;
-using core::normaliseBuddyName;
-using core::openProfilesFolderMessage;
-using core::profileItemPath;
-using core::profilePath;
-
 // The procedures work on the window state of the given window. Each ends at
 // the first failure, leaving what it changed so far (the callers decide what
 // must not stay on screen).

@@ -54,7 +54,7 @@ void showRun(TTessarn& t, const core::KeyInputs& in, const core::KeyRun& run) {
     t.unit().SubKey3 = m.subKey3;
 }
 
-void selectKeyStyle(TTessarn& t, keygen::KeyStyle style) {
+void selectKeyStyle(TTessarn& t, core::KeyStyle style) {
     const keygen::KeyStyleInfo& info = kKeyStyles[static_cast<std::size_t>(style)];
     FrontEnd& w = t.window();
     for (const keygen::KeyStyleInfo& other : kKeyStyles)
@@ -82,9 +82,9 @@ core::KeyInputs keyInputsOf(FrontEnd& w) {
 bool keyInputsAccepted(TTessarn& t, const core::KeyInputs& in) {
     switch (core::checkKeyInputs(in)) {
         case core::KeyInputFault::TooShort:
-            return refuse(t, kTooShortMessage);
+            return refuse(t, core::kTooShortMessage);
         case core::KeyInputFault::PimTooSmall:
-            return refuse(t, kPimTooSmallMessage);
+            return refuse(t, core::kPimTooSmallMessage);
         case core::KeyInputFault::None:
             break;
     }
@@ -170,11 +170,12 @@ namespace tessarn::keygen {
 bool keyInputsLongEnough(app::TTessarn& t) {
     app::FrontEnd& w = t.window();
     return core::keyInputsLongEnough(w.text(app::Control::I), w.text(app::Control::K)) ||
-           refuse(t, kTooShortMessage);
+           refuse(t, core::kTooShortMessage);
 }
 
 bool pimIterates(app::TTessarn& t) {
-    return core::pimIterates(t.window().text(app::Control::Iter)) || refuse(t, kPimTooSmallMessage);
+    return core::pimIterates(t.window().text(app::Control::Iter)) ||
+           refuse(t, core::kPimTooSmallMessage);
 }
 
 }  // namespace tessarn::keygen
@@ -184,16 +185,16 @@ namespace tessarn::app {
 using keygen::selectKeyStyle;
 
 void TTessarn::DefaultClick() {
-    selectKeyStyle(*this, keygen::KeyStyle::Paranoia);
+    selectKeyStyle(*this, core::KeyStyle::Paranoia);
 }
 void TTessarn::LUKSClick() {
-    selectKeyStyle(*this, keygen::KeyStyle::LUKS);
+    selectKeyStyle(*this, core::KeyStyle::LUKS);
 }
 void TTessarn::VeraCryptClick() {
-    selectKeyStyle(*this, keygen::KeyStyle::VeraCrypt);
+    selectKeyStyle(*this, core::KeyStyle::VeraCrypt);
 }
 void TTessarn::ezmodeClick() {
-    selectKeyStyle(*this, keygen::KeyStyle::EasyMode);
+    selectKeyStyle(*this, core::KeyStyle::EasyMode);
 }
 
 }  // namespace tessarn::app

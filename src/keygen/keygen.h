@@ -22,17 +22,6 @@ class TTessarn;
 namespace tessarn::keygen {
 
 using app::Text;
-using core::findBytePair;
-using core::KeyStyle;
-using core::kInLoopPatterns;
-using core::kShapingStage1;
-using core::kShapingStage2;
-using core::kShapingStage3;
-using core::kShapingStage4;
-using core::replaceAll;
-using core::replaceAllIn;
-using core::shapeKey;
-using core::Substitution;
 
 struct KeyStyleInfo {
     app::Control button;
@@ -66,9 +55,6 @@ double secondsOfInitializeKeys(std::int32_t pim);
 inline constexpr std::int32_t kCalibrationPim = 1000;
 /// The estimate from one such run.
 core::PimTimeEstimate measurePimTimes();
-
-using core::kPimTooSmallMessage;
-using core::kTooShortMessage;
 
 // "Initialize Keys" in steps, for the work that runs it and for the contact
 // operations that run it inside their own.

@@ -7,18 +7,18 @@ using core::KeyStyle;
 using core::presetOf;
 
 const std::array<KeyStyleInfo, 4> kKeyStyles = {{
-    {app::Control::Default, presetOf(KeyStyle::Paranoia).code,
+    {app::Control::Default, presetOf(core::KeyStyle::Paranoia).code,
      TESSARN_TEXT("Status", "You selected Paranoid special characters. Good choice!"),
-     presetOf(KeyStyle::Paranoia).presets},
-    {app::Control::LUKS, presetOf(KeyStyle::LUKS).code,
+     presetOf(core::KeyStyle::Paranoia).presets},
+    {app::Control::LUKS, presetOf(core::KeyStyle::LUKS).code,
      TESSARN_TEXT("Status", "You selected special characters for LUKS compatibility."),
-     presetOf(KeyStyle::LUKS).presets},
-    {app::Control::VeraCrypt, presetOf(KeyStyle::VeraCrypt).code,
+     presetOf(core::KeyStyle::LUKS).presets},
+    {app::Control::VeraCrypt, presetOf(core::KeyStyle::VeraCrypt).code,
      TESSARN_TEXT("Status", "You selected special characters for VeryCrypt."),
-     presetOf(KeyStyle::VeraCrypt).presets},
-    {app::Control::ezmode, presetOf(KeyStyle::EasyMode).code,
+     presetOf(core::KeyStyle::VeraCrypt).presets},
+    {app::Control::ezmode, presetOf(core::KeyStyle::EasyMode).code,
      TESSARN_TEXT("Status", "You selected special characters for ezmode. Lazy dog!"),
-     presetOf(KeyStyle::EasyMode).presets},
+     presetOf(core::KeyStyle::EasyMode).presets},
 }};
 
 }  // namespace tessarn::keygen

@@ -36,7 +36,7 @@ constexpr const char16_t* kTooShort =
     u"longer password.\nSTOPPING PROCESS NOW";
 constexpr const char16_t* kBuddyListTooShort =
     u"Could not add buddy to your buddylist!\nReason: The BuddyList Password is too short ";
-const Text kInvalidName(tc::kInvalidBuddyNameMessage);
+const Text kInvalidName(tessarn::core::kInvalidBuddyNameMessage);
 
 const Text kPassword = u"alice password";
 const Text kPassphrase = u"alice shared passphrase";
@@ -216,8 +216,9 @@ TEST(AddBuddy, WritesTheProfileAndLeavesTheProfileKeys) {
     const std::string bytes = readFile(file);
     EXPECT_TRUE(isUpperHex(bytes));  // no BOM, no line break
     EXPECT_EQ(bytes.size() % 2, 0u);
-    EXPECT_EQ(bytes.size(),
-              sealedLength(tc::profileRecord(kPassword, kPassphrase, u"1", u"0").size()));
+    EXPECT_EQ(
+        bytes.size(),
+        sealedLength(tessarn::core::profileRecord(kPassword, kPassphrase, u"1", u"0").size()));
     EXPECT_EQ(entries(dir.path() / "profiles"), std::vector<std::string>{"alice.bddy"});
 
     EXPECT_EQ(w[Control::BuddyNameEdit], u"alice");
@@ -676,7 +677,7 @@ TEST_P(AddWeakPin, IsRefusedBeforeAnythingIsDerivedOrWritten) {
 
     w.fe.userClick(Control::AddBuddyBtn);
 
-    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tc::kPinTooSmallMessage)});
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tessarn::core::kPinTooSmallMessage)});
     EXPECT_EQ(w.fe.state()[Control::Pin].colour, Colour::Red);
     EXPECT_FALSE(w.unit.KeysInitialized);
     before.unit.KeysInitialized = false;
@@ -720,7 +721,7 @@ TEST(AddBuddy, StopsWhenItsInitializeKeysRefusesThePim) {
     prepare(w, u"alice");
     w.fe.userType(Control::Iter, u"0");
     w.fe.userClick(Control::AddBuddyBtn);
-    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tessarn::keygen::kPimTooSmallMessage)});
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tessarn::core::kPimTooSmallMessage)});
     EXPECT_FALSE(w.unit.KeysInitialized);
     EXPECT_EQ(w[Control::I], kPassword);
     EXPECT_EQ(w[Control::Iter], u"0");
@@ -733,7 +734,8 @@ TEST(BuddyList, LoadOfAStoredPimZeroStopsAtInitializeKeys) {
     TempFolder dir;
     {
         Window w(dir.path());
-        w.fe.setText(Control::Message, tc::profileRecord(kPassword, kPassphrase, u"0", u"1"));
+        w.fe.setText(Control::Message,
+                     tessarn::core::profileRecord(kPassword, kPassphrase, u"0", u"1"));
         w.fe.setText(Control::Pin, u"1");
         tc::sealProfile(w.form);
         makeProfilesFolder(dir.path());
@@ -743,7 +745,7 @@ TEST(BuddyList, LoadOfAStoredPimZeroStopsAtInitializeKeys) {
     w.fe.userType(Control::Pin, u"1");
     ASSERT_TRUE(w.fe.selectBuddyItem(u"zero.bddy"));
     w.fe.userDoubleClick(Control::BuddyList);
-    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tessarn::keygen::kPimTooSmallMessage)});
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tessarn::core::kPimTooSmallMessage)});
     EXPECT_FALSE(w.unit.KeysInitialized);
     EXPECT_EQ(w[Control::Iter], u"0");
     EXPECT_NE(w[Control::Status], u"Buddy crypto settings loaded - ready for chatting!");
@@ -783,15 +785,15 @@ const std::size_t kLongestName = kNameLimit - 26 - 5;
 
 INSTANTIATE_TEST_SUITE_P(
     Names, AddRefusedName,
-    testing::Values(NewNameCase{"Dot", u".alice", Text(tc::kHiddenBuddyNameMessage)},
-                    NewNameCase{"ThreeDots", u"...", Text(tc::kHiddenBuddyNameMessage)},
+    testing::Values(NewNameCase{"Dot", u".alice", Text(tessarn::core::kHiddenBuddyNameMessage)},
+                    NewNameCase{"ThreeDots", u"...", Text(tessarn::core::kHiddenBuddyNameMessage)},
                     NewNameCase{"DotAfterNormalisation", u".bd.bddydy",
-                                Text(tc::kHiddenBuddyNameMessage)},
+                                Text(tessarn::core::kHiddenBuddyNameMessage)},
                     NewNameCase{"OneByteTooLong", Text(kLongestName + 1, u'n'),
-                                Text(tc::kLongBuddyNameMessage)},
+                                Text(tessarn::core::kLongBuddyNameMessage)},
                     // Two UTF-8 bytes each: half as many characters reach the limit.
                     NewNameCase{"TwoByteCharactersTooLong", Text(kLongestName / 2 + 1, u'\u00e4'),
-                                Text(tc::kLongBuddyNameMessage)}),
+                                Text(tessarn::core::kLongBuddyNameMessage)}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The length counts after normalisation: the typed ".bddy" makes it one
@@ -901,7 +903,7 @@ TEST(ProfilesFolder, LinkToAPrivateFolderIsFollowedWithoutAWarning) {
     later.fe.userType(Control::Pin, u"1");
     later.fe.userDoubleClick(Control::BuddyList);
     EXPECT_EQ(later.fe.messages(),
-              std::vector<Text>{tc::openProfilesFolderMessage(dir.path() / "profiles")});
+              std::vector<Text>{tessarn::core::openProfilesFolderMessage(dir.path() / "profiles")});
     EXPECT_EQ(later[Control::Status], u"Buddy crypto settings loaded - ready for chatting!");
 }
 

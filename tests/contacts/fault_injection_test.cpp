@@ -186,7 +186,7 @@ TEST_P(WriteSizeLimit, LeavesTheOldProfileByteForByte) {
     const std::string old = addErin(dir.path());
     ASSERT_FALSE(old.empty());
     const std::size_t record =
-        tessarn::contacts::profileRecord(kNewPassword, kPassphrase, u"1", u"0").size();
+        tessarn::core::profileRecord(kNewPassword, kPassphrase, u"1", u"0").size();
     const long long newSize = static_cast<long long>(sealedLength(record));
     ASSERT_NE(static_cast<std::size_t>(newSize), old.size());
     const long long limit = c.limit < 0 ? newSize + c.limit + 1 : c.limit;

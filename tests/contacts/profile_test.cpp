@@ -18,8 +18,8 @@ struct SaltCase {
 class ProfileSalt : public testing::TestWithParam<SaltCase> {};
 
 TEST_P(ProfileSalt, WrapsInThirtyTwoBits) {
-    EXPECT_EQ(tc::profileSalt(GetParam().pin), GetParam().salt);
-    EXPECT_EQ(tc::profileIterations(GetParam().pin), GetParam().iterations);
+    EXPECT_EQ(tessarn::core::profileSalt(GetParam().pin), GetParam().salt);
+    EXPECT_EQ(tessarn::core::profileIterations(GetParam().pin), GetParam().iterations);
 }
 
 // P*P*P + 2P taken modulo 2^32 and read as signed: 1290 is the last PIN whose
@@ -45,9 +45,9 @@ struct NameCase {
 class BuddyName : public testing::TestWithParam<NameCase> {};
 
 TEST_P(BuddyName, NormalisesAndChecks) {
-    const Text normalised = tc::normaliseBuddyName(GetParam().typed);
+    const Text normalised = tessarn::core::normaliseBuddyName(GetParam().typed);
     EXPECT_EQ(normalised, GetParam().normalised);
-    EXPECT_EQ(tc::checkBuddyName(normalised), GetParam().plain);
+    EXPECT_EQ(tessarn::core::checkBuddyName(normalised), GetParam().plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,14 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ProfilePath, IsBelowTheProfilesFolder) {
-    EXPECT_EQ(tc::profilePath(u"alice"), "profiles/alice.bddy");
-    EXPECT_EQ(tc::profilePath(u"J\u00fcrgen"), "profiles/J\xC3\xBCrgen.bddy");
-    EXPECT_EQ(tc::profileItemPath(u"bob.bddy"), "profiles/bob.bddy");
+    EXPECT_EQ(tessarn::core::profilePath(u"alice"), "profiles/alice.bddy");
+    EXPECT_EQ(tessarn::core::profilePath(u"J\u00fcrgen"), "profiles/J\xC3\xBCrgen.bddy");
+    EXPECT_EQ(tessarn::core::profileItemPath(u"bob.bddy"), "profiles/bob.bddy");
 }
 
 TEST(ProfileRecord, FourLinesJoinedByCrLf) {
-    EXPECT_EQ(tc::profileRecord(u"pw", u"pp", u"1337", u"0"), u"pw\r\npp\r\n1337\r\n0");
-    EXPECT_EQ(tc::profileRecord(u"", u"", u"", u""), u"\r\n\r\n\r\n");
+    EXPECT_EQ(tessarn::core::profileRecord(u"pw", u"pp", u"1337", u"0"), u"pw\r\npp\r\n1337\r\n0");
+    EXPECT_EQ(tessarn::core::profileRecord(u"", u"", u"", u""), u"\r\n\r\n\r\n");
 }
 
 struct RecordCase {
@@ -94,7 +94,7 @@ struct RecordCase {
 class ReadRecord : public testing::TestWithParam<RecordCase> {};
 
 TEST_P(ReadRecord, MissingLinesAreEmptyAndExtraLinesIgnored) {
-    EXPECT_EQ(tc::readProfileRecord(GetParam().text), GetParam().fields);
+    EXPECT_EQ(tessarn::core::readProfileRecord(GetParam().text), GetParam().fields);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -122,7 +122,7 @@ TEST_P(SealAndOpen, GivesTheFourLinesBack) {
     const auto& c = GetParam();
     TempFolder dir;
     Window w(dir.path());
-    const Text record = tc::profileRecord(c.password, c.passphrase, c.pim, c.style);
+    const Text record = tessarn::core::profileRecord(c.password, c.passphrase, c.pim, c.style);
     w.fe.setText(Control::Message, record);
     w.fe.setText(Control::Pin, c.pin);
     tc::sealProfile(w.form);
@@ -139,7 +139,7 @@ TEST_P(SealAndOpen, GivesTheFourLinesBack) {
     other.fe.setText(Control::Message, sealed);
     other.fe.setText(Control::Pin, c.pin);
     tc::openProfile(other.form);
-    EXPECT_EQ(tc::readProfileRecord(other.fe.memoText()),
+    EXPECT_EQ(tessarn::core::readProfileRecord(other.fe.memoText()),
               (std::array<Text, 4>{c.expectedPassword, c.expectedPassphrase, c.pim, c.style}));
     EXPECT_TRUE(other.fe.checked(Control::Algo7));
 }
@@ -164,10 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SealAndOpen, SixtyByteRecordGives38544Characters) {
-    EXPECT_EQ(textToBytes(tc::profileRecord(u"TwentyOneCharsPasswd!",
-                                            u"a passphrase of thirty chars..", u"42", u"1"))
-                  .size(),
-              60u);
+    EXPECT_EQ(
+        textToBytes(tessarn::core::profileRecord(u"TwentyOneCharsPasswd!",
+                                                 u"a passphrase of thirty chars..", u"42", u"1"))
+            .size(),
+        60u);
 }
 
 // A PIN under which the profile keys run no iteration gives keys that do not
@@ -177,11 +178,12 @@ class SealWeakPin : public testing::TestWithParam<const char16_t*> {};
 TEST_P(SealWeakPin, IsRefusedBeforeAnythingChanges) {
     TempFolder dir;
     Window w(dir.path());
-    const Text record = tc::profileRecord(u"weak pin password", u"weak pin passphrase", u"5", u"0");
+    const Text record =
+        tessarn::core::profileRecord(u"weak pin password", u"weak pin passphrase", u"5", u"0");
     w.fe.setText(Control::Message, record);
     w.fe.setText(Control::Pin, GetParam());
     const Text password = w[Control::I], passphrase = w[Control::K], pim = w[Control::Iter];
-    EXPECT_THROW(tc::sealProfile(w.form), tc::EWeakPin);
+    EXPECT_THROW(tc::sealProfile(w.form), tessarn::core::EWeakPin);
     EXPECT_EQ(w[Control::I], password);
     EXPECT_EQ(w[Control::K], passphrase);
     EXPECT_EQ(w[Control::Iter], pim);
@@ -198,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Pins, SealWeakPin, testing::Values(u"0", u"-3", u"64489
 TEST(SealAndOpen, StoredPinZeroProfileStillOpensWithAnyBuddyListPassword) {
     TempFolder dir;
     Window w(dir.path());
-    const Text record = tc::profileRecord(u"zero pin password", u"zero pin passphrase", u"5", u"0");
+    const Text record =
+        tessarn::core::profileRecord(u"zero pin password", u"zero pin passphrase", u"5", u"0");
     w.fe.setText(Control::Message, record);
     w.fe.setText(Control::Pin, u"0");
     w.fe.setText(Control::BddyLstPw, u"one buddy-list password");

@@ -47,7 +47,7 @@ bool validUtf16(const Text& t) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in(data, size);
     const Text typed = in.text((in.byte() & 1) != 0);
-    const Text name = contacts::normaliseBuddyName(typed);
+    const Text name = tessarn::core::normaliseBuddyName(typed);
     FUZZ_CHECK(name == replaceAll(typed, u".bddy"));
     FUZZ_CHECK(name.size() <= typed.size());
 
@@ -55,15 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string utf8 = crypto::utf16ToUtf8(name);
     if (validUtf16(name)) FUZZ_CHECK(crypto::utf8ToUtf16(utf8) == name);
 
-    if (!contacts::checkBuddyName(name)) return 0;
-    const std::filesystem::path path = contacts::profilePath(name);
-    FUZZ_CHECK(path.parent_path() == contacts::kProfilesFolder);
+    if (!tessarn::core::checkBuddyName(name)) return 0;
+    const std::filesystem::path path = tessarn::core::profilePath(name);
+    FUZZ_CHECK(path.parent_path() == tessarn::core::kProfilesFolder);
     FUZZ_CHECK(path.filename().string() == utf8 + ".bddy");
     FUZZ_CHECK(utf8.find('/') == std::string::npos && utf8.find('\0') == std::string::npos);
 
     // A name a new profile takes is never hidden from the list, and its file
     // and the save's temporary file ".NAME.bddy.<20 digits>.tmp" fit the limit.
-    if (contacts::newProfileNameFault(name, 255) != contacts::NewNameFault::None) return 0;
+    if (tessarn::core::newProfileNameFault(name, 255) != tessarn::core::NewNameFault::None)
+        return 0;
     FUZZ_CHECK(utf8[0] != '.');
     FUZZ_CHECK(1 + utf8.size() + 5 + 1 + 20 + 4 <= 255);
     return 0;

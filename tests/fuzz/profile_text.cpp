@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(core::encodeMemoText(text) == bytes);
     }
 
-    const auto fields = contacts::readProfileRecord(text);
-    const Text joined = contacts::profileRecord(fields[0], fields[1], fields[2], fields[3]);
+    const auto fields = tessarn::core::readProfileRecord(text);
+    const Text joined = tessarn::core::profileRecord(fields[0], fields[1], fields[2], fields[3]);
     const std::size_t breaks = countBreaks(text);
     if (text.empty()) {
         for (const Text& f : fields) FUZZ_CHECK(f.empty());

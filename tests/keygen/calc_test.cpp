@@ -117,12 +117,13 @@ Expected reference(const Text& P16, const Text& Q16, int n, const std::array<Tex
     for (int i = 0; i < n; ++i) {
         O = digest<CryptoPP::Keccak_256>(O);
         for (std::size_t k = 0; k < 6; ++k)
-            O = replaceAllNarrow(O, ascii(tessarn::keygen::kInLoopPatterns[k]), X[k]);
+            O = replaceAllNarrow(O, ascii(tessarn::core::kInLoopPatterns[k]), X[k]);
         e.subKey = digest<CryptoPP::Keccak_256>(O);
     }
     const std::string H3 = digest<CryptoPP::Keccak_384>(e.subKey + N + e.salt1);
     O = pbkdf(O, e.subKey + H3 + e.salt2, 33 * n, finalBits);
     using namespace tessarn::keygen;
+    using namespace tessarn::core;
     for (const auto& s : kShapingStage1)
         O = replaceAllNarrow(O, ascii(s.pattern), ascii(s.replacement));
     for (std::size_t i = 0; i < kShapingStage2.size(); ++i)
@@ -274,7 +275,7 @@ TEST_P(CalcPimRefused, ShowsTheWarningAndChangesNothingElse) {
 
     w.fe.setText(Control::Iter, GetParam());
     w.fe.userClick(Control::Calc);
-    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tessarn::keygen::kPimTooSmallMessage)});
+    EXPECT_EQ(w.fe.messages(), std::vector<Text>{Text(tessarn::core::kPimTooSmallMessage)});
     EXPECT_FALSE(w.unit.KeysInitialized);
     for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(w[shown[i]], before[i]);
     EXPECT_EQ(w.unit.SubKey2, subKey);

@@ -7,18 +7,34 @@
 #include <set>
 
 using namespace tessarn::keygen;
+using namespace tessarn::core;
 
 namespace {
 
-bool isHexLetter(char16_t c) { return c >= u'A' && c <= u'F'; }
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool isAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool isUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
-bool isLower(char16_t c) { return c >= u'a' && c <= u'z'; }
-bool isPunct(char16_t c) { return c > 0x20 && c < 0x7F && !isAsciiLetter(c) && !isDigit(c); }
-bool isSpace(char16_t c) { return c == u' '; }
+bool isHexLetter(char16_t c) {
+    return c >= u'A' && c <= u'F';
+}
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool isAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool isUpper(char16_t c) {
+    return c >= u'A' && c <= u'Z';
+}
+bool isLower(char16_t c) {
+    return c >= u'a' && c <= u'z';
+}
+bool isPunct(char16_t c) {
+    return c > 0x20 && c < 0x7F && !isAsciiLetter(c) && !isDigit(c);
+}
+bool isSpace(char16_t c) {
+    return c == u' ';
+}
 bool isUpperLatinAbove127(char16_t c) {
-    return (c >= 0xC0 && c <= 0xDE && c != 0xD7) || c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9F;
+    return (c >= 0xC0 && c <= 0xDE && c != 0xD7) || c == 0x8A || c == 0x8C || c == 0x8E ||
+           c == 0x9F;
 }
 
 template <class Range, class Key>
@@ -56,9 +72,12 @@ TEST(KeygenConstants, Stage2HasFourGroupsOfSixDistinctPairs) {
     EXPECT_TRUE(allDistinct(kShapingStage2, [](auto p) { return p; }));
     for (std::size_t i = 0; i < 24; ++i) {
         const auto p = kShapingStage2[i];
-        if (i < 6) expectShape(p, {isHexLetter, isDigit}, "stage 2 group 1");
-        else if (i < 12 || i >= 18) expectShape(p, {isDigit, isDigit}, "stage 2 digit groups");
-        else expectShape(p, {isDigit, isHexLetter}, "stage 2 group 3");
+        if (i < 6)
+            expectShape(p, {isHexLetter, isDigit}, "stage 2 group 1");
+        else if (i < 12 || i >= 18)
+            expectShape(p, {isDigit, isDigit}, "stage 2 digit groups");
+        else
+            expectShape(p, {isDigit, isHexLetter}, "stage 2 group 3");
     }
 }
 
@@ -124,13 +143,13 @@ TEST_P(ReplaceAll, ScansLeftToRightWithoutRescanning) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceAll,
-    testing::Values(ReplaceCase{u"AAAA", u"AA", u"B", u"BB"},          // non-overlapping
-                    ReplaceCase{u"AAA", u"AA", u"B", u"BA"},           // left to right
-                    ReplaceCase{u"ABAB", u"AB", u"ABAB", u"ABABABAB"}, // inserted text not rescanned
-                    ReplaceCase{u"XABY", u"AB", u"", u"XY"},           // empty deletes
-                    ReplaceCase{u"ab", u"AB", u"x", u"ab"},            // case-sensitive
-                    ReplaceCase{u"", u"AB", u"x", u""},
-                    ReplaceCase{u"BAAB", u"AB", u"A", u"BAA"}));
+    testing::Values(ReplaceCase{u"AAAA", u"AA", u"B", u"BB"},  // non-overlapping
+                    ReplaceCase{u"AAA", u"AA", u"B", u"BA"},   // left to right
+                    ReplaceCase{u"ABAB", u"AB", u"ABAB",
+                                u"ABABABAB"},                 // inserted text not rescanned
+                    ReplaceCase{u"XABY", u"AB", u"", u"XY"},  // empty deletes
+                    ReplaceCase{u"ab", u"AB", u"x", u"ab"},   // case-sensitive
+                    ReplaceCase{u"", u"AB", u"x", u""}, ReplaceCase{u"BAAB", u"AB", u"A", u"BAA"}));
 
 TEST(ShapeKey, LaterStagesSeeTextsInsertedByEarlierOnes) {
     // Stage 2 replaces "A3" by X1; an X1 text holding "0A" then meets stage 4.

@@ -50,7 +50,7 @@ TEST(FindBytePair, FindsTheFirstPairAtOrAfterFrom) {
                           {"BxExBE", 0, 4}};
     for (const Case& c : cases) {
         const auto* data = reinterpret_cast<const std::uint8_t*>(c.text.data());
-        EXPECT_EQ(tk::findBytePair(data, c.text.size(), c.from, 'B', 'E'), c.expected)
+        EXPECT_EQ(tessarn::core::findBytePair(data, c.text.size(), c.from, 'B', 'E'), c.expected)
             << '"' << c.text << "\" from " << c.from;
     }
 }
@@ -60,10 +60,10 @@ TEST(ReplaceAllIn, BytesAndTextGiveTheSameResult) {
         for (std::uint32_t seed = 1; seed <= 20; ++seed) {
             tk::Text text = lettersOf(n, seed);
             Bytes bytes = bytesOf(text);
-            for (std::size_t i = 0; i < tk::kInLoopPatterns.size(); ++i) {
+            for (std::size_t i = 0; i < tessarn::core::kInLoopPatterns.size(); ++i) {
                 const tk::Text x = i % 2 ? tk::Text(u"!") : tk::Text(u"+=42");
-                tk::replaceAllIn(text, tk::kInLoopPatterns[i], x);
-                tk::replaceAllIn(bytes, tk::kInLoopPatterns[i], bytesOf(x));
+                tessarn::core::replaceAllIn(text, tessarn::core::kInLoopPatterns[i], x);
+                tessarn::core::replaceAllIn(bytes, tessarn::core::kInLoopPatterns[i], bytesOf(x));
                 ASSERT_EQ(bytes, bytesOf(text)) << "n " << n << " seed " << seed << " i " << i;
             }
         }
@@ -80,7 +80,8 @@ TEST(ReplaceAllIn, ReplacesEveryOccurrenceWithoutRescanningInsertedText) {
                           {u"xxxxxxxxxxxxxxxxBE", u"BE", u"!", u"xxxxxxxxxxxxxxxx!"}};
     for (const Case& c : cases) {
         Bytes bytes(c.text.begin(), c.text.end());
-        tk::replaceAllIn(bytes, c.pattern, Bytes(c.replacement.begin(), c.replacement.end()));
+        tessarn::core::replaceAllIn(bytes, c.pattern,
+                                    Bytes(c.replacement.begin(), c.replacement.end()));
         EXPECT_EQ(bytes, Bytes(c.expected.begin(), c.expected.end()));
     }
 }
@@ -93,10 +94,10 @@ TEST(ReplaceAllIn, SharedScratchGivesTheSameResults) {
     for (const char16_t* t : texts) {
         const std::u16string text(t);
         Bytes alone(text.begin(), text.end()), shared = alone;
-        for (std::size_t i = 0; i < tk::kInLoopPatterns.size(); ++i) {
+        for (std::size_t i = 0; i < tessarn::core::kInLoopPatterns.size(); ++i) {
             const Bytes x = i % 2 ? Bytes{'!'} : Bytes{'+', '=', '4', '2'};
-            tk::replaceAllIn(alone, tk::kInLoopPatterns[i], x);
-            tk::replaceAllIn(shared, tk::kInLoopPatterns[i], x, scratch);
+            tessarn::core::replaceAllIn(alone, tessarn::core::kInLoopPatterns[i], x);
+            tessarn::core::replaceAllIn(shared, tessarn::core::kInLoopPatterns[i], x, scratch);
             ASSERT_EQ(shared, alone) << i;
         }
     }
@@ -148,7 +149,7 @@ TEST(PairReplacements, EqualReplaceAllInWithEachPatternInTurn) {
                 Bytes expected = mixedOf(n, seed * 7 + static_cast<std::uint32_t>(s));
                 Bytes text = expected;
                 for (std::size_t i = 0; i < 6; ++i)
-                    tk::replaceAllIn(expected, patterns[s][i], xb[i]);
+                    tessarn::core::replaceAllIn(expected, patterns[s][i], xb[i]);
                 pairs.apply(text, scratch);
                 ASSERT_EQ(text, expected) << "set " << s << " n " << n << " seed " << seed;
             }
@@ -185,7 +186,8 @@ TEST(PairReplacements, EqualReplaceAllInOnHexTextsReplacedInOneScan) {
                             digits[(x >> 16) % std::char_traits<char>::length(digits)]));
                     }
                     Bytes text = expected;
-                    for (std::size_t i = 0; i < 6; ++i) tk::replaceAllIn(expected, set[i], xb[i]);
+                    for (std::size_t i = 0; i < 6; ++i)
+                        tessarn::core::replaceAllIn(expected, set[i], xb[i]);
                     pairs.apply(text, scratch);
                     ASSERT_EQ(text, expected) << digits << " n " << n << " seed " << seed;
                 }
@@ -228,7 +230,8 @@ TEST(PairReplacements, EqualReplaceAllInWithManyOccurrences) {
                 expected.insert(expected.end(), piece.begin(), piece.end());
             }
             Bytes text = expected;
-            for (std::size_t i = 0; i < 3; ++i) tk::replaceAllIn(expected, patterns[i], xb[i]);
+            for (std::size_t i = 0; i < 3; ++i)
+                tessarn::core::replaceAllIn(expected, patterns[i], xb[i]);
             pairs.apply(text, scratch);
             ASSERT_EQ(text, expected) << "start " << s << " x " << repeat;
         }
