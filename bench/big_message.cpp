@@ -61,9 +61,9 @@ using tessarn::bench::resetPeak;
 using tessarn::bench::secondsSince;
 using tessarn::bench::statusKib;
 
-constexpr double kEncryptMemoryTarget = 24.0;  // x the message bytes
-constexpr double kDecryptMemoryTarget = 3.0;   // x the cipher text bytes
-constexpr double kTimeTarget = 1.6;            // x the three CBC layers alone
+constexpr double kEncryptMemoryTarget = 8.0;  // x the message bytes
+constexpr double kDecryptMemoryTarget = 1.5;  // x the cipher text bytes
+constexpr double kTimeTarget = 1.4;           // x the three CBC layers alone
 
 // Lines of a letter, CR LF between them, a few characters beyond ASCII.
 Text messageOf(std::size_t size) {

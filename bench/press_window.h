@@ -3,13 +3,14 @@
 // so a press runs its three cipher layers and their key derivations only.
 #pragma once
 
-#include "support/headless.h"
 #include "app/tessarn.h"
 #include "crypto/codepage.h"
 #include "crypto/hex.h"
+#include "support/headless.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace tessarn::bench {
 
@@ -42,10 +43,21 @@ struct PressWindow {
         unit.SubKey3 = kSubKey;
         fe.setChecked(app::Control::Algo7, true);
     }
-    /// The press must end without a message box.
+    /// The press as the window runs it: its long work in parts (read, run,
+    /// write back), here on one thread. It must end without a message box.
     void press(app::Control button) {
-        tessarn.dispatch(button, app::Event::Click);
-        if (!fe.messages().empty()) {
+        const auto work = tessarn.longWorkOf(button, app::Event::Click);
+        bool ended = false;
+        if (work && work->start().kind == app::EventOutcome::Kind::Completed) {
+            std::exception_ptr failure;
+            try {
+                work->run();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            ended = work->end(failure).kind == app::EventOutcome::Kind::Completed;
+        }
+        if (!ended || !fe.messages().empty()) {
             std::fprintf(stderr, "the press failed\n");
             std::exit(1);
         }

@@ -51,6 +51,11 @@ public:
     /// The memo's text where the front end keeps it, without a copy: what
     /// text(Message) reads.
     virtual MemoText memoInPlace() const = 0;
+    /// memoInPlace(), after the front end has taken the memo into its
+    /// smallest form that reads as the same text (one byte a character where
+    /// Windows-1252 holds every character); what the memo reads as does not
+    /// change, nor is the memo written.
+    virtual MemoText compactMemo() { return memoInPlace(); }
     // 2. Selected state. Selecting a radio button clears the others of its
     //    container and runs its click handler only if its state changes.
     virtual bool checked(Control c) const = 0;

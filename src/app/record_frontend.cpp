@@ -103,6 +103,22 @@ MemoText RecordFrontEnd::memoInPlace() const {
     return std::u16string_view(record()[Control::Message].text);
 }
 
+MemoText RecordFrontEnd::compactMemo() {
+    WindowState& r = record();
+    if (!r.memoInBytes) {
+        Text& text = r[Control::Message].text;
+        const crypto::LackingCharacters lacking = crypto::charactersLackingInAnsi(text);
+        // textToBytes ends at a U+0000; the byte form would keep it, but
+        // such a memo stays as it is.
+        if (lacking.count == 0 && lacking.end == text.size()) {
+            r.memoBytes = crypto::textToBytes(text);
+            r.memoInBytes = true;
+            Text().swap(text);
+        }
+    }
+    return memoInPlace();
+}
+
 void RecordFrontEnd::memoToText() const {
     // Only the memo's form changes, never what it reads as; the front end is
     // never a const object, so the cast is sound.

@@ -24,6 +24,7 @@ public:
     void setMemoBytes(crypto::Bytes bytes, int codePage) override;
     bool takeMemoBytes(int codePage, crypto::Bytes& out) override;
     MemoText memoInPlace() const override;
+    MemoText compactMemo() override;
     bool checked(Control c) const override;
     void setChecked(Control c, bool checked) override;
     void click(Control c) override;

@@ -5,15 +5,21 @@
 #include "app/shown_text.h"
 #include "app/tessarn.h"
 #include "core/convert.h"
+#include "core/message_stream.h"
 #include "core/pim_estimate.h"
 #include "core/progress_weights.h"
 #include "crypter/memo_checks.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <stdexcept>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace tessarn::crypter {
@@ -92,13 +98,72 @@ void runChoice(TTessarn& app, core::Choice choice, bool encrypt, crypto::Operati
         runLayer(app, choice, encrypt ? i : 2 - i, encrypt, i == 0 ? &plan : nullptr);
 }
 
-// Encrypt and Decrypt for a worker: the key material, the checked choices and the memo's
-// text in the components' byte form read at the press (nothing can change
-// them while the worker runs: the window takes no input then); the layers run
-// on those bytes; the last completed layer's output goes into the memo. A
-// layer that fails leaves the output of the last completed one (or the memo
-// as it was). The press's work is known once the message's length is. The
-// handlers themselves read every layer's inputs when it runs (runChoice).
+// The memo's text as the layers take it, in the components' byte form, read
+// where the front end keeps it and handed on piece by piece: no copy of the
+// whole. Bytes after a 0x00 (a U+0000) are not part of it.
+class MemoSource {
+public:
+    MemoSource() = default;
+    explicit MemoSource(app::MemoText memo) : m_memo(memo) {}
+    explicit MemoSource(Bytes owned) : m_owned(std::move(owned)) {
+        m_memo = std::span<const std::uint8_t>(m_owned);
+    }
+
+    /// At least the number of bytes put() gives (exactly that unless a
+    /// character outside the code page is a surrogate pair).
+    std::size_t bytesAtMost() const {
+        if (const auto* bytes = std::get_if<std::span<const std::uint8_t>>(&m_memo))
+            return bytesEnd(*bytes);
+        return textEnd(std::get<std::u16string_view>(m_memo));
+    }
+    void put(core::MessagePipeline& pipeline) const {
+        if (const auto* bytes = std::get_if<std::span<const std::uint8_t>>(&m_memo)) {
+            pipeline.put(bytes->data(), bytesEnd(*bytes));
+            return;
+        }
+        const std::u16string_view text = std::get<std::u16string_view>(m_memo);
+        const std::size_t end = textEnd(text);
+        crypto::Wiped<Text> piece;
+        for (std::size_t at = 0; at < end;) {
+            std::size_t n = std::min(kPiece, end - at);
+            // A surrogate pair stays in one piece: it is one character.
+            if (at + n < end && text[at + n - 1] >= 0xD800 && text[at + n - 1] < 0xDC00) --n;
+            piece->assign(text.substr(at, n));
+            const Bytes bytes = crypto::textToBytes(*piece);
+            pipeline.put(bytes.data(), bytes.size());
+            at += n;
+        }
+    }
+    /// The whole as one buffer (a failed pipeline's layers run again on it).
+    Bytes whole() const {
+        if (const auto* bytes = std::get_if<std::span<const std::uint8_t>>(&m_memo))
+            return Bytes(bytes->begin(),
+                         bytes->begin() + static_cast<std::ptrdiff_t>(bytesEnd(*bytes)));
+        return crypto::textToBytes(Text(std::get<std::u16string_view>(m_memo)));
+    }
+
+private:
+    static constexpr std::size_t kPiece = 64 * 1024;
+    static std::size_t bytesEnd(std::span<const std::uint8_t> b) {
+        const void* nul = b.empty() ? nullptr : std::memchr(b.data(), 0, b.size());
+        return nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - b.data())
+                   : b.size();
+    }
+    static std::size_t textEnd(std::u16string_view t) { return std::min(t.find(u'\0'), t.size()); }
+
+    app::MemoText m_memo = std::u16string_view();
+    Bytes m_owned;
+};
+
+// Encrypt and Decrypt for a worker: the key material, the checked choices and
+// the memo's text read at the press (nothing can change them while the worker
+// runs: the window takes no input then). The layers of a choice run as one
+// pipeline over the memo's text where the window keeps it, and their output
+// goes into one buffer, reserved once, that becomes the memo's text. A
+// pipeline that fails other than by a cancel runs its layers again one after
+// the other, so that the memo gets the output of the last completed one (or
+// keeps its text), as the handlers leave it. The handlers themselves read
+// every layer's inputs when it runs (runChoice).
 class MessageWork final : public HandlerWork {
 public:
     MessageWork(TTessarn& app, bool encrypt) : m_app(app), m_encrypt(encrypt) {}
@@ -110,27 +175,30 @@ public:
         m_keys = keyMaterialOf(m_app);
         window.showWorkStatus(starting());
         if (m_choices.empty()) return true;
-        m_message = window.memoBytes(m_app.components().AES.codePage());
+        m_codePage = m_app.components().AES.codePage();
+        if (!crypto::isAnsiCodePage(m_codePage))
+            m_input = MemoSource(window.memoBytes(m_codePage));
+        else
+            // Encrypting, the cipher text grows beside the message: the
+            // message in its byte form takes half of its text's memory.
+            m_input = MemoSource(m_encrypt ? window.compactMemo() : window.memoInPlace());
         return true;
     }
     void run() override {
         crypto::OperationScope operation(i18n::tr16(m_encrypt ? kEncrypting : kDecrypting), 0);
-        try {
-            for (const core::Choice choice : m_choices) runChoice(choice, operation);
-        } catch (...) {
-            toText();
-            throw;
+        for (const core::Choice choice : m_choices) {
+            runChoice(choice, operation);
+            m_input = MemoSource(std::span<const std::uint8_t>(m_result));
         }
-        toText();
     }
     void reached() override {
         FrontEnd& window = m_app.window();
         window.setText(Control::Status, starting());
-        if (m_layersDone > 0) window.setText(Control::Message, m_text);
+        if (m_layersDone > 0) window.setMemoBytes(std::move(m_result), m_codePage);
     }
     app::Ending done() override {
         FrontEnd& window = m_app.window();
-        if (!m_choices.empty()) window.setText(Control::Message, m_text);
+        if (!m_choices.empty()) window.setMemoBytes(std::move(m_result), m_codePage);
         window.setText(Control::Status,
                        app::shown(m_encrypt ? kEncryptFinished : kDecryptFinished));
         return app::Ending::Done;
@@ -139,35 +207,57 @@ public:
 private:
     Text starting() const { return app::shown(m_encrypt ? kEncryptStarting : kDecryptStarting); }
     void runChoice(core::Choice choice, crypto::OperationScope& operation) {
+        const std::size_t in = m_input.bytesAtMost();
+        operation.setRemainingWork(core::pressWork(m_encrypt, in));
+        Bytes out;
+        try {
+            // Encrypting, the length is known; decrypting, every layer at
+            // least halves its input.
+            out.reserve(m_encrypt ? static_cast<std::size_t>(
+                                        core::cipherTextLength(static_cast<int>(choice), in))
+                                  : in / 8);
+            crypto::OperationScope step(core::pressWork(m_encrypt, in));
+            core::MessagePipeline pipeline(
+                m_app.components(), choice, m_encrypt, m_keys,
+                [&out](const std::uint8_t* d, std::size_t n) { crypto::appendBytes(out, d, n); });
+            m_input.put(pipeline);
+            pipeline.end();
+        } catch (const crypto::ECancelled&) {
+            throw;
+        } catch (...) {
+            Bytes().swap(out);
+            runLayers(choice);
+            return;
+        }
+        m_result = std::move(out);
+        m_layersDone += 3;
+    }
+    // The layers one after the other: what a failure reached, or (should the
+    // pipeline's failure not recur) the result.
+    void runLayers(core::Choice choice) {
+        Bytes message = m_input.whole();
         int layers = 0;
         try {
             if (m_encrypt)
-                core::encryptMessage(m_app.components(), choice, m_keys, m_message, &layers,
-                                     &operation);
+                core::encryptMessage(m_app.components(), choice, m_keys, message, &layers);
             else
-                core::decryptMessage(m_app.components(), choice, m_keys, m_message, &layers,
-                                     &operation);
+                core::decryptMessage(m_app.components(), choice, m_keys, message, &layers);
         } catch (...) {
+            if (layers > 0) m_result = std::move(message);
             m_layersDone += layers;
             throw;
         }
+        m_result = std::move(message);
         m_layersDone += layers;
-    }
-    // The memo's text of the last completed output, made here on the worker
-    // rather than on the GUI thread (a cipher text can be millions of
-    // characters).
-    void toText() {
-        if (m_layersDone == 0) return;
-        m_text = crypto::bytesToText(m_message, m_app.components().AES.codePage());
-        crypto::Bytes().swap(m_message);
     }
 
     TTessarn& m_app;
     bool m_encrypt;
     std::vector<core::Choice> m_choices;
     core::KeyMaterial m_keys;
-    Bytes m_message;
-    Text m_text;
+    int m_codePage = crypto::kAnsiCodePage;
+    MemoSource m_input;
+    Bytes m_result;
     int m_layersDone = 0;
 };
 

@@ -129,7 +129,7 @@ void QtFrontEnd::showCentred() {
 
 void QtFrontEnd::pushToWidgets() {
     if (busy()) return;  // the window shows the record as it was until the worker ends
-    memoToText();
+    // The memo is read in the form the record keeps it (pushMemo).
     pushRecord(record());
 }
 

@@ -173,8 +173,8 @@ void QtFrontEnd::copyKey() {
 
 void QtFrontEnd::copyMessage() {
     commitPendingEdits();
-    memoToText();
-    QString text = toQ(record()[Control::Message].text);
+    // Read without changing the memo's form: a worker may be reading it.
+    QString text = toQ(RecordFrontEnd::text(Control::Message));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_keyClipboard->copyPlain(text);
 }

@@ -5,11 +5,17 @@
 
 #include "gui/memo_view.h"
 
+#include "crypto/codepage.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QMenu>
 #include <QShortcut>
+
+#include <algorithm>
+#include <span>
+#include <variant>
 
 namespace tessarn::gui {
 
@@ -24,11 +30,33 @@ namespace {
 // The record joins memo lines with CR LF; the memo's widget works with LF.
 // One pass each way: QString::replace moves the rest of the text for every
 // batch of matches, which made a text of many short lines take seconds.
-QString memoToWidget(const Text& t) {
-    QString s(static_cast<qsizetype>(t.size()), Qt::Uninitialized);
+// The memo in its byte form (a cipher text of hundreds of megabytes) is read
+// where the record keeps it, a piece at a time, without its whole text.
+QString memoToWidget(const app::MemoText& memo) {
+    if (const auto* text = std::get_if<std::u16string_view>(&memo)) {
+        const std::u16string_view t = *text;
+        QString s(static_cast<qsizetype>(t.size()), Qt::Uninitialized);
+        QChar* out = s.data();
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (t[i] != u'\r' || i + 1 >= t.size() || t[i + 1] != u'\n') *out++ = QChar(t[i]);
+        s.truncate(out - s.constData());
+        return s;
+    }
+    const auto bytes = std::get<std::span<const std::uint8_t>>(memo);
+    constexpr std::size_t kPiece = 64 * 1024;
+    QString s(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     QChar* out = s.data();
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (t[i] != u'\r' || i + 1 >= t.size() || t[i + 1] != u'\n') *out++ = QChar(t[i]);
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+        const std::size_t n = std::min(kPiece, bytes.size() - at);
+        // One character a byte; a CR LF split between pieces is seen by
+        // looking at the byte after the piece.
+        const Text piece = crypto::bytesToText(bytes.data() + at, n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const bool lfNext =
+                i + 1 < n ? piece[i + 1] == u'\n' : at + n < bytes.size() && bytes[at + n] == '\n';
+            if (piece[i] != u'\r' || !lfNext) *out++ = QChar(piece[i]);
+        }
+    }
     s.truncate(out - s.constData());
     return s;
 }
@@ -91,7 +119,7 @@ void QtFrontEnd::addMemoCopyAction(MemoView* memo) {
 // a load), or when what the user typed there has not reached the record.
 void QtFrontEnd::pushMemo(const Field& f) {
     if (m_memoStale || m_memoDirty)
-        static_cast<MemoView*>(widget(f.id))->setPlainText(memoToWidget(f.text));
+        static_cast<MemoView*>(widget(f.id))->setPlainText(memoToWidget(memoInPlace()));
     m_memoStale = false;
     m_memoDirty = false;
 }
