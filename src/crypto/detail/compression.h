@@ -148,7 +148,7 @@ struct Compression {
     }
 
 private:
-    T m_core;
+    [[no_unique_address]] T m_core;
 };
 
 using Sha1C = Compression<CryptoPP::SHA1, 5>;

@@ -192,7 +192,7 @@ private:
         C::burn();
     }
 
-    const C m_c;
+    [[no_unique_address]] const C m_c;
     // Sized like the library's own state arrays; only kStateWords are used.
     alignas(16) Word m_inner[C::kBlockWords] = {};
     alignas(16) Word m_outer[C::kBlockWords] = {};
