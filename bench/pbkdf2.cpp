@@ -1,5 +1,5 @@
-// PBKDF2-HMAC-SHA512: our core, with each SHA-512 compression this processor
-// runs forced in turn, against Crypto++'s and OpenSSL's generic PBKDF2 on the
+// PBKDF2-HMAC-SHA512: our core, constructed with each SHA-512 compression this
+// processor runs in turn, against Crypto++'s and OpenSSL's generic PBKDF2 on the
 // same inputs; the cost of one iteration against one compression; and a
 // two-block key on threads against the same key in sequence. The ratios are
 // printed after the runs; each is the best round of one against the best round
@@ -7,7 +7,6 @@
 // single-threaded ones are timed by the thread's processor time. Pin it
 // to one core (taskset -c N) for the single-core figures.
 #include "crypto/cores.h"
-#include "crypto/detail/pbkdf2core_threading.h"
 #include "crypto/detail/sha512_compress.h"
 #include "crypto/pbkdf2core.h"
 
@@ -44,36 +43,22 @@ const std::uint8_t* bytes(const std::string& s) {
 std::vector<Sha512Variant> variantsHere() {
     std::vector<Sha512Variant> v;
     for (const Sha512Variant variant : tc::detail::kSha512Variants)
-        if (tc::detail::sha512VariantRuns(variant)) v.push_back(variant);
+        if (tc::detail::sha512Variants().runs(variant)) v.push_back(variant);
     return v;
 }
 
 std::string nameOf(Sha512Variant v) {
-    return tc::detail::sha512Implementation(v).name;
+    return tc::detail::sha512Variants().runnable(v).name;
 }
 
-// Forces one compression for a benchmark's runs.
-class VariantScope {
-public:
-    explicit VariantScope(Sha512Variant v) : m_previous(tc::detail::forceSha512Variant(v)) {}
-    ~VariantScope() { tc::detail::forceSha512Variant(m_previous); }
-    VariantScope(const VariantScope&) = delete;
-    VariantScope& operator=(const VariantScope&) = delete;
-
-private:
-    Sha512Variant m_previous;
-};
-
 void ours(benchmark::State& state, Sha512Variant variant) {
-    const VariantScope forced(variant);
-    const auto previous = tc::detail::setPbkdf2Threading(Pbkdf2Threading::Sequential);
+    const tc::Pbkdf2Core core(variant, Pbkdf2Threading::Sequential);
     std::uint8_t out[64];
     for (auto _ : state) {
-        tc::pbkdf2Hmac(tc::Digest::SHA512, bytes(kPassword), kPassword.size(), bytes(kSalt),
-                       kSalt.size(), state.range(0), out, sizeof out);
+        core.derive(tc::Digest::SHA512, bytes(kPassword), kPassword.size(), bytes(kSalt),
+                    kSalt.size(), state.range(0), out, sizeof out);
         benchmark::DoNotOptimize(out);
     }
-    tc::detail::setPbkdf2Threading(previous);
 }
 
 void cryptoPp(benchmark::State& state) {
@@ -109,18 +94,17 @@ void sha512Compression(benchmark::State& state) {
 
 // A 1024-bit key: two independent SHA-512 blocks.
 void key1024(benchmark::State& state, Pbkdf2Threading policy) {
-    const auto previous = tc::detail::setPbkdf2Threading(policy);
+    const tc::Pbkdf2Core core(policy);
     std::uint8_t out[128];
     for (auto _ : state) {
-        tc::pbkdf2Hmac(tc::Digest::SHA512, bytes(kPassword), kPassword.size(), bytes(kSalt),
-                       kSalt.size(), state.range(0), out, sizeof out);
+        core.derive(tc::Digest::SHA512, bytes(kPassword), kPassword.size(), bytes(kSalt),
+                    kSalt.size(), state.range(0), out, sizeof out);
         benchmark::DoNotOptimize(out);
     }
-    tc::detail::setPbkdf2Threading(previous);
 }
 
 void ourSha512Compression(benchmark::State& state, Sha512Variant variant) {
-    const auto compress = tc::detail::sha512Implementation(variant).compress;
+    const auto compress = tc::detail::sha512Variants().runnable(variant).compress;
     alignas(16) CryptoPP::word64 digest[16] = {};
     alignas(16) CryptoPP::word64 block[16] = {1, 2, 3, 4, 5, 6, 7, 8, 0x8000000000000000ull};
     CryptoPP::SHA512::InitState(digest);
@@ -176,7 +160,7 @@ int main(int argc, char** argv) {
     // have missed the other processes of a shared machine.
     constexpr benchmark::IterationCount kCompressionsPerSample = 6 * kShort;
     const std::vector<Sha512Variant> variants = variantsHere();
-    const Sha512Variant fastest = tc::detail::sha512FastestVariant();
+    const Sha512Variant fastest = tc::detail::sha512Variants().fastest().variant;
     auto timed = [](benchmark::internal::Benchmark* b, benchmark::IterationCount n) {
         b->Iterations(n)->Unit(benchmark::kMillisecond)->UseRealTime();
     };

@@ -5,6 +5,7 @@
 // whatever the message's length.
 #pragma once
 
+#include "crypto/error.h"
 #include "crypto/secure.h"
 
 #include <cstddef>
@@ -32,10 +33,11 @@ enum class Failure {
 /// The user's text of a failure, in the language in use.
 const char* failureText(Failure failure) noexcept;
 
-class AgeError : public std::runtime_error {
+/// A failure of the format, with failureText() as what() (one of the
+/// system's own failures: core/errors.h shows it like every other).
+class AgeError : public crypto::ETessarn {
 public:
-    explicit AgeError(Failure failure)
-        : std::runtime_error(failureText(failure)), m_failure(failure) {}
+    explicit AgeError(Failure failure) : ETessarn(failureText(failure)), m_failure(failure) {}
     Failure failure() const noexcept { return m_failure; }
 
 private:

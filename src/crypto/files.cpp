@@ -216,18 +216,22 @@ constexpr int kMostCreateAttempts = 16;
 // The temporary file, created and locked. Between the exclusive create and
 // the lock, another save's clean-up may find the file unlocked and remove
 // it; the save then starts again under a new name rather than failing.
-Fd createLockedTemporary(const std::filesystem::path& path, std::filesystem::path& tmp) {
+Fd createLockedTemporary(const std::filesystem::path& path, std::filesystem::path& tmp,
+                         SaveObserver* observer) {
     for (int attempt = 1;; ++attempt) {
         tmp = temporaryName(path);
         Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (fd.get() < 0) fileFailure(kCreateFileFailed, path, errno);
+        if (observer) observer->reached(SaveStep::Created);
         struct stat held {
         }, named{};
         const bool locked = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
         const int lockError = errno;
         if (locked && ::fstat(fd.get(), &held) == 0 && ::lstat(tmp.c_str(), &named) == 0 &&
-            sameFile(held, named))
+            sameFile(held, named)) {
+            if (observer) observer->reached(SaveStep::Locked);
             return fd;
+        }
         // Taken by a clean-up: that clean-up removes it (or has done so).
         if (attempt == kMostCreateAttempts)
             fileFailure(kCreateFileFailed, path, locked ? ENOENT : lockError);
@@ -242,10 +246,11 @@ void writeFileReplacing(const std::filesystem::path& path, const crypto::Bytes& 
     file.commit();
 }
 
-ReplacingFile::ReplacingFile(std::filesystem::path path) : m_path(std::move(path)) {
+ReplacingFile::ReplacingFile(std::filesystem::path path, SaveObserver* observer)
+    : m_path(std::move(path)) {
     ignoreFileSizeSignal();
     removeStaleTemporaries(m_path);
-    m_fd = createLockedTemporary(m_path, m_tmp);
+    m_fd = createLockedTemporary(m_path, m_tmp, observer);
 }
 
 ReplacingFile::~ReplacingFile() {

@@ -97,6 +97,18 @@ bool stillNamedBy(const Fd& fd, const std::filesystem::path& path) noexcept;
 /// (killed midway) go first. The folder is flushed after the rename.
 void writeFileReplacing(const std::filesystem::path& path, const crypto::Bytes& bytes);
 
+/// Where a replacing write stands with its temporary file, told to its
+/// observer (tests run another save of the same target there).
+enum class SaveStep {
+    Created,  // the temporary file is at its name, not yet locked
+    Locked,   // locked, and its name still holds it
+};
+class SaveObserver {
+public:
+    virtual ~SaveObserver() = default;
+    virtual void reached(SaveStep /*step*/) {}
+};
+
 /// The same for a file written piece by piece: the temporary file is made
 /// (and earlier ones cleaned up) at once, and the target is named only by
 /// commit(). Without a commit the temporary file goes with the object, so a
@@ -104,7 +116,7 @@ void writeFileReplacing(const std::filesystem::path& path, const crypto::Bytes& 
 /// EFileError naming the target.
 class ReplacingFile {
 public:
-    explicit ReplacingFile(std::filesystem::path path);
+    explicit ReplacingFile(std::filesystem::path path, SaveObserver* observer = nullptr);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;

@@ -424,6 +424,15 @@ TEST(AgeDecoder, EachFailureHasItsText) {
     EXPECT_STREQ(failureText(Failure::Damaged),
                  "The message was changed or damaged after it was encrypted.");
     EXPECT_STREQ(AgeError(Failure::WrongKey).what(), "The key does not open this message.");
+    // One of the system's own failures, each with its text, as every front end shows them.
+    for (const Failure f : {Failure::WrongKey, Failure::Damaged, Failure::NotPassphrase,
+                            Failure::WorkFactor, Failure::UnknownVersion, Failure::NotText}) {
+        try {
+            throw AgeError(f);
+        } catch (const tessarn::crypto::ETessarn& e) {
+            EXPECT_STREQ(e.what(), failureText(f)) << static_cast<int>(f);
+        }
+    }
 }
 
 }  // namespace

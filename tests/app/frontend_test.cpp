@@ -250,6 +250,48 @@ TEST_F(FileListTest, ConcurrentSavesOfOneNameAllSucceed) {
         EXPECT_EQ(e.path().filename(), "x.bddy") << "temporary file left behind";
 }
 
+// The two moments at which another save of the same target may run its
+// clean-up of stale temporary files: before this save has locked its new file
+// (the clean-up takes the file away, and the save starts again under a new
+// name) and after (the clean-up leaves the file alone). Both saves succeed,
+// and the file holds what was committed last.
+TEST_F(FileListTest, AnotherSaveBetweenCreateAndLockCostsARetryNotTheSave) {
+    using tessarn::crypto::SaveStep;
+    struct Case {
+        SaveStep otherSaveAt;
+        int creations;
+    };
+    class OtherSave : public tessarn::crypto::SaveObserver {
+    public:
+        OtherSave(fs::path target, SaveStep at) : m_target(std::move(target)), m_at(at) {}
+        void reached(SaveStep step) override {
+            if (step == SaveStep::Created) ++creations;
+            if (step != m_at || m_done) return;
+            m_done = true;
+            writeFileReplacing(m_target, tessarn::crypto::Bytes(64, 'B'));
+        }
+        int creations = 0;
+
+    private:
+        fs::path m_target;
+        SaveStep m_at;
+        bool m_done = false;
+    };
+    const fs::path target = dir / "profiles/x.bddy";
+    for (const Case& c : {Case{SaveStep::Created, 2}, Case{SaveStep::Locked, 1}}) {
+        SCOPED_TRACE(c.otherSaveAt == SaveStep::Created ? "before the lock" : "after the lock");
+        OtherSave other(target, c.otherSaveAt);
+        const tessarn::crypto::Bytes mine(64, 'A');
+        tessarn::crypto::ReplacingFile file(target, &other);
+        file.write(mine.data(), mine.size());
+        file.commit();
+        EXPECT_EQ(core::readWholeFile(target), mine);
+        EXPECT_EQ(other.creations, c.creations);
+        for (const auto& e : fs::directory_iterator(dir / "profiles"))
+            EXPECT_EQ(e.path().filename(), "x.bddy") << "temporary file left behind";
+    }
+}
+
 TEST_F(FileListTest, MissingFolderGivesAnEmptyList) {
     fs::remove_all(dir / "profiles");
     HeadlessFrontEnd fe(initialWindowState({}), dir);

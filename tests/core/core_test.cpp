@@ -237,6 +237,9 @@ TEST(CoreErrors, EveryFailureHasAText) {
     EXPECT_EQ(core::errorText(std::make_exception_ptr(core::EConvertError("'x' is no number"))),
               u"'x' is no number");
     EXPECT_EQ(core::errorText(std::make_exception_ptr(std::length_error("too long"))), u"too long");
+    EXPECT_EQ(core::errorText(
+                  std::make_exception_ptr(tessarn::age::AgeError(tessarn::age::Failure::WrongKey))),
+              u"The key does not open this message.");
     EXPECT_EQ(core::errorText(std::make_exception_ptr(42)), Text(core::kUnknownFailure));
     EXPECT_FALSE(std::u16string_view(core::kUnknownFailure).empty());
 }
@@ -249,6 +252,7 @@ TEST(CoreErrors, TheSystemsFailuresShareOneBase) {
     EXPECT_TRUE((std::is_base_of_v<tc::ETessarn, core::EConvertError>));
     EXPECT_TRUE((std::is_base_of_v<tc::ETessarn, core::EWeakPin>));
     EXPECT_TRUE((std::is_base_of_v<tc::ETessarn, core::ENotOverwritable>));
+    EXPECT_TRUE((std::is_base_of_v<tc::ETessarn, tessarn::age::AgeError>));
 }
 
 // Above 2^20 a stretching is asked about, with its time and memory; up to

@@ -1,4 +1,4 @@
-// Every Keccak-f[1600] variant this processor runs, forced in turn: the
+// Every Keccak-f[1600] variant this processor runs, each in turn: the
 // known answers of FIPS 202's digests and of the permutation itself, and the
 // same digests as Crypto++'s SHA-3 and Keccak classes on many messages.
 #include "crypto/detail/keccak_permute.h"
@@ -20,20 +20,32 @@ namespace td = tessarn::crypto::detail;
 
 namespace {
 
+std::string nameOf(td::KeccakVariant v) {
+    switch (v) {
+        case td::KeccakVariant::Portable:
+            return "Portable";
+        case td::KeccakVariant::Bmi:
+            return "Bmi";
+        case td::KeccakVariant::Avx512:
+            break;
+    }
+    return "Avx512";
+}
+
+// The test's variant, which the sponges of its body are constructed with.
 class KeccakVariants : public ::testing::TestWithParam<td::KeccakVariant> {
 protected:
     void SetUp() override {
-        if (!td::keccakVariantRuns(GetParam()))
-            GTEST_SKIP() << td::keccakImplementation(GetParam()).name << " does not run here";
-        m_before = td::forceKeccakVariant(GetParam());
-        std::printf("[ variant  ] %s runs\n", td::keccakImplementation().name);
+        if (!td::keccakVariants().runs(GetParam()))
+            GTEST_SKIP() << nameOf(GetParam()) << " does not run here";
+        ASSERT_EQ(impl().variant, GetParam());
+        std::printf("[ variant  ] %s runs\n", impl().name);
     }
-    void TearDown() override {
-        if (td::keccakVariantRuns(GetParam())) td::forceKeccakVariant(m_before);
+    const td::KeccakImplementation& impl() const {
+        return td::keccakVariants().runnable(GetParam());
     }
-
-private:
-    td::KeccakVariant m_before{};
+    std::string digestOf(std::size_t bytes, std::uint8_t padding,
+                         const std::vector<std::uint8_t>& m) const;
 };
 
 std::string hexOf(const std::uint8_t* p, std::size_t n) {
@@ -46,9 +58,10 @@ std::string hexOf(const std::uint8_t* p, std::size_t n) {
     return s;
 }
 
-std::string digestOf(std::size_t bytes, std::uint8_t padding, const std::vector<std::uint8_t>& m) {
+std::string KeccakVariants::digestOf(std::size_t bytes, std::uint8_t padding,
+                                     const std::vector<std::uint8_t>& m) const {
     std::uint8_t out[64];
-    td::KeccakSponge(bytes, padding).digest(m.data(), m.size(), out);
+    td::KeccakSponge(bytes, padding, impl()).digest(m.data(), m.size(), out);
     return hexOf(out, bytes);
 }
 
@@ -132,9 +145,9 @@ TEST_P(KeccakVariants, PermuteTheZeroStateAsKnown) {
         0x900E3129E7BADD7B, 0x202A9EC5FAA3CCE8, 0x5B3402464E1C3DB6, 0x609F4E62A44C1059,
         0x20D06CD26A8FBF5C};
     std::uint64_t state[25] = {};
-    td::keccakImplementation().permute(state);
+    impl().permute(state);
     for (int i = 0; i < 25; ++i) EXPECT_EQ(state[i], once[i]) << "lane " << i;
-    td::keccakImplementation().permute(state);
+    impl().permute(state);
     for (int i = 0; i < 25; ++i) EXPECT_EQ(state[i], twice[i]) << "lane " << i;
 }
 
@@ -146,7 +159,7 @@ TEST_P(KeccakVariants, PermuteRandomStatesAsThePortableOne) {
         std::uint64_t a[25], b[25];
         for (auto& w : a) w = n % 10 == 0 ? ~std::uint64_t{0} * (n % 20 == 0) : random();
         std::copy(std::begin(a), std::end(a), std::begin(b));
-        td::keccakImplementation().permute(a);
+        impl().permute(a);
         portable(b);
         ASSERT_TRUE(std::equal(std::begin(a), std::end(a), std::begin(b))) << "state " << n;
     }
@@ -174,24 +187,14 @@ TEST_P(KeccakVariants, GiveCryptoPpsDigests) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRunning, KeccakVariants, ::testing::ValuesIn(td::kKeccakVariants),
-                         [](const auto& row) {
-                             switch (row.param) {
-                                 case td::KeccakVariant::Portable:
-                                     return std::string("Portable");
-                                 case td::KeccakVariant::Bmi:
-                                     return std::string("Bmi");
-                                 case td::KeccakVariant::Avx512:
-                                     break;
-                             }
-                             return std::string("Avx512");
-                         });
+                         [](const auto& row) { return nameOf(row.param); });
 
-TEST(KeccakDispatch, UsesTheFastestVariantThatRunsHere) {
-    EXPECT_EQ(td::keccakImplementation().variant, td::keccakFastestVariant());
+TEST(KeccakDispatch, TheProductHashesOnTheFastestVariantThatRunsHere) {
     const td::KeccakVariant fastest =
-        td::keccakVariantRuns(td::KeccakVariant::Avx512) ? td::KeccakVariant::Avx512
-        : td::keccakVariantRuns(td::KeccakVariant::Bmi)  ? td::KeccakVariant::Bmi
-                                                         : td::KeccakVariant::Portable;
-    EXPECT_EQ(td::keccakFastestVariant(), fastest);
-    std::printf("[ variant  ] in use: %s\n", td::keccakImplementation().name);
+        td::keccakVariants().runs(td::KeccakVariant::Avx512) ? td::KeccakVariant::Avx512
+        : td::keccakVariants().runs(td::KeccakVariant::Bmi)  ? td::KeccakVariant::Bmi
+                                                             : td::KeccakVariant::Portable;
+    EXPECT_EQ(td::keccakVariants().fastest().variant, fastest);
+    EXPECT_EQ(td::KeccakSponge(32, td::KeccakSponge::kSha3Padding).variant(), fastest);
+    std::printf("[ variant  ] in use: %s\n", td::keccakVariants().fastest().name);
 }

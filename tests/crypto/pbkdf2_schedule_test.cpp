@@ -18,35 +18,22 @@ using td::Pbkdf2Threading;
 
 namespace {
 
-class PolicyScope {
-public:
-    explicit PolicyScope(Pbkdf2Threading p) : m_previous(td::setPbkdf2Threading(p)) {}
-    ~PolicyScope() { td::setPbkdf2Threading(m_previous); }
-    PolicyScope(const PolicyScope&) = delete;
-    PolicyScope& operator=(const PolicyScope&) = delete;
-
-private:
-    Pbkdf2Threading m_previous;
-};
-
 class Pbkdf2Schedule : public testing::TestWithParam<Pbkdf2Threading> {};
 
 }  // namespace
 
 TEST_P(Pbkdf2Schedule, RunsEveryBlockExactlyOnce) {
-    const PolicyScope policy(GetParam());
     for (const std::size_t blocks : {std::size_t{1}, std::size_t{2}, std::size_t{37}}) {
         SCOPED_TRACE(blocks);
         const auto runs = std::make_unique<std::atomic<int>[]>(blocks);
         const auto work = [&](std::size_t b) { ++runs[b]; };
         td::Progress progress;
-        td::scheduleBlocks(blocks, 1, progress, td::BlockWork(work));
+        td::scheduleBlocks(GetParam(), blocks, 1, progress, td::BlockWork(work));
         for (std::size_t b = 0; b < blocks; ++b) EXPECT_EQ(runs[b].load(), 1) << "block " << b;
     }
 }
 
 TEST_P(Pbkdf2Schedule, AFailingBlockIsThrownToTheCaller) {
-    const PolicyScope policy(GetParam());
     for (const std::size_t failing : {std::size_t{0}, std::size_t{5}, std::size_t{15}}) {
         SCOPED_TRACE(failing);
         const auto work = [&](std::size_t b) {
@@ -54,7 +41,7 @@ TEST_P(Pbkdf2Schedule, AFailingBlockIsThrownToTheCaller) {
         };
         td::Progress progress;
         try {
-            td::scheduleBlocks(16, 1, progress, td::BlockWork(work));
+            td::scheduleBlocks(GetParam(), 16, 1, progress, td::BlockWork(work));
             ADD_FAILURE() << "no exception";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()), "block " + std::to_string(failing));
@@ -80,7 +67,6 @@ INSTANTIATE_TEST_SUITE_P(Policies, Pbkdf2Schedule,
 // Above the threshold, the automatic policy starts threads only where the
 // affinity mask leaves more than one core.
 TEST(Pbkdf2ScheduleCores, AutomaticRunsOnTheCallerAloneWhereOneCoreIsUsable) {
-    const PolicyScope policy(Pbkdf2Threading::Automatic);
     for (const int cores : {1, 2}) {
         SCOPED_TRACE(cores);
         const AffinityScope narrowed(cores);
@@ -91,7 +77,7 @@ TEST(Pbkdf2ScheduleCores, AutomaticRunsOnTheCallerAloneWhereOneCoreIsUsable) {
             if (std::this_thread::get_id() != caller) ++foreign;
         };
         td::Progress progress;
-        td::scheduleBlocks(8, 1000000, progress, td::BlockWork(work));
+        td::scheduleBlocks(Pbkdf2Threading::Automatic, 8, 1000000, progress, td::BlockWork(work));
         EXPECT_EQ(progress.threaded, cores > 1);
         if (cores == 1) {
             EXPECT_EQ(foreign.load(), 0);

@@ -4,7 +4,6 @@
 #pragma once
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
-#include "crypto/detail/pbkdf2core_threading.h"
 #include "crypto/hex.h"
 #include "crypto/pbkdf2core.h"
 
@@ -33,16 +32,6 @@ inline Bytes patterned(std::size_t n, std::uint8_t seed) {
     for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + 31 * i);
     return b;
 }
-
-// Sets a threading policy for one scope.
-class ThreadingScope {
-public:
-    explicit ThreadingScope(Pbkdf2Threading p) : m_previous(tc::detail::setPbkdf2Threading(p)) {}
-    ~ThreadingScope() { tc::detail::setPbkdf2Threading(m_previous); }
-
-private:
-    Pbkdf2Threading m_previous;
-};
 
 struct KnownAnswer {
     const char* name;
@@ -124,18 +113,17 @@ inline const DigestCase kDigestCases[] = {
 
 // Passwords around the HMAC block (a longer one is hashed first), salts that
 // make U_1 span one or two blocks, outputs around the digest size.
-inline void expectEqualsGenericPbkdf2(const DigestCase& c) {
+inline void expectEqualsGenericPbkdf2(const DigestCase& c, const tc::Pbkdf2Core& core) {
     const auto [name, digest, block] = c;
     const std::size_t d = tc::digestSize(digest);
     const std::size_t outputs[] = {1, d - 1, d, d + 1, 3 * d};
-    const ThreadingScope sequential(Pbkdf2Threading::Sequential);
     for (std::size_t pwLen :
          {std::size_t{0}, std::size_t{3}, block - 1, block, block + 1, std::size_t{300}})
         for (std::size_t saltLen : {std::size_t{0}, std::size_t{16}, block - 9, block + 5})
             for (unsigned iterations : {1u, 2u})
                 for (std::size_t n : outputs) {
                     const Bytes pw = patterned(pwLen, 7), salt = patterned(saltLen, 99);
-                    ASSERT_EQ(tc::pbkdf2Hmac(digest, pw, salt, iterations, n),
+                    ASSERT_EQ(core.derive(digest, pw, salt, iterations, n),
                               reference(digest, pw, salt, iterations, n))
                         << name << " pw " << pwLen << " salt " << saltLen << " c " << iterations
                         << " n " << n;
@@ -143,8 +131,7 @@ inline void expectEqualsGenericPbkdf2(const DigestCase& c) {
     for (std::size_t pwLen : {std::size_t{8}, block + 1})
         for (std::size_t n : outputs) {
             const Bytes pw = patterned(pwLen, 1), salt = patterned(16, 2);
-            ASSERT_EQ(tc::pbkdf2Hmac(digest, pw, salt, 1000, n),
-                      reference(digest, pw, salt, 1000, n))
+            ASSERT_EQ(core.derive(digest, pw, salt, 1000, n), reference(digest, pw, salt, 1000, n))
                 << name << " pw " << pwLen << " n " << n;
         }
 }

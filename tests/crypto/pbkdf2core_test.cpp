@@ -3,7 +3,6 @@
 // PBKDF2 for every digest, the threaded blocks, zero iterations, progress and
 // cancellation.
 #include "crypto/pbkdf2core.h"
-#include "crypto/detail/pbkdf2core_threading.h"
 #include "crypto/hex.h"
 #include "pbkdf2_vectors.h"
 
@@ -39,22 +38,17 @@ TEST_P(Pbkdf2PerDigest, DigestSizeIsTheDigests) {
 }
 
 TEST_P(Pbkdf2PerDigest, EqualsCryptoPpGenericPbkdf2) {
-    expectEqualsGenericPbkdf2(GetParam());
+    expectEqualsGenericPbkdf2(GetParam(), tc::Pbkdf2Core(Pbkdf2Threading::Sequential));
 }
 
 TEST_P(Pbkdf2PerDigest, ThreadedBlocksEqualSequential) {
     const Digest digest = GetParam().digest;
     const std::size_t n = 3 * tc::digestSize(digest) + 5;
     const Bytes pw = patterned(20, 3), salt = patterned(12, 4);
-    Bytes sequential, parallel;
-    {
-        const ThreadingScope s(Pbkdf2Threading::Sequential);
-        sequential = tc::pbkdf2Hmac(digest, pw, salt, 300, n);
-    }
-    {
-        const ThreadingScope s(Pbkdf2Threading::Parallel);
-        parallel = tc::pbkdf2Hmac(digest, pw, salt, 300, n);
-    }
+    const Bytes sequential =
+        tc::Pbkdf2Core(Pbkdf2Threading::Sequential).derive(digest, pw, salt, 300, n);
+    const Bytes parallel =
+        tc::Pbkdf2Core(Pbkdf2Threading::Parallel).derive(digest, pw, salt, 300, n);
     EXPECT_EQ(parallel, sequential);
     EXPECT_EQ(sequential, reference(digest, pw, salt, 300, n));
 }
@@ -66,8 +60,8 @@ TEST(Pbkdf2Core, AutomaticThreadingAboveThresholdGivesTheSequentialKey) {
     // Three extra blocks of 9000 iterations cross the automatic threshold.
     const Bytes pw = tc::toBytes("password"), salt = tc::toBytes("salt");
     const Bytes automatic = tc::pbkdf2Hmac(Digest::SHA1, pw, salt, 9000, 80);
-    const ThreadingScope s(Pbkdf2Threading::Sequential);
-    EXPECT_EQ(automatic, tc::pbkdf2Hmac(Digest::SHA1, pw, salt, 9000, 80));
+    EXPECT_EQ(automatic,
+              tc::Pbkdf2Core(Pbkdf2Threading::Sequential).derive(Digest::SHA1, pw, salt, 9000, 80));
 }
 
 TEST(Pbkdf2Core, IterationsBelowOneGiveZeros) {
@@ -106,13 +100,12 @@ public:
 class Pbkdf2Observer : public testing::TestWithParam<Pbkdf2Threading> {};
 
 TEST_P(Pbkdf2Observer, SeesProgressUpToTotal) {
-    const ThreadingScope s(GetParam());
+    const tc::Pbkdf2Core core(GetParam());
     RecordingObserver observer;
     Bytes withObserver;
     {
         const tc::ScopedObserver scope(&observer);
-        withObserver =
-            tc::pbkdf2Hmac(Digest::SHA512, tc::toBytes("pw"), tc::toBytes("s"), 10000, 128);
+        withObserver = core.derive(Digest::SHA512, tc::toBytes("pw"), tc::toBytes("s"), 10000, 128);
     }
     ASSERT_GE(observer.m_calls.size(), 2u);
     for (std::size_t i = 0; i < observer.m_calls.size(); ++i) {
@@ -124,15 +117,15 @@ TEST_P(Pbkdf2Observer, SeesProgressUpToTotal) {
     EXPECT_EQ(observer.m_calls.back().first, 20000u);
     EXPECT_FALSE(observer.m_foreignThread);
     EXPECT_EQ(withObserver,
-              tc::pbkdf2Hmac(Digest::SHA512, tc::toBytes("pw"), tc::toBytes("s"), 10000, 128));
+              core.derive(Digest::SHA512, tc::toBytes("pw"), tc::toBytes("s"), 10000, 128));
 }
 
 TEST_P(Pbkdf2Observer, CancelRequestThrowsECancelled) {
-    const ThreadingScope s(GetParam());
+    const tc::Pbkdf2Core core(GetParam());
     RecordingObserver observer;
     observer.m_cancelAfter = 1;
     const tc::ScopedObserver scope(&observer);
-    EXPECT_THROW(tc::pbkdf2Hmac(Digest::SHA256, tc::toBytes("pw"), tc::toBytes("s"), 1000000, 96),
+    EXPECT_THROW(core.derive(Digest::SHA256, tc::toBytes("pw"), tc::toBytes("s"), 1000000, 96),
                  tc::ECancelled);
     // Stopped at the first check, long before the million iterations.
     EXPECT_LE(observer.m_calls.size(), 3u);

@@ -1,11 +1,12 @@
 // Every SHA-512 compression of the PBKDF2 core that runs on this processor,
-// each forced in turn: the compression against Crypto++'s on random and edge
+// each in a core constructed with it: the compression against Crypto++'s on random and edge
 // states and blocks, the PBKDF2 loop against two compressions per iteration,
 // and the published and Crypto++-generic PBKDF2 vectors through it. Each test
 // says which implementation ran; one that cannot run here is skipped, saying so.
 #include "crypto/detail/sha512_compress.h"
 #include "pbkdf2_vectors.h"
 
+#include <cryptopp/hmac.h>
 #include <cryptopp/sha.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 
 namespace td = tessarn::crypto::detail;
@@ -34,25 +34,18 @@ std::string nameOf(Sha512Variant v) {
     return "Avx512";
 }
 
-// Forces the test's variant for its whole body.
+// The test's variant, and a PBKDF2 core constructed with it.
 class Sha512VariantTest : public testing::TestWithParam<Sha512Variant> {
 protected:
     void SetUp() override {
-        const auto& impl = td::sha512Implementation(GetParam());
-        if (!td::sha512VariantRuns(GetParam()))
-            GTEST_SKIP() << nameOf(GetParam()) << " (" << impl.name << ") does not run here";
-        m_previous = td::forceSha512Variant(GetParam());
-        ASSERT_EQ(td::sha512Implementation().variant, GetParam());
-        std::printf("[ variant  ] %s runs\n", impl.name);
-        RecordProperty("sha512_variant", impl.name);
+        if (!td::sha512Variants().runs(GetParam()))
+            GTEST_SKIP() << nameOf(GetParam()) << " does not run here";
+        ASSERT_EQ(core().sha512Variant(), GetParam());
+        std::printf("[ variant  ] %s runs\n", impl().name);
+        RecordProperty("sha512_variant", impl().name);
     }
-    void TearDown() override {
-        if (m_previous) td::forceSha512Variant(*m_previous);
-    }
-    const td::Sha512Implementation& impl() const { return td::sha512Implementation(); }
-
-private:
-    std::optional<Sha512Variant> m_previous;
+    const td::Sha512Implementation& impl() const { return core().sha512(); }
+    tc::Pbkdf2Core core() const { return tc::Pbkdf2Core(GetParam(), Pbkdf2Threading::Sequential); }
 };
 
 // xorshift64: reproducible words for the states and blocks.
@@ -133,8 +126,8 @@ TEST_P(Sha512VariantTest, MatchesThePublishedPbkdf2Vectors) {
     int checked = 0;
     for (const KnownAnswer& p : kPublished) {
         if (p.digest != Digest::SHA512) continue;
-        EXPECT_EQ(hexOf(tc::pbkdf2Hmac(p.digest, tc::toBytes(p.password), tc::toBytes(p.salt),
-                                       p.iterations, p.key.size() / 2)),
+        EXPECT_EQ(hexOf(core().derive(p.digest, tc::toBytes(p.password), tc::toBytes(p.salt),
+                                      p.iterations, p.key.size() / 2)),
                   p.key)
             << p.name;
         ++checked;
@@ -144,18 +137,42 @@ TEST_P(Sha512VariantTest, MatchesThePublishedPbkdf2Vectors) {
 
 TEST_P(Sha512VariantTest, EqualsCryptoPpGenericPbkdf2ForSha384AndSha512) {
     for (const DigestCase& c : kDigestCases)
-        if (c.digest == Digest::SHA384 || c.digest == Digest::SHA512) expectEqualsGenericPbkdf2(c);
+        if (c.digest == Digest::SHA384 || c.digest == Digest::SHA512)
+            expectEqualsGenericPbkdf2(c, core());
+}
+
+// The keyed HMAC on the variant, for messages of one block (the key loops'
+// own shortcut) and of other lengths, against Crypto++'s HMAC.
+TEST_P(Sha512VariantTest, KeyedHmacEqualsCryptoPpHmac) {
+    for (const std::size_t keySize : {std::size_t{16}, std::size_t{200}})
+        for (const std::size_t size :
+             {std::size_t{0}, std::size_t{64}, std::size_t{128}, std::size_t{300}}) {
+            const Bytes key = patterned(keySize, 5), message = patterned(size, 9);
+            for (const Digest digest : {Digest::SHA384, Digest::SHA512}) {
+                Bytes expected(tc::digestSize(digest)), actual(expected.size());
+                if (digest == Digest::SHA384)
+                    CryptoPP::HMAC<CryptoPP::SHA384>(key.data(), key.size())
+                        .CalculateDigest(expected.data(), message.data(), message.size());
+                else
+                    CryptoPP::HMAC<CryptoPP::SHA512>(key.data(), key.size())
+                        .CalculateDigest(expected.data(), message.data(), message.size());
+                tc::KeyedHmac(digest, key.data(), key.size(), core())
+                    .compute(message.data(), message.size(), actual.data());
+                EXPECT_EQ(actual, expected) << "key " << keySize << " message " << size;
+            }
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, Sha512VariantTest, testing::ValuesIn(td::kSha512Variants),
                          [](const auto& row) { return nameOf(row.param); });
 
-TEST(Sha512Dispatch, UsesTheFastestVariantThatRunsHere) {
+TEST(Sha512Dispatch, TheProductDerivesOnTheFastestVariantThatRunsHere) {
     const Sha512Variant fastest =
-        td::sha512VariantRuns(Sha512Variant::Avx512) ? Sha512Variant::Avx512
-        : td::sha512VariantRuns(Sha512Variant::Avx2) ? Sha512Variant::Avx2
-                                                     : Sha512Variant::Portable;
-    EXPECT_EQ(td::sha512FastestVariant(), fastest);
-    EXPECT_EQ(td::sha512Implementation().variant, fastest);
-    EXPECT_TRUE(td::sha512VariantRuns(Sha512Variant::Portable));
+        td::sha512Variants().runs(Sha512Variant::Avx512) ? Sha512Variant::Avx512
+        : td::sha512Variants().runs(Sha512Variant::Avx2) ? Sha512Variant::Avx2
+                                                         : Sha512Variant::Portable;
+    EXPECT_EQ(td::sha512Variants().fastest().variant, fastest);
+    EXPECT_EQ(tc::Pbkdf2Core().sha512Variant(), fastest);
+    EXPECT_EQ(tc::Pbkdf2Core().threading(), Pbkdf2Threading::Automatic);
+    EXPECT_TRUE(td::sha512Variants().runs(Sha512Variant::Portable));
 }

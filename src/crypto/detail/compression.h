@@ -30,27 +30,31 @@ namespace tessarn::crypto::detail {
 // The library's compression function of a digest.
 template <class H>
 struct LibraryTransform {
-    static void transform(typename H::HashWordType* state, const typename H::HashWordType* block) {
+    void transform(typename H::HashWordType* state, const typename H::HashWordType* block) const {
         H::Transform(state, block);
     }
     static void burn() noexcept {}
 };
 
-// SHA-384 and SHA-512 share the compression; ours leaves its schedule on the
-// stack for the caller to burn.
+// SHA-384 and SHA-512 share the compression, in the implementation the core
+// was given; it leaves its schedule on the stack for the caller to burn.
 struct Sha512CoreTransform {
-    static void transform(std::uint64_t* state, const std::uint64_t* block) {
-        sha512Implementation().compress(state, block, state);
+    explicit Sha512CoreTransform(const Sha512Implementation& chosen) noexcept
+        : implementation(&chosen) {}
+    void transform(std::uint64_t* state, const std::uint64_t* block) const {
+        implementation->compress(state, block, state);
     }
     static void burn() noexcept { burnStack(); }
+    const Sha512Implementation* implementation;
 };
 
 // SHA-512 also runs the whole iteration loop of PBKDF2 on its own: its digest
 // fills the first half of the next block exactly.
 struct Sha512CoreChain : Sha512CoreTransform {
-    static void chain(const std::uint64_t* inner, const std::uint64_t* outer, std::uint64_t* block,
-                      std::uint64_t* acc, std::int64_t n) {
-        sha512Implementation().chain(inner, outer, block, acc, n);
+    using Sha512CoreTransform::Sha512CoreTransform;
+    void chain(const std::uint64_t* inner, const std::uint64_t* outer, std::uint64_t* block,
+               std::uint64_t* acc, std::int64_t n) const {
+        implementation->chain(inner, outer, block, acc, n);
     }
 };
 
@@ -70,10 +74,14 @@ struct Compression {
     static constexpr std::size_t kStateWords = StateWords;
     /// Whether chain() runs the iterations of PBKDF2 (see Sha512Chain).
     static constexpr bool kChains = requires { &T::chain; };
-    static void transform(Word* state, const Word* block) { T::transform(state, block); }
-    static void chain(const Word* inner, const Word* outer, Word* block, Word* acc,
-                      std::int64_t n) requires kChains {
-        T::chain(inner, outer, block, acc, n);
+
+    Compression() = default;
+    explicit Compression(T core) noexcept : m_core(core) {}
+
+    void transform(Word* state, const Word* block) const { m_core.transform(state, block); }
+    void chain(const Word* inner, const Word* outer, Word* block, Word* acc,
+               std::int64_t n) const requires kChains {
+        m_core.chain(inner, outer, block, acc, n);
     }
     /// From the frame that made the compressions, once done with them.
     static void burn() noexcept { T::burn(); }
@@ -113,8 +121,8 @@ struct Compression {
 
     // Hashes the rest of a message whose first prefixBytes are already in state,
     // padding included; the digest words are left at the start of state.
-    static void finish(Word* state, const std::uint8_t* msg, std::size_t size,
-                       std::uint64_t prefixBytes, bool burnAfter = true) {
+    void finish(Word* state, const std::uint8_t* msg, std::size_t size, std::uint64_t prefixBytes,
+                bool burnAfter = true) const {
         const std::uint64_t bits = (prefixBytes + size) * 8;
         alignas(16) Word block[kBlockWords];
         alignas(16) std::uint8_t tail[2 * kBlockBytes];
@@ -138,6 +146,9 @@ struct Compression {
         }
         if (burnAfter) burn();
     }
+
+private:
+    [[no_unique_address]] T m_core;
 };
 
 using Sha1C = Compression<CryptoPP::SHA1, 5>;
@@ -148,10 +159,10 @@ using Sha512C = Compression<CryptoPP::SHA512, 8, Sha512CoreChain>;
 using Md5C = Compression<CryptoPP::Weak::MD5, 4>;
 using Ripemd160C = Compression<CryptoPP::RIPEMD160, 5>;
 
-// The one mapping from a digest to its compression: calls f with a value of
-// the compression's type.
+// The one mapping from a digest to its compression: calls f with the
+// compression, SHA-384's and SHA-512's on the given implementation.
 template <class F>
-decltype(auto) withCompression(Digest d, F&& f) {
+decltype(auto) withCompression(Digest d, const Sha512Implementation& sha512, F&& f) {
     switch (d) {
         case Digest::SHA1:
             return f(Sha1C{});
@@ -160,9 +171,9 @@ decltype(auto) withCompression(Digest d, F&& f) {
         case Digest::SHA256:
             return f(Sha256C{});
         case Digest::SHA384:
-            return f(Sha384C{});
+            return f(Sha384C(Sha512CoreTransform(sha512)));
         case Digest::SHA512:
-            return f(Sha512C{});
+            return f(Sha512C(Sha512CoreChain(sha512)));
         case Digest::MD5:
             return f(Md5C{});
         case Digest::RIPEMD160:

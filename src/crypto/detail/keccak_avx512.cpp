@@ -47,7 +47,8 @@ TESSARN_KECCAK_TARGET void permute(std::uint64_t* s) {
 
 }  // namespace
 
-const KeccakImplementation kKeccakAvx512{KeccakVariant::Avx512, "AVX-512", &permute};
+const KeccakImplementation kKeccakAvx512{KeccakVariant::Avx512, "AVX-512",
+                                         CpuFeature::Avx512F | CpuFeature::Avx512VL, &permute};
 
 }  // namespace tessarn::crypto::detail
 

@@ -8,7 +8,8 @@
 
 namespace tessarn::crypto::detail {
 
-const KeccakImplementation kKeccakBmi{KeccakVariant::Bmi, "BMI1+BMI2", &permute};
+const KeccakImplementation kKeccakBmi{KeccakVariant::Bmi, "BMI1+BMI2",
+                                      CpuFeature::Bmi1 | CpuFeature::Bmi2, &permute};
 
 }  // namespace tessarn::crypto::detail
 

@@ -1,12 +1,14 @@
 // The Keccak-f[1600] permutation of the SHA-3 digests in the key loops, in one
 // implementation per instruction set (each in a file of its own:
-// keccak_portable.cpp, keccak_bmi.cpp, keccak_avx512.cpp), and the choice
-// among them at run time.
+// keccak_portable.cpp, keccak_bmi.cpp, keccak_avx512.cpp), and their table
+// for the choice among them at run time (cpu_variants.h).
 //
 // The state is 25 native 64-bit words, word x + 5y holding lane (x, y) of
 // FIPS 202 with its bytes in little-endian order (the convention of
 // CryptoPP::Keccak's state).
 #pragma once
+
+#include "crypto/detail/cpu_variants.h"
 
 #include <cstdint>
 
@@ -26,29 +28,17 @@ inline constexpr KeccakVariant kKeccakVariants[] = {KeccakVariant::Portable, Kec
 struct KeccakImplementation {
     KeccakVariant variant;
     const char* name;
+    CpuFeature needs;
     KeccakPermute permute;
 };
 
-/// Whether this processor (and the operating system) runs the variant.
-bool keccakVariantRuns(KeccakVariant variant) noexcept;
-
-/// The variant's implementation; only call it where keccakVariantRuns() holds.
-const KeccakImplementation& keccakImplementation(KeccakVariant variant) noexcept;
-
-/// The implementation in use: the fastest this processor runs, unless forced.
-const KeccakImplementation& keccakImplementation() noexcept;
-
-/// The fastest variant this processor runs.
-KeccakVariant keccakFastestVariant() noexcept;
-
-/// Makes every later permutation of the process use variant (which must run
-/// here); returns the variant in use before. For the tests and benchmarks.
-KeccakVariant forceKeccakVariant(KeccakVariant variant) noexcept;
+/// Every variant's implementation. A sponge takes one at construction
+/// (keccak_sponge.h): the fastest, unless a test names another.
+const CpuVariants<KeccakImplementation>& keccakVariants() noexcept;
 
 // The implementations, each defined in its own file; those for an instruction
 // set the compiler cannot target are absent (never called then).
 extern const KeccakImplementation kKeccakPortable;
-extern const KeccakImplementation kKeccakBmi;
 extern const KeccakImplementation kKeccakBmi;
 extern const KeccakImplementation kKeccakAvx512;
 

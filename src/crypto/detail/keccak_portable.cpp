@@ -3,6 +3,7 @@
 
 namespace tessarn::crypto::detail {
 
-const KeccakImplementation kKeccakPortable{KeccakVariant::Portable, "portable", &permute};
+const KeccakImplementation kKeccakPortable{KeccakVariant::Portable, "portable", CpuFeature::None,
+                                           &permute};
 
 }  // namespace tessarn::crypto::detail

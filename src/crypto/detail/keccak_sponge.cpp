@@ -1,6 +1,5 @@
 #include "crypto/detail/keccak_sponge.h"
 
-#include "crypto/detail/keccak_permute.h"
 #include "crypto/detail/word_order.h"
 #include "crypto/secure.h"
 
@@ -42,7 +41,7 @@ void clearLanes(std::uint64_t (&state)[26]) noexcept {
 }  // namespace
 
 void KeccakSponge::digest(const std::uint8_t* message, std::size_t size, std::uint8_t* out) const {
-    const KeccakPermute permute = keccakImplementation().permute;
+    const KeccakPermute permute = m_permutation->permute;
     alignas(16) std::uint64_t state[26];  // the 25 lanes, cleared two at a time
     clearLanes(state);
     for (; size >= m_rate; message += m_rate, size -= m_rate) {

@@ -18,7 +18,8 @@ namespace {
 
 template <class C>
 struct KeyedPrf final : KeyedHmac::Impl {
-    KeyedPrf(const std::uint8_t* key, std::size_t size) : prf(key, size) {}
+    KeyedPrf(const C& compression, const std::uint8_t* key, std::size_t size)
+        : prf(compression, key, size) {}
     void mac(const std::uint8_t* msg, std::size_t size, std::uint8_t* out,
              bool burnStack) const override {
         prf.mac(msg, size, out, burnStack);
@@ -28,10 +29,11 @@ struct KeyedPrf final : KeyedHmac::Impl {
 
 }  // namespace
 
-KeyedHmac::KeyedHmac(Digest digest, const std::uint8_t* key, std::size_t keySize)
+KeyedHmac::KeyedHmac(Digest digest, const std::uint8_t* key, std::size_t keySize,
+                     const Pbkdf2Core& core)
     : m_digest(digest),
-      m_impl(detail::withCompression(digest, [&](auto c) -> std::unique_ptr<Impl> {
-          return std::make_unique<KeyedPrf<decltype(c)>>(key, keySize);
+      m_impl(detail::withCompression(digest, core.sha512(), [&](auto c) -> std::unique_ptr<Impl> {
+          return std::make_unique<KeyedPrf<decltype(c)>>(c, key, keySize);
       })) {}
 
 KeyedHmac::~KeyedHmac() = default;

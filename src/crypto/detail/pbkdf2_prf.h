@@ -36,7 +36,7 @@ class Prf {
 public:
     using Word = typename C::Word;
 
-    Prf(const std::uint8_t* password, std::size_t size) {
+    Prf(const C& compression, const std::uint8_t* password, std::size_t size) : m_c(compression) {
         alignas(16) std::uint8_t key[C::kBlockBytes];
         alignas(16) std::uint8_t pad[C::kBlockBytes];
         alignas(16) Word block[C::kBlockWords];
@@ -49,7 +49,7 @@ public:
             alignas(16) Word st[C::kBlockWords];
             WipeOnExit<Word, C::kBlockWords> wipeSt{st};
             C::initState(st);
-            C::finish(st, password, size, 0);
+            m_c.finish(st, password, size, 0);
             C::storeDigest(key, st);
         } else if (size) {
             std::memcpy(key, password, size);
@@ -59,7 +59,7 @@ public:
                 pad[i] = static_cast<std::uint8_t>(key[i] ^ mask);
             C::loadBlock(block, pad);
             C::initState(saved);
-            C::transform(saved, block);
+            m_c.transform(saved, block);
         }
         C::burn();
         // The padding of a one-block message (a block of its own) and of the
@@ -98,7 +98,7 @@ public:
             if (saltSize) std::memcpy(msg.data(), salt, saltSize);
             storeWord<std::uint32_t>(msg.data() + saltSize, index, true);
             std::memcpy(st, m_inner, sizeof st);
-            C::finish(st, msg.data(), msg.size(), C::kBlockBytes);
+            m_c.finish(st, msg.data(), msg.size(), C::kBlockBytes);
         }
         // The fixed padded block of every further compression: digest, 0x80, zeros, length.
         alignas(16) std::uint8_t tail[C::kBlockBytes] = {};
@@ -108,7 +108,7 @@ public:
         C::loadBlock(block, tail);
         std::memcpy(block, st, C::kDigestBytes);
         std::memcpy(st, m_outer, sizeof st);
-        C::transform(st, block);
+        m_c.transform(st, block);
         C::burn();
         std::memcpy(block, st, C::kDigestBytes);
         std::memcpy(acc, st, C::kDigestBytes);
@@ -144,10 +144,10 @@ public:
         WipeOnExit<Word, C::kBlockWords> wipeSt{st};
         WipeOnExit<std::uint8_t, C::kDigestBytes> wipeInner{inner};
         std::memcpy(st, m_inner, sizeof st);
-        C::finish(st, msg, size, C::kBlockBytes, false);
+        m_c.finish(st, msg, size, C::kBlockBytes, false);
         C::storeDigest(inner, st);
         std::memcpy(st, m_outer, sizeof st);
-        C::finish(st, inner, C::kDigestBytes, C::kBlockBytes, burnAfter);  // burns for both
+        m_c.finish(st, inner, C::kDigestBytes, C::kBlockBytes, burnAfter);  // burns for both
         C::storeDigest(out, st);
     }
 
@@ -162,12 +162,12 @@ private:
         WipeOnExit<Word, C::kBlockWords> wipeBlock{block};
         std::memcpy(st, m_inner, sizeof st);
         C::loadBlock(block, msg);
-        C::transform(st, block);
-        C::transform(st, m_blockPadding);
+        m_c.transform(st, block);
+        m_c.transform(st, m_blockPadding);
         std::memcpy(block, m_digestPadding, sizeof block);
         std::memcpy(block, st, C::kDigestBytes);
         std::memcpy(st, m_outer, sizeof st);
-        C::transform(st, block);
+        m_c.transform(st, block);
         C::storeDigest(out, st);
         if (burnAfter) C::burn();
     }
@@ -175,16 +175,16 @@ private:
     // The hot loop: block holds U_j with its padding, acc the running xor.
     void iterate(Word* block, Word* acc, std::int64_t n) const {
         if constexpr (C::kChains) {
-            C::chain(m_inner, m_outer, block, acc, n);
+            m_c.chain(m_inner, m_outer, block, acc, n);
         } else {
             alignas(64) Word st[C::kBlockWords];
             WipeOnExit<Word, C::kBlockWords> wipeSt{st};
             for (std::int64_t j = 0; j < n; ++j) {
                 std::memcpy(st, m_inner, C::kStateWords * sizeof(Word));
-                C::transform(st, block);
+                m_c.transform(st, block);
                 std::memcpy(block, st, C::kDigestBytes);
                 std::memcpy(st, m_outer, C::kStateWords * sizeof(Word));
-                C::transform(st, block);
+                m_c.transform(st, block);
                 std::memcpy(block, st, C::kDigestBytes);
                 for (std::size_t i = 0; i < C::kDigestWords; ++i) acc[i] ^= st[i];
             }
@@ -192,6 +192,7 @@ private:
         C::burn();
     }
 
+    [[no_unique_address]] const C m_c;
     // Sized like the library's own state arrays; only kStateWords are used.
     alignas(16) Word m_inner[C::kBlockWords] = {};
     alignas(16) Word m_outer[C::kBlockWords] = {};
@@ -201,14 +202,14 @@ private:
 };
 
 /// PBKDF2 on compression C into out, for iterations >= 1: one Prf for all the
-/// blocks, which the scheduler hands to the threads.
+/// blocks, which the scheduler hands to the threads after the policy.
 template <class C>
-void deriveKey(const std::uint8_t* password, std::size_t passwordSize, const std::uint8_t* salt,
-               std::size_t saltSize, std::int64_t iterations, std::uint8_t* out,
-               std::size_t outSize) {
+void deriveKey(const C& compression, Pbkdf2Threading threading, const std::uint8_t* password,
+               std::size_t passwordSize, const std::uint8_t* salt, std::size_t saltSize,
+               std::int64_t iterations, std::uint8_t* out, std::size_t outSize) {
     const std::size_t blocks = (outSize + C::kDigestBytes - 1) / C::kDigestBytes;
     if (blocks == 0) return;
-    const Prf<C> prf(password, passwordSize);
+    const Prf<C> prf(compression, password, passwordSize);
 
     Progress progress;
     progress.observer = currentObserver();
@@ -220,7 +221,7 @@ void deriveKey(const std::uint8_t* password, std::size_t passwordSize, const std
         prf.deriveBlock(static_cast<std::uint32_t>(b + 1), salt, saltSize, iterations, out + offset,
                         std::min(C::kDigestBytes, outSize - offset), report);
     };
-    scheduleBlocks(blocks, iterations, progress, BlockWork(block));
+    scheduleBlocks(threading, blocks, iterations, progress, BlockWork(block));
 }
 
 }  // namespace tessarn::crypto::detail

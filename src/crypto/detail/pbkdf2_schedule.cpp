@@ -16,16 +16,13 @@
 namespace tessarn::crypto::detail {
 namespace {
 
-std::atomic<Pbkdf2Threading> g_threading{Pbkdf2Threading::Automatic};
-
 // Starting threads costs far less than this many compressions.
 constexpr std::int64_t kParallelThreshold = 20000;
 
 // The threads one derivation of that many blocks starts beside the caller:
 // none where one core is usable (a second thread would only take turns with
 // the first), unless the policy asks for threads whatever the cores.
-std::size_t helpersFor(std::size_t blocks, std::int64_t iterations) {
-    const auto policy = g_threading.load();
+std::size_t helpersFor(Pbkdf2Threading policy, std::size_t blocks, std::int64_t iterations) {
     if (blocks < 2 || policy == Pbkdf2Threading::Sequential) return 0;
     if (policy == Pbkdf2Threading::Automatic &&
         iterations * static_cast<std::int64_t>(blocks - 1) <= kParallelThreshold)
@@ -136,13 +133,9 @@ private:
 
 }  // namespace
 
-Pbkdf2Threading setPbkdf2Threading(Pbkdf2Threading policy) noexcept {
-    return g_threading.exchange(policy);
-}
-
-void scheduleBlocks(std::size_t blocks, std::int64_t iterations, Progress& progress,
-                    BlockWork work) {
-    const std::size_t helpers = helpersFor(blocks, iterations);
+void scheduleBlocks(Pbkdf2Threading policy, std::size_t blocks, std::int64_t iterations,
+                    Progress& progress, BlockWork work) {
+    const std::size_t helpers = helpersFor(policy, blocks, iterations);
     if (helpers == 0) {
         std::atomic<std::size_t> next{0};
         takeBlocks(next, blocks, work);

@@ -33,10 +33,10 @@ private:
 };
 
 /// Runs work once on every block below blocks, on the calling thread alone or
-/// also on workers, after the process-wide policy and the size of the work
-/// (iterations per block). Returns when every block is done; a failure of any
-/// block is thrown here once all workers have stopped.
-void scheduleBlocks(std::size_t blocks, std::int64_t iterations, Progress& progress,
-                    BlockWork work);
+/// also on workers, after the policy and the size of the work (iterations per
+/// block). Returns when every block is done; a failure of any block is thrown
+/// here once all workers have stopped.
+void scheduleBlocks(Pbkdf2Threading policy, std::size_t blocks, std::int64_t iterations,
+                    Progress& progress, BlockWork work);
 
 }  // namespace tessarn::crypto::detail

@@ -1,6 +1,6 @@
-// How the PBKDF2 core spreads the blocks of a long key over threads. Only the
-// tests change it, to compare the threaded and the sequential computation on
-// inputs too small to cross the automatic threshold.
+// How the PBKDF2 core spreads the blocks of a long key over threads. The
+// product derives with Automatic; the tests compare the threaded and the
+// sequential computation on inputs too small to cross the automatic threshold.
 #pragma once
 
 namespace tessarn::crypto::detail {
@@ -10,8 +10,5 @@ enum class Pbkdf2Threading {
     Sequential,  // never
     Parallel     // whenever the key has more than one block
 };
-
-/// Returns the previous policy. Process-wide.
-Pbkdf2Threading setPbkdf2Threading(Pbkdf2Threading policy) noexcept;
 
 }  // namespace tessarn::crypto::detail

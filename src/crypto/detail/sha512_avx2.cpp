@@ -34,7 +34,8 @@ TESSARN_SHA512_TARGET inline __attribute__((always_inline)) __m128i smallSigma1(
 
 namespace tessarn::crypto::detail {
 
-const Sha512Implementation kSha512Avx2{Sha512Variant::Avx2, "AVX2+BMI2", &vectorCompressCall,
+const Sha512Implementation kSha512Avx2{Sha512Variant::Avx2, "AVX2+BMI2",
+                                       CpuFeature::Avx2 | CpuFeature::Bmi2, &vectorCompressCall,
                                        &vectorChain};
 
 }  // namespace tessarn::crypto::detail

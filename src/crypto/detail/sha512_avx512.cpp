@@ -29,8 +29,9 @@ TESSARN_SHA512_TARGET inline __attribute__((always_inline)) __m128i smallSigma1(
 
 namespace tessarn::crypto::detail {
 
-const Sha512Implementation kSha512Avx512{Sha512Variant::Avx512, "AVX-512", &vectorCompressCall,
-                                         &vectorChain};
+const Sha512Implementation kSha512Avx512{
+    Sha512Variant::Avx512, "AVX-512", CpuFeature::Avx512F | CpuFeature::Avx512VL | CpuFeature::Bmi2,
+    &vectorCompressCall, &vectorChain};
 
 }  // namespace tessarn::crypto::detail
 

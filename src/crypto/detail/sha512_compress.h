@@ -1,6 +1,7 @@
 // The SHA-512 compression function of the PBKDF2 core, in one implementation
 // per instruction set (each in a file of its own: sha512_portable.cpp,
-// sha512_avx2.cpp, sha512_avx512.cpp), and the choice among them at run time.
+// sha512_avx2.cpp, sha512_avx512.cpp), and their table for the choice among
+// them at run time (cpu_variants.h).
 //
 // Every implementation computes exactly FIPS 180-4's compression. Its block is
 // 16 native words that hold the big-endian message words (the convention of
@@ -9,6 +10,8 @@
 // iteration read the saved keyed states in place and write their digest
 // straight into the next block.
 #pragma once
+
+#include "crypto/detail/cpu_variants.h"
 
 #include <cstdint>
 
@@ -37,26 +40,14 @@ inline constexpr Sha512Variant kSha512Variants[] = {Sha512Variant::Portable, Sha
 struct Sha512Implementation {
     Sha512Variant variant;
     const char* name;
+    CpuFeature needs;
     Sha512Compress compress;
     Sha512Chain chain;
 };
 
-/// Whether this processor (and the operating system) runs the variant.
-bool sha512VariantRuns(Sha512Variant variant) noexcept;
-
-/// The variant's implementation; only call it where sha512VariantRuns() holds.
-const Sha512Implementation& sha512Implementation(Sha512Variant variant) noexcept;
-
-/// The implementation in use: the fastest this processor runs, unless forced.
-const Sha512Implementation& sha512Implementation() noexcept;
-
-/// The fastest variant this processor runs.
-Sha512Variant sha512FastestVariant() noexcept;
-
-/// Makes every later compression of the process use variant (which must run
-/// here); returns the variant in use before. For the tests and benchmarks,
-/// which compare the variants on one machine.
-Sha512Variant forceSha512Variant(Sha512Variant variant) noexcept;
+/// Every variant's implementation. The PBKDF2 core takes one at construction
+/// (pbkdf2core.h): the fastest, unless a test or benchmark names another.
+const CpuVariants<Sha512Implementation>& sha512Variants() noexcept;
 
 /// The compression leaves its message schedule, derived from a maybe secret
 /// message, in its stack frame: wiping it there after every call would cost a

@@ -42,7 +42,7 @@ void chainPortable(const std::uint64_t* inner, const std::uint64_t* outer, std::
 
 }  // namespace
 
-const Sha512Implementation kSha512Portable{Sha512Variant::Portable, "portable", &compressPortable,
-                                           &chainPortable};
+const Sha512Implementation kSha512Portable{Sha512Variant::Portable, "portable", CpuFeature::None,
+                                           &compressPortable, &chainPortable};
 
 }  // namespace tessarn::crypto::detail
