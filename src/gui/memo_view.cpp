@@ -180,14 +180,15 @@ void MemoView::replaceRange(qsizetype from, qsizetype to, const QString& with, b
     // Inside an event of the editor, the event's end takes the whole change
     // down as one edit.
     if (m_scopes == 0) record({from, m_text.mid(from, to - from), inserted}, typed);
+    const Mode mode = m_mode;
     applyEdit(from, to - from, inserted);
-    m_typing = typed && m_scopes == 0;
+    m_typing = typed && m_scopes == 0 && m_mode == mode;
 }
 
 void MemoView::record(Edit edit, bool typed) {
-    // Characters typed one after another are taken back as one edit.
+    // Characters typed one after another are taken back as one edit, with
+    // the selection the first of them replaced.
     const bool joins = typed && m_typing && edit.removed.isEmpty() && !m_undo.empty() &&
-                       m_undo.back().removed.isEmpty() &&
                        m_undo.back().pos + m_undo.back().inserted.size() == edit.pos;
     if (joins) {
         m_undo.back().inserted += edit.inserted;

@@ -34,6 +34,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QMenu;
@@ -243,6 +244,7 @@ private:
     bool m_syncing = false;  // the memo itself is writing the editor's document
     int m_scopes = 0;
     QString m_scopeBefore;  // the text when the outermost editor scope began
+    std::pair<qsizetype, qsizetype> m_scopeSelection;  // anchor and cursor then
     bool m_readOnly = false;
 
     // The grid's state.

@@ -197,7 +197,7 @@ bool MemoView::editKey(QKeyEvent* e) {
         if (!isTypedText(e)) return false;
         if (!m_readOnly)
             replaceRange(std::min(m_anchor, m_cursor), std::max(m_anchor, m_cursor), e->text(),
-                         !hasSelection());
+                         true);
     }
     return true;
 }
@@ -216,7 +216,7 @@ void MemoView::keyPressEvent(QKeyEvent* e) {
             e->accept();
             return;
         }
-        const EditorScope scope(*this, isTypedText(e) && !hasSelection());
+        const EditorScope scope(*this, isTypedText(e));
         QPlainTextEdit::keyPressEvent(e);
         return;
     }
@@ -230,9 +230,19 @@ void MemoView::keyPressEvent(QKeyEvent* e) {
 // ---------------------------------------------------------------------------
 // Input methods
 
+namespace {
+
+/// A commit that takes nothing back is typed text: many input methods hand
+/// every key over this way.
+bool isTypedCommit(const QInputMethodEvent* e) {
+    return e->replacementLength() == 0 && !e->commitString().isEmpty();
+}
+
+}  // namespace
+
 void MemoView::inputMethodEvent(QInputMethodEvent* e) {
     if (m_mode == Mode::Editor && !needsGrid(e->commitString())) {
-        const EditorScope scope(*this, false);
+        const EditorScope scope(*this, isTypedCommit(e));
         QPlainTextEdit::inputMethodEvent(e);
         return;
     }
@@ -253,7 +263,7 @@ void MemoView::gridInputMethodEvent(QInputMethodEvent* e) {
             std::clamp<qsizetype>(start + e->replacementLength(), start, m_text.size());
         replaceRange(start, end, e->commitString());
     } else if (!e->commitString().isEmpty()) {
-        replaceRange(from, to, e->commitString());
+        replaceRange(from, to, e->commitString(), isTypedCommit(e));
     }
     m_preedit = e->preeditString();
     viewport()->update();

@@ -321,6 +321,21 @@ TEST_F(MemoText, TypingAcrossTheLimitsGoesToTheGridAndBack) {
     EXPECT_EQ(memo.toPlainText(), QString(10, u'x'));
 }
 
+TEST_F(MemoText, AChangeOfModeEndsATypedRun) {
+    memo.setLimits({1000, 4, 10});
+    typeCharacters(&memo, QStringLiteral("abcde"));  // the fifth goes past the limit
+    ASSERT_EQ(memo.mode(), Mode::Grid);
+    typeCharacters(&memo, QStringLiteral("fg"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("abcde"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), QString());
+    EXPECT_EQ(memo.mode(), Mode::Editor);
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("abcdefg"));
+}
+
 TEST_F(MemoText, PastedU0000GoesToTheGridAndShowsMarked) {
     memo.setPlainText(QStringLiteral("ab"));
     key(Qt::Key_End);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 using tessarn::app::Control;
@@ -187,6 +189,110 @@ TEST_P(MemoViewModesTest, UndoTakesBackTypingAsOneEditAndRedoMakesItAgain) {
     memo.setPlainText(QStringLiteral("new"));
     EXPECT_FALSE(memo.canUndo());
     EXPECT_FALSE(memo.canRedo());
+}
+
+/// Types `text` key by key, as from a keyboard: a capital comes with a
+/// press of Shift of its own.
+void typeKeys(QWidget* w, const QString& text) {
+    for (const QChar c : text)
+        QTest::keyClick(w, c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+TEST_P(MemoViewModesTest, OneUndoStepTakesBackATypedRun) {
+    typeKeys(&memo, QStringLiteral("Hello World"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Hello World"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), QString());
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Hello World"));
+    EXPECT_FALSE(memo.canRedo());
+    // Typing over a selection: the run takes the selection back with it.
+    key(Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+    typeKeys(&memo, QStringLiteral("Qt"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Hello Qt"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Hello World"));
+}
+
+TEST_P(MemoViewModesTest, ATypedRunEndsAtAMoveADeletionAPasteOrALineBreak) {
+    struct RunCase {
+        const char* name;
+        std::function<void()> edit;
+        QStringList afterEachUndo;  // down to the empty memo
+    };
+    const auto type = [this](const char* text) { typeKeys(&memo, QString::fromLatin1(text)); };
+    const RunCase cases[] = {
+        {"a move",
+         [&] {
+             type("one");
+             key(Qt::Key_Left);
+             type("X");
+         },
+         {"one", ""}},
+        {"a move away and back",
+         [&] {
+             type("one");
+             key(Qt::Key_Left);
+             key(Qt::Key_Right);
+             type("X");
+         },
+         {"one", ""}},
+        {"a click",
+         [&] {
+             type("ab");
+             QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier,
+                               memo.rectAt(2).center());
+             type("c");
+         },
+         {"ab", ""}},
+        {"a deletion",
+         [&] {
+             type("two");
+             key(Qt::Key_Backspace);
+             type("x");
+         },
+         {"tw", "two", ""}},
+        {"a paste",
+         [&] {
+             QApplication::clipboard()->setText(QStringLiteral("P"));
+             type("a");
+             key(Qt::Key_V, Qt::ControlModifier);
+             type("b");
+         },
+         {"aP", "a", ""}},
+        {"a line break",
+         [&] {
+             type("a");
+             key(Qt::Key_Return);
+             type("b");
+         },
+         {"a\n", "a", ""}},
+        {"no end: Shift, Control, a pre-edit, a commit",
+         [&] {
+             type("ab");
+             key(Qt::Key_Shift);
+             key(Qt::Key_Control);
+             QInputMethodEvent preedit(QStringLiteral("c"), {});
+             QApplication::sendEvent(&memo, &preedit);
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("c"));
+             QApplication::sendEvent(&memo, &commit);
+             type("d");
+         },
+         {""}},
+    };
+    for (const RunCase& c : cases) {
+        memo.setPlainText(QString());
+        c.edit();
+        const QString done = memo.toPlainText();
+        for (const QString& expected : c.afterEachUndo) {
+            key(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(memo.toPlainText(), expected) << c.name;
+        }
+        EXPECT_FALSE(memo.canUndo()) << c.name;
+        while (memo.canRedo()) key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(memo.toPlainText(), done) << c.name;
+    }
 }
 
 TEST_P(MemoViewModesTest, KeysMoveByRowsAndSelect) {
