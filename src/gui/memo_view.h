@@ -233,6 +233,7 @@ private:
     void drawMark(QPainter& p, const QRectF& cell, char16_t c, char16_t symbol, const QColor& back);
     void drawPreedit(QPainter& p, QPalette::ColorGroup group);
     void paintGrid();
+    void paintFrame();
 
     QString m_text;  // the memo's text in both modes
     Mode m_mode = Mode::Editor;

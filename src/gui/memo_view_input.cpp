@@ -75,6 +75,11 @@ bool MemoView::isTypedText(QKeyEvent* e) {
 }
 
 bool MemoView::event(QEvent* e) {
+    // The memo's own area is its frame; the viewport's paint comes to paintEvent.
+    if (e->type() == QEvent::Paint) {
+        paintFrame();
+        return true;
+    }
     if (e->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(e);
         // Ctrl+Shift+Delete empties the memo: the window's, in either mode.

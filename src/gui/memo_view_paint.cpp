@@ -1,30 +1,33 @@
-// The memo view's painting: the editor's own, or only the visible rows of
-// the grid, cell by cell.
+// The memo view's painting: its frame, and the editor's own or only the
+// visible rows of the grid, cell by cell.
 #include "gui/memo_view.h"
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
 namespace tessarn::gui {
+
+void MemoView::paintFrame() {
+    // Styles frame a focused scroll area faintly or not at all; the memo
+    // shows its focus as the window's single-line fields do, in the frame
+    // the style draws for them. The frame lies outside the viewport, so that
+    // scrolling never moves pieces of it, and the focus repaints it whole.
+    QPainter p(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    if (m_readOnly) option.state |= QStyle::State_ReadOnly;
+    style()->drawPrimitive(QStyle::PE_FrameLineEdit, &option, &p, this);
+}
 
 void MemoView::paintEvent(QPaintEvent* e) {
     if (m_mode == Mode::Editor)
         QPlainTextEdit::paintEvent(e);
     else
         paintGrid();
-    if (hasFocus()) {
-        // Styles frame a focused scroll area faintly or not at all; the memo
-        // shows its focus as plainly as the single-line fields do.
-        QPainter p(viewport());
-        const QPalette::ColorGroup group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
-        QColor frame = palette().color(group, QPalette::Highlight);
-        frame.setAlpha(200);
-        p.setPen(QPen(frame, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
-    }
 }
 
 void MemoView::paintGrid() {

@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -456,6 +458,49 @@ TEST_P(MemoViewModesTest, ACustomMenuExtendsTheEditMenu) {
     QMenu* menu = memo.createStandardContextMenu(requested);
     EXPECT_EQ(menu->actions().size(), 9);  // five edits, undo, redo and two separators
     delete menu;
+}
+
+/// The pixels of the memo's frame, outside its viewport and scroll bar.
+std::vector<QRgb> framePixels(const QImage& image, int width) {
+    std::vector<QRgb> ring;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (x < width || y < width || x >= image.width() - width || y >= image.height() - width)
+                ring.push_back(image.pixel(x, y));
+    return ring;
+}
+
+TEST_P(MemoViewModesTest, ShowsItsFocusInItsFrameAndLeavesNothingBehind) {
+    // A caret that does not blink: what is shown stays what was last painted.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    QString lines;
+    for (int i = 0; i < 40; ++i) lines += QStringLiteral("line %1\n").arg(i);
+    memo.setPlainText(lines);
+    // What the window shows: the backing store, as partial repaints left it.
+    const auto shown = [this] {
+        QCoreApplication::processEvents();
+        return memo.screen()->grabWindow(memo.winId()).toImage();
+    };
+    const auto fresh = [this] { return memo.grab().toImage(); };
+    const int width = memo.frameWidth();
+    ASSERT_GT(width, 0);
+    memo.clearFocus();
+    const QImage unfocused = shown();
+    memo.setFocus();
+    const QImage focused = shown();
+    EXPECT_NE(framePixels(focused, width), framePixels(unfocused, width));
+    // Scrolling with the focus moves the text, never pieces of the frame.
+    key(Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) key(Qt::Key_Up);
+    const QImage scrolled = shown();
+    EXPECT_EQ(framePixels(scrolled, width), framePixels(focused, width));
+    EXPECT_EQ(scrolled, fresh());
+    memo.clearFocus();
+    const QImage left = shown();
+    EXPECT_EQ(framePixels(left, width), framePixels(unfocused, width));
+    EXPECT_EQ(left, fresh());
+    QApplication::setCursorFlashTime(flash);
 }
 
 TEST(MemoFocusTest, TabLeavesTheMemo) {
