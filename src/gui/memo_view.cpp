@@ -16,8 +16,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 namespace tessarn::gui {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -48,9 +51,11 @@ QString MemoView::withLineFeeds(const QString& s) {
 }
 
 MemoView::MemoView(QWidget* parent) : QPlainTextEdit(parent) {
-    // The grid needs one advance for every character; the monospace face of
-    // the system comes closest, at the window's text size. The editor shows
-    // the same face, so a change of mode does not change the look.
+    // The grid gives every character one cell; the monospace face of the
+    // system fills its cells best, at the window's text size (the grid
+    // places each glyph in its cell, so a proportional face still lays out).
+    // The editor shows the same face, so a change of mode does not change
+    // the look.
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
     font.setFixedPitch(true);
@@ -138,10 +143,16 @@ void MemoView::setPlainText(const QString& text) {
 
 void MemoView::updateMetrics() {
     const QFontMetricsF fm(font());
-    // The mean over many cells is the advance the painter really uses.
-    m_cell = std::max<qreal>(1, fm.horizontalAdvance(QString(100, u'0')) / 100);
+    // A cell is as wide as the widest digit or hex letter, what huge texts
+    // are made of: in a monospace face its one advance; in a proportional
+    // one (a system without a monospace face) the wider letters are narrowed
+    // to it and the narrower ones centred in it.
+    m_cell = 1;
+    for (const char16_t c : u"0123456789ABCDEFabcdef"sv)
+        m_cell = std::max(m_cell, fm.horizontalAdvance(QChar(c)));
     m_rowHeight = std::max(1, qRound(fm.height()));
     m_ascent = qRound(fm.ascent());
+    placeAsciiGlyphs();
 }
 
 void MemoView::relayout() {

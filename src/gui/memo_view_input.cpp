@@ -553,11 +553,12 @@ void MemoView::timerEvent(QTimerEvent* e) {
 
 void MemoView::changeEvent(QEvent* e) {
     QPlainTextEdit::changeEvent(e);
-    if (m_mode == Mode::Editor) return;
     if (e->type() == QEvent::FontChange) {
+        // In the editor too: the grid's cells are ready for a change of mode.
         updateMetrics();
         relayout();
     }
+    if (m_mode == Mode::Editor) return;
     // Enabled, palette and active-window changes only repaint the visible rows.
     updateScrollBar();
     viewport()->update();

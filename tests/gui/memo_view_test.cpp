@@ -272,8 +272,10 @@ TEST_P(MemoViewModesTest, ATypedRunEndsAtAMoveADeletionAPasteOrALineBreak) {
         {"no end: Shift, Control, a pre-edit, a commit",
          [&] {
              type("ab");
-             key(Qt::Key_Shift);
-             key(Qt::Key_Control);
+             for (const Qt::Key alone : {Qt::Key_Shift, Qt::Key_Control}) {
+                 QKeyEvent press(QEvent::KeyPress, alone, Qt::NoModifier);
+                 QApplication::sendEvent(&memo, &press);
+             }
              QInputMethodEvent preedit(QStringLiteral("c"), {});
              QApplication::sendEvent(&memo, &preedit);
              QInputMethodEvent commit;
