@@ -487,6 +487,8 @@ TEST_P(MemoViewModesTest, ShowsItsFocusInItsFrameAndLeavesNothingBehind) {
     const auto fresh = [this] { return memo.grab().toImage(); };
     const int width = memo.frameWidth();
     ASSERT_GT(width, 0);
+    memo.activateWindow();  // the focus is the active window's
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));
     memo.clearFocus();
     const QImage unfocused = shown();
     memo.setFocus();
