@@ -16,11 +16,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <string_view>
 
 namespace tessarn::gui {
-
-using namespace std::string_view_literals;
 
 namespace {
 
@@ -148,8 +145,8 @@ void MemoView::updateMetrics() {
     // one (a system without a monospace face) the wider letters are narrowed
     // to it and the narrower ones centred in it.
     m_cell = 1;
-    for (const char16_t c : u"0123456789ABCDEFabcdef"sv)
-        m_cell = std::max(m_cell, fm.horizontalAdvance(QChar(c)));
+    for (const QChar c : QStringView(u"0123456789ABCDEFabcdef"))
+        m_cell = std::max(m_cell, fm.horizontalAdvance(c));
     m_rowHeight = std::max(1, qRound(fm.height()));
     m_ascent = qRound(fm.ascent());
     placeAsciiGlyphs();
