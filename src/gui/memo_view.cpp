@@ -48,9 +48,11 @@ QString MemoView::withLineFeeds(const QString& s) {
 }
 
 MemoView::MemoView(QWidget* parent) : QPlainTextEdit(parent) {
-    // The grid needs one advance for every character; the monospace face of
-    // the system comes closest, at the window's text size. The editor shows
-    // the same face, so a change of mode does not change the look.
+    // The grid gives every character one cell; the monospace face of the
+    // system fills its cells best, at the window's text size (the grid
+    // places each glyph in its cell, so a proportional face still lays out).
+    // The editor shows the same face, so a change of mode does not change
+    // the look.
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
     font.setFixedPitch(true);
@@ -138,10 +140,16 @@ void MemoView::setPlainText(const QString& text) {
 
 void MemoView::updateMetrics() {
     const QFontMetricsF fm(font());
-    // The mean over many cells is the advance the painter really uses.
-    m_cell = std::max<qreal>(1, fm.horizontalAdvance(QString(100, u'0')) / 100);
+    // A cell is as wide as the widest digit or hex letter, what huge texts
+    // are made of: in a monospace face its one advance; in a proportional
+    // one (a system without a monospace face) the wider letters are narrowed
+    // to it and the narrower ones centred in it.
+    m_cell = 1;
+    for (const QChar c : QStringView(u"0123456789ABCDEFabcdef"))
+        m_cell = std::max(m_cell, fm.horizontalAdvance(c));
     m_rowHeight = std::max(1, qRound(fm.height()));
     m_ascent = qRound(fm.ascent());
+    placeAsciiGlyphs();
 }
 
 void MemoView::relayout() {
@@ -180,14 +188,15 @@ void MemoView::replaceRange(qsizetype from, qsizetype to, const QString& with, b
     // Inside an event of the editor, the event's end takes the whole change
     // down as one edit.
     if (m_scopes == 0) record({from, m_text.mid(from, to - from), inserted}, typed);
+    const Mode mode = m_mode;
     applyEdit(from, to - from, inserted);
-    m_typing = typed && m_scopes == 0;
+    m_typing = typed && m_scopes == 0 && m_mode == mode;
 }
 
 void MemoView::record(Edit edit, bool typed) {
-    // Characters typed one after another are taken back as one edit.
+    // Characters typed one after another are taken back as one edit, with
+    // the selection the first of them replaced.
     const bool joins = typed && m_typing && edit.removed.isEmpty() && !m_undo.empty() &&
-                       m_undo.back().removed.isEmpty() &&
                        m_undo.back().pos + m_undo.back().inserted.size() == edit.pos;
     if (joins) {
         m_undo.back().inserted += edit.inserted;

@@ -11,11 +11,12 @@
 // hex text into the memo, 2 characters per byte and doubled again by every
 // cipher layer, so a 2 MiB message under a cascade is a single 16 M character
 // line, whose layout alone would block the window for a long time, and longer
-// again through the window's lock and unlock. Texts past the editor's limits (see Limits) are
-// shown on a monospace grid of one cell per code unit instead (the grid
-// mode): row breaks follow from counting alone (see MemoLayout), are found in
-// one linear pass, and only the visible rows are drawn; nothing depends on
-// the palette, the enabled state or the focus.
+// again through the window's lock and unlock. Texts past the editor's limits
+// (see Limits) are shown on a grid of one cell per code unit instead (the
+// grid mode; each glyph is placed in its cell, so a face that is not
+// monospace serves too): row breaks follow from counting alone (see
+// MemoLayout), are found in one linear pass, and only the visible rows are
+// drawn; nothing depends on the palette, the enabled state or the focus.
 //
 // Whatever the mode, the text is held here as one QString, exactly as the
 // record has it (lines joined by LF): the editor's document only mirrors it,
@@ -31,9 +32,12 @@
 #include <QBasicTimer>
 #include <QPlainTextEdit>
 #include <QPoint>
+#include <QRawFont>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QMenu;
@@ -206,6 +210,7 @@ private:
 
     // The grid (memo_view_grid.cpp, memo_view_input.cpp, memo_view_paint.cpp).
     void updateMetrics();
+    void placeAsciiGlyphs();
     void relayout();
     void updateScrollBar();
     bool gridEvent(QEvent* e);
@@ -228,10 +233,12 @@ private:
     void drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup group);
     void drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int baseline,
                    const QColor& text, const QColor& markBack);
+    void drawAscii(QPainter& p, qsizetype from, qsizetype to, qreal x, int baseline);
     void drawInCell(QPainter& p, qreal x, int baseline, const QString& glyph);
     void drawMark(QPainter& p, const QRectF& cell, char16_t c, char16_t symbol, const QColor& back);
     void drawPreedit(QPainter& p, QPalette::ColorGroup group);
     void paintGrid();
+    void paintFrame();
 
     QString m_text;  // the memo's text in both modes
     Mode m_mode = Mode::Editor;
@@ -243,6 +250,7 @@ private:
     bool m_syncing = false;  // the memo itself is writing the editor's document
     int m_scopes = 0;
     QString m_scopeBefore;  // the text when the outermost editor scope began
+    std::pair<qsizetype, qsizetype> m_scopeSelection;  // anchor and cursor then
     bool m_readOnly = false;
 
     // The grid's state.
@@ -262,6 +270,15 @@ private:
     qreal m_cell = 7;
     int m_rowHeight = 14;
     int m_ascent = 11;
+    // Printable ASCII as glyphs of the memo's face, each placed in its cell;
+    // index 0 where the face has none or it is wider than a cell.
+    static constexpr char16_t kFirstAscii = 0x20, kLastAscii = 0x7E;
+    struct AsciiGlyph {
+        quint32 index = 0;
+        qreal offset = 0;  // from the cell's left edge
+    };
+    QRawFont m_rawFont;
+    std::array<AsciiGlyph, kLastAscii - kFirstAscii + 1> m_ascii{};
 };
 
 }  // namespace tessarn::gui

@@ -82,6 +82,7 @@ void MemoView::enterGrid(bool takeCursor) {
     }
     m_atRowEnd = false;
     m_goalColumn = -1;
+    m_typing = false;  // a change of mode ends a typed run
     const bool focused = hasFocus();
     if (focused) {
         QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
@@ -103,6 +104,7 @@ void MemoView::enterEditor() {
     const bool wasGrid = m_mode == Mode::Grid;
     const qsizetype anchor = m_anchor, cursor = m_cursor;
     m_mode = Mode::Editor;
+    m_typing = false;
     m_blink.stop();
     m_autoScroll.stop();
     m_dragging = false;
@@ -189,7 +191,9 @@ void MemoView::documentChanged(int position, int charsRemoved, int charsAdded) {
 }
 
 MemoView::EditorScope::EditorScope(MemoView& memo, bool typed) : m_memo(memo), m_typed(typed) {
-    if (m_memo.m_scopes++ == 0) m_memo.m_scopeBefore = m_memo.m_text;
+    if (m_memo.m_scopes++ > 0) return;
+    m_memo.m_scopeBefore = m_memo.m_text;
+    m_memo.m_scopeSelection = {m_memo.anchorPosition(), m_memo.cursorPosition()};
 }
 
 MemoView::EditorScope::~EditorScope() {
@@ -199,14 +203,13 @@ MemoView::EditorScope::~EditorScope() {
 void MemoView::endEditorScope(bool typed) {
     QString before = std::move(m_scopeBefore);
     m_scopeBefore = QString();
-    // Still sharing one buffer: nothing changed.
-    if (before.constData() == m_text.constData() && before.size() == m_text.size()) {
-        m_typing = m_typing && typed;
-        return;
-    }
-    if (before == m_text) {
+    // Without a change of the text, a typed run goes on unless the cursor
+    // moved (a modifier key, a pre-edit, a click on the caret change nothing).
+    const bool shared = before.constData() == m_text.constData() && before.size() == m_text.size();
+    if (shared || before == m_text) {
         wipe(before);
-        m_typing = m_typing && typed;
+        const std::pair<qsizetype, qsizetype> selection{anchorPosition(), cursorPosition()};
+        m_typing = m_typing && selection == m_scopeSelection;
         return;
     }
     const qsizetype shorter = std::min(before.size(), m_text.size());

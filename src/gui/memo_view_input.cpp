@@ -75,6 +75,11 @@ bool MemoView::isTypedText(QKeyEvent* e) {
 }
 
 bool MemoView::event(QEvent* e) {
+    // The memo's own area is its frame; the viewport's paint comes to paintEvent.
+    if (e->type() == QEvent::Paint) {
+        paintFrame();
+        return true;
+    }
     if (e->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(e);
         // Ctrl+Shift+Delete empties the memo: the window's, in either mode.
@@ -197,7 +202,7 @@ bool MemoView::editKey(QKeyEvent* e) {
         if (!isTypedText(e)) return false;
         if (!m_readOnly)
             replaceRange(std::min(m_anchor, m_cursor), std::max(m_anchor, m_cursor), e->text(),
-                         !hasSelection());
+                         true);
     }
     return true;
 }
@@ -216,7 +221,7 @@ void MemoView::keyPressEvent(QKeyEvent* e) {
             e->accept();
             return;
         }
-        const EditorScope scope(*this, isTypedText(e) && !hasSelection());
+        const EditorScope scope(*this, isTypedText(e));
         QPlainTextEdit::keyPressEvent(e);
         return;
     }
@@ -230,9 +235,19 @@ void MemoView::keyPressEvent(QKeyEvent* e) {
 // ---------------------------------------------------------------------------
 // Input methods
 
+namespace {
+
+/// A commit that takes nothing back is typed text: many input methods hand
+/// every key over this way.
+bool isTypedCommit(const QInputMethodEvent* e) {
+    return e->replacementLength() == 0 && !e->commitString().isEmpty();
+}
+
+}  // namespace
+
 void MemoView::inputMethodEvent(QInputMethodEvent* e) {
     if (m_mode == Mode::Editor && !needsGrid(e->commitString())) {
-        const EditorScope scope(*this, false);
+        const EditorScope scope(*this, isTypedCommit(e));
         QPlainTextEdit::inputMethodEvent(e);
         return;
     }
@@ -253,7 +268,7 @@ void MemoView::gridInputMethodEvent(QInputMethodEvent* e) {
             std::clamp<qsizetype>(start + e->replacementLength(), start, m_text.size());
         replaceRange(start, end, e->commitString());
     } else if (!e->commitString().isEmpty()) {
-        replaceRange(from, to, e->commitString());
+        replaceRange(from, to, e->commitString(), isTypedCommit(e));
     }
     m_preedit = e->preeditString();
     viewport()->update();
@@ -538,11 +553,12 @@ void MemoView::timerEvent(QTimerEvent* e) {
 
 void MemoView::changeEvent(QEvent* e) {
     QPlainTextEdit::changeEvent(e);
-    if (m_mode == Mode::Editor) return;
     if (e->type() == QEvent::FontChange) {
+        // In the editor too: the grid's cells are ready for a change of mode.
         updateMetrics();
         relayout();
     }
+    if (m_mode == Mode::Editor) return;
     // Enabled, palette and active-window changes only repaint the visible rows.
     updateScrollBar();
     viewport()->update();

@@ -1,30 +1,34 @@
-// The memo view's painting: the editor's own, or only the visible rows of
-// the grid, cell by cell.
+// The memo view's painting: its frame, and the editor's own or only the
+// visible rows of the grid, cell by cell.
 #include "gui/memo_view.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
 namespace tessarn::gui {
+
+void MemoView::paintFrame() {
+    // Styles frame a focused scroll area faintly or not at all; the memo
+    // shows its focus as the window's single-line fields do, in the frame
+    // the style draws for them. The frame lies outside the viewport, so that
+    // scrolling never moves pieces of it, and the focus repaints it whole.
+    QPainter p(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    if (m_readOnly) option.state |= QStyle::State_ReadOnly;
+    style()->drawPrimitive(QStyle::PE_FrameLineEdit, &option, &p, this);
+}
 
 void MemoView::paintEvent(QPaintEvent* e) {
     if (m_mode == Mode::Editor)
         QPlainTextEdit::paintEvent(e);
     else
         paintGrid();
-    if (hasFocus()) {
-        // Styles frame a focused scroll area faintly or not at all; the memo
-        // shows its focus as plainly as the single-line fields do.
-        QPainter p(viewport());
-        const QPalette::ColorGroup group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
-        QColor frame = palette().color(group, QPalette::Highlight);
-        frame.setAlpha(200);
-        p.setPen(QPen(frame, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
-    }
 }
 
 void MemoView::paintGrid() {
@@ -73,18 +77,21 @@ void MemoView::drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup g
 
 void MemoView::drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int baseline,
                          const QColor& text, const QColor& markBack) {
-    // Runs of plain ASCII go out in one call (the monospace advance is the
-    // cell); any other character is placed in its own cell, so a fallback
-    // glyph of another width cannot shift the cells after it.
+    // Runs of plain ASCII go out in one call, each glyph placed in its cell
+    // whatever its advance; any other character is drawn in its own cell, so
+    // a glyph of another width cannot shift the cells after it.
     p.setPen(text);
+    const auto inRun = [this](QChar c) {
+        return c.unicode() >= kFirstAscii && c.unicode() <= kLastAscii &&
+               m_ascii[c.unicode() - kFirstAscii].index != 0;
+    };
     qsizetype i = from;
     while (i < to) {
         qsizetype j = i;
-        while (j < to && m_text[j].unicode() >= 0x20 && m_text[j].unicode() < 0x7F) ++j;
+        while (j < to && inRun(m_text[j])) ++j;
         if (j > i && j < to && m_text[j].isMark()) --j;  // the letter goes with its marks
         if (j > i) {
-            p.drawText(QPointF(x + static_cast<qreal>(i - from) * m_cell, baseline),
-                       QString::fromRawData(m_text.constData() + i, j - i));
+            drawAscii(p, i, j, x + static_cast<qreal>(i - from) * m_cell, baseline);
             i = j;
             continue;
         }
@@ -104,13 +111,46 @@ void MemoView::drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int
     }
 }
 
+void MemoView::placeAsciiGlyphs() {
+    // The glyphs of printable ASCII that fit a cell, centred in it.
+    m_rawFont = QRawFont::fromFont(font());
+    for (char16_t c = kFirstAscii; c <= kLastAscii; ++c) {
+        AsciiGlyph& glyph = m_ascii[c - kFirstAscii];
+        glyph = {};
+        if (!m_rawFont.isValid()) continue;
+        const QList<quint32> index = m_rawFont.glyphIndexesForString(QString(QChar(c)));
+        if (index.size() != 1 || index[0] == 0) continue;
+        const qreal advance = m_rawFont.advancesForGlyphIndexes(index).value(0).x();
+        if (advance <= m_cell * 1.05)
+            glyph = {index[0], std::max<qreal>(0, (m_cell - advance) / 2)};
+    }
+}
+
+void MemoView::drawAscii(QPainter& p, qsizetype from, qsizetype to, qreal x, int baseline) {
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(to - from);
+    positions.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i) {
+        const AsciiGlyph& glyph = m_ascii[m_text[i].unicode() - kFirstAscii];
+        indexes.append(glyph.index);
+        positions.append(QPointF(x + static_cast<qreal>(i - from) * m_cell + glyph.offset, 0));
+    }
+    QGlyphRun run;
+    run.setRawFont(m_rawFont);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    p.drawGlyphRun(QPointF(0, baseline), run);
+}
+
 void MemoView::drawInCell(QPainter& p, qreal x, int baseline, const QString& glyph) {
     // A glyph wider than the cell (a wide East Asian character, a fallback
-    // face) is narrowed to it, so that it neither overlaps its neighbours nor
-    // shifts them.
+    // face, a wide letter of a proportional face) is narrowed to it, so that
+    // it neither overlaps its neighbours nor shifts them; a narrower one is
+    // centred in it.
     const qreal advance = QFontMetricsF(font()).horizontalAdvance(glyph);
     if (advance <= m_cell * 1.05) {
-        p.drawText(QPointF(x, baseline), glyph);
+        p.drawText(QPointF(x + std::max<qreal>(0, (m_cell - advance) / 2), baseline), glyph);
         return;
     }
     p.save();

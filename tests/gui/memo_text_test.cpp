@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -321,6 +322,21 @@ TEST_F(MemoText, TypingAcrossTheLimitsGoesToTheGridAndBack) {
     EXPECT_EQ(memo.toPlainText(), QString(10, u'x'));
 }
 
+TEST_F(MemoText, AChangeOfModeEndsATypedRun) {
+    memo.setLimits({1000, 4, 10});
+    typeCharacters(&memo, QStringLiteral("abcde"));  // the fifth goes past the limit
+    ASSERT_EQ(memo.mode(), Mode::Grid);
+    typeCharacters(&memo, QStringLiteral("fg"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("abcde"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), QString());
+    EXPECT_EQ(memo.mode(), Mode::Editor);
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("abcdefg"));
+}
+
 TEST_F(MemoText, PastedU0000GoesToTheGridAndShowsMarked) {
     memo.setPlainText(QStringLiteral("ab"));
     key(Qt::Key_End);
@@ -590,6 +606,36 @@ TEST_F(MemoText, OnTheGridAWideCharacterKeepsToItsCell) {
             if (image.pixelColor(x, y) != base) ++(x <= cell.right() + 1 ? inside : beyond);
     EXPECT_GT(inside, 5);
     EXPECT_EQ(beyond, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the system has no monospace face the grid still keeps one cell per
+// code unit: no glyph strays from its cell, where caret and selection are.
+TEST_F(MemoText, OnTheGridAProportionalFaceKeepsEveryGlyphToItsCell) {
+    QFont face = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    face.setPixelSize(14);
+    if (QFontInfo(face).fixedPitch()) GTEST_SKIP() << "the system's general face is monospace";
+    memo.setFont(face);  // in the editor: the grid takes it when the memo changes mode
+    memo.setGridOnly(true);
+    memo.clearFocus();
+    const QColor base = memo.palette().color(QPalette::Active, QPalette::Base);
+    for (const char* glyph : {"W", "m", "@", "D", "0", "1", "i", "l"}) {
+        // After blanks, narrower than a cell in such a face, alone on its row.
+        constexpr int kColumn = 7;
+        memo.setPlainText(QString(kColumn, u' ') + QLatin1String(glyph));
+        const QImage image = memo.viewport()->grab().toImage();
+        const QRect cell = memo.rectAt(kColumn);
+        int inside = 0, beyond = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != base)
+                    ++(x >= cell.left() - 1 && x <= cell.right() + 1 ? inside : beyond);
+        EXPECT_GT(inside, 3) << glyph;
+        EXPECT_EQ(beyond, 0) << glyph;
+    }
 }
 
 }  // namespace

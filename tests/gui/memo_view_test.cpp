@@ -9,14 +9,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 using tessarn::app::Control;
@@ -189,6 +193,112 @@ TEST_P(MemoViewModesTest, UndoTakesBackTypingAsOneEditAndRedoMakesItAgain) {
     EXPECT_FALSE(memo.canRedo());
 }
 
+/// Types `text` key by key, as from a keyboard: a capital comes with a
+/// press of Shift of its own.
+void typeKeys(QWidget* w, const QString& text) {
+    for (const QChar c : text)
+        QTest::keyClick(w, c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+TEST_P(MemoViewModesTest, OneUndoStepTakesBackATypedRun) {
+    typeKeys(&memo, QStringLiteral("Hello World"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Hello World"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), QString());
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Hello World"));
+    EXPECT_FALSE(memo.canRedo());
+    // Typing over a selection: the run takes the selection back with it.
+    key(Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+    typeKeys(&memo, QStringLiteral("Qt"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Hello Qt"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Hello World"));
+}
+
+TEST_P(MemoViewModesTest, ATypedRunEndsAtAMoveADeletionAPasteOrALineBreak) {
+    struct RunCase {
+        const char* name;
+        std::function<void()> edit;
+        QStringList afterEachUndo;  // down to the empty memo
+    };
+    const auto type = [this](const char* text) { typeKeys(&memo, QString::fromLatin1(text)); };
+    const RunCase cases[] = {
+        {"a move",
+         [&] {
+             type("one");
+             key(Qt::Key_Left);
+             type("X");
+         },
+         {"one", ""}},
+        {"a move away and back",
+         [&] {
+             type("one");
+             key(Qt::Key_Left);
+             key(Qt::Key_Right);
+             type("X");
+         },
+         {"one", ""}},
+        {"a click",
+         [&] {
+             type("ab");
+             QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier,
+                               memo.rectAt(2).center());
+             type("c");
+         },
+         {"ab", ""}},
+        {"a deletion",
+         [&] {
+             type("two");
+             key(Qt::Key_Backspace);
+             type("x");
+         },
+         {"tw", "two", ""}},
+        {"a paste",
+         [&] {
+             QApplication::clipboard()->setText(QStringLiteral("P"));
+             type("a");
+             key(Qt::Key_V, Qt::ControlModifier);
+             type("b");
+         },
+         {"aP", "a", ""}},
+        {"a line break",
+         [&] {
+             type("a");
+             key(Qt::Key_Return);
+             type("b");
+         },
+         {"a\n", "a", ""}},
+        {"no end: Shift, Control, a pre-edit, a commit",
+         [&] {
+             type("ab");
+             for (const Qt::Key alone : {Qt::Key_Shift, Qt::Key_Control}) {
+                 QKeyEvent press(QEvent::KeyPress, alone, Qt::NoModifier);
+                 QApplication::sendEvent(&memo, &press);
+             }
+             QInputMethodEvent preedit(QStringLiteral("c"), {});
+             QApplication::sendEvent(&memo, &preedit);
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("c"));
+             QApplication::sendEvent(&memo, &commit);
+             type("d");
+         },
+         {""}},
+    };
+    for (const RunCase& c : cases) {
+        memo.setPlainText(QString());
+        c.edit();
+        const QString done = memo.toPlainText();
+        for (const QString& expected : c.afterEachUndo) {
+            key(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(memo.toPlainText(), expected) << c.name;
+        }
+        EXPECT_FALSE(memo.canUndo()) << c.name;
+        while (memo.canRedo()) key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(memo.toPlainText(), done) << c.name;
+    }
+}
+
 TEST_P(MemoViewModesTest, KeysMoveByRowsAndSelect) {
     memo.setPlainText(QStringLiteral("first line\nsecond\nthird line"));
     key(Qt::Key_Down);
@@ -350,6 +460,51 @@ TEST_P(MemoViewModesTest, ACustomMenuExtendsTheEditMenu) {
     QMenu* menu = memo.createStandardContextMenu(requested);
     EXPECT_EQ(menu->actions().size(), 9);  // five edits, undo, redo and two separators
     delete menu;
+}
+
+/// The pixels of the memo's frame, outside its viewport and scroll bar.
+std::vector<QRgb> framePixels(const QImage& image, int width) {
+    std::vector<QRgb> ring;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (x < width || y < width || x >= image.width() - width || y >= image.height() - width)
+                ring.push_back(image.pixel(x, y));
+    return ring;
+}
+
+TEST_P(MemoViewModesTest, ShowsItsFocusInItsFrameAndLeavesNothingBehind) {
+    // A caret that does not blink: what is shown stays what was last painted.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    QString lines;
+    for (int i = 0; i < 40; ++i) lines += QStringLiteral("line %1\n").arg(i);
+    memo.setPlainText(lines);
+    // What the window shows: the backing store, as partial repaints left it.
+    const auto shown = [this] {
+        QCoreApplication::processEvents();
+        return memo.screen()->grabWindow(memo.winId()).toImage();
+    };
+    const auto fresh = [this] { return memo.grab().toImage(); };
+    const int width = memo.frameWidth();
+    ASSERT_GT(width, 0);
+    memo.activateWindow();  // the focus is the active window's
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));
+    memo.clearFocus();
+    const QImage unfocused = shown();
+    memo.setFocus();
+    const QImage focused = shown();
+    EXPECT_NE(framePixels(focused, width), framePixels(unfocused, width));
+    // Scrolling with the focus moves the text, never pieces of the frame.
+    key(Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) key(Qt::Key_Up);
+    const QImage scrolled = shown();
+    EXPECT_EQ(framePixels(scrolled, width), framePixels(focused, width));
+    EXPECT_EQ(scrolled, fresh());
+    memo.clearFocus();
+    const QImage left = shown();
+    EXPECT_EQ(framePixels(left, width), framePixels(unfocused, width));
+    EXPECT_EQ(left, fresh());
+    QApplication::setCursorFlashTime(flash);
 }
 
 TEST(MemoFocusTest, TabLeavesTheMemo) {
