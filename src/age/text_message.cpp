@@ -1,11 +1,13 @@
 #include "age/text_message.h"
 
 #include "age/armor.h"
+#include "age/armor_in_text.h"
 #include "age/header.h"
 #include "crypto/codepage.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace tessarn::age {
 
@@ -161,27 +163,80 @@ Text textOfPlainBytes(Bytes& plain, bool memoLineBreaks) {
     return text;
 }
 
-Text decryptText(const Text& armor, const Text& key, int maxWorkFactor) {
-    Bytes buffer(armor.size());
-    for (std::size_t i = 0; i < armor.size(); ++i) {
-        if (armor[i] > 0x7F) throw AgeError(Failure::Damaged);
-        buffer[i] = static_cast<std::uint8_t>(armor[i]);
+namespace {
+
+// What the plain bytes hold: whether they are UTF-8, the LFs
+// without a CR before them, and whether Windows-1252 has every character.
+struct PlainCount {
+    bool utf8 = true;
+    bool ansi = true;
+    std::size_t loneLineFeeds = 0;
+};
+
+PlainCount countPlain(const std::uint8_t* s, std::size_t n) {
+    PlainCount count;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t at = i;
+        const char32_t c = nextCharacter(s, n, i);
+        if (c == kNoCharacter) return {false, false, 0};
+        if (c == '\n' && (at == 0 || s[at - 1] != '\r')) ++count.loneLineFeeds;
+        if (c >= 0x80 && crypto::ansiByteOf(c) < 0) count.ansi = false;
     }
+    return count;
+}
+
+// Windows-1252 is never longer than UTF-8, a CR before a lone LF adds one:
+// with the plain bytes moved up by the CRs to come, the text is written from
+// the buffer's start and never overtakes what is still to be read.
+void toAnsiInPlace(Bytes& plain, const PlainCount& count) {
+    const std::size_t n = plain.size();
+    const std::size_t lift = count.loneLineFeeds;
+    plain.resize(n + lift);
+    std::uint8_t* s = plain.data();
+    if (lift > 0 && n > 0) std::memmove(s + lift, s, n);
+    std::size_t out = 0;
+    std::uint8_t before = 0;
+    for (std::size_t i = lift; i < n + lift;) {
+        const std::uint8_t first = s[i];
+        const char32_t c = nextCharacter(s, n + lift, i);
+        if (c == '\n' && before != '\r') s[out++] = '\r';
+        s[out++] = static_cast<std::uint8_t>(crypto::ansiByteOf(c));
+        before = first;
+    }
+    crypto::wipe(s + out, plain.size() - out);
+    plain.resize(out);
+}
+
+}  // namespace
+
+MemoMessage memoMessageOf(Bytes& plain) {
+    const PlainCount count = countPlain(plain.data(), plain.size());
+    if (!count.utf8) {
+        crypto::wipe(plain);
+        throw AgeError(Failure::NotText);
+    }
+    MemoMessage message;
+    if (!count.ansi) {
+        message.text = textOfPlainBytes(plain, true);
+        return message;
+    }
+    toAnsiInPlace(plain, count);
+    message.inAnsi = true;
+    message.ansi.swap(plain);
+    return message;
+}
+
+Text decryptText(const Text& armor, const Text& key, int maxWorkFactor) {
+    const std::optional<ArmorPlace> place = findArmor(armor);
+    if (!place) throw AgeError(Failure::BadArmor);
+    Bytes buffer = armorBytes(armor, *place);
     const crypto::SecureString passphrase = passphraseOf(key);
     decryptInPlace(buffer, std::string_view(passphrase.data(), passphrase.size()), maxWorkFactor);
     return textOfPlainBytes(buffer);
 }
 
 bool isArmoredText(const Text& text) {
-    // Only the first line and the blanks before it matter.
-    std::string head;
-    for (char16_t c : text) {
-        if (c > 0x7F) break;
-        head += static_cast<char>(c);
-        if (head.size() > kArmorBegin.size() + 2 && c == '\n') break;
-        if (head.size() > 4096) break;
-    }
-    return looksArmored(head);
+    return findArmor(text).has_value();
 }
 
 }  // namespace tessarn::age

@@ -49,7 +49,9 @@ TEST(AgeText, TellsAWrongKeyFromDamage) {
     Text changed = armor;
     // In the payload: a changed stanza (salt, work factor) makes another wrap
     // key, which reads as another key.
-    changed[changed.size() - 60] ^= 1;
+    // Another base64 letter: the line still reads, its bytes are changed.
+    Text::value_type& letter = changed[changed.size() - 60];
+    letter = letter == u'A' ? u'B' : u'A';
     try {
         decryptText(changed, kKey);
         FAIL();
@@ -58,7 +60,12 @@ TEST(AgeText, TellsAWrongKeyFromDamage) {
     }
     Text wide = armor;
     wide[wide.find(u"\r\n") + 5] = u'\u00c4';
-    EXPECT_THROW(decryptText(wide, kKey), AgeError);
+    try {
+        decryptText(wide, kKey);
+        FAIL();
+    } catch (const AgeError& e) {
+        EXPECT_EQ(e.failure(), Failure::BadArmor);
+    }
 }
 
 TEST(AgeText, RefusesPlainBytesThatAreNoUtf8) {
