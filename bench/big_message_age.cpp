@@ -290,9 +290,13 @@ int runAgeChild(const std::string& mode, std::size_t size) {
         PressWindow w;
         w.unit.KeysInitialized = true;
         w.fe.setChecked(app::Control::AgeFormat, true);
-        const Bytes message = messageOf(size);
-        w.fe.setText(app::Control::Message,
-                     crypto::utf8ToUtf16(std::string(message.begin(), message.end())));
+        {
+            // The benchmark's own copy goes before the measurement: what
+            // counts is what the window holds.
+            const Bytes message = messageOf(size);
+            w.fe.setText(app::Control::Message,
+                         crypto::utf8ToUtf16(std::string(message.begin(), message.end())));
+        }
         if (mode == "age-press-decrypt") w.press(app::Control::Cipher);
         if (!resetPeak()) return 2;
         start = statusKib("VmRSS:");

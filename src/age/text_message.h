@@ -6,6 +6,7 @@
 #include "age/age.h"
 #include "crypto/secure.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,18 @@ using crypto::Text;
 
 /// The key text as the passphrase: its UTF-8 bytes, in storage that is wiped.
 crypto::SecureString passphraseOf(const Text& key);
+
+/// A window text as the format carries it: UTF-8, every character kept (a
+/// lone surrogate as U+FFFD), in one buffer of its final size.
+Bytes utf8OfText(std::u16string_view text);
+/// The same of a text in Windows-1252 bytes, one a character.
+Bytes utf8OfAnsi(std::span<const std::uint8_t> ansi);
+
+/// The armor of UTF-8 bytes as ASCII bytes, its lines joined by CR LF as the
+/// message field joins them.
+Bytes armorBytesOfUtf8(std::span<const std::uint8_t> utf8, const Text& key,
+                       int workFactor = kDefaultWorkFactor,
+                       const RandomSource& random = systemRandom());
 
 /// The armor of the text as ASCII bytes, its lines joined by CR LF as the
 /// message field joins them: the form a message field can keep one byte a

@@ -39,6 +39,13 @@ bool TTessarn::memoHoldsArmor() const {
 
 namespace {
 
+crypto::Bytes utf8Of(std::u16string_view text) {
+    return age::utf8OfText(text);
+}
+crypto::Bytes utf8Of(std::span<const std::uint8_t> ansi) {
+    return age::utf8OfAnsi(ansi);
+}
+
 // Encrypt and Decrypt in the age format, in the parts a worker runs: the key
 // and the memo read at the press, the work on the worker, the memo written
 // at the end. A failure writes nothing: the memo keeps what it held, and
@@ -58,7 +65,10 @@ public:
         }
         *m_key = window.text(Control::O);
         if (m_encrypt) {
-            *m_message = window.text(Control::Message);
+            // UTF-8 straight from where the memo keeps its text: one copy,
+            // a byte a character for most texts.
+            m_utf8 =
+                std::visit([](const auto& units) { return utf8Of(units); }, window.memoInPlace());
         } else {
             // A copy of the armor's lines: the memo keeps them, whatever
             // happens.
@@ -81,8 +91,8 @@ public:
                       : i18n::tr16("Operation", "Decrypting the message (age format)"),
             0);
         if (m_encrypt) {
-            m_armor = age::armorBytesOfText(*m_message, *m_key);
-            crypto::wipe(*m_message);
+            m_armor = age::armorBytesOfUtf8(m_utf8, *m_key);
+            crypto::wipe(m_utf8);
             return;
         }
         const crypto::SecureString passphrase = age::passphraseOf(*m_key);
@@ -118,10 +128,10 @@ private:
     TTessarn& m_app;
     bool m_encrypt;
     crypto::Wiped<Text> m_key;
-    crypto::Wiped<Text> m_message;  // the plain text to encrypt
-    crypto::Bytes m_armor;          // the armor, and in it the plain bytes decrypted
-    age::MemoMessage m_plain;       // the decrypted text, as the memo keeps it
-    age::Stretch m_stretch;         // the window's, read at the press
+    crypto::Bytes m_utf8;      // the plain text to encrypt
+    crypto::Bytes m_armor;     // the armor, and in it the plain bytes decrypted
+    age::MemoMessage m_plain;  // the decrypted text, as the memo keeps it
+    age::Stretch m_stretch;    // the window's, read at the press
 };
 
 }  // namespace
