@@ -437,6 +437,9 @@ TEST(AgeDecoder, EachFailureHasItsText) {
     EXPECT_STREQ(failureText(Failure::WrongKey), "The key does not open this message.");
     EXPECT_STREQ(failureText(Failure::Damaged),
                  "The message was changed or damaged after it was encrypted.");
+    EXPECT_STREQ(failureText(Failure::BadArmor),
+                 "The armor is malformed: a line between its BEGIN and END lines is no base64 of "
+                 "the armor's line length, or its END line is missing.");
     EXPECT_STREQ(AgeError(Failure::WrongKey).what(), "The key does not open this message.");
 }
 

@@ -257,4 +257,26 @@ TEST(MemoChecksInPlace, AHugeMemoIsReadWithoutACopy) {
     EXPECT_LT(grown, 16 * 1024) << "KiB beyond the memo";
 }
 
+// Decrypt of armor inside a big memo copies the armor's lines, nothing more:
+// the decrypted text takes their storage (the memo's byte form), and the
+// memo's text goes when the text replaces it.
+TEST(MemoChecksInPlace, DecryptCopiesTheArmorsLinesOnly) {
+    TestWindow<> w;
+    w.unit.KeysInitialized = true;
+    w.fe.userClick(Control::AgeFormat);
+    w.paste(Text(20'000'000, u'p'));
+    w.encrypt();
+    const Text armor = w.memo();
+    w.paste(u"Hi Bob,\r\n\r\n" + armor + u"\r\n\r\nAlice");
+    if (!resetPeak()) GTEST_SKIP() << "this system does not reset the peak resident size";
+    const long before = statusKib("VmRSS:");
+    w.decrypt();
+    const long grown = statusKib("VmHWM:") - before;
+    ASSERT_TRUE(w.fe.messages().empty());
+    EXPECT_TRUE(std::holds_alternative<std::span<const std::uint8_t>>(w.fe.memoInPlace()));
+    EXPECT_EQ(w.memo(), Text(20'000'000, u'p'));
+    // The stretching's 16 MiB and the codec's buffers come on top.
+    EXPECT_LT(grown, static_cast<long>(armor.size() / 1024) + 24 * 1024) << "KiB";
+}
+
 }  // namespace
