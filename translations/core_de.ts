@@ -31,6 +31,10 @@
         <source>the key stretching</source>
         <translation>die Schlüsselstreckung</translation>
     </message>
+    <message>
+        <source>The armor is malformed: a line between its BEGIN and END lines is no base64 of the armor&apos;s line length, or its END line is missing.</source>
+        <translation>Das ASCII-Armor ist fehlerhaft: Eine Zeile zwischen seiner BEGIN- und END-Zeile ist kein Base64 in der Zeilenlänge des Armor, oder seine END-Zeile fehlt.</translation>
+    </message>
 </context>
 <context>
     <name>core</name>

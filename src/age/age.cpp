@@ -26,6 +26,11 @@ i18n::Text failureSource(Failure failure) noexcept {
             return TESSARN_TEXT("age", "The key does not open this message.");
         case Failure::Damaged:
             break;
+        case Failure::BadArmor:
+            return TESSARN_TEXT("age",
+                                "The armor is malformed: a line between its BEGIN and END lines is "
+                                "no base64 of the armor's line length, or its END line is "
+                                "missing.");
         case Failure::NotPassphrase:
             return TESSARN_TEXT("age",
                                 "The message is sealed for other recipients, not for a key alone.");
@@ -61,7 +66,8 @@ bool looksArmored(std::string_view text) noexcept {
     text.remove_prefix(i);
     if (text.substr(0, kArmorBegin.size()) != kArmorBegin) return false;
     text.remove_prefix(kArmorBegin.size());
-    return text.empty() || text.front() == '\n' || text.substr(0, 2) == "\r\n";
+    while (!text.empty() && isBlank(text.front()) && text.front() != '\n') text.remove_prefix(1);
+    return text.empty() || text.front() == '\n';
 }
 
 bool looksBinary(std::string_view bytes) noexcept {
@@ -168,14 +174,17 @@ void Decryptor::update(const std::uint8_t* data, std::size_t size) {
         m_state->binaryBytes(data, size);
 }
 
+// A text that ends inside the armor is cut or lacks its END line: the
+// payload tells which, the armor's lines only once the message checked out.
 void Decryptor::finish() {
-    if (m_state->armor) m_state->armor->finish();
+    const bool armorEnded = !m_state->armor || m_state->armor->finish();
     if (!m_state->payload) {
         // Nothing at all, or a header cut short: a header of another version
         // reads as one only once its first line is whole.
         throw AgeError(Failure::Damaged);
     }
     m_state->payload->finish();
+    if (!armorEnded) throw AgeError(Failure::BadArmor);
 }
 
 // ---------------------------------------------------------------------------

@@ -23,7 +23,8 @@ using crypto::Bytes;
 /// What went wrong with a message; each has one text for the user.
 enum class Failure {
     WrongKey,        // the passphrase does not unwrap the file key
-    Damaged,         // any byte of armor, header or payload not as sealed
+    Damaged,         // a byte of the header or payload not as sealed, or the message cut
+    BadArmor,        // the armor's lines are no armor: not base64, a line out of place
     NotPassphrase,   // other recipients than one scrypt stanza
     WorkFactor,      // the scrypt work factor is beyond kMaxWorkFactor
     UnknownVersion,  // a header of another format version
@@ -79,13 +80,13 @@ Stretch untilCancelled(Stretch stretch);
 /// The payload's chunk of plain text.
 inline constexpr std::size_t kChunkSize = 64 * 1024;
 
-/// The first line of the armor; text whose first non-blank line it is, is
-/// taken for armor.
+/// The armor's first and last lines. Blanks (spaces, tabs, CRs) around
+/// either, and around every line between, are no part of the armor.
 inline constexpr std::string_view kArmorBegin = "-----BEGIN AGE ENCRYPTED FILE-----";
 inline constexpr std::string_view kArmorEnd = "-----END AGE ENCRYPTED FILE-----";
 
 /// True when the text's first line, after leading blanks, is the armor's
-/// first line (a line break or the end of the text right after it).
+/// first line (blanks, then a line break or the end of the text after it).
 bool looksArmored(std::string_view text) noexcept;
 /// True when the bytes start with the binary format's version line prefix.
 bool looksBinary(std::string_view bytes) noexcept;

@@ -11,8 +11,11 @@ namespace {
 constexpr std::size_t kLineBytes = kArmorColumns / 4 * 3;
 constexpr std::size_t kMaxLine = std::max(kArmorColumns, kArmorBegin.size()) + 1;
 
+bool isLineBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return isLineBlank(c) || c == '\n';
 }
 
 }  // namespace
@@ -83,7 +86,7 @@ void ArmorReader::update(const std::uint8_t* data, std::size_t size) {
     const char* const end = at + size;
     while (at != end) {
         if (m_state == State::After) {
-            if (!isBlank(*at++)) throw AgeError(Failure::Damaged);
+            if (!isBlank(*at++)) throw AgeError(Failure::BadArmor);
             continue;
         }
         if (m_state == State::Before && m_line.empty() && isBlank(*at)) {
@@ -93,48 +96,73 @@ void ArmorReader::update(const std::uint8_t* data, std::size_t size) {
         const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
         const char* const stop = found ? static_cast<const char*>(found) : end;
         const std::size_t length = static_cast<std::size_t>(stop - at);
-        // No line of the armor is longer than a full one (CR included).
-        if (m_line.size() + length > kMaxLine) throw AgeError(Failure::Damaged);
-        if (found && m_line.empty()) {
+        if (found && m_line.empty() && !m_blankTail) {
             line(std::string_view(at, length));
         } else {
-            m_line.append(at, length);
+            gather(at, length);
             if (found) {
                 line(m_line);
                 m_line.clear();
+                m_blankTail = false;
             }
         }
         at = found ? stop + 1 : end;
     }
 }
 
-void ArmorReader::finish() {
-    // The last line may end with the text.
-    if (!m_line.empty()) {
-        if (m_state != State::Body) throw AgeError(Failure::Damaged);
-        line(m_line);
-        m_line.clear();
+// No line of the armor is longer than a full one; blanks around it may run
+// on, and are dropped as they come.
+void ArmorReader::gather(const char* data, std::size_t size) {
+    if (m_blankTail) {
+        if (!std::all_of(data, data + size, isLineBlank)) throw AgeError(Failure::BadArmor);
+        return;
     }
-    if (m_state != State::After) throw AgeError(Failure::Damaged);
+    m_line.append(data, size);
+    if (m_line.size() <= kMaxLine) return;
+    const std::size_t last = m_line.find_last_not_of(" \t\r");
+    if (last == std::string::npos) {
+        m_line.clear();  // blanks before the line's text
+        return;
+    }
+    if (last >= kMaxLine) throw AgeError(Failure::BadArmor);
+    m_line.resize(last + 1);
+    m_blankTail = true;
+}
+
+bool ArmorReader::finish() {
+    if (m_state == State::Body && !m_line.empty()) {
+        // The last line may end with the text; one that is no armor line is
+        // taken for cut short.
+        try {
+            line(m_line);
+        } catch (const AgeError& e) {
+            if (e.failure() != Failure::BadArmor) throw;
+        }
+    }
+    m_line.clear();
+    m_blankTail = false;
+    return m_state != State::Body;
 }
 
 void ArmorReader::line(std::string_view text) {
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    while (!text.empty() && isLineBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isLineBlank(text.back())) text.remove_suffix(1);
     if (m_state == State::Before) {
-        if (text != kArmorBegin) throw AgeError(Failure::Damaged);
+        if (text != kArmorBegin) throw AgeError(Failure::BadArmor);
         m_state = State::Body;
         return;
     }
     if (text == kArmorEnd) {
-        if (!m_anyLine) throw AgeError(Failure::Damaged);
+        if (!m_anyLine) throw AgeError(Failure::BadArmor);
         m_state = State::After;
         return;
     }
     // Every line but the last is full and unpadded.
-    if (m_lastLine || text.empty() || text.size() > kArmorColumns) throw AgeError(Failure::Damaged);
+    if (m_lastLine || text.empty() || text.size() > kArmorColumns)
+        throw AgeError(Failure::BadArmor);
     std::uint8_t bytes[kLineBytes + 2];
     const std::size_t n = decodeBase64To(text, Padding::Required, bytes);
-    if (n == kNotBase64) throw AgeError(Failure::Damaged);
+    if (n == kNotBase64) throw AgeError(Failure::BadArmor);
     m_anyLine = true;
     m_lastLine = text.size() < kArmorColumns || text.back() == '=';
     m_out(bytes, n);

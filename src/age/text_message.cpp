@@ -1,11 +1,13 @@
 #include "age/text_message.h"
 
 #include "age/armor.h"
+#include "age/armor_in_text.h"
 #include "age/header.h"
 #include "crypto/codepage.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace tessarn::age {
 
@@ -20,7 +22,7 @@ namespace {
 
 // One character of a window text: a surrogate pair is one, a lone surrogate
 // stands for U+FFFD (as the window's UTF-8 conversion has it).
-char32_t characterAt(const Text& text, std::size_t& i) {
+char32_t characterAt(std::u16string_view text, std::size_t& i) {
     char32_t c = text[i++];
     if (c >= 0xD800 && c < 0xDC00 && i < text.size() && text[i] >= 0xDC00 && text[i] < 0xE000)
         return 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
@@ -73,23 +75,72 @@ char32_t nextCharacter(const std::uint8_t* s, std::size_t n, std::size_t& i) {
     return c;
 }
 
+// Whether the 16 units from p on are ASCII: a whole block is counted and
+// narrowed at once.
+constexpr std::size_t kBlock = 16;
+bool asciiBlock(const char16_t* p) {
+    char16_t any = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) any |= p[k];
+    return any < 0x80;
+}
+
 }  // namespace
 
-// The text goes into the encryptor a piece at a time, and the armor comes
-// out into a buffer of its final size: no whole UTF-8 copy of the message,
-// no second copy of the armor.
-Bytes armorBytesOfText(const Text& message, const Text& key, int workFactor,
+// One pass to count, one to write at the final size; ASCII, most of a
+// message, goes a block at a time.
+Bytes utf8OfText(std::u16string_view text) {
+    const char16_t* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < n;) {
+        if (i + kBlock <= n && asciiBlock(p + i)) {
+            size += kBlock;
+            i += kBlock;
+        } else {
+            size += utf8Length(characterAt(text, i));
+        }
+    }
+    Bytes out(size);
+    std::uint8_t* at = out.data();
+    for (std::size_t i = 0; i < n;) {
+        if (i + kBlock <= n && asciiBlock(p + i)) {
+            for (std::size_t k = 0; k < kBlock; ++k) at[k] = static_cast<std::uint8_t>(p[i + k]);
+            at += kBlock;
+            i += kBlock;
+        } else {
+            at = putUtf8(at, characterAt(text, i));
+        }
+    }
+    return out;
+}
+
+// Windows-1252 has no character beyond the BMP and no surrogate: one unit of
+// its text is one character.
+Bytes utf8OfAnsi(std::span<const std::uint8_t> ansi) {
+    std::size_t size = 0;
+    for (const std::uint8_t b : ansi) size += utf8Length(crypto::ansiCharacterOf(b));
+    Bytes out(size);
+    std::uint8_t* at = out.data();
+    for (const std::uint8_t b : ansi) {
+        if (b < 0x80)
+            *at++ = b;
+        else
+            at = putUtf8(at, crypto::ansiCharacterOf(b));
+    }
+    return out;
+}
+
+// The armor comes out into a buffer of its final size: no second copy of it.
+Bytes armorBytesOfUtf8(std::span<const std::uint8_t> utf8, const Text& key, int workFactor,
                        const RandomSource& random) {
     const crypto::SecureString passphrase = passphraseOf(key);
-    std::size_t utf8Size = 0;
-    for (std::size_t i = 0; i < message.size();) utf8Size += utf8Length(characterAt(message, i));
     // Every line of the armor, the first and the last included, gains a CR.
-    const std::size_t chunks = utf8Size == 0 ? 1 : (utf8Size + kChunkSize - 1) / kChunkSize;
+    const std::size_t chunks = utf8.empty() ? 1 : (utf8.size() + kChunkSize - 1) / kChunkSize;
     const std::size_t binarySize =
-        headerLength(workFactor) + kPayloadNonceSize + utf8Size + chunks * kTagSize;
+        headerLength(workFactor) + kPayloadNonceSize + utf8.size() + chunks * kTagSize;
     const std::size_t lines =
         (binarySize + kArmorColumns / 4 * 3 - 1) / (kArmorColumns / 4 * 3) + 2;
-    Bytes out(armoredLength(utf8Size, workFactor) + lines);
+    Bytes out(armoredLength(utf8.size(), workFactor) + lines);
     std::size_t at = 0;
     Encryptor encryptor(
         std::string_view(passphrase.data(), passphrase.size()),
@@ -100,26 +151,23 @@ Bytes armorBytesOfText(const Text& message, const Text& key, int workFactor,
             }
         },
         true, workFactor, random);
-    std::uint8_t piece[4096 + 4];
-    std::size_t filled = 0;
-    try {
-        for (std::size_t i = 0; i < message.size();) {
-            std::uint8_t* end = putUtf8(piece + filled, characterAt(message, i));
-            filled = static_cast<std::size_t>(end - piece);
-            if (filled >= 4096) {
-                encryptor.update(piece, filled);
-                filled = 0;
-            }
-        }
-        encryptor.update(piece, filled);
-        encryptor.finish();
-    } catch (...) {
-        crypto::wipe(piece);
-        throw;
-    }
-    crypto::wipe(piece);
+    encryptor.update(utf8.data(), utf8.size());
+    encryptor.finish();
     out.resize(at);
     return out;
+}
+
+Bytes armorBytesOfText(const Text& message, const Text& key, int workFactor,
+                       const RandomSource& random) {
+    Bytes utf8 = utf8OfText(message);
+    try {
+        Bytes armor = armorBytesOfUtf8(utf8, key, workFactor, random);
+        crypto::wipe(utf8);
+        return armor;
+    } catch (...) {
+        crypto::wipe(utf8);
+        throw;
+    }
 }
 
 Text encryptText(const Text& message, const Text& key, int workFactor, const RandomSource& random) {
@@ -161,27 +209,80 @@ Text textOfPlainBytes(Bytes& plain, bool memoLineBreaks) {
     return text;
 }
 
-Text decryptText(const Text& armor, const Text& key, int maxWorkFactor) {
-    Bytes buffer(armor.size());
-    for (std::size_t i = 0; i < armor.size(); ++i) {
-        if (armor[i] > 0x7F) throw AgeError(Failure::Damaged);
-        buffer[i] = static_cast<std::uint8_t>(armor[i]);
+namespace {
+
+// What the plain bytes hold: whether they are UTF-8, the LFs
+// without a CR before them, and whether Windows-1252 has every character.
+struct PlainCount {
+    bool utf8 = true;
+    bool ansi = true;
+    std::size_t loneLineFeeds = 0;
+};
+
+PlainCount countPlain(const std::uint8_t* s, std::size_t n) {
+    PlainCount count;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t at = i;
+        const char32_t c = nextCharacter(s, n, i);
+        if (c == kNoCharacter) return {false, false, 0};
+        if (c == '\n' && (at == 0 || s[at - 1] != '\r')) ++count.loneLineFeeds;
+        if (c >= 0x80 && crypto::ansiByteOf(c) < 0) count.ansi = false;
     }
+    return count;
+}
+
+// Windows-1252 is never longer than UTF-8, a CR before a lone LF adds one:
+// with the plain bytes moved up by the CRs to come, the text is written from
+// the buffer's start and never overtakes what is still to be read.
+void toAnsiInPlace(Bytes& plain, const PlainCount& count) {
+    const std::size_t n = plain.size();
+    const std::size_t lift = count.loneLineFeeds;
+    plain.resize(n + lift);
+    std::uint8_t* s = plain.data();
+    if (lift > 0 && n > 0) std::memmove(s + lift, s, n);
+    std::size_t out = 0;
+    std::uint8_t before = 0;
+    for (std::size_t i = lift; i < n + lift;) {
+        const std::uint8_t first = s[i];
+        const char32_t c = nextCharacter(s, n + lift, i);
+        if (c == '\n' && before != '\r') s[out++] = '\r';
+        s[out++] = static_cast<std::uint8_t>(crypto::ansiByteOf(c));
+        before = first;
+    }
+    crypto::wipe(s + out, plain.size() - out);
+    plain.resize(out);
+}
+
+}  // namespace
+
+MemoMessage memoMessageOf(Bytes& plain) {
+    const PlainCount count = countPlain(plain.data(), plain.size());
+    if (!count.utf8) {
+        crypto::wipe(plain);
+        throw AgeError(Failure::NotText);
+    }
+    MemoMessage message;
+    if (!count.ansi) {
+        message.text = textOfPlainBytes(plain, true);
+        return message;
+    }
+    toAnsiInPlace(plain, count);
+    message.inAnsi = true;
+    message.ansi.swap(plain);
+    return message;
+}
+
+Text decryptText(const Text& armor, const Text& key, int maxWorkFactor) {
+    const std::optional<ArmorPlace> place = findArmor(armor);
+    if (!place) throw AgeError(Failure::BadArmor);
+    Bytes buffer = armorBytes(armor, *place);
     const crypto::SecureString passphrase = passphraseOf(key);
     decryptInPlace(buffer, std::string_view(passphrase.data(), passphrase.size()), maxWorkFactor);
     return textOfPlainBytes(buffer);
 }
 
 bool isArmoredText(const Text& text) {
-    // Only the first line and the blanks before it matter.
-    std::string head;
-    for (char16_t c : text) {
-        if (c > 0x7F) break;
-        head += static_cast<char>(c);
-        if (head.size() > kArmorBegin.size() + 2 && c == '\n') break;
-        if (head.size() > 4096) break;
-    }
-    return looksArmored(head);
+    return findArmor(text).has_value();
 }
 
 }  // namespace tessarn::age

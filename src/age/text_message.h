@@ -6,6 +6,7 @@
 #include "age/age.h"
 #include "crypto/secure.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,11 +17,36 @@ using crypto::Text;
 /// The key text as the passphrase: its UTF-8 bytes, in storage that is wiped.
 crypto::SecureString passphraseOf(const Text& key);
 
+/// A window text as the format carries it: UTF-8, every character kept (a
+/// lone surrogate as U+FFFD), in one buffer of its final size.
+Bytes utf8OfText(std::u16string_view text);
+/// The same of a text in Windows-1252 bytes, one a character.
+Bytes utf8OfAnsi(std::span<const std::uint8_t> ansi);
+
+/// The armor of UTF-8 bytes as ASCII bytes, its lines joined by CR LF as the
+/// message field joins them.
+Bytes armorBytesOfUtf8(std::span<const std::uint8_t> utf8, const Text& key,
+                       int workFactor = kDefaultWorkFactor,
+                       const RandomSource& random = systemRandom());
+
 /// The armor of the text as ASCII bytes, its lines joined by CR LF as the
 /// message field joins them: the form a message field can keep one byte a
 /// character.
 Bytes armorBytesOfText(const Text& message, const Text& key, int workFactor = kDefaultWorkFactor,
                        const RandomSource& random = systemRandom());
+
+/// A message's text as the memo keeps it, its lines joined by CR LF (a LF
+/// without a CR before it gains one): Windows-1252 bytes, one a character,
+/// in the plain bytes' own storage when the code page has every character
+/// (no second buffer of the message's size), else UTF-16.
+struct MemoMessage {
+    bool inAnsi = false;
+    Bytes ansi;
+    Text text;
+};
+/// The plain bytes as the memo's text; AgeError(NotText) when they are no
+/// UTF-8. The bytes are wiped, or become `ansi`.
+MemoMessage memoMessageOf(Bytes& plain);
 
 /// Plain bytes as a window text; AgeError(NotText) when they are no UTF-8.
 /// With `memoLineBreaks`, a LF without a CR before it becomes CR LF, as the
@@ -31,13 +57,13 @@ Text textOfPlainBytes(Bytes& plain, bool memoLineBreaks = false);
 Text encryptText(const Text& message, const Text& key, int workFactor = kDefaultWorkFactor,
                  const RandomSource& random = systemRandom());
 
-/// The text of armor that a message field holds (CR LF or LF line ends).
-/// AgeError on any failure, with nothing of the message kept: NotText when
-/// the plain bytes are no UTF-8; Damaged when the armor holds a character
-/// beyond ASCII.
+/// The text of the armor that a message field holds (CR LF or LF line ends,
+/// other text around it: see findArmor). AgeError on any failure, with
+/// nothing of the message kept: NotText when the plain bytes are no UTF-8;
+/// BadArmor when the field holds no armor.
 Text decryptText(const Text& armor, const Text& key, int maxWorkFactor = kMaxWorkFactor);
 
-/// Whether a message field's text is armor, by its first line.
+/// Whether a message field's text holds armor (see findArmor).
 bool isArmoredText(const Text& text);
 
 }  // namespace tessarn::age

@@ -1,7 +1,8 @@
 // Encrypt and Decrypt in the age format: the "age format (authenticated)" box
 // makes Encrypt write armor under the key in the Key field, and Decrypt
-// recognises armor by its first line whatever is checked. A message whose
-// check fails leaves the memo as it was: nothing of it is shown.
+// recognises armor wherever it stands in the memo, whatever is checked, and
+// reads its lines only. A message whose check fails leaves the memo as it
+// was: nothing of it is shown.
 #include "age/age.h"
 #include "age/text_message.h"
 #include "app/settings.h"
@@ -31,13 +32,19 @@ bool TTessarn::usesAgeToEncrypt() const {
     return ageFormatInUse && m_window.checked(Control::AgeFormat);
 }
 
-// Read in place, up to the first line that is not blank: the memo may hold
-// hundreds of megabytes of hex.
+// Read in place: the memo may hold hundreds of megabytes of hex.
 bool TTessarn::memoHoldsArmor() const {
     return ageFormatInUse && crypter::holdsArmor(m_window.memoInPlace());
 }
 
 namespace {
+
+crypto::Bytes utf8Of(std::u16string_view text) {
+    return age::utf8OfText(text);
+}
+crypto::Bytes utf8Of(std::span<const std::uint8_t> ansi) {
+    return age::utf8OfAnsi(ansi);
+}
 
 // Encrypt and Decrypt in the age format, in the parts a worker runs: the key
 // and the memo read at the press, the work on the worker, the memo written
@@ -46,6 +53,9 @@ namespace {
 class AgeWork final : public HandlerWork {
 public:
     AgeWork(TTessarn& app, bool encrypt) : m_app(app), m_encrypt(encrypt) {}
+    ~AgeWork() override { crypto::wipe(m_plain.text); }
+    AgeWork(const AgeWork&) = delete;
+    AgeWork& operator=(const AgeWork&) = delete;
 
     bool start() override {
         FrontEnd& window = m_app.window();
@@ -55,10 +65,14 @@ public:
         }
         *m_key = window.text(Control::O);
         if (m_encrypt) {
-            *m_message = window.text(Control::Message);
+            // UTF-8 straight from where the memo keeps its text: one copy,
+            // a byte a character for most texts.
+            m_utf8 =
+                std::visit([](const auto& units) { return utf8Of(units); }, window.memoInPlace());
         } else {
-            // A copy: the memo keeps the armor, whatever happens.
-            m_armor = window.memoBytes(crypto::kAnsiCodePage);
+            // A copy of the armor's lines: the memo keeps them, whatever
+            // happens.
+            m_armor = crypter::armorOf(window.memoInPlace());
             // Asked before anything shows that work has begun: a No leaves
             // the window as it was.
             if (const std::optional<int> costly = core::costlyWorkFactor(m_armor);
@@ -77,8 +91,8 @@ public:
                       : i18n::tr16("Operation", "Decrypting the message (age format)"),
             0);
         if (m_encrypt) {
-            m_armor = age::armorBytesOfText(*m_message, *m_key);
-            crypto::wipe(*m_message);
+            m_armor = age::armorBytesOfUtf8(m_utf8, *m_key);
+            crypto::wipe(m_utf8);
             return;
         }
         const crypto::SecureString passphrase = age::passphraseOf(*m_key);
@@ -86,7 +100,8 @@ public:
                             age::kMaxWorkFactor,
                             m_stretch ? age::untilCancelled(m_stretch) : age::Stretch());
         // A peer's text may join its lines by LF alone; the memo's are CR LF.
-        *m_message = age::textOfPlainBytes(m_armor, true);
+        // The text stays in the armor's storage where it can.
+        m_plain = age::memoMessageOf(m_armor);
     }
     void reached() override { m_app.window().setText(Control::Status, starting()); }
     app::Ending done() override {
@@ -94,8 +109,10 @@ public:
         if (m_encrypt)
             // ASCII: the memo may keep it one byte a character.
             window.setMemoBytes(std::move(m_armor), crypto::kAnsiCodePage);
+        else if (m_plain.inAnsi)
+            window.setMemoBytes(std::move(m_plain.ansi), crypto::kAnsiCodePage);
         else
-            window.setText(Control::Message, *m_message);
+            window.setText(Control::Message, m_plain.text);
         window.setText(
             Control::Status,
             Text(m_encrypt ? i18n::tr16("Status", "Textencryption finished (age format).")
@@ -111,9 +128,10 @@ private:
     TTessarn& m_app;
     bool m_encrypt;
     crypto::Wiped<Text> m_key;
-    crypto::Wiped<Text> m_message;  // the plain text, either way
-    crypto::Bytes m_armor;
-    age::Stretch m_stretch;  // the window's, read at the press
+    crypto::Bytes m_utf8;      // the plain text to encrypt
+    crypto::Bytes m_armor;     // the armor, and in it the plain bytes decrypted
+    age::MemoMessage m_plain;  // the decrypted text, as the memo keeps it
+    age::Stretch m_stretch;    // the window's, read at the press
 };
 
 }  // namespace

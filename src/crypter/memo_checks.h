@@ -10,10 +10,12 @@
 
 namespace tessarn::crypter {
 
-/// Whether the memo is age armor: its first line that is not blank (lines
-/// end at CR LF; a blank line holds spaces, tabs, CRs and LFs only) is the
-/// armor's first line. Reads the blank lines and the start of that line.
+/// Whether the memo holds age armor: a BEGIN line anywhere (see
+/// age::findArmor), whatever text stands around it.
 bool holdsArmor(const app::MemoText& memo);
+/// The armor's lines of the memo, as the reader takes them; empty when it
+/// holds none. A copy of those lines only, not of the memo.
+crypto::Bytes armorOf(const app::MemoText& memo);
 
 /// What the seven choices lose of the memo: the text after its first U+0000
 /// (where lacking.end says), and the characters before it that Windows-1252

@@ -31,6 +31,18 @@ int cp1252Byte(char16_t c) {
     return -1;
 }
 
+}  // namespace
+
+char16_t ansiCharacterOf(std::uint8_t b) {
+    return b < 0x80 || b >= 0xA0 ? b : kCp1252High[b - 0x80];
+}
+
+int ansiByteOf(char32_t c) {
+    return c > 0xFFFF ? -1 : cp1252Byte(static_cast<char16_t>(c));
+}
+
+namespace {
+
 std::size_t textEnd(const Text& text) {
     const auto nul = text.find(u'\0');
     return nul == Text::npos ? text.size() : nul;

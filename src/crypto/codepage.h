@@ -39,6 +39,12 @@ struct LackingCharacters {
 };
 LackingCharacters charactersLackingInAnsi(std::u16string_view text);
 
+/// The Windows-1252 byte of a character (U+0000 to U+10FFFF), or -1 when
+/// the code page lacks it.
+int ansiByteOf(char32_t c);
+/// The character of a Windows-1252 byte.
+char16_t ansiCharacterOf(std::uint8_t b);
+
 /// Keeps every byte, 0x00 included.
 Text bytesToText(const std::uint8_t* data, std::size_t size, int codePage = kAnsiCodePage);
 inline Text bytesToText(const Bytes& bytes, int codePage = kAnsiCodePage) {

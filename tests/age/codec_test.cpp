@@ -109,7 +109,8 @@ TEST(AgeCodec, StreamsInPiecesOfAnySize) {
 TEST(AgeCodec, RecognisesArmorByItsFirstLine) {
     EXPECT_TRUE(looksArmored(std::string(kArmorBegin)));
     EXPECT_TRUE(looksArmored("\r\n  " + std::string(kArmorBegin) + "\r\nabc"));
-    EXPECT_FALSE(looksArmored(std::string(kArmorBegin) + " \n"));
+    EXPECT_TRUE(looksArmored(std::string(kArmorBegin) + " \t\r\n"));
+    EXPECT_FALSE(looksArmored(std::string(kArmorBegin) + " x\n"));
     EXPECT_FALSE(looksArmored("x" + std::string(kArmorBegin)));
     EXPECT_FALSE(looksArmored("0A1B2C3D"));
     EXPECT_FALSE(looksArmored(""));

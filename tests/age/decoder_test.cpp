@@ -343,8 +343,9 @@ TEST(AgeDecoder, RefusesEachFlawWithItsFailure) {
     }
 }
 
-// The armor's own rules: anything but blanks around one strict PEM block,
-// lines of 64 columns and canonical padded base64, is damage.
+// The armor's own rules: anything but white space around one strict PEM
+// block, lines of 64 columns and canonical padded base64, is no armor; only
+// what the bytes show of the message itself (cut short) is damage.
 TEST(AgeDecoder, RefusesArmorThatIsNotStrict) {
     // A message whose armor ends in "==", so that its padding can be spoilt.
     std::string binary;
@@ -353,10 +354,11 @@ TEST(AgeDecoder, RefusesArmorThatIsNotStrict) {
     const std::string good = armor(binary);
     ASSERT_FALSE(decrypt(good).failure);
     const std::size_t firstLine = good.find('\n') + 1;
-    const std::size_t lastLine = good.rfind('\n', good.size() - 2 - kArmorEnd.size()) + 1;
+    const std::size_t endLine = good.rfind('\n', good.size() - 2 - kArmorEnd.size()) + 1;
     struct ArmorCase {
         const char* name;
         std::string text;
+        Failure failure = Failure::BadArmor;
     };
     std::string longerLine = good;
     longerLine.erase(firstLine + 64, 1);  // joins two lines into one of 128 columns
@@ -383,24 +385,36 @@ TEST(AgeDecoder, RefusesArmorThatIsNotStrict) {
         {"a space inside a line", spaceInLine},
         {"another label", lowerLabel},
         {"an empty line", emptyLine},
-        {"no end line", good.substr(0, lastLine)},
+        {"a letter beyond ASCII in a line",
+         good.substr(0, firstLine + 3) + "\xc3\xa4" + good.substr(firstLine + 5)},
+        {"no end line, the message whole", good.substr(0, endLine)},
+        {"no end line, the last line cut", good.substr(0, endLine - 5), Failure::Damaged},
+        {"no end line nor last line", good.substr(0, good.rfind('\n', endLine - 2) + 1),
+         Failure::Damaged},
         {"no lines", std::string(kArmorBegin) + "\n" + std::string(kArmorEnd) + "\n"},
-        {"only the first line", std::string(kArmorBegin) + "\n"},
+        {"only the first line", std::string(kArmorBegin) + "\n", Failure::Damaged},
     };
     for (const ArmorCase& c : cases) {
         const Outcome o = decrypt(c.text);
         ASSERT_TRUE(o.failure) << c.name;
-        EXPECT_EQ(*o.failure, Failure::Damaged) << c.name;
+        EXPECT_EQ(*o.failure, c.failure) << c.name;
     }
 }
 
-TEST(AgeDecoder, AcceptsBlanksAroundTheBlockAndCrLf) {
-    std::string crlf;
-    for (char c : armor(goodMessage())) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+// White space is never damage: blank lines around the block, blanks around
+// any of its lines (also long runs of them), CR LF.
+TEST(AgeDecoder, AcceptsWhiteSpaceAroundTheBlockAndItsLines) {
+    std::string crlf, blanksAround, longBlanks;
+    for (char c : armor(goodMessage())) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        blanksAround += c == '\n' ? std::string(" \t\r\n  ") : std::string(1, c);
+        longBlanks +=
+            c == '\n' ? std::string(200, ' ') + "\n" + std::string(200, '\t') : std::string(1, c);
+    }
     std::string noFinalBreak = armor(goodMessage());
     noFinalBreak.pop_back();
-    for (const std::string& text :
-         {"  \n\t" + armor(goodMessage()) + "\n\n  ", crlf, noFinalBreak}) {
+    for (const std::string& text : {"  \n\t" + armor(goodMessage()) + "\n\n  ", crlf, noFinalBreak,
+                                    blanksAround, longBlanks}) {
         const Outcome o = decrypt(text);
         ASSERT_FALSE(o.failure) << text.substr(0, 80);
         EXPECT_EQ(o.plain, message());
@@ -423,6 +437,9 @@ TEST(AgeDecoder, EachFailureHasItsText) {
     EXPECT_STREQ(failureText(Failure::WrongKey), "The key does not open this message.");
     EXPECT_STREQ(failureText(Failure::Damaged),
                  "The message was changed or damaged after it was encrypted.");
+    EXPECT_STREQ(failureText(Failure::BadArmor),
+                 "The armor is malformed: a line between its BEGIN and END lines is no base64 of "
+                 "the armor's line length, or its END line is missing.");
     EXPECT_STREQ(AgeError(Failure::WrongKey).what(), "The key does not open this message.");
     // One of the system's own failures, each with its text, as every front end shows them.
     for (const Failure f : {Failure::WrongKey, Failure::Damaged, Failure::NotPassphrase,

@@ -49,7 +49,9 @@ TEST(AgeText, TellsAWrongKeyFromDamage) {
     Text changed = armor;
     // In the payload: a changed stanza (salt, work factor) makes another wrap
     // key, which reads as another key.
-    changed[changed.size() - 60] ^= 1;
+    // Another base64 letter: the line still reads, its bytes are changed.
+    Text::value_type& letter = changed[changed.size() - 60];
+    letter = letter == u'A' ? u'B' : u'A';
     try {
         decryptText(changed, kKey);
         FAIL();
@@ -58,7 +60,12 @@ TEST(AgeText, TellsAWrongKeyFromDamage) {
     }
     Text wide = armor;
     wide[wide.find(u"\r\n") + 5] = u'\u00c4';
-    EXPECT_THROW(decryptText(wide, kKey), AgeError);
+    try {
+        decryptText(wide, kKey);
+        FAIL();
+    } catch (const AgeError& e) {
+        EXPECT_EQ(e.failure(), Failure::BadArmor);
+    }
 }
 
 TEST(AgeText, RefusesPlainBytesThatAreNoUtf8) {
@@ -159,6 +166,75 @@ TEST(AgeText, ConvertsAsTheWindowDoes) {
     }
     tessarn::age::Bytes lines = {'a', '\n', 'b', '\r', '\n', '\n'};
     EXPECT_EQ(textOfPlainBytes(lines, true), u"a\r\nb\r\n\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+namespace tc = tessarn::crypto;
+
+tessarn::age::Bytes bytesOf(const std::string& s) {
+    return tessarn::age::Bytes(s.begin(), s.end());
+}
+
+// The memo's form of a decrypted text: its own storage in Windows-1252 when
+// the code page has every character (lines joined by CR LF), UTF-16 else.
+TEST(AgeText, TheMemoKeepsTheTextInTheArmorsStorage) {
+    const struct {
+        const char* name;
+        std::string utf8;
+        bool inAnsi;
+        tc::Text text;
+    } cases[] = {
+        {"LF line ends", "one\ntwo\r\n\nthree\n", true, u"one\r\ntwo\r\n\r\nthree\r\n"},
+        {"only line feeds", "\n\n\n", true, u"\r\n\r\n\r\n"},
+        {"Windows-1252 letters", "Gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xc5\xa0\n\xe2\x80\x9ax", true,
+         u"Gr\u00fc\u00df \u20ac \u0160\r\n\u201ax"},
+        {"a U+0000", std::string("a\0b", 3), true, tc::Text(u"a\0b", 3)},
+        {"empty", "", true, u""},
+        {"a letter the code page lacks", "\xe4\xb8\xad\n", false, u"\u4e2d\r\n"},
+    };
+    for (const auto& c : cases) {
+        tessarn::age::Bytes plain = bytesOf(c.utf8);
+        plain.reserve(plain.size() + 16);
+        const std::uint8_t* storage = plain.data();
+        tessarn::age::MemoMessage m = memoMessageOf(plain);
+        ASSERT_EQ(m.inAnsi, c.inAnsi) << c.name;
+        if (c.inAnsi) {
+            EXPECT_EQ(tc::bytesToText(m.ansi), c.text) << c.name;
+            if (!c.utf8.empty()) {
+                EXPECT_EQ(m.ansi.data(), storage) << c.name << ": copied";
+            }
+        } else {
+            EXPECT_EQ(m.text, c.text) << c.name;
+        }
+        EXPECT_TRUE(plain.empty()) << c.name;
+    }
+    tessarn::age::Bytes broken = bytesOf("ok \xc3");
+    try {
+        memoMessageOf(broken);
+        FAIL();
+    } catch (const tessarn::age::AgeError& e) {
+        EXPECT_EQ(e.failure(), tessarn::age::Failure::NotText);
+    }
+    EXPECT_TRUE(broken.empty());
+}
+
+// The memo's UTF-8, from its text or its Windows-1252 bytes, is the
+// window's own conversion: ASCII blocks and the letters between them.
+TEST(AgeText, TheMemosUtf8IsTheWindowsConversion) {
+    const tc::Text texts[] = {u"", tc::Text(15, u'a') + u"\u00e9" + tc::Text(40, u'b'),
+                              tc::Text(16, u'x') + u"\U0001F511" + tc::Text(17, u'y') + u"\xd800",
+                              u"\u20ac" + tc::Text(33, u'z') + tc::Text(u"\0", 1)};
+    for (const tc::Text& text : texts) {
+        const tessarn::age::Bytes utf8 = utf8OfText(text);
+        EXPECT_EQ(std::string(utf8.begin(), utf8.end()), tc::utf16ToUtf8(text));
+    }
+    tessarn::age::Bytes everyByte(256);
+    for (std::size_t b = 0; b < 256; ++b) everyByte[b] = static_cast<std::uint8_t>(b);
+    const tessarn::age::Bytes utf8 = utf8OfAnsi(everyByte);
+    EXPECT_EQ(std::string(utf8.begin(), utf8.end()), tc::utf16ToUtf8(tc::bytesToText(everyByte)));
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ namespace {
 
 constexpr const char16_t* kWrongKey = u"The key does not open this message.";
 constexpr const char16_t* kDamaged = u"The message was changed or damaged after it was encrypted.";
+constexpr const char16_t* kBadArmor =
+    u"The armor is malformed: a line between its BEGIN and END lines is no base64 of the armor's "
+    u"line length, or its END line is missing.";
 constexpr const char16_t* kNoKeyYet =
     u"Initialize Keys or load a contact first: the age format takes the key in the Key field "
     u"as its passphrase.";
@@ -122,6 +125,64 @@ TEST(AgeBox, DecryptRecognisesArmorWhateverIsChecked) {
     EXPECT_EQ(w.memo(), u"hex again");
 }
 
+// Each line of the text with `after` at its end.
+Text eachLineWith(const Text& text, const Text& after) {
+    Text out;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find(u"\r\n", from), text.size());
+        out += text.substr(from, end - from) + after + (end < text.size() ? u"\r\n" : u"");
+        from = end + 2;
+    }
+    return out;
+}
+
+Text eachLineStartWith(const Text& text, const Text& before) {
+    Text out = before;
+    for (char16_t c : text) {
+        out += c;
+        if (c == u'\n') out += before;
+    }
+    return out;
+}
+
+// Decrypt reads the armor's lines wherever they stand in the memo; the
+// memo's other text is no damage, and white space never is.
+TEST(AgeBox, DecryptReadsTheArmorWhereverItStands) {
+    const Text message = u"to Bob\r\nline two";
+    AgeWindow sender;
+    sender.paste(message);
+    sender.encrypt();
+    const Text armor = sender.memo();
+    sender.paste(u"another message");
+    sender.encrypt();
+    const Text other = sender.memo();
+    Text lineFeeds = armor;
+    std::erase(lineFeeds, u'\r');
+    const struct {
+        const char* name;
+        Text memo;
+    } cases[] = {
+        {"an e-mail around it",
+         u"Hi Bob,\r\nhere it is:\r\n\r\n" + armor + u"\r\n\r\nAlice\r\n-- \r\nsent from my phone"},
+        {"blank lines and blanks around it", u"\r\n \t\r\n   " + armor + u"  \r\n\r\n\t"},
+        {"LF line ends", lineFeeds},
+        {"blanks at the end of every line", eachLineWith(armor, u"  \t")},
+        {"blanks at the start of every line", eachLineStartWith(armor, u"  \t ")},
+        {"quoted twice: the first is read", u"> first\r\n" + armor + u"\r\nagain:\r\n" + other},
+        {"a copy cut short before the whole one",
+         armor.substr(0, armor.size() / 2) + u"\r\n\r\n" + armor},
+    };
+    for (const auto& c : cases) {
+        TestWindow<> w;
+        w.unit.KeysInitialized = true;
+        w.paste(c.memo);
+        w.decrypt();
+        ASSERT_EQ(firstMessage(w.fe), u"") << c.name;
+        EXPECT_EQ(w.memo(), message) << c.name;
+        EXPECT_EQ(w.status(), u"Deciphering finished (age format).") << c.name;
+    }
+}
+
 struct FailureCase {
     const char* name;
     std::function<void(AgeWindow&, Text&)> spoil;  // the window's key, the armor
@@ -144,6 +205,27 @@ const FailureCase kFailures[] = {
      },
      kDamaged},
     {"the end cut off", [](AgeWindow&, Text& armor) { armor.resize(armor.size() - 40); }, kDamaged},
+    {"a changed line in an e-mail",
+     [](AgeWindow&, Text& armor) {
+         const std::size_t at = armor.size() - 200;
+         armor[at] = armor[at] == u'A' ? u'B' : u'A';
+         armor = u"Hi,\r\n\r\n" + armor + u"\r\n\r\nBob";
+     },
+     kDamaged},
+    {"a letter that is no base64",
+     [](AgeWindow&, Text& armor) { armor[armor.find(u"\r\n") + 10] = u'*'; }, kBadArmor},
+    {"a letter beyond ASCII",
+     [](AgeWindow&, Text& armor) { armor[armor.find(u"\r\n") + 10] = u'\u00c4'; }, kBadArmor},
+    {"a line split in two",
+     [](AgeWindow&, Text& armor) { armor.insert(armor.find(u"\r\n") + 20, u"\r\n"); }, kBadArmor},
+    {"the END line left out, then text",
+     [](AgeWindow&, Text& armor) {
+         armor.resize(armor.rfind(u"-----END"));
+         armor += u"\r\nBob";
+     },
+     kBadArmor},
+    {"the END line left out",
+     [](AgeWindow&, Text& armor) { armor.resize(armor.rfind(u"-----END")); }, kBadArmor},
 };
 
 // Nothing of a message whose check failed is shown: the memo keeps the armor.

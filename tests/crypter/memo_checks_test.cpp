@@ -1,5 +1,5 @@
 // What Encrypt and Decrypt read of the memo when they are pressed: whether it
-// holds age armor (its first line that is not blank) and what the seven
+// holds age armor (a BEGIN line anywhere) and what the seven
 // choices would lose of it (the text after a U+0000, characters Windows-1252
 // lacks). Both give the same answers for the memo as text and in its byte
 // form, and read a memo of hundreds of megabytes where it is, without a copy.
@@ -22,6 +22,7 @@ namespace tc = tessarn::crypto;
 namespace {
 
 const Text kBegin = u"-----BEGIN AGE ENCRYPTED FILE-----";
+const Text kEnd = u"-----END AGE ENCRYPTED FILE-----";
 
 Text repeated(const Text& piece, std::size_t times) {
     Text t;
@@ -86,7 +87,8 @@ struct ArmorCase {
     bool armor;
 };
 
-// Lines end at CR LF; a blank line holds spaces, tabs, CRs and LFs only.
+// The BEGIN line counts wherever it stands, on a line of its own: blanks
+// (spaces, tabs, CRs) around it; lines end at LF.
 const std::vector<ArmorCase> kArmorCases = {
     {"armor first", kBegin + u"\r\nYWdl\r\n", true},
     {"the first line alone", kBegin, true},
@@ -98,22 +100,26 @@ const std::vector<ArmorCase> kArmorCases = {
     {"CR CR LF before it", u"\r\r\n" + kBegin, true},
     {"100000 blank lines before it", repeated(u" \r\n", 100000) + kBegin + u"\r\n", true},
     {"4000 blanks before it on its line", Text(4000, u' ') + kBegin, true},
-    {"5000 blanks before it on its line", Text(5000, u' ') + kBegin, false},
-    {"a blank after it", kBegin + u" \r\nYWdl", false},
-    {"a tab after it", kBegin + u"\t", false},
-    {"a CR after it, then CR LF", kBegin + u"\r\r\nYWdl", false},
+    {"5000 blanks before it on its line", Text(5000, u' ') + kBegin, true},
+    {"a blank after it", kBegin + u" \r\nYWdl", true},
+    {"a tab after it", kBegin + u"\t", true},
+    {"a CR after it, then CR LF", kBegin + u"\r\r\nYWdl", true},
     {"text after it on its line", kBegin + u"YWdl\r\n", false},
     {"cut short", kBegin.substr(0, kBegin.size() - 1) + u"\r\n", false},
     {"in lower case", u"-----begin age encrypted file-----\r\n", false},
     {"a hex cipher text", u"0A1B2C3D4E5F", false},
-    {"a line of text before it", u"Dear Bob\r\n" + kBegin, false},
+    {"a line of text before it", u"Dear Bob\r\n" + kBegin, true},
+    {"an e-mail around it",
+     u"Bob wrote:\r\n\r\n" + kBegin + u"\r\nYWdl\r\n" + kEnd + u"\r\n-- \r\nBob", true},
+    {"text before it on its line", u"Dear Bob " + kBegin, false},
+    {"the END line alone", kEnd + u"\r\n", false},
     {"a letter beyond ASCII before it", u"\u00e4" + kBegin, false},
     {"a U+0000 before it", Text(1, u'\0') + kBegin, false},
     {"empty", u"", false},
     {"blank lines only", u"\r\n \r\n\t\r\n\n", false},
 };
 
-TEST_P(MemoChecks, ArmorIsTheFirstLineThatIsNotBlank) {
+TEST_P(MemoChecks, ArmorIsABeginLineAnywhere) {
     for (const ArmorCase& c : kArmorCases) {
         ASSERT_TRUE(setMemo(c.memo)) << c.name;
         EXPECT_EQ(w.app.memoHoldsArmor(), c.armor) << c.name;
@@ -249,6 +255,28 @@ TEST(MemoChecksInPlace, AHugeMemoIsReadWithoutACopy) {
     const long grown = statusKib("VmHWM:") - before;
     EXPECT_EQ(w.fe.questions.size(), 1u);
     EXPECT_LT(grown, 16 * 1024) << "KiB beyond the memo";
+}
+
+// Decrypt of armor inside a big memo copies the armor's lines, nothing more:
+// the decrypted text takes their storage (the memo's byte form), and the
+// memo's text goes when the text replaces it.
+TEST(MemoChecksInPlace, DecryptCopiesTheArmorsLinesOnly) {
+    TestWindow<> w;
+    w.unit.KeysInitialized = true;
+    w.fe.userClick(Control::AgeFormat);
+    w.paste(Text(20'000'000, u'p'));
+    w.encrypt();
+    const Text armor = w.memo();
+    w.paste(u"Hi Bob,\r\n\r\n" + armor + u"\r\n\r\nAlice");
+    if (!resetPeak()) GTEST_SKIP() << "this system does not reset the peak resident size";
+    const long before = statusKib("VmRSS:");
+    w.decrypt();
+    const long grown = statusKib("VmHWM:") - before;
+    ASSERT_TRUE(w.fe.messages().empty());
+    EXPECT_TRUE(std::holds_alternative<std::span<const std::uint8_t>>(w.fe.memoInPlace()));
+    EXPECT_EQ(w.memo(), Text(20'000'000, u'p'));
+    // The stretching's 16 MiB and the codec's buffers come on top.
+    EXPECT_LT(grown, static_cast<long>(armor.size() / 1024) + 24 * 1024) << "KiB";
 }
 
 }  // namespace

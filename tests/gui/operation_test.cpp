@@ -732,6 +732,42 @@ TEST_F(OperationTest, TheMessageCopiesAsItReads) {
         QString::fromLatin1(tessarn::gui::kPasswordManagerHint)));
 }
 
+// Armor copied out of the memo reaches the clipboard with LF line ends,
+// whether Encrypt wrote it (the record joins lines by CR LF) or it was
+// pasted with CR LF, as a mail program may hand it over.
+TEST_F(OperationTest, ArmorCopiesOutWithLineFeeds) {
+    initializeKeys(QStringLiteral("2"));
+    click(Control::AgeFormat);
+    auto* memo = memoView();
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
+    QTest::keyClicks(memo, QStringLiteral("hello"));
+    click(Control::Cipher);
+    waitIdle();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    const QString armor = shown(Control::Message);
+    ASSERT_TRUE(armor.startsWith(QStringLiteral("-----BEGIN AGE ENCRYPTED FILE-----\n")));
+    ASSERT_TRUE(armor.endsWith(QStringLiteral("-----END AGE ENCRYPTED FILE-----\n")));
+    ASSERT_FALSE(armor.contains(u'\r'));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto copyBothWays = [&] {
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard->text(), armor);
+        clipboard->clear();
+        memo->findChild<QAction*>(QStringLiteral("CopyMessage"))->trigger();
+        EXPECT_EQ(clipboard->text(), armor);
+    };
+    copyBothWays();
+    QString crlf = armor;
+    crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    clipboard->setText(crlf);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    copyBothWays();
+}
+
 // ---- Small things --------------------------------------------------------------
 
 TEST_F(OperationTest, TheKeyFieldShowsTheStartOfTheKey) {
