@@ -2,93 +2,51 @@
 // armor opened by `age -d`, and `age -p -a` output opened by Tessarn, byte for
 // byte, with the passphrase typed on a pseudo-terminal (age asks for it there).
 #include "age/age.h"
+#include "age/age_peer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace tessarn::age;
+using age_peer::readFile;
+using age_peer::TempDir;
 
 // A key as the Key field shows one.
 const std::string kKey = "5F0C1D2E3A4B5C6D7E8F90A1B2C3D4E5F60718293A4B5C6D7E8F9012345678AB";
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/tessarn-age-peer-XXXXXX";
-        if (::mkdtemp(pattern)) m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!m_path.empty()) fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void writeFile(const fs::path& p, const std::string& s) {
     std::ofstream(p, std::ios::binary) << s;
-}
-
-// Runs age through the terminal driver; the passphrase goes in on a pipe.
-int runAge(const char* mode, const fs::path& in, const fs::path& out, const fs::path& log) {
-    const std::string command = std::string(TESSARN_PYTHON) + " '" + TESSARN_AGE_TTY + "' '" +
-                                TESSARN_AGE + "' " + mode + " '" + in.string() + "' '" +
-                                out.string() + "' 2>'" + log.string() + "'";
-    FILE* pipe = ::popen(command.c_str(), "w");
-    if (!pipe) return -1;
-    std::fputs((kKey + "\n").c_str(), pipe);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string messageOf(std::size_t size) {
-    std::string m(size, '\0');
-    std::uint32_t x = 0x12345678u ^ static_cast<std::uint32_t>(size);
-    for (auto& c : m) {
-        x = x * 1664525u + 1013904223u;
-        c = static_cast<char>(x >> 24);
-    }
-    return m;
 }
 
 class AgePeer : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(AgePeer, AgeOpensTessarnsArmor) {
     ASSERT_TRUE(fs::exists(TESSARN_AGE)) << "age is not installed: run scripts/setup";
-    TempDir dir;
-    const std::string message = messageOf(GetParam());
+    TempDir dir("tessarn-age-peer");
+    const std::string message = age_peer::messageOf(GetParam(), 0x12345678u);
     const std::string armor =
         encryptToArmor(reinterpret_cast<const std::uint8_t*>(message.data()), message.size(), kKey);
     writeFile(dir.path() / "armor", armor);
-    const int status =
-        runAge("decrypt", dir.path() / "armor", dir.path() / "plain", dir.path() / "log");
+    const int status = age_peer::runAge(kKey, "decrypt", dir.path() / "armor", dir.path() / "plain",
+                                        dir.path() / "log");
     ASSERT_EQ(status, 0) << readFile(dir.path() / "log");
     EXPECT_TRUE(readFile(dir.path() / "plain") == message) << "age gave other bytes back";
 }
 
 TEST_P(AgePeer, TessarnOpensAgesArmor) {
     ASSERT_TRUE(fs::exists(TESSARN_AGE)) << "age is not installed: run scripts/setup";
-    TempDir dir;
-    const std::string message = messageOf(GetParam());
+    TempDir dir("tessarn-age-peer");
+    const std::string message = age_peer::messageOf(GetParam(), 0x12345678u);
     writeFile(dir.path() / "plain", message);
-    const int status =
-        runAge("encrypt", dir.path() / "plain", dir.path() / "armor", dir.path() / "log");
+    const int status = age_peer::runAge(kKey, "encrypt", dir.path() / "plain", dir.path() / "armor",
+                                        dir.path() / "log");
     ASSERT_EQ(status, 0) << readFile(dir.path() / "log");
     const std::string armor = readFile(dir.path() / "armor");
     ASSERT_TRUE(looksArmored(armor)) << armor.substr(0, 100);

@@ -3,75 +3,30 @@
 // `age -d`, and what `age -p -a` (armor) and `age -p` (binary) write opened by
 // the command line, byte for byte. The key that keygen prints is the
 // passphrase; it reaches age on a pseudo-terminal, never on a command line.
+#include "age/age_peer.h"
 #include "cli_runner.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
+using age_peer::readFile;
+using age_peer::runAge;
+using age_peer::TempDir;
 using cli_test::Result;
 using cli_test::runCli;
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/tessarn-cli-age-peer-XXXXXX";
-        if (::mkdtemp(pattern)) m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!m_path.empty()) fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void writePrivateFile(const fs::path& p, const std::string& s) {
     std::ofstream(p, std::ios::binary) << s;
     fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
-}
-
-// Runs age through the terminal driver; the passphrase goes in on a pipe.
-int runAge(const std::string& passphrase, const char* mode, const fs::path& in, const fs::path& out,
-           const fs::path& log) {
-    const std::string command = std::string(TESSARN_PYTHON) + " '" + TESSARN_AGE_TTY + "' '" +
-                                TESSARN_AGE + "' " + mode + " '" + in.string() + "' '" +
-                                out.string() + "' 2>'" + log.string() + "'";
-    FILE* pipe = ::popen(command.c_str(), "w");
-    if (!pipe) return -1;
-    std::fputs((passphrase + "\n").c_str(), pipe);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Any bytes: age carries them exactly.
-std::string messageOf(std::size_t size) {
-    std::string m(size, '\0');
-    std::uint32_t x = 0x2545F491u ^ static_cast<std::uint32_t>(size);
-    for (auto& c : m) {
-        x = x * 1664525u + 1013904223u;
-        c = static_cast<char>(x >> 24);
-    }
-    return m;
 }
 
 // A folder with the key inputs' secrets file and the message; the key that
@@ -88,7 +43,7 @@ struct Peer {
         return runCli(args, "", dir.path().string());
     }
 
-    TempDir dir;
+    TempDir dir{"tessarn-cli-age-peer"};
     std::string key;
 };
 
@@ -99,7 +54,7 @@ TEST_P(CliAgePeer, AgeOpensTheCommandLinesArmor) {
     Peer peer;
     ASSERT_FALSE(peer.key.empty());
     const fs::path& dir = peer.dir.path();
-    const std::string message = messageOf(GetParam());
+    const std::string message = age_peer::messageOf(GetParam(), 0x2545F491u);
     writePrivateFile(dir / "plain", message);
     const Result enc = peer.run({"encrypt", "--age", "--output", "armor", "plain"});
     ASSERT_EQ(enc.status, 0) << enc.err;
@@ -113,7 +68,7 @@ TEST_P(CliAgePeer, TheCommandLineOpensAgesArmorAndBinaryFiles) {
     Peer peer;
     ASSERT_FALSE(peer.key.empty());
     const fs::path& dir = peer.dir.path();
-    const std::string message = messageOf(GetParam());
+    const std::string message = age_peer::messageOf(GetParam(), 0x2545F491u);
     writePrivateFile(dir / "plain", message);
     for (const char* mode : {"encrypt", "encrypt-binary"}) {
         const int status = runAge(peer.key, mode, dir / "plain", dir / "sealed", dir / "log");
