@@ -23,6 +23,17 @@
 
 namespace cli_test {
 
+/// Every command line that has a help of its own: the program's and each
+/// command's.
+inline const std::vector<std::vector<std::string>> kEveryHelp = {{},
+                                                                 {"keygen"},
+                                                                 {"encrypt"},
+                                                                 {"decrypt"},
+                                                                 {"buddy", "list"},
+                                                                 {"buddy", "add"},
+                                                                 {"buddy", "show"},
+                                                                 {"buddy", "wipe"}};
+
 inline const char* cliPath() {
     return TESSARN_CLI;
 }

@@ -240,15 +240,7 @@ TEST(CliUsageOnTerminal, SecretOnCommandLineIsRefusedBeforeAnyPrompt) {
 }
 
 TEST(CliHelp, ProgramAndEveryCommandHaveHelpWithTheExitCodes) {
-    const std::vector<std::vector<std::string>> commands = {{},
-                                                            {"keygen"},
-                                                            {"encrypt"},
-                                                            {"decrypt"},
-                                                            {"buddy", "list"},
-                                                            {"buddy", "add"},
-                                                            {"buddy", "show"},
-                                                            {"buddy", "wipe"}};
-    for (auto args : commands) {
+    for (auto args : cli_test::kEveryHelp) {
         std::string name;
         for (const auto& a : args) name += (name.empty() ? "" : " ") + a;
         args.push_back("--help");
@@ -312,7 +304,8 @@ TEST_P(CliKeygen, EqualsTheWindowsInitializeKeys) {
     EXPECT_EQ(jsonValue(json.out, "subKey3"),
               std::string(w.unit.SubKey3.begin(), w.unit.SubKey3.end()));
     EXPECT_EQ(jsonValue(json.out, "salt1AndPasswordLength"), utf8(w.fe.text(Control::PWLength)));
-    EXPECT_EQ(jsonValue(json.out, "salt2AndPassphraseLength"), utf8(w.fe.text(Control::PassphraseLength)));
+    EXPECT_EQ(jsonValue(json.out, "salt2AndPassphraseLength"),
+              utf8(w.fe.text(Control::PassphraseLength)));
     EXPECT_EQ(jsonValue(json.out, "keyLength"), utf8(w.fe.text(Control::KeysizeLength)));
 }
 

@@ -151,15 +151,7 @@ std::size_t lineCount(const std::string& text) {
 }
 
 TEST(CliLanguageHelp, GermanHelpKeepsEveryOptionAndTheLayout) {
-    const std::vector<std::vector<std::string>> commands = {{},
-                                                            {"keygen"},
-                                                            {"encrypt"},
-                                                            {"decrypt"},
-                                                            {"buddy", "list"},
-                                                            {"buddy", "add"},
-                                                            {"buddy", "show"},
-                                                            {"buddy", "wipe"}};
-    for (auto args : commands) {
+    for (auto args : cli_test::kEveryHelp) {
         args.push_back("--help");
         const Result english = runCli(args);
         const Result german = runCli(args, {}, {}, kGerman);
