@@ -2,6 +2,7 @@
 // changes, the armor's shape, streaming in pieces of any size, and one pinned
 // message (fixed "random" bytes) that the age tool itself was shown to open.
 #include "age/age.h"
+#include "age/failure_names.h"
 #include "craft.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 // payload chunks and their flags, canonical base64, one scrypt stanza alone,
 // and a work factor worth spending memory on.
 #include "age/age.h"
+#include "age/failure_names.h"
 #include "craft.h"
 
 #include <gtest/gtest.h>
@@ -450,6 +451,13 @@ TEST(AgeDecoder, EachFailureHasItsText) {
             EXPECT_STREQ(e.what(), failureText(f)) << static_cast<int>(f);
         }
     }
+}
+
+// A failing comparison of failures says which ones it compared.
+TEST(AgeFailure, PrintsByName) {
+    EXPECT_EQ(testing::PrintToString(Failure::Damaged), "Damaged");
+    EXPECT_EQ(testing::PrintToString(Failure::BadArmor), "BadArmor");
+    EXPECT_EQ(testing::PrintToString(Failure::NotText), "NotText");
 }
 
 }  // namespace

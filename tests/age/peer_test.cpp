@@ -3,6 +3,7 @@
 // byte, with the passphrase typed on a pseudo-terminal (age asks for it there).
 #include "age/age.h"
 #include "age/age_peer.h"
+#include "age/failure_names.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // key text as the passphrase; in-place decryption leaves nothing of a failed
 // message behind.
 #include "age/text_message.h"
+#include "age/failure_names.h"
 #include "craft.h"
 
 #include "crypto/codepage.h"

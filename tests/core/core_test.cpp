@@ -3,6 +3,7 @@
 // generators), the profile round trip and the parameters that the window
 // hides (the special-character texts of the profile keys).
 #include "age/craft.h"
+#include "age/failure_names.h"
 #include "core/age_message.h"
 #include "core/components.h"
 #include "core/convert.h"
