@@ -183,8 +183,6 @@ public:
     virtual EventOutcome end(std::exception_ptr failure) = 0;
 };
 
-using core::EFailureWithDetail;
-
 class EventSink {
 public:
     virtual ~EventSink() = default;

@@ -87,8 +87,6 @@ enum class FieldKind {
 };
 enum class Colour { Window, Red };
 
-using core::isTypedDigit;
-
 struct Field {
     Control id = Control::Tessarn;
     FieldKind kind = FieldKind::Label;
@@ -106,7 +104,7 @@ struct Field {
     Colour colour = Colour::Window;
 
     /// Whether typing can bring `ch` into the field.
-    bool takesTyped(char16_t ch) const { return !digitsOnly || isTypedDigit(ch); }
+    bool takesTyped(char16_t ch) const { return !digitsOnly || core::isTypedDigit(ch); }
 
     bool operator==(const Field&) const = default;
 };

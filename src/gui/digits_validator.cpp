@@ -22,7 +22,7 @@ QValidator::State DigitsTypingValidator::validate(QString& input, int&) const {
 QString DigitsTypingValidator::nonDigits(const QString& s) {
     QString out;
     for (QChar c : s)
-        if (!app::isTypedDigit(c.unicode())) out.append(c);
+        if (!core::isTypedDigit(c.unicode())) out.append(c);
     return out;
 }
 

@@ -101,7 +101,7 @@ TEST_P(RoundTrip, EncryptThenDecryptGivesTheTextBack) {
     EXPECT_TRUE(isUpperHex(cipherText));
     const std::size_t n = tc::textToBytes(plain.text).size();
     EXPECT_EQ(cipherText.size(), cipherTextLength(row, n));
-    EXPECT_EQ(cipherText.size(), tessarn::crypter::cipherTextLength(choiceNumberOf(row), n));
+    EXPECT_EQ(cipherText.size(), tessarn::core::cipherTextLength(choiceNumberOf(row), n));
     if (n >= 16 && n <= 31 && statedLength(row.radio, n) != 0) {
         EXPECT_EQ(cipherText.size(), statedLength(row.radio, n));
     }
@@ -273,14 +273,14 @@ TEST(CipherTextLength, FollowsTheLayerTable) {
     for (const ChoiceRow& row : kChoiceRows)
         for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16},
                               std::size_t{17}, std::size_t{100}, std::size_t{64} << 20})
-            EXPECT_EQ(tessarn::crypter::cipherTextLength(choiceNumberOf(row), n),
+            EXPECT_EQ(tessarn::core::cipherTextLength(choiceNumberOf(row), n),
                       cipherTextLength(row, n))
                 << row.name << " " << n;
-    EXPECT_EQ(tessarn::crypter::cipherTextLength(0, 10), 0u);
-    EXPECT_EQ(tessarn::crypter::cipherTextLength(8, 10), 0u);
+    EXPECT_EQ(tessarn::core::cipherTextLength(0, 10), 0u);
+    EXPECT_EQ(tessarn::core::cipherTextLength(8, 10), 0u);
     // The single ciphers with 16-byte blocks give the longest: 8 n + 224 for n
     // a multiple of 16.
-    EXPECT_EQ(tessarn::crypter::longestCipherText(std::uint64_t{64} << 20),
+    EXPECT_EQ(tessarn::core::longestCipherText(std::uint64_t{64} << 20),
               (std::uint64_t{512} << 20) + 224);
 }
 
