@@ -221,6 +221,15 @@ long statusKib(const char* field) {
     return -1;
 }
 
+// A sanitizer keeps freed memory aside for a while (its quarantine): a peak
+// then holds what the code freed as well as what it keeps, and says nothing
+// of its copies.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPeaksShowCopies = false;
+#else
+constexpr bool kPeaksShowCopies = true;
+#endif
+
 // The peak resident size is reset to the present one, so a peak read later
 // is what came after.
 bool resetPeak() {
@@ -276,7 +285,8 @@ TEST(MemoChecksInPlace, DecryptCopiesTheArmorsLinesOnly) {
     EXPECT_TRUE(std::holds_alternative<std::span<const std::uint8_t>>(w.fe.memoInPlace()));
     EXPECT_EQ(w.memo(), Text(20'000'000, u'p'));
     // The stretching's 16 MiB and the codec's buffers come on top.
-    EXPECT_LT(grown, static_cast<long>(armor.size() / 1024) + 24 * 1024) << "KiB";
+    if (kPeaksShowCopies)
+        EXPECT_LT(grown, static_cast<long>(armor.size() / 1024) + 24 * 1024) << "KiB";
 }
 
 }  // namespace
