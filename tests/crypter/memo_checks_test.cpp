@@ -285,8 +285,9 @@ TEST(MemoChecksInPlace, DecryptCopiesTheArmorsLinesOnly) {
     EXPECT_TRUE(std::holds_alternative<std::span<const std::uint8_t>>(w.fe.memoInPlace()));
     EXPECT_EQ(w.memo(), Text(20'000'000, u'p'));
     // The stretching's 16 MiB and the codec's buffers come on top.
-    if (kPeaksShowCopies)
+    if (kPeaksShowCopies) {
         EXPECT_LT(grown, static_cast<long>(armor.size() / 1024) + 24 * 1024) << "KiB";
+    }
 }
 
 }  // namespace
