@@ -119,11 +119,12 @@ void ArmorReader::gather(const char* data, std::size_t size) {
     }
     m_line.append(data, size);
     if (m_line.size() <= kMaxLine) return;
+    // Blanks before the line's text do not count, as when the line lies
+    // whole in one piece.
+    const std::size_t first = m_line.find_first_not_of(" \t\r");
+    m_line.erase(0, first == std::string::npos ? m_line.size() : first);
+    if (m_line.size() <= kMaxLine) return;
     const std::size_t last = m_line.find_last_not_of(" \t\r");
-    if (last == std::string::npos) {
-        m_line.clear();  // blanks before the line's text
-        return;
-    }
     if (last >= kMaxLine) throw AgeError(Failure::BadArmor);
     m_line.resize(last + 1);
     m_blankTail = true;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -419,6 +420,39 @@ TEST(AgeDecoder, AcceptsWhiteSpaceAroundTheBlockAndItsLines) {
         const Outcome o = decrypt(text);
         ASSERT_FALSE(o.failure) << text.substr(0, 80);
         EXPECT_EQ(o.plain, message());
+    }
+}
+
+// Armor fed in two pieces ends as armor fed whole, wherever the cut falls:
+// also inside a line whose blanks before its text make it longer than a
+// line may be (a fuzzer found a cut there read as malformed).
+TEST(AgeDecoder, TwoPiecesEndAsTheWhole) {
+    std::string blanksBefore;
+    for (char c : armor(goodMessage()))
+        blanksBefore += c == '\n' ? std::string("\n\r\r\r  \t") : std::string(1, c);
+    // Cuts before, inside and after the blanks of the first line of the body,
+    // inside its text and at its end.
+    const std::size_t body = blanksBefore.find('\n') + 1;
+    for (std::size_t at : {0u, 1u, 2u, 3u, 5u, 6u, 7u, 20u, 50u, 69u, 70u, 71u, 72u}) {
+        const std::size_t cut = std::min(body + at, blanksBefore.size());
+        Bytes plain;
+        std::optional<Failure> failure;
+        try {
+            Decryptor d(
+                kPassphrase,
+                [&](const std::uint8_t* p, std::size_t n) {
+                    tessarn::crypto::appendBytes(plain, p, n);
+                },
+                kWork);
+            const auto* data = reinterpret_cast<const std::uint8_t*>(blanksBefore.data());
+            d.update(data, cut);
+            d.update(data + cut, blanksBefore.size() - cut);
+            d.finish();
+        } catch (const AgeError& e) {
+            failure = e.failure();
+        }
+        ASSERT_FALSE(failure) << "cut at " << cut << ": " << testing::PrintToString(*failure);
+        ASSERT_EQ(plain, message()) << "cut at " << cut;
     }
 }
 
