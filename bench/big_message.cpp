@@ -17,7 +17,6 @@
 #include "big_message_age.h"
 #include "big_message_cli.h"
 
-#include "app/tessarn.h"
 #include "child_process.h"
 #include "crypto/codepage.h"
 #include "crypto/hex.h"
@@ -25,6 +24,7 @@
 #include "figures.h"
 #include "press_window.h"
 #include "support/headless.h"
+#include "window_logic/tessarn.h"
 
 #include <cryptopp/aes.h>
 #include <cryptopp/blowfish.h>

@@ -2,13 +2,13 @@
 // a 1 MiB message, against the three key derivations of the press alone. The
 // share printed at the end is the part of a press spent outside the
 // derivations: the cipher layers, the hex text and the text conversions.
-#include "app/tessarn.h"
 #include "crypto/codepage.h"
 #include "crypto/hex.h"
 #include "crypto/pbkdf2core.h"
 #include "figures.h"
 #include "press_window.h"
 #include "support/headless.h"
+#include "window_logic/tessarn.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,14 +5,15 @@
 // beside them; the ratio shows what the pipeline costs beyond its PBKDF2
 // iterations. Pin it to one core (taskset -c N): with more, the two salts are
 // derived side by side and the ratio drops below what one core shows.
-#include "keygen/keygen.h"
-#include "app/tessarn.h"
 #include "core/convert.h"
+#include "core/pim_calibration.h"
 #include "core/pim_estimate.h"
 #include "crypto/cores.h"
 #include "crypto/pbkdf2core.h"
 #include "figures.h"
 #include "support/headless.h"
+#include "window_logic/keys.h"
+#include "window_logic/tessarn.h"
 
 #include <benchmark/benchmark.h>
 
@@ -126,7 +127,7 @@ void BM_PimEstimate(benchmark::State& state) {
     const int pim = static_cast<int>(state.range(0));
     for (auto _ : state) {
         const core::PimTimeEstimate pbkdf2Only;
-        const core::PimTimeEstimate measured = keygen::measurePimTimes();
+        const core::PimTimeEstimate measured = core::measurePimTimes();
         const double run = wallSecondsOf([&] { runParanoia(pim); });
         state.SetIterationTime(run);
         g_estimates.push_back({pim, run, pbkdf2Only.seconds(pim), measured.seconds(pim)});
@@ -152,7 +153,7 @@ void BM_PimTimeEstimateCalibration(benchmark::State& state) {
     for (auto _ : state) {
         const double took = secondsOf([&] {
             const core::PimTimeEstimate estimate =
-                real ? keygen::measurePimTimes() : core::PimTimeEstimate();
+                real ? core::measurePimTimes() : core::PimTimeEstimate();
             benchmark::DoNotOptimize(estimate.unitsPerSecond());
         });
         state.SetIterationTime(took);
@@ -198,7 +199,7 @@ int main(int argc, char** argv) {
         std::printf(
             "  PIM %6d: run %.3f s; from PBKDF2 alone %.3f s (%.2f); "
             "from a real run at PIM %d %.3f s (%.2f)\n",
-            r.pim, r.run, r.fromPbkdf2, r.fromPbkdf2 / r.run, keygen::kCalibrationPim, r.fromRun,
+            r.pim, r.run, r.fromPbkdf2, r.fromPbkdf2 / r.run, core::kCalibrationPim, r.fromRun,
             r.fromRun / r.run);
     std::printf("\nPIM estimate calibration against its limit of %.0f ms at the window's start:\n",
                 kCalibrationLimit * 1e3);

@@ -11,11 +11,11 @@
 //   bench_memo [--quick] [--steps]
 // runs offscreen, or on X under xvfb-run with QT_QPA_PLATFORM=xcb; --quick
 // leaves out the 16 M character texts, --steps prints every step's time.
-#include "app/window_state.h"
 #include "figures.h"
 #include "gui/memo_view.h"
 #include "gui/qt_frontend.h"
 #include "heartbeat.h"
+#include "window_logic/window_state.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -8,13 +8,13 @@
 //   xvfb-run -a build/bench/bench_memo_x11      (needs xdotool and xclip)
 //   TESSARN_SCREENSHOT=FILE.png also pictures the window after the age armor.
 #include "age/age.h"
-#include "app/tessarn.h"
-#include "app/unit1.h"
-#include "app/window_state.h"
 #include "figures.h"
 #include "gui/memo_view.h"
 #include "gui/qt_frontend.h"
 #include "heartbeat.h"
+#include "window_logic/tessarn.h"
+#include "window_logic/unit1.h"
+#include "window_logic/window_state.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,10 +3,10 @@
 // so a press runs its three cipher layers and their key derivations only.
 #pragma once
 
-#include "app/tessarn.h"
 #include "crypto/codepage.h"
 #include "crypto/hex.h"
 #include "support/headless.h"
+#include "window_logic/tessarn.h"
 
 #include <cstdio>
 #include <cstdlib>

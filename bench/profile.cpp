@@ -3,12 +3,12 @@
 // "Initialize Keys" at the profile PIM 3333 and the nine layer derivations,
 // each run through the same PBKDF2 entry point on inputs of the same lengths.
 // The ratio is printed after the runs, best repetition against best.
-#include "contacts/profile.h"
-#include "app/tessarn.h"
 #include "core/convert.h"
 #include "crypto/codepage.h"
 #include "crypto/pbkdf2core.h"
 #include "support/headless.h"
+#include "window_logic/contact_profile.h"
+#include "window_logic/tessarn.h"
 
 #include "best_reporter.h"
 #include "figures.h"

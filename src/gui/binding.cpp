@@ -3,13 +3,13 @@
 // widgets when a handler ends.
 #include "gui/qt_frontend.h"
 
-#include "app/settings.h"
 #include "gui/accessible.h"
 #include "gui/digits_validator.h"
 #include "gui/memo_view.h"
 #include "gui/password_style.h"
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
+#include "window_logic/settings.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>

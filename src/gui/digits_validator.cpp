@@ -1,6 +1,6 @@
 #include "gui/digits_validator.h"
 
-#include "app/window_state.h"
+#include "window_logic/window_state.h"
 
 namespace tessarn::gui {
 

@@ -1,14 +1,14 @@
 // The program entry of the window.
-#include "app/record_frontend.h"
-#include "app/settings.h"
-#include "app/tessarn.h"
-#include "app/unit1.h"
 #include "core/contacts_folder.h"
 #include "core/private_memory.h"
 #include "gui/artwork.h"
 #include "gui/qt_frontend.h"
 #include "gui/translators.h"
 #include "i18n/language.h"
+#include "window_logic/record_frontend.h"
+#include "window_logic/settings.h"
+#include "window_logic/tessarn.h"
+#include "window_logic/unit1.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // box: its work asks and refuses at its start and end, here.
 #include "gui/qt_frontend.h"
 
-#include "app/settings.h"
+#include "window_logic/settings.h"
 
 #include "gui/announcer.h"
 #include "gui/qt_text.h"

@@ -14,12 +14,13 @@
 // and the PIM estimate).
 #pragma once
 
-#include "app/record_frontend.h"
+#include "core/pim_calibration.h"
 #include "core/pim_estimate.h"
 #include "core/progress_weights.h"
 #include "crypto/operation.h"
 #include "gui/masked_events.h"
-#include "keygen/keygen.h"
+#include "window_logic/keys.h"
+#include "window_logic/record_frontend.h"
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>
@@ -82,7 +83,7 @@ public:
     using PimCalibration = std::function<core::PimTimeEstimate()>;
 
     explicit QtFrontEnd(app::WindowState state, std::filesystem::path workDir = ".",
-                        PimCalibration calibrate = keygen::measurePimTimes);
+                        PimCalibration calibrate = core::measurePimTimes);
     ~QtFrontEnd() override;
 
     QtFrontEnd(const QtFrontEnd&) = delete;

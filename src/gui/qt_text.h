@@ -1,7 +1,7 @@
 // Texts between the record (UTF-16 code units) and Qt's strings.
 #pragma once
 
-#include "app/window_state.h"
+#include "window_logic/window_state.h"
 
 #include <QString>
 

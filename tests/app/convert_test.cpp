@@ -1,6 +1,6 @@
 #include "core/convert.h"
-#include "app/settings.h"
 #include "crypto/codepage.h"
+#include "window_logic/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // How the window's user events end, as the callers of the handlers see it.
 #include "support/headless.h"
-#include "app/tessarn.h"
+#include "window_logic/tessarn.h"
 
 #include <gtest/gtest.h>
 

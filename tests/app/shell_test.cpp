@@ -1,6 +1,6 @@
 // The window's shell handlers on the headless front end.
 #include "support/headless.h"
-#include "app/tessarn.h"
+#include "window_logic/tessarn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The work of the long operations, the PIM estimate, the banner's link and the
 // characters that the code page lacks.
-#include "app/settings.h"
-#include "app/tessarn.h"
-#include "app/unit1.h"
 #include "core/pim_estimate.h"
 #include "core/progress_weights.h"
 #include "crypto/codepage.h"
 #include "support/headless.h"
+#include "window_logic/settings.h"
+#include "window_logic/tessarn.h"
+#include "window_logic/unit1.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // process, compared with a headless window in this process for the same inputs.
 #include "age/age.h"
 #include "age/craft.h"
-#include "app/settings.h"
-#include "app/tessarn.h"
 #include "cli/limits.h"
 #include "cli_runner.h"
 #include "core/contacts_folder.h"
 #include "core/profile.h"
 #include "crypto/codepage.h"
 #include "support/headless.h"
+#include "window_logic/settings.h"
+#include "window_logic/tessarn.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The contact list on a temporary working folder: add, select, load, wipe, the
 // refusals and failures, and the states each path leaves.
-#include "contacts/profile.h"
 #include "core/profile_file.h"
 #include "crypto/operation.h"
-#include "keygen/keygen.h"
+#include "window_logic/contact_profile.h"
+#include "window_logic/keys.h"
 
 #include "contacts_fixture.h"
 #include "support/gate.h"

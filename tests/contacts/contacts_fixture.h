@@ -1,10 +1,10 @@
 // A window on the headless front end with its own working folder.
 #pragma once
 
-#include "app/tessarn.h"
 #include "crypto/codepage.h"
 #include "support/headless.h"
 #include "support/wipe_steps.h"
+#include "window_logic/tessarn.h"
 
 #include <gtest/gtest.h>
 

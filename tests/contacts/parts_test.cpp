@@ -3,8 +3,8 @@
 // observer, the end. They must show the status texts the whole handler
 // repaints, in its order, and leave the window, the unit and the files as the
 // whole handler leaves them.
-#include "contacts/profile.h"
 #include "crypto/operation.h"
+#include "window_logic/contact_profile.h"
 
 #include "contacts_fixture.h"
 

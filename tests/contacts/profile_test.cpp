@@ -1,5 +1,5 @@
 // The pure parts of a profile: PIN-derived inputs, the record, names and paths.
-#include "contacts/profile.h"
+#include "window_logic/contact_profile.h"
 
 #include "contacts_fixture.h"
 

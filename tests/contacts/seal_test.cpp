@@ -1,8 +1,8 @@
 // Sealing and opening a profile through the window: the profile keys, the nine
 // layers, the round trip and the failures before anything changes.
-#include "contacts/profile.h"
 #include "core/convert.h"
 #include "crypto/eipccore.h"
+#include "window_logic/contact_profile.h"
 
 #include "contacts_fixture.h"
 

@@ -3,9 +3,9 @@
 // before "Initialize Keys", and the small handlers.
 #include "test_window.h"
 
-#include "crypter/crypter.h"
 #include "crypto/cipher.h"
 #include "crypto/codepage.h"
+#include "window_logic/messages.h"
 
 #include <gtest/gtest.h>
 

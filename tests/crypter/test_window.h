@@ -2,9 +2,9 @@
 // see them: radio button, block lengths and layers in encryption order.
 #pragma once
 
-#include "support/headless.h"
-#include "app/tessarn.h"
 #include "crypto/pbkdf2core.h"
+#include "support/headless.h"
+#include "window_logic/tessarn.h"
 
 #include <array>
 #include <ostream>

@@ -2,15 +2,15 @@
 // ended early: each holds what the steps before the failure left, the same
 // whether the handler or the core ran them, and an instance the run never
 // reached is as it was before.
-#include "support/headless.h"
-#include "app/settings.h"
-#include "app/tessarn.h"
 #include "core/components.h"
 #include "core/convert.h"
 #include "core/keys.h"
 #include "core/message.h"
 #include "crypto/codepage.h"
 #include "crypto/hex.h"
+#include "support/headless.h"
+#include "window_logic/settings.h"
+#include "window_logic/tessarn.h"
 
 #include <cryptopp/sha.h>
 

@@ -2,9 +2,6 @@
 // and edge inputs they give the same key, salts and sub-keys, the same
 // cipher texts (the filler running on across several presses) and the same
 // profile file bytes.
-#include "support/headless.h"
-#include "app/settings.h"
-#include "app/tessarn.h"
 #include "cli/cli_runner.h"
 #include "core/components.h"
 #include "core/convert.h"
@@ -12,6 +9,9 @@
 #include "core/message.h"
 #include "core/profile.h"
 #include "crypto/codepage.h"
+#include "support/headless.h"
+#include "window_logic/settings.h"
+#include "window_logic/tessarn.h"
 
 #include <gtest/gtest.h>
 
@@ -299,7 +299,8 @@ TEST_P(CipherTextsAgree, PressAfterPressCoreAndHandlerEncryptAlike) {
 TEST_P(CipherTextsAgree, CoreAndCommandLineEncryptAlikeAndDecryptEachOther) {
     const int choice = GetParam();
     // The messages without line breaks (the command line writes LF as CR LF).
-    const MessageCase& m = kMessages[std::array<std::size_t, 3>{0, 2, 4}[static_cast<std::size_t>(choice % 3)]];
+    const MessageCase& m =
+        kMessages[std::array<std::size_t, 3>{0, 2, 4}[static_cast<std::size_t>(choice % 3)]];
     core::Components c;
     const core::KeyMaterial keys = core::deriveKeys(c, kChatKeys);
     Bytes bytes = tc::textToBytes(m.text);

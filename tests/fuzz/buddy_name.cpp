@@ -3,9 +3,9 @@
 // profile takes. The normalisation is compared with a plain replace-all; a
 // name that passes the check gives a path of exactly one file directly inside
 // the profiles folder.
-#include "contacts/profile.h"
 #include "crypto/codepage.h"
 #include "fuzz_input.h"
+#include "window_logic/contact_profile.h"
 
 #include <filesystem>
 

@@ -5,13 +5,13 @@
 // nine cipher layers run as always, so this target is slow (about a second an
 // input) and complements profile_text, which fuzzes the parsing alone.
 // The load either succeeds or ends in one of the system's own errors.
-#include "app/tessarn.h"
 #include "core/convert.h"
 #include "core/errors.h"
 #include "core/profile_file.h"
 #include "crypto/eipccore.h"
 #include "fuzz_input.h"
 #include "support/headless.h"
+#include "window_logic/tessarn.h"
 
 #include <cstdlib>
 #include <filesystem>

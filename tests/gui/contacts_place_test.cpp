@@ -1,10 +1,10 @@
 // Where the window's contacts are: the contact list says so (its hint and its
 // accessible description), and the notice of profiles left in the home
 // folder by an earlier version is shown once, then remembered.
-#include "app/settings.h"
 #include "core/contacts_folder.h"
 #include "gui/qt_text.h"
 #include "window_fixture.h"
+#include "window_logic/settings.h"
 
 #include <QAccessible>
 

@@ -1,12 +1,12 @@
 // The window in the user's language: its captions, its logic's sentences and
 // Qt's own menus in German, the fields' default contents as they are, and
 // nothing cut off at the window's fixed size, in German and in English.
-#include "app/tessarn.h"
-#include "app/unit1.h"
 #include "gui/qt_frontend.h"
 #include "gui/translators.h"
 #include "i18n/translate.h"
 #include "qstring_printer.h"
+#include "window_logic/tessarn.h"
+#include "window_logic/unit1.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

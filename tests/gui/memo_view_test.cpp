@@ -1,10 +1,10 @@
 // The memo view: where rows break, that the text stays exactly the text, and
 // the editing a text field owes its user.
 #include "gui/memo_view.h"
-#include "app/window_state.h"
 #include "gui/memo_layout.h"
 #include "gui/qt_frontend.h"
 #include "qstring_printer.h"
+#include "window_logic/window_state.h"
 
 #include <QApplication>
 #include <QClipboard>

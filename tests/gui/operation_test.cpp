@@ -5,14 +5,15 @@
 
 #include "age/age.h"
 #include "age/craft.h"
-#include "contacts/profile.h"
+#include "core/pim_calibration.h"
 #include "core/pim_estimate.h"
 #include "core/progress_weights.h"
 #include "gui/clipboard.h"
 #include "gui/progress_bar.h"
 #include "gui/qt_text.h"
-#include "keygen/keygen.h"
 #include "support/gate.h"
+#include "window_logic/contact_profile.h"
+#include "window_logic/keys.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -816,7 +817,7 @@ TEST(PimEstimate, IsCalibratedOffTheGuiThreadOnceTheWindowIsShown) {
             onGuiThread = QThread::currentThread() == gui;
             ++runs;
             EXPECT_TRUE(release.wait());
-            const tessarn::core::PimTimeEstimate estimate = tessarn::keygen::measurePimTimes();
+            const tessarn::core::PimTimeEstimate estimate = tessarn::core::measurePimTimes();
             rate = estimate.unitsPerSecond();
             return estimate;
         });

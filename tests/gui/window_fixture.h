@@ -2,12 +2,12 @@
 // user drives them, with the message boxes recorded instead of shown.
 #pragma once
 
-#include "app/tessarn.h"
-#include "app/unit1.h"
 #include "gui/handoff.h"
 #include "gui/memo_view.h"
 #include "gui/qt_frontend.h"
 #include "qstring_printer.h"
+#include "window_logic/tessarn.h"
+#include "window_logic/unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>

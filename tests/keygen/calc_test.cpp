@@ -1,11 +1,12 @@
 // "Initialize Keys" and the key styles, on the headless window.
-#include "app/tessarn.h"
 #include "core/convert.h"
+#include "core/pim_calibration.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
 #include "i18n/translate.h"
-#include "keygen/keygen.h"
 #include "support/headless.h"
+#include "window_logic/keys.h"
+#include "window_logic/tessarn.h"
 
 #include <cryptopp/hex.h>
 #include <cryptopp/hmac.h>
@@ -443,12 +444,11 @@ TEST(KeyStyles, SettingParanoiaAgainLeavesFieldsAndStatus) {
 // The estimate beside the PIM comes from a real run of the handler, on a
 // window of its own.
 TEST(PimCalibration, RunsInitializeKeysOnAWindowOfItsOwn) {
-    const double seconds =
-        tessarn::keygen::secondsOfInitializeKeys(tessarn::keygen::kCalibrationPim);
+    const double seconds = tessarn::core::secondsOfInitializeKeys(tessarn::core::kCalibrationPim);
     EXPECT_GT(seconds, 0.0);
     // The salts of the calibration run are derived as at every larger PIM.
-    EXPECT_TRUE(tessarn::core::saltsInParallel(tessarn::keygen::kCalibrationPim) ==
+    EXPECT_TRUE(tessarn::core::saltsInParallel(tessarn::core::kCalibrationPim) ==
                 tessarn::core::saltsInParallel(1000000));
-    const tessarn::core::PimTimeEstimate estimate = tessarn::keygen::measurePimTimes();
-    EXPECT_GT(estimate.seconds(50000), estimate.seconds(tessarn::keygen::kCalibrationPim));
+    const tessarn::core::PimTimeEstimate estimate = tessarn::core::measurePimTimes();
+    EXPECT_GT(estimate.seconds(50000), estimate.seconds(tessarn::core::kCalibrationPim));
 }

@@ -1,6 +1,6 @@
 // Every shape rule of the key-generation constants, so that a slip in one of
 // them is caught before it reaches a derived key.
-#include "keygen/keygen.h"
+#include "window_logic/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // that any change to a constant or a step of the pipeline is noticed. The
 // values were produced by this pipeline and agree with the independent
 // step-by-step computation in calc_test.cpp.
-#include "support/headless.h"
-#include "app/tessarn.h"
 #include "crypto/codepage.h"
+#include "support/headless.h"
+#include "window_logic/tessarn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Replace-all on window texts and on their bytes: the same places, the same
 // result, whichever scan finds them (the pair scan of byte strings takes
 // sixteen places at a time, so lengths around 16 and 17 matter).
-#include "keygen/keygen.h"
+#include "window_logic/keys.h"
 
 #include "crypto/secure.h"
 

@@ -3,7 +3,7 @@
 // user event ended.
 #pragma once
 
-#include "app/record_frontend.h"
+#include "window_logic/record_frontend.h"
 
 #include <functional>
 #include <optional>

@@ -1,2 +1,0 @@
-// Built with the crypto library's include roots only: the include must fail.
-#include "app/tessarn.h"

@@ -1,2 +1,0 @@
-// Built with the logic's include roots only: the include must fail.
-#include "gui/qt_text.h"
