@@ -57,15 +57,15 @@ struct Derivations : tessarn::bench::PressKeyInputs {
 
     /// True when the instances hold what these derivations give, i.e. the
     /// figures compare a press with its own derivations.
-    bool matches(const app::TTessarn& t) const {
-        auto joined = [](const tc::TipcCipher& c) {
-            tc::Bytes b = c.Key();
-            b.insert(b.end(), c.IV().begin(), c.IV().end());
+    bool matches(const tessarn::core::Components& c) const {
+        auto joined = [](const tc::TipcCipher& cipher) {
+            tc::Bytes b = cipher.Key();
+            b.insert(b.end(), cipher.IV().begin(), cipher.IV().end());
             return b;
         };
-        return joined(t.AES) == tc::pbkdf2Hmac(tc::Digest::SHA512, o, salt, 10000, 48) &&
-               joined(t.Blowfish) == tc::pbkdf2Hmac(tc::Digest::SHA512, subKey, salt, 10000, 24) &&
-               joined(t.Twofish) == tc::pbkdf2Hmac(tc::Digest::SHA384, subKey, salt, 10000, 48);
+        return joined(c.AES) == tc::pbkdf2Hmac(tc::Digest::SHA512, o, salt, 10000, 48) &&
+               joined(c.Blowfish) == tc::pbkdf2Hmac(tc::Digest::SHA512, subKey, salt, 10000, 24) &&
+               joined(c.Twofish) == tc::pbkdf2Hmac(tc::Digest::SHA384, subKey, salt, 10000, 48);
     }
 };
 
@@ -100,7 +100,8 @@ void press(benchmark::State& state) {
         before = !before;
         state.ResumeTiming();
     }
-    if (!kdf.matches(w.tessarn)) state.SkipWithError("instances hold other keys than measured");
+    if (!kdf.matches(w.tessarn.components()))
+        state.SkipWithError("instances hold other keys than measured");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
     state.counters["cipher_hex_digits"] =
         static_cast<double>(w.fe.state()[app::Control::Message].text.size());

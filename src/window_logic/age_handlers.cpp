@@ -140,16 +140,6 @@ std::unique_ptr<HandlerWork> ageWork(TTessarn& t, bool encrypt) {
     return std::make_unique<AgeWork>(t, encrypt);
 }
 
-Ending TTessarn::encryptAge() {
-    AgeWork work(*this, true);
-    return runWhole(work);
-}
-
-Ending TTessarn::decryptAge() {
-    AgeWork work(*this, false);
-    return runWhole(work);
-}
-
 void TTessarn::AgeFormatClick() {
     const bool on = m_window.checked(Control::AgeFormat);
     m_window.rememberSetting(kAgeFormatSetting, on);

@@ -30,23 +30,14 @@ public:
     virtual void setText(Control c, const Text& text) = 0;
     /// The memo's text as a component takes it, in the component's code page
     /// (textToBytes of text(Message)), and the memo set to the text of such
-    /// bytes (setText(Message, bytesToText(...))). The crypter's layers pass
-    /// the memo this way: a front end may keep a text set so in its byte
-    /// form, one byte a character, which matters for a cipher text of
-    /// hundreds of megabytes.
+    /// bytes (setText(Message, bytesToText(...))). A front end may keep a
+    /// text set so in its byte form, one byte a character, which matters for
+    /// a cipher text of hundreds of megabytes.
     virtual crypto::Bytes memoBytes(int codePage) const {
         return crypto::textToBytes(text(Control::Message), codePage);
     }
     virtual void setMemoBytes(crypto::Bytes bytes, int codePage) {
         setText(Control::Message, crypto::bytesToText(bytes, codePage));
-    }
-    /// memoBytes() into `out`, handed over instead of copied where the front
-    /// end holds exactly those bytes: it then returns true, and the memo is
-    /// empty until setMemoBytes() gives it a text again (the caller gives
-    /// the same bytes back if it cannot give new ones).
-    virtual bool takeMemoBytes(int codePage, crypto::Bytes& out) {
-        out = memoBytes(codePage);
-        return false;
     }
     /// The memo's text where the front end keeps it, without a copy: what
     /// text(Message) reads.
@@ -77,21 +68,10 @@ public:
     // 7. Lines of the memo.
     virtual Text memoLine(int index) const = 0;
     virtual int memoLineCount() const = 0;
-    virtual void setMemoLine(int index, const Text& line) = 0;
-    virtual void appendMemoLine(const Text& line) = 0;
     virtual void clearMemo() = 0;
-    /// Replace: the file is replaced as a whole (a temporary file, flushed and
-    /// renamed over the old one). OverwriteInPlace: the same file is written
-    /// over from its start and flushed, as a wipe pass needs.
-    enum class SaveMode { Replace, OverwriteInPlace };
-    virtual void saveMemoToFile(const std::string& path, SaveMode mode = SaveMode::Replace) = 0;
-    virtual void loadMemoFromFile(const std::string& path) = 0;
-    /// Files beside the memo's: a folder readable by the user only (left as it
-    /// is when it exists), and deleting a file: its name only, never a
-    /// folder, with what interrupted saves of it left behind (the result is
-    /// not reported).
+    /// A folder beside the memo's files, readable by the user only (left as
+    /// it is when it exists).
     virtual void createPrivateFolder(const std::string& path) = 0;
-    virtual void deleteFile(const std::string& path) = 0;
     /// Where a path beside the memo's files is on disk (a wipe opens its
     /// file there itself).
     virtual std::filesystem::path filePath(const std::string& path) const { return path; }
@@ -165,22 +145,78 @@ struct EventOutcome {
     bool shown() const { return kind != Kind::Completed && kind != Kind::Refused; }
 };
 
-/// Long work in three parts, split where a front end may change threads:
-/// start() reads the fields at the press, run() computes on what it read and
-/// touches no front end, end() writes what the work reached to the window.
-class LongWork {
+/// A long handler's work in parts: what it reads at the press, the computing
+/// on what it read (no front end), and writing back. A front end with a
+/// worker runs the middle one there (LongWork); a programmatic click runs
+/// them one after the other (runWhole).
+class HandlerWork {
 public:
-    virtual ~LongWork() = default;
-    /// On the window's thread: a refusal (its box shown) ends the work here;
-    /// Completed goes on to run().
-    virtual EventOutcome start() = 0;
-    /// On any thread, after start(); progress and cancel through the calling
-    /// thread's operation observer. What it raises goes to end().
+    virtual ~HandlerWork() = default;
+    /// Reads the fields; false after a refusal (its box shown). The window
+    /// keeps all it holds until done() or reached(), so that a cancel leaves
+    /// it as before the press.
+    virtual bool start() = 0;
     virtual void run() = 0;
-    /// On the window's thread once run() has returned (failure empty) or
-    /// raised: writes the results, or after a failure what the work had
-    /// reached (nothing after a cancel), and says how the event ended.
-    virtual EventOutcome end(std::exception_ptr failure) = 0;
+    /// run() when the parts run one after the other on the window's thread:
+    /// a work may then also show what it does as it goes.
+    void runOnWindow() {
+        m_onWindow = true;
+        run();
+    }
+    /// After run() has failed other than by a cancel: writes what it reached.
+    virtual void reached() = 0;
+    /// After run() has returned: writes the results; Refused when a step
+    /// that only the results allowed to check refused (its box shown).
+    virtual Ending done() = 0;
+
+protected:
+    /// Whether run() runs on the window's thread.
+    bool onWindow() const { return m_onWindow; }
+    /// A status text while run() goes on: on the window's thread it shows at
+    /// once (FrontEnd::showWorkStatus); on a worker it reaches the window
+    /// through the thread's operation observer, in order.
+    void showStatus(FrontEnd& window, std::u16string_view text) const;
+
+private:
+    bool m_onWindow = false;
+};
+
+class TTessarn;
+
+/// A user's long event: its handler's work with what the window does around
+/// it, split where a front end may change threads. start() and end() run on
+/// the window's thread and say how the event ended, as a user's event that
+/// runs whole would; run() runs on any thread in between.
+class LongWork final {
+public:
+    LongWork(TTessarn& window, Control c, Event e, std::unique_ptr<HandlerWork> work);
+    ~LongWork();
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+
+    /// Asks and reads the fields: a refusal (its box shown) ends the work
+    /// here; Completed goes on to run().
+    EventOutcome start();
+    /// After start(); progress and cancel through the calling thread's
+    /// operation observer. What it raises goes to end().
+    void run() { m_work->run(); }
+    /// Once run() has returned (failure empty) or raised: writes the
+    /// results, or after a failure what the work had reached (nothing after
+    /// a cancel), and says how the event ended.
+    EventOutcome end(std::exception_ptr failure);
+    /// The three one after the other on the window's thread, where the work
+    /// also shows what it does as it goes.
+    EventOutcome runHere();
+
+private:
+    /// The status line after a failure or a cancel: the one before the press.
+    EventOutcome settled(EventOutcome outcome);
+
+    TTessarn& m_window;
+    Control m_control;
+    Event m_event;
+    std::unique_ptr<HandlerWork> m_work;
+    Text m_statusBefore;
 };
 
 class EventSink {
@@ -195,11 +231,8 @@ public:
         userEvent(c, e);
         return {};
     }
-    /// Whether the event's handler is long work (a front end may run it off
-    /// its event loop).
-    virtual bool isLongEvent(Control /*c*/, Event /*e*/) const { return false; }
-    /// A long event's work in parts (see LongWork); nullptr where its handler
-    /// runs only as a whole.
+    /// A long event's work in parts (see LongWork), which a front end may run
+    /// off its event loop; nullptr for a short event.
     virtual std::unique_ptr<LongWork> longWorkOf(Control /*c*/, Event /*e*/) { return nullptr; }
 };
 

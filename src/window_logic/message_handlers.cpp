@@ -56,48 +56,6 @@ constexpr std::array<Choice, 7> kChoices = {{
      core::Choice::AesBlowfishTwofish},
 }};
 
-// Every key text and the salt are read at the moment the layer runs. The
-// memo's text passes in the components' byte form, handed over uncopied
-// where the front end holds it so, and the layer's output goes back into the
-// memo before the next layer starts: a layer that fails leaves the output of
-// the last completed one (or the memo's own text). The press's work is known
-// once the first layer has read the memo.
-void runLayer(TTessarn& app, core::Choice choice, int layer, bool encrypt,
-              crypto::OperationScope* plan) {
-    FrontEnd& window = app.window();
-    const int codePage = app.components().AES.codePage();
-    crypto::Wiped<Text> salt1(window.text(Control::HashSalt1));
-    crypto::Wiped<Text> salt2(window.text(Control::HashSalt2));
-    Bytes message;
-    const bool handedOver = window.takeMemoBytes(codePage, message);
-    if (plan) plan->setRemainingWork(core::pressWork(encrypt, message.size()));
-    crypto::Wiped<Text> keyText;
-    switch (core::layerKeyOf(choice, layer)) {
-        case core::LayerKey::Key:
-            *keyText = window.text(Control::O);
-            break;
-        case core::LayerKey::SubKey2:
-            *keyText = unitText(app.unit().SubKey2);
-            break;
-        case core::LayerKey::SubKey3:
-            *keyText = unitText(app.unit().SubKey3);
-            break;
-    }
-    try {
-        core::runLayer(app.components(), choice, layer, encrypt, *keyText, *salt1, *salt2, message);
-    } catch (...) {
-        // The memo keeps its text: the bytes it handed over go back.
-        if (handedOver) window.setMemoBytes(std::move(message), codePage);
-        throw;
-    }
-    window.setMemoBytes(std::move(message), codePage);
-}
-
-void runChoice(TTessarn& app, core::Choice choice, bool encrypt, crypto::OperationScope& plan) {
-    for (int i = 0; i < 3; ++i)
-        runLayer(app, choice, encrypt ? i : 2 - i, encrypt, i == 0 ? &plan : nullptr);
-}
-
 // The memo's text as the layers take it, in the components' byte form, read
 // where the front end keeps it and handed on piece by piece: no copy of the
 // whole. Bytes after a 0x00 (a U+0000) are not part of it.
@@ -155,15 +113,14 @@ private:
     Bytes m_owned;
 };
 
-// Encrypt and Decrypt for a worker: the key material, the checked choices and
+// Encrypt and Decrypt, in the parts a worker runs: the key material, the checked choices and
 // the memo's text read at the press (nothing can change them while the worker
 // runs: the window takes no input then). The layers of a choice run as one
 // pipeline over the memo's text where the window keeps it, and their output
 // goes into one buffer, reserved once, that becomes the memo's text. A
 // pipeline that fails other than by a cancel runs its layers again one after
 // the other, so that the memo gets the output of the last completed one (or
-// keeps its text), as the handlers leave it. The handlers themselves read
-// every layer's inputs when it runs (runChoice).
+// keeps its text).
 class MessageWork final : public HandlerWork {
 public:
     MessageWork(TTessarn& app, bool encrypt) : m_app(app), m_encrypt(encrypt) {}
@@ -332,7 +289,6 @@ using crypter::encryptAnyway;
 using crypter::kChoices;
 using crypter::lostAfterNulQuestion;
 using crypter::lostCharactersQuestion;
-using crypter::runChoice;
 using crypter::selectChoice;
 
 bool TTessarn::confirmLostCharacters() {
@@ -359,25 +315,11 @@ std::unique_ptr<HandlerWork> messageWork(TTessarn& t, bool encrypt) {
 }
 
 Ending TTessarn::CipherClick() {
-    if (usesAgeToEncrypt()) return encryptAge();
-    crypto::OperationScope operation(i18n::tr16(crypter::kEncrypting), 0);
-    m_window.setText(Control::Status, app::shown(crypter::kEncryptStarting));
-    m_window.repaintStatus();
-    for (const Choice& choice : kChoices)
-        if (m_window.checked(choice.radio)) runChoice(*this, choice.layers, true, operation);
-    m_window.setText(Control::Status, app::shown(crypter::kEncryptFinished));
-    return Ending::Done;
+    return runWhole(*messageWork(*this, true));
 }
 
 Ending TTessarn::PlainClick() {
-    if (memoHoldsArmor()) return decryptAge();
-    crypto::OperationScope operation(i18n::tr16(crypter::kDecrypting), 0);
-    m_window.setText(Control::Status, app::shown(crypter::kDecryptStarting));
-    m_window.repaintStatus();
-    for (const Choice& choice : kChoices)
-        if (m_window.checked(choice.radio)) runChoice(*this, choice.layers, false, operation);
-    m_window.setText(Control::Status, app::shown(crypter::kDecryptFinished));
-    return Ending::Done;
+    return runWhole(*messageWork(*this, false));
 }
 
 void TTessarn::Algo1Click() {

@@ -85,19 +85,6 @@ void RecordFrontEnd::setMemoBytes(crypto::Bytes bytes, int codePage) {
     memoWritten();
 }
 
-bool RecordFrontEnd::takeMemoBytes(int codePage, crypto::Bytes& out) {
-    // Bytes after a 0x00 are not part of what a component takes.
-    if (!record().memoInBytes || !crypto::isAnsiCodePage(codePage) ||
-        firstNul(record().memoBytes) != record().memoBytes.size()) {
-        out = RecordFrontEnd::memoBytes(codePage);
-        return false;
-    }
-    out.swap(record().memoBytes);
-    crypto::Bytes().swap(record().memoBytes);
-    memoWritten();
-    return true;
-}
-
 MemoText RecordFrontEnd::memoInPlace() const {
     if (record().memoInBytes) return std::span<const std::uint8_t>(record().memoBytes);
     return std::u16string_view(record()[Control::Message].text);
@@ -132,32 +119,6 @@ void RecordFrontEnd::memoToText() const {
 void RecordFrontEnd::dropMemoBytes() {
     crypto::Bytes().swap(record().memoBytes);
     record().memoInBytes = false;
-}
-
-void RecordFrontEnd::readMemoUtf8(const std::function<void(std::string_view)>& sink) const {
-    constexpr std::size_t kPiece = 64 * 1024;
-    std::string utf8;
-    if (record().memoInBytes) {
-        for (std::size_t at = 0; at < record().memoBytes.size(); at += kPiece) {
-            utf8.clear();
-            crypto::appendAnsiAsUtf8(record().memoBytes.data() + at,
-                                     std::min(kPiece, record().memoBytes.size() - at), utf8);
-            sink(utf8);
-        }
-        crypto::wipe(utf8);  // a piece of the message
-        return;
-    }
-    const Text& t = record()[Control::Message].text;
-    Text piece;
-    for (std::size_t at = 0; at < t.size();) {
-        std::size_t n = std::min(kPiece, t.size() - at);
-        if (at + n < t.size() && t[at + n - 1] >= 0xD800 && t[at + n - 1] < 0xDC00) --n;
-        piece.assign(t, at, n);
-        utf8 = crypto::utf16ToUtf8(piece);
-        sink(utf8);
-        crypto::wipe(utf8);  // a piece of the message
-        at += n;
-    }
 }
 
 bool RecordFrontEnd::selectRadio(Control c) {
@@ -217,17 +178,6 @@ std::vector<Text> RecordFrontEnd::memoLines() const {
     }
 }
 
-void RecordFrontEnd::setMemoLines(const std::vector<Text>& lines) {
-    dropMemoBytes();
-    Text t;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) t += kLineBreak;
-        t += lines[i];
-    }
-    record()[Control::Message].text = std::move(t);
-    memoWritten();
-}
-
 Text RecordFrontEnd::memoLine(int index) const {
     const auto lines = memoLines();
     if (index < 0 || static_cast<std::size_t>(index) >= lines.size()) throw EListError(index);
@@ -238,37 +188,9 @@ int RecordFrontEnd::memoLineCount() const {
     return static_cast<int>(memoLines().size());
 }
 
-void RecordFrontEnd::setMemoLine(int index, const Text& line) {
-    auto lines = memoLines();
-    if (index < 0 || static_cast<std::size_t>(index) >= lines.size()) throw EListError(index);
-    lines[static_cast<std::size_t>(index)] = line;
-    setMemoLines(lines);
-}
-
-void RecordFrontEnd::appendMemoLine(const Text& line) {
-    auto lines = memoLines();
-    lines.push_back(line);
-    setMemoLines(lines);
-}
-
 void RecordFrontEnd::clearMemo() {
     dropMemoBytes();
     record()[Control::Message].text.clear();
-    memoWritten();
-}
-
-void RecordFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
-    memoToText();
-    const auto bytes = core::encodeMemoText(record()[Control::Message].text);
-    if (mode == SaveMode::Replace)
-        core::writeFileReplacing(m_workDir / path, bytes);
-    else
-        core::writeFileInPlace(m_workDir / path, bytes);
-}
-
-void RecordFrontEnd::loadMemoFromFile(const std::string& path) {
-    dropMemoBytes();
-    record()[Control::Message].text = core::decodeFileText(core::readWholeFile(m_workDir / path));
     memoWritten();
 }
 
@@ -276,10 +198,6 @@ void RecordFrontEnd::loadMemoFromFile(const std::string& path) {
 // follows fails with the file's own error, which names the path.
 void RecordFrontEnd::createPrivateFolder(const std::string& path) {
     static_cast<void>(crypto::makePrivateFolder(m_workDir / path));
-}
-
-void RecordFrontEnd::deleteFile(const std::string& path) {
-    core::deleteFileName(m_workDir / path);
 }
 
 std::size_t RecordFrontEnd::fileNameLimit(const std::string& folder) const {

@@ -22,7 +22,6 @@ public:
     void setText(Control c, const Text& text) override;
     crypto::Bytes memoBytes(int codePage) const override;
     void setMemoBytes(crypto::Bytes bytes, int codePage) override;
-    bool takeMemoBytes(int codePage, crypto::Bytes& out) override;
     MemoText memoInPlace() const override;
     MemoText compactMemo() override;
     bool checked(Control c) const override;
@@ -38,13 +37,8 @@ public:
     void showMessage(const Text& /*text*/) override {}
     Text memoLine(int index) const override;
     int memoLineCount() const override;
-    void setMemoLine(int index, const Text& line) override;
-    void appendMemoLine(const Text& line) override;
     void clearMemo() override;
-    void saveMemoToFile(const std::string& path, SaveMode mode = SaveMode::Replace) override;
-    void loadMemoFromFile(const std::string& path) override;
     void createPrivateFolder(const std::string& path) override;
-    void deleteFile(const std::string& path) override;
     std::filesystem::path filePath(const std::string& path) const override {
         return m_workDir / path;
     }
@@ -80,10 +74,6 @@ public:
 
     /// The whole memo text as a user event would leave it.
     Text memoText() const { return text(Control::Message); }
-    /// Hands the memo's text to `sink` as UTF-8, piece by piece, in order,
-    /// without one copy of the whole (a cipher text can be hundreds of
-    /// megabytes). A piece holds whole characters only.
-    void readMemoUtf8(const std::function<void(std::string_view piece)>& sink) const;
 
 protected:
     /// Every user event goes through here; the window overrides it to run a
@@ -109,7 +99,6 @@ private:
     /// when its own state changed.
     bool selectRadio(Control c);
     std::vector<Text> memoLines() const;
-    void setMemoLines(const std::vector<Text>& lines);
     /// Forgets the byte form; the record's memo text is then the memo again.
     void dropMemoBytes();
 

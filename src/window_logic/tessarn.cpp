@@ -22,7 +22,6 @@ struct EventEntry {
     constexpr EventEntry(Control c, Event e, LongHandler h)
         : control(c), event(e), longHandler(h) {}
 
-    bool isLong() const { return longHandler != nullptr; }
     Ending run(TTessarn& t) const {
         if (longHandler) return (t.*longHandler)();
         (t.*handler)();
@@ -114,17 +113,6 @@ TTessarn::TTessarn(FrontEnd& window, Unit1& unit, core::Components* components)
     : m_window(window),
       m_unit(unit),
       m_components(ownOr(components, m_ownComponents)),
-      Prehash1(m_components.Prehash1),
-      Prehash2(m_components.Prehash2),
-      ipcHash1(m_components.ipcHash1),
-      ipcHash2(m_components.ipcHash2),
-      ipcHash3(m_components.ipcHash3),
-      ipcPBKDF(m_components.ipcPBKDF),
-      PBKDFBuddy(m_components.PBKDFBuddy),
-      AES(m_components.AES),
-      Twofish(m_components.Twofish),
-      Blowfish(m_components.Blowfish),
-      CAST(m_components.CAST),
       ipcEzRand(m_components.ipcEzRand) {
     m_window.attach(this);
     m_window.refreshBuddyList();
@@ -139,20 +127,16 @@ void TTessarn::dispatch(Control c, Event e) {
     if (const EventEntry* entry = entryOf(c, e)) entry->run(*this);
 }
 
-bool TTessarn::isLongEvent(Control c, Event e) const {
-    const EventEntry* entry = entryOf(c, e);
-    return entry && entry->isLong();
-}
-
 void TTessarn::userEvent(Control c, Event e) {
     const EventOutcome outcome = handleUserEvent(c, e);
     if (outcome.shown()) m_window.showMessage(outcome.message);
 }
 
+// A long event runs as the window runs it, its parts here one after the
+// other.
 EventOutcome TTessarn::handleUserEvent(Control c, Event e) {
+    if (const std::unique_ptr<LongWork> work = longWorkOf(c, e)) return work->runHere();
     return guarded(c, e, [&] {
-        if (c == Control::Cipher && e == Event::Click && !confirmLostCharacters())
-            return Ending::Refused;
         const EventEntry* entry = entryOf(c, e);
         return entry ? entry->run(*this) : Ending::Done;
     });
@@ -202,57 +186,60 @@ void HandlerWork::showStatus(FrontEnd& window, std::u16string_view text) const {
 }
 
 // A handler's parts as a user's event: the question and the checks at the
-// start, the outcome at the end, as handleUserEvent gives them.
-class TTessarn::SplitWork final : public LongWork {
-public:
-    SplitWork(TTessarn& t, Control c, Event e, std::unique_ptr<HandlerWork> work)
-        : m_t(t), m_control(c), m_event(e), m_work(std::move(work)) {}
+// start, the outcome at the end, as guarded() gives them.
+LongWork::LongWork(TTessarn& window, Control c, Event e, std::unique_ptr<HandlerWork> work)
+    : m_window(window), m_control(c), m_event(e), m_work(std::move(work)) {}
 
-    EventOutcome start() override {
-        m_statusBefore = m_t.window().text(Control::Status);
-        return settled(m_t.guarded(m_control, m_event, [&] {
-            if (m_control == Control::Cipher && !m_t.confirmLostCharacters())
-                return Ending::Refused;
-            return m_work->start() ? Ending::Done : Ending::Refused;
-        }));
-    }
-    void run() override { m_work->run(); }
-    EventOutcome end(std::exception_ptr failure) override {
-        return settled(m_t.guarded(m_control, m_event, [&] {
-            // After a cancel the window stays as before the press.
-            if (failure) {
-                try {
-                    std::rethrow_exception(failure);
-                } catch (const crypto::ECancelled&) {
-                    throw;
-                } catch (...) {
-                    m_work->reached();
-                    throw;
-                }
+LongWork::~LongWork() = default;
+
+EventOutcome LongWork::start() {
+    m_statusBefore = m_window.window().text(Control::Status);
+    return settled(m_window.guarded(m_control, m_event, [&] {
+        if (m_control == Control::Cipher && !m_window.confirmLostCharacters())
+            return Ending::Refused;
+        return m_work->start() ? Ending::Done : Ending::Refused;
+    }));
+}
+
+EventOutcome LongWork::end(std::exception_ptr failure) {
+    return settled(m_window.guarded(m_control, m_event, [&] {
+        // After a cancel the window stays as before the press.
+        if (failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const crypto::ECancelled&) {
+                throw;
+            } catch (...) {
+                m_work->reached();
+                throw;
             }
-            return m_work->done();
-        }));
-    }
+        }
+        return m_work->done();
+    }));
+}
 
-private:
-    // The status line after a failure or a cancel: the one before the press.
-    // What a failed work reached repeats the sentences of work going on
-    // ("Securely Wiping Profile..."), which would read as if it still ran;
-    // the box names the outcome. A work stopped after changes that stay
-    // writes its own outcome there, and keeps it.
-    EventOutcome settled(EventOutcome outcome) {
-        using Kind = EventOutcome::Kind;
-        if (outcome.kind == Kind::Failed || outcome.kind == Kind::Cancelled)
-            m_t.window().setText(Control::Status, m_statusBefore);
-        return outcome;
+EventOutcome LongWork::runHere() {
+    const EventOutcome started = start();
+    if (started.kind != EventOutcome::Kind::Completed) return started;
+    std::exception_ptr failure;
+    try {
+        m_work->runOnWindow();
+    } catch (...) {
+        failure = std::current_exception();
     }
+    return end(failure);
+}
 
-    TTessarn& m_t;
-    Control m_control;
-    Event m_event;
-    std::unique_ptr<HandlerWork> m_work;
-    Text m_statusBefore;
-};
+// What a failed work reached repeats the sentences of work going on
+// ("Securely Wiping Profile..."), which would read as if it still ran; the
+// box names the outcome. A work stopped after changes that stay writes its
+// own outcome there, and keeps it.
+EventOutcome LongWork::settled(EventOutcome outcome) {
+    using Kind = EventOutcome::Kind;
+    if (outcome.kind == Kind::Failed || outcome.kind == Kind::Cancelled)
+        m_window.window().setText(Control::Status, m_statusBefore);
+    return outcome;
+}
 
 std::unique_ptr<LongWork> TTessarn::longWorkOf(Control c, Event e) {
     std::unique_ptr<HandlerWork> work;
@@ -263,7 +250,7 @@ std::unique_ptr<LongWork> TTessarn::longWorkOf(Control c, Event e) {
     if (c == Control::BuddyList && e == Event::DblClick) work = loadBuddyWork();
     if (c == Control::DeleteBuddyBtn && e == Event::Click) work = wipeProfileWork();
     if (!work) return nullptr;
-    return std::make_unique<SplitWork>(*this, c, e, std::move(work));
+    return std::make_unique<LongWork>(*this, c, e, std::move(work));
 }
 
 }  // namespace tessarn::app

@@ -1,5 +1,5 @@
 // TTessarn, the main window: the window state (through its front end), the
-// twelve crypto component instances, the unit-level values and the handlers.
+// crypto component instances, the unit-level values and the handlers.
 #pragma once
 
 #include "age/age.h"
@@ -15,41 +15,6 @@
 
 namespace tessarn::app {
 
-/// A long handler's own parts: what it reads at the press, the computing on
-/// what it read (no front end), and writing back. The handler runs them one
-/// after the other (runWhole); a front end with a worker runs the middle one
-/// there (TTessarn::longWorkOf).
-class HandlerWork {
-public:
-    virtual ~HandlerWork() = default;
-    /// Reads the fields; false after a refusal (its box shown). The window
-    /// keeps all it holds until done() or reached(), so that a cancel leaves
-    /// it as before the press.
-    virtual bool start() = 0;
-    virtual void run() = 0;
-    /// run() when the parts run one after the other on the window's thread:
-    /// a work may then also show what it does as it goes.
-    void runOnWindow() {
-        m_onWindow = true;
-        run();
-    }
-    /// After run() has failed other than by a cancel: writes what it reached.
-    virtual void reached() = 0;
-    /// After run() has returned: writes the results; Refused when a step
-    /// that only the results allowed to check refused (its box shown).
-    virtual Ending done() = 0;
-
-protected:
-    /// Whether run() runs on the window's thread.
-    bool onWindow() const { return m_onWindow; }
-    /// A status text while run() goes on: on the window's thread it shows at
-    /// once (FrontEnd::showWorkStatus); on a worker it reaches the window
-    /// through the thread's operation observer, in order.
-    void showStatus(FrontEnd& window, std::u16string_view text) const;
-
-private:
-    bool m_onWindow = false;
-};
 /// The parts on the calling thread, as one handler: a failure propagates.
 Ending runWhole(HandlerWork& work);
 
@@ -64,7 +29,6 @@ public:
     void dispatch(Control c, Event e) override;
     void userEvent(Control c, Event e) override;
     EventOutcome handleUserEvent(Control c, Event e) override;
-    bool isLongEvent(Control c, Event e) const override;
     /// Every long handler's work in parts.
     std::unique_ptr<LongWork> longWorkOf(Control c, Event e) override;
 
@@ -119,7 +83,7 @@ public:
     core::WipeSteps& wipeSteps() { return *m_wipeSteps; }
 
 private:
-    class SplitWork;
+    friend class LongWork;
     /// Runs f as a user's event: how it ended, what it raised as the box
     /// text; a cancel puts the unit-level values back.
     EventOutcome guarded(Control c, Event e, const std::function<Ending()>& f);
@@ -130,13 +94,7 @@ private:
     core::Components& m_components;
 
 public:
-    // The component instances of the window, by their names.
-    crypto::TipcHash &Prehash1, &Prehash2, &ipcHash1, &ipcHash2, &ipcHash3;
-    crypto::TipcPBKDF &ipcPBKDF, &PBKDFBuddy;
-    crypto::TipcAES& AES;
-    crypto::TipcTwofish& Twofish;
-    crypto::TipcBlowfish& Blowfish;
-    crypto::TipcCAST& CAST;
+    /// The generator a wipe's random passes take, by the window's name for it.
     crypto::TipcEzRand& ipcEzRand;
 
     /// False while the contacts seal or open a profile: a profile keeps the
@@ -164,10 +122,6 @@ private:
     std::unique_ptr<HandlerWork> addBuddyWork();
     std::unique_ptr<HandlerWork> loadBuddyWork();
     std::unique_ptr<HandlerWork> wipeProfileWork();
-    /// Encrypt and Decrypt in the age format (the box, or armor in the memo).
-    Ending encryptAge();
-    Ending decryptAge();
-
     bool m_profilesFolderWarned = false;
     bool m_takesAnyProfileName = false;
     core::WipeSteps* m_wipeSteps = &core::plainWipeSteps();

@@ -85,20 +85,11 @@ TEST_F(FrontEndTest, MemoInByteFormReadsAsItsText) {
     EXPECT_EQ(fe.memoBytes(kAnsiCodePage), Bytes({'a', 0xFC, '\r', '\n', 0x80}));  // up to 0x00
     EXPECT_EQ(fe.memoBytes(tessarn::crypto::kUtf8CodePage),
               tessarn::crypto::textToBytes(text, tessarn::crypto::kUtf8CodePage));
-    // Bytes with a 0x00 are not handed over whole: the component would take less.
-    Bytes taken;
-    EXPECT_FALSE(fe.takeMemoBytes(kAnsiCodePage, taken));
-    EXPECT_EQ(taken, fe.memoBytes(kAnsiCodePage));
-    EXPECT_EQ(fe.memoText(), text);
     EXPECT_EQ(fe.memoLineCount(), 2);
     EXPECT_EQ(fe.memoLine(1), Text(u"\u20ac\0z", 3));
     EXPECT_TRUE(sink.events.empty());  // the memo has no change event
 
     fe.setMemoBytes(Bytes{'4', '1'}, kAnsiCodePage);
-    EXPECT_TRUE(fe.takeMemoBytes(kAnsiCodePage, taken));
-    EXPECT_EQ(taken, Bytes({'4', '1'}));
-    EXPECT_EQ(fe.memoText(), u"");  // until the taker gives a text back
-    fe.setMemoBytes(std::move(taken), kAnsiCodePage);
 
     // Reading the record brings the text into it; writing it drops the bytes.
     EXPECT_EQ(fe.state()[Control::Message].text, u"41");
@@ -111,28 +102,6 @@ TEST_F(FrontEndTest, MemoInByteFormReadsAsItsText) {
     // Another code page keeps the text form.
     fe.setMemoBytes(Bytes{0xC3, 0xBC}, tessarn::crypto::kUtf8CodePage);
     EXPECT_EQ(fe.state()[Control::Message].text, u"\u00fc");
-}
-
-TEST_F(FrontEndTest, MemoReadsOutAsUtf8InPiecesOfWholeCharacters) {
-    // Longer than a piece, with a surrogate pair across the first border.
-    Text text(65535, u'x');
-    text += u"\U0001F600\u00fc\r\n";
-    text += Text(70000, u'y');
-    auto joined = [&] {
-        std::string all;
-        fe.readMemoUtf8([&](std::string_view piece) {
-            EXPECT_EQ(
-                tessarn::crypto::utf16ToUtf8(tessarn::crypto::utf8ToUtf16(std::string(piece))),
-                piece);  // whole characters only
-            all += piece;
-        });
-        return all;
-    };
-    fe.setText(Control::Message, text);
-    EXPECT_EQ(joined(), tessarn::crypto::utf16ToUtf8(text));
-    const tessarn::crypto::Bytes bytes = tessarn::crypto::textToBytes(text);
-    fe.setMemoBytes(bytes, tessarn::crypto::kAnsiCodePage);
-    EXPECT_EQ(joined(), tessarn::crypto::utf16ToUtf8(tessarn::crypto::bytesToText(bytes)));
 }
 
 TEST_F(FrontEndTest, SelectingARadioClearsItsContainerAndRunsOnlyOnChange) {
@@ -383,7 +352,7 @@ TEST_F(FileListTest, InPlaceWriteCoversTheWholeOldFile) {
     std::ofstream(dir / "profiles/w.bddy") << std::string(10, 'S');
     HeadlessFrontEnd fe(initialWindowState({}), dir);
     fe.state()[Control::Message].text = Text(u"ab\0", 3);
-    fe.saveMemoToFile("profiles/w.bddy", FrontEnd::SaveMode::OverwriteInPlace);
+    fe.saveMemoToFile("profiles/w.bddy", HeadlessFrontEnd::SaveMode::OverwriteInPlace);
     EXPECT_EQ(tessarn::crypto::toStdString(core::readWholeFile(dir / "profiles/w.bddy")),
               std::string("ab\0ab\0ab\0a", 10));
 }
@@ -397,7 +366,7 @@ TEST_F(FileListTest, InPlaceWriteRefusesLinksBeforeWritingAByte) {
     HeadlessFrontEnd fe(initialWindowState({}), dir);
     fe.state()[Control::Message].text = u"RANDOM";
     for (const char* name : {"profiles/hard.bddy", "profiles/soft.bddy", "profiles/dangling.bddy"})
-        EXPECT_THROW(fe.saveMemoToFile(name, FrontEnd::SaveMode::OverwriteInPlace),
+        EXPECT_THROW(fe.saveMemoToFile(name, HeadlessFrontEnd::SaveMode::OverwriteInPlace),
                      core::ENotOverwritable)
             << name;
     EXPECT_EQ(tessarn::crypto::toStdString(core::readWholeFile(dir / "other")), "other data");

@@ -45,7 +45,7 @@ TEST(EventOutcome, TheEventTableMarksTheLongWork) {
         {Control::Calc, Event::DblClick, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(w.form.isLongEvent(c.control, c.event), c.isLong)
+        EXPECT_EQ(w.form.longWorkOf(c.control, c.event) != nullptr, c.isLong)
             << controlName(c.control) << " " << static_cast<int>(c.event);
 }
 

@@ -238,10 +238,11 @@ TEST(AgeBox, FailuresSaySoAndLeaveTheMemoAsItWas) {
         c.spoil(w, armor);
         w.paste(armor);
         w.fe.clearMessages();
+        const Text before = w.status();
         w.decrypt();
         EXPECT_EQ(firstMessage(w.fe), c.message) << c.name;
         EXPECT_EQ(w.memo(), armor) << c.name;
-        EXPECT_EQ(w.status(), u"Starting Textdeciphering. Please wait") << c.name;
+        EXPECT_EQ(w.status(), before) << c.name;  // as before the press
     }
 }
 

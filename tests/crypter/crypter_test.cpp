@@ -180,7 +180,8 @@ TEST_P(AlteredCipherText, DoesNotGiveTheMessage) {
     if (GetParam().wholeBlocksLost) {
         EXPECT_EQ(firstMessage(w.fe), "2003: Length must be a multiple of InputBlockSize.");
         EXPECT_EQ(w.memo(), pasted);
-        EXPECT_EQ(w.status(), kDecryptStartText);
+        // The status line shows again what it showed before the press.
+        EXPECT_EQ(w.status(), kChoiceRows[6].status);
     }
 }
 
@@ -241,7 +242,7 @@ TEST_P(EveryChoice, DecryptOfTheInitialMemoFailsInTheFirstLayer) {
     w.decrypt();
     EXPECT_EQ(firstMessage(w.fe), "2003: Length must be a multiple of InputBlockSize.");
     EXPECT_EQ(w.memo(), kInitialMemo);
-    EXPECT_EQ(w.status(), kDecryptStartText);
+    EXPECT_EQ(w.status(), GetParam().status);  // as before the press
 }
 
 TEST_P(EveryChoice, DecryptOfAnEmptyMemoFails) {
@@ -251,7 +252,7 @@ TEST_P(EveryChoice, DecryptOfAnEmptyMemoFails) {
     w.decrypt();
     EXPECT_EQ(firstMessage(w.fe), "112: Input cannot be empty.");
     EXPECT_EQ(w.memo(), u"");
-    EXPECT_EQ(w.status(), kDecryptStartText);
+    EXPECT_EQ(w.status(), GetParam().status);
 }
 
 TEST_P(EveryChoice, ClickShowsTheStatusTextAndEnablesTheGroupBox) {
@@ -309,7 +310,7 @@ TEST(CrypterMemo, InstancesKeepNoTextAfterAPress) {
     }
     w.decrypt();
     EXPECT_EQ(w.memo(), u"plain text");
-    EXPECT_TRUE(w.app.AES.InputMessage().empty());
+    EXPECT_TRUE(w.app.components().AES.InputMessage().empty());
 }
 
 TEST(CrypterFailure, ComponentErrorsPropagateOutOfTheHandler) {
@@ -339,7 +340,7 @@ TEST_P(CascadeBeforeKeys, EncryptStopsInLayerTwoWithLayerOneOutputInTheMemo) {
     w.choose(row);
     w.encrypt();
     EXPECT_EQ(firstMessage(w.fe), "102: No Key specified.");
-    EXPECT_EQ(w.status(), kEncryptStartText);
+    EXPECT_EQ(w.status(), row.status);
     const Text layerOne = w.memo();
     const std::size_t b = blockBytesOf(row.layers[0].instance);
     EXPECT_EQ(layerOne.size(), 2 * (20 + b - 20 % b));
@@ -365,7 +366,7 @@ TEST_P(CascadeBeforeKeys, DecryptStopsInItsFirstLayer) {
     w.decrypt();
     EXPECT_EQ(firstMessage(w.fe), "102: No Key specified.");
     EXPECT_EQ(w.memo(), kInitialMemo);
-    EXPECT_EQ(w.status(), kDecryptStartText);
+    EXPECT_EQ(w.status(), GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cascades, CascadeBeforeKeys,
@@ -394,14 +395,14 @@ TEST(BeforeKeys, CascadeReusesTheKeysOfEarlierSingleCipherUse) {
     w.choose(kChoiceRows[2]);
     w.encrypt();
     ASSERT_EQ(firstMessage(w.fe), "");
-    const tc::Bytes twofishKey = w.app.Twofish.Key();
+    const tc::Bytes twofishKey = w.app.components().Twofish.Key();
     w.paste(u"still readable");
     w.choose(kChoiceRows[6]);
     w.encrypt();
     w.decrypt();
     ASSERT_EQ(firstMessage(w.fe), "");
     EXPECT_EQ(w.memo(), u"still readable");
-    EXPECT_EQ(w.app.Twofish.Key(), twofishKey);
+    EXPECT_EQ(w.app.components().Twofish.Key(), twofishKey);
 }
 
 // --- The handlers themselves --------------------------------------------------
@@ -424,81 +425,4 @@ TEST(CrypterHandlers, DoubleClickEmptiesTheMemo) {
     w.fe.userDoubleClick(Control::Message);
     EXPECT_EQ(w.memo(), u"");
     EXPECT_EQ(w.fe.memoLineCount(), 0);
-}
-
-namespace {
-
-// Records the reads of the layer inputs and every write, and lets a test act
-// between layers (a layer ends with the write of the memo). The memo's text
-// is read and written as text or in its byte form; both count.
-class RecordingFrontEnd : public HeadlessFrontEnd {
-public:
-    using HeadlessFrontEnd::HeadlessFrontEnd;
-    Text text(Control c) const override {
-        if (c == Control::O || c == Control::HashSalt1 || c == Control::HashSalt2 ||
-            c == Control::Message)
-            reads.push_back(c);
-        return HeadlessFrontEnd::text(c);
-    }
-    void setText(Control c, const Text& t) override {
-        writes.push_back(c);
-        HeadlessFrontEnd::setText(c, t);
-        if (afterWrite) afterWrite(c);
-    }
-    tessarn::crypto::Bytes memoBytes(int codePage) const override {
-        reads.push_back(Control::Message);
-        return HeadlessFrontEnd::memoBytes(codePage);
-    }
-    bool takeMemoBytes(int codePage, tessarn::crypto::Bytes& out) override {
-        reads.push_back(Control::Message);
-        return HeadlessFrontEnd::takeMemoBytes(codePage, out);
-    }
-    void setMemoBytes(tessarn::crypto::Bytes bytes, int codePage) override {
-        writes.push_back(Control::Message);
-        HeadlessFrontEnd::setMemoBytes(std::move(bytes), codePage);
-        if (afterWrite) afterWrite(Control::Message);
-    }
-    mutable std::vector<Control> reads;
-    std::vector<Control> writes;
-    std::function<void(Control)> afterWrite;
-};
-
-}  // namespace
-
-TEST(CrypterHandlers, EachLayerReadsItsKeyTextSaltAndInputWhenItRuns) {
-    TestWindow<RecordingFrontEnd> w;
-    w.choose(kChoiceRows[6]);
-    w.fe.reads.clear();
-    w.fe.writes.clear();
-    const Text otherSalt2 = u"00" + kHashSalt2.substr(2);
-    int memoWrites = 0;
-    w.fe.afterWrite = [&](Control c) {
-        if (c == Control::Message && ++memoWrites == 1) {
-            w.fe.state()[Control::HashSalt2].text = otherSalt2;
-            w.unit.SubKey3 = "00" + std::string(kSubKey).substr(2);
-        }
-    };
-    w.encrypt();
-    ASSERT_EQ(firstMessage(w.fe), "");
-
-    using C = Control;
-    const std::vector<Control> reads = {C::HashSalt1, C::HashSalt2, C::Message, C::O,
-                                        C::HashSalt1, C::HashSalt2, C::Message, C::HashSalt1,
-                                        C::HashSalt2, C::Message};
-    EXPECT_EQ(w.fe.reads, reads);
-    const std::vector<Control> writes = {C::Status, C::Message, C::Message, C::Message, C::Status};
-    EXPECT_EQ(w.fe.writes, writes);
-    EXPECT_EQ(w.app.AES.Config(u"KeyPasswordSalt"), kHashSalt1 + kHashSalt2);
-    EXPECT_EQ(w.app.Blowfish.Config(u"KeyPasswordSalt"), kHashSalt1 + otherSalt2);
-    EXPECT_EQ(w.app.Blowfish.KeyPassword(), widenAscii(kSubKey));
-    EXPECT_EQ(w.app.Twofish.KeyPassword(), u"00" + widenAscii(kSubKey).substr(2));
-
-    // Decrypt runs the rows backwards: the key text O is read last.
-    w.fe.afterWrite = nullptr;
-    w.fe.reads.clear();
-    w.decrypt();
-    const std::vector<Control> backwards = {C::HashSalt1, C::HashSalt2, C::Message,   C::HashSalt1,
-                                            C::HashSalt2, C::Message,   C::HashSalt1, C::HashSalt2,
-                                            C::Message,   C::O};
-    EXPECT_EQ(w.fe.reads, backwards);
 }

@@ -144,15 +144,15 @@ struct TestWindow {
     tessarn::crypto::TipcCipher& instance(Instance i) {
         switch (i) {
             case Instance::AES:
-                return app.AES;
+                return app.components().AES;
             case Instance::Twofish:
-                return app.Twofish;
+                return app.components().Twofish;
             case Instance::Blowfish:
-                return app.Blowfish;
+                return app.components().Blowfish;
             case Instance::CAST:
                 break;
         }
-        return app.CAST;
+        return app.components().CAST;
     }
 
     Unit1 unit;

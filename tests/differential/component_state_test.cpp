@@ -1,11 +1,12 @@
 // The component instances as the window reads them after an operation that
 // ended early: each holds what the steps before the failure left, the same
-// whether the handler or the core ran them, and an instance the run never
+// whether the window or the core ran them, and an instance the run never
 // reached is as it was before.
 #include "core/components.h"
 #include "core/convert.h"
 #include "core/keys.h"
 #include "core/message.h"
+#include "core/message_stream.h"
 #include "crypto/codepage.h"
 #include "crypto/hex.h"
 #include "support/headless.h"
@@ -114,7 +115,20 @@ TEST(ComponentState, AFailingDecryptLeavesTheSameInstancesAsTheCore) {
     const core::KeyMaterial keys = core::deriveKeys(
         viaCore,
         {kP, kQ, u"1", core::presetTexts(core::KeyStyle::Paranoia), core::KeyStyle::Paranoia});
-    tc::Bytes message = tc::textToBytes(u"0011223344556677");
+    // Both front ends decrypt through the streaming pipeline, which sets up
+    // all three layers before the first one takes the cipher text; the
+    // window then runs the layers one after the other to learn how far they
+    // get (no further here).
+    const tc::Bytes cipherText = tc::textToBytes(u"0011223344556677");
+    EXPECT_THROW(
+        {
+            core::MessagePipeline pipeline(viaCore, core::Choice::AesTwofishCast, false, keys,
+                                           [](const std::uint8_t*, std::size_t) {});
+            pipeline.put(cipherText.data(), cipherText.size());
+            pipeline.end();
+        },
+        tc::EIPCCore);
+    tc::Bytes message = cipherText;
     int done = -1;
     EXPECT_THROW(core::decryptMessage(viaCore, core::Choice::AesTwofishCast, keys, message, &done),
                  tc::EIPCCore);

@@ -185,11 +185,13 @@ TEST(CalcClick, PimThatIsNoNumberFailsAtTheFirstSaltAndKeepsTheOutputs) {
     Window w;
     w.fe.userClick(Control::LUKS);
     w.keyInputs(u"0123456789", u"abcdefghij", u"");
+    const Text before = w[Control::Status];
     w.fe.userClick(Control::Calc);
     ASSERT_EQ(w.fe.messages().size(), 1u);
     EXPECT_EQ(w.fe.messages()[0], u"'' is not a valid integer value");
     EXPECT_TRUE(w.unit.KeysInitialized);
-    EXPECT_EQ(w[Control::Status], u"Starting Calculations. Please wait until finished");
+    // The status line shows again what it showed before the press.
+    EXPECT_EQ(w[Control::Status], before);
     EXPECT_EQ(w[Control::O], u"O");
     EXPECT_EQ(w[Control::HashSalt1], u"HashSalt1");
     EXPECT_EQ(w[Control::HashSalt2], u"HashSalt2");
@@ -376,13 +378,13 @@ TEST(CalcClick, CancelEndsTheRunAndPutsTheUnitValuesBack) {
     w.keyInputs(u"0123456789", u"abcdefghij", u"9999999");
     CancelAtFirstReport observer;
     tessarn::crypto::ScopedObserver scope(&observer);
+    const Text before = w[Control::Status];
     w.fe.userClick(Control::Calc);
     ASSERT_EQ(w.fe.messages().size(), 1u);
     EXPECT_EQ(w.fe.messages()[0], u"Operation cancelled.");
-    // The unit-level values are as before the press; the window's own record
-    // is put back by a front end that runs the handler on a copy of it.
+    // The unit-level values and the window are as before the press.
     EXPECT_FALSE(w.unit.KeysInitialized);
-    EXPECT_EQ(w[Control::Status], u"Starting Calculations. Please wait until finished");
+    EXPECT_EQ(w[Control::Status], before);
     EXPECT_EQ(w[Control::O], u"O");
 }
 

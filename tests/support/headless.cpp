@@ -1,5 +1,9 @@
 #include "support/headless.h"
 
+#include "core/profile_file.h"
+
+#include <stdexcept>
+
 namespace tessarn::app {
 
 void HeadlessFrontEnd::repaintStatus() {
@@ -17,6 +21,41 @@ void HeadlessFrontEnd::showWarning(const Text& text) {
         onWarning(text);
     else
         showMessage(text);
+}
+
+void HeadlessFrontEnd::setMemoLine(int index, const Text& line) {
+    Text t = memoText();
+    std::size_t start = 0;
+    if (index < 0) throw std::out_of_range("no such memo line");
+    for (int i = 0; i < index; ++i) {
+        start = t.find(kLineBreak, start);
+        if (start == Text::npos) throw std::out_of_range("no such memo line");
+        start += kLineBreak.size();
+    }
+    const std::size_t end = t.find(kLineBreak, start);
+    t.replace(start, end == Text::npos ? Text::npos : end - start, line);
+    setText(Control::Message, t);
+}
+
+void HeadlessFrontEnd::appendMemoLine(const Text& line) {
+    const Text t = memoText();
+    setText(Control::Message, memoLineCount() == 0 ? line : t + Text(kLineBreak) + line);
+}
+
+void HeadlessFrontEnd::saveMemoToFile(const std::string& path, SaveMode mode) {
+    const auto bytes = core::encodeMemoText(memoText());
+    if (mode == SaveMode::Replace)
+        core::writeFileReplacing(filePath(path), bytes);
+    else
+        core::writeFileInPlace(filePath(path), bytes);
+}
+
+void HeadlessFrontEnd::loadMemoFromFile(const std::string& path) {
+    setText(Control::Message, core::decodeFileText(core::readWholeFile(filePath(path))));
+}
+
+void HeadlessFrontEnd::deleteFile(const std::string& path) {
+    core::deleteFileName(filePath(path));
 }
 
 }  // namespace tessarn::app

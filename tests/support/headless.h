@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tessarn::app {
@@ -32,6 +33,20 @@ public:
     const std::vector<Text>& repaintedStatus() const { return m_repaintedStatus; }
     /// Every link the banner opened, in order.
     const std::vector<Text>& openedLinks() const { return m_openedLinks; }
+
+    // The memo's lines and files, as tests set up what a window finds.
+    void setMemoLine(int index, const Text& line);
+    void appendMemoLine(const Text& line);
+    /// Replace: the file is replaced as a whole (a temporary file, flushed and
+    /// renamed over the old one). OverwriteInPlace: the same file is written
+    /// over from its start and flushed, as a wipe pass writes it.
+    enum class SaveMode { Replace, OverwriteInPlace };
+    /// The memo's text in a profile file's encoding (Windows-1252).
+    void saveMemoToFile(const std::string& path, SaveMode mode = SaveMode::Replace);
+    /// The memo set to a file's text, its encoding told by its byte order mark.
+    void loadMemoFromFile(const std::string& path);
+    /// Deletes a file beside the memo's: its name only, never a folder.
+    void deleteFile(const std::string& path);
 
     /// Called for every message box (e.g. to print it); runs after it is recorded.
     std::function<void(const Text&)> onMessage;
