@@ -93,7 +93,7 @@ void press(benchmark::State& state) {
         if (before) timeDerivations();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        w.tessarn.CipherClick();
+        w.press(app::Control::Cipher);
         pairs.press.push_back(secondsOf(std::chrono::steady_clock::now() - start));
         state.PauseTiming();
         if (!before) timeDerivations();

@@ -1,8 +1,10 @@
 // Encrypt and Decrypt as the window runs them, its long work in parts (read,
-// run, write back): the same cipher texts, results and failures as the
-// handlers, with the memo read where the front end keeps it.
+// run, write back): the known cipher texts, and results and failures as the
+// core's layers give them, with the memo read where the front end keeps it.
 #include "test_window.h"
 
+#include "core/errors.h"
+#include "core/message.h"
 #include "crypto/codepage.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@ using namespace crypter_test;
 namespace tc = tessarn::crypto;
 using tessarn::app::Event;
 using tessarn::app::EventOutcome;
+using tessarn::app::keyMaterialOf;
 
 namespace {
 
@@ -31,6 +34,32 @@ EventOutcome pressInParts(TestWindow<>& w, Control button) {
         failure = std::current_exception();
     }
     return work->end(failure);
+}
+
+// What the core's layers, run one after the other on instances as a window
+// creates them, leave of a memo's text, and the box of their failure.
+struct CoreRun {
+    Text memo;
+    Text box;  // empty: no failure
+};
+
+CoreRun coreRun(const tessarn::core::KeyMaterial& keys, bool encrypt, const Text& memo) {
+    tessarn::core::Components components;
+    tc::Bytes message = tc::textToBytes(memo);
+    int layers = 0;
+    CoreRun run{memo, {}};
+    try {
+        if (encrypt)
+            tessarn::core::encryptMessage(components, tessarn::core::Choice::AesBlowfishTwofish,
+                                          keys, message, &layers);
+        else
+            tessarn::core::decryptMessage(components, tessarn::core::Choice::AesBlowfishTwofish,
+                                          keys, message, &layers);
+    } catch (...) {
+        run.box = tessarn::core::errorText(std::current_exception());
+    }
+    if (layers > 0) run.memo = tc::bytesToText(message);
+    return run;
 }
 
 bool heldInBytes(const TestWindow<>& w) {
@@ -97,26 +126,23 @@ TEST_P(MessageWorkMemo, LayersTakeTheMemosBytesAndGiveThemBack) {
     const tc::Bytes taken = tc::textToBytes(GetParam().text);
     ASSERT_EQ(pressInParts(w, Control::Cipher).kind, EventOutcome::Kind::Completed);
     EXPECT_EQ(w.memo().size(), cipherTextLength(kChoiceRows[6], taken.size()));
-    // The handler decrypts what the long work encrypted.
+    // A user's Decrypt gives the message back.
     w.decrypt();
     EXPECT_TRUE(w.fe.messages().empty());
     EXPECT_EQ(w.memo(), tc::bytesToText(taken));
 }
 
-TEST_P(MessageWorkMemo, FailedEncryptLeavesWhatTheHandlerLeaves) {
+TEST_P(MessageWorkMemo, FailedEncryptLeavesTheFirstLayersOutput) {
     TestWindow<> w(false);  // no sub-keys: the second layer fails
     w.paste(GetParam().text);
     w.choose(kChoiceRows[6]);
+    const CoreRun core = coreRun(keyMaterialOf(w.app), true, w.memo());
     const auto outcome = pressInParts(w, Control::Cipher);
     ASSERT_EQ(outcome.kind, EventOutcome::Kind::Failed);
-    // The first layer's output, as the handler leaves it.
-    TestWindow<> handler(false);
-    handler.paste(GetParam().text);
-    handler.choose(kChoiceRows[6]);
-    handler.encrypt();
-    ASSERT_FALSE(handler.fe.messages().empty());
-    EXPECT_EQ(outcome.message, handler.fe.messages().front());
-    EXPECT_EQ(w.memo(), handler.memo());
+    EXPECT_EQ(outcome.message, u"102: No Key specified.");
+    EXPECT_EQ(outcome.message, core.box);
+    EXPECT_EQ(w.memo(), core.memo);
+    EXPECT_NE(w.memo(), GetParam().text);
 }
 
 TEST_P(MessageWorkMemo, MemoTakesItsByteFormOnlyWhereItReadsTheSame) {
@@ -135,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Memos, MessageWorkMemo, testing::ValuesIn(kMemoCases),
 
 // A cipher text that fails, in its first layer or a later one: the memo
 // shows the output of the last completed one and the box says what the
-// handler's says.
+// core's layers say.
 struct FailingPaste {
     const char* name;
     std::string (*alter)(std::string);
@@ -156,19 +182,23 @@ void PrintTo(const FailingPaste& c, std::ostream* os) {
 
 class MessageWorkFailure : public testing::TestWithParam<FailingPaste> {};
 
-TEST_P(MessageWorkFailure, LeavesWhatTheHandlerLeaves) {
+TEST_P(MessageWorkFailure, LeavesWhatTheCoresLayersLeave) {
     const Text pasted = widenAscii(GetParam().alter(goldenOf(Control::Algo7).hex));
-    TestWindow<> inParts, handler;
-    for (TestWindow<>* w : {&inParts, &handler}) {
+    TestWindow<> inParts, whole;
+    for (TestWindow<>* w : {&inParts, &whole}) {
         w->paste(pasted);
         w->choose(kChoiceRows[6]);
     }
+    const CoreRun core = coreRun(keyMaterialOf(inParts.app), false, pasted);
     const EventOutcome outcome = pressInParts(inParts, Control::Plain);
-    handler.decrypt();
-    const std::vector<Text> box = {outcome.message};
     EXPECT_EQ(outcome.kind, GetParam().kind);
-    EXPECT_EQ(handler.fe.messages(), outcome.shown() ? box : std::vector<Text>());
-    EXPECT_EQ(inParts.memo(), handler.memo());
+    EXPECT_EQ(outcome.shown() ? outcome.message : Text(), core.box);
+    EXPECT_EQ(inParts.memo(), core.memo);
+    // A user's press runs the same parts.
+    whole.decrypt();
+    const std::vector<Text> box = {outcome.message};
+    EXPECT_EQ(whole.fe.messages(), outcome.shown() ? box : std::vector<Text>());
+    EXPECT_EQ(whole.memo(), inParts.memo());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pastes, MessageWorkFailure, testing::ValuesIn(kFailingPastes),
