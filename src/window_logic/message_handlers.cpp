@@ -163,6 +163,12 @@ public:
 
 private:
     Text starting() const { return app::shown(m_encrypt ? kEncryptStarting : kDecryptStarting); }
+    // The layers' buffers no larger than the message needs: a short
+    // message's press then neither faults in nor wipes the full buffers of
+    // a long one. The output is the same for every size.
+    static std::size_t bufferBytesFor(std::size_t in) {
+        return std::clamp<std::size_t>(2 * in, 4096, core::MessagePipeline::kBufferBytes);
+    }
     void runChoice(core::Choice choice, crypto::OperationScope& operation) {
         const std::size_t in = m_input.bytesAtMost();
         operation.setRemainingWork(core::pressWork(m_encrypt, in));
@@ -176,7 +182,8 @@ private:
             crypto::OperationScope step(core::pressWork(m_encrypt, in));
             core::MessagePipeline pipeline(
                 m_app.components(), choice, m_encrypt, m_keys,
-                [&out](const std::uint8_t* d, std::size_t n) { crypto::appendBytes(out, d, n); });
+                [&out](const std::uint8_t* d, std::size_t n) { crypto::appendBytes(out, d, n); },
+                bufferBytesFor(in));
             m_input.put(pipeline);
             pipeline.end();
         } catch (const crypto::ECancelled&) {
