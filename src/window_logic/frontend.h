@@ -224,13 +224,9 @@ public:
     virtual ~EventSink() = default;
     /// Runs the handler of the event inside the caller: exceptions propagate.
     virtual void dispatch(Control c, Event e) = 0;
-    /// A user's event: runs the handler and shows what it raises in a message box.
-    virtual void userEvent(Control c, Event e) = 0;
-    /// A user's event: runs the handler and returns what it raised, unshown.
-    virtual EventOutcome handleUserEvent(Control c, Event e) {
-        userEvent(c, e);
-        return {};
-    }
+    /// A user's event: runs the handler and returns how it ended, what it
+    /// raised unshown (the front end shows it).
+    virtual EventOutcome handleUserEvent(Control c, Event e) = 0;
     /// A long event's work in parts (see LongWork), which a front end may run
     /// off its event loop; nullptr for a short event.
     virtual std::unique_ptr<LongWork> longWorkOf(Control /*c*/, Event /*e*/) { return nullptr; }

@@ -127,11 +127,6 @@ void TTessarn::dispatch(Control c, Event e) {
     if (const EventEntry* entry = entryOf(c, e)) entry->run(*this);
 }
 
-void TTessarn::userEvent(Control c, Event e) {
-    const EventOutcome outcome = handleUserEvent(c, e);
-    if (outcome.shown()) m_window.showMessage(outcome.message);
-}
-
 // A long event runs as the window runs it, its parts here one after the
 // other.
 EventOutcome TTessarn::handleUserEvent(Control c, Event e) {

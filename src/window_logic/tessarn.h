@@ -27,7 +27,6 @@ public:
     ~TTessarn() override;
 
     void dispatch(Control c, Event e) override;
-    void userEvent(Control c, Event e) override;
     EventOutcome handleUserEvent(Control c, Event e) override;
     /// Every long handler's work in parts.
     std::unique_ptr<LongWork> longWorkOf(Control c, Event e) override;

@@ -24,7 +24,10 @@ namespace {
 class RecordingSink : public EventSink {
 public:
     void dispatch(Control c, Event e) override { events.emplace_back(c, e); }
-    void userEvent(Control c, Event e) override { dispatch(c, e); }
+    EventOutcome handleUserEvent(Control c, Event e) override {
+        dispatch(c, e);
+        return {};
+    }
     std::vector<std::pair<Control, Event>> events;
 };
 
