@@ -90,6 +90,27 @@ INSTANTIATE_TEST_SUITE_P(Choices, MessageWorkGolden, testing::ValuesIn(kGoldens)
                              return "Algo" + std::to_string(g.param.choice + 1);
                          });
 
+// Every input of the layers is read at the press: what changes in the window
+// while the work runs (the key texts, the salts, the sub-keys, the choice)
+// changes nothing of the cipher text.
+TEST(MessageWork, ReadsEveryInputAtThePress) {
+    const GoldenCase& golden = goldenOf(Control::Algo7);
+    TestWindow<> w;
+    w.paste(kGoldenPlain);
+    w.choose(kChoiceRows[6]);
+    const auto work = w.app.longWorkOf(Control::Cipher, Event::Click);
+    ASSERT_EQ(work->start().kind, EventOutcome::Kind::Completed);
+    // (Through the front end's own writes: the memo stays where the work
+    // reads it.)
+    for (Control c : {Control::O, Control::HashSalt1, Control::HashSalt2})
+        w.fe.setText(c, u"00" + w.fe.text(c).substr(2));
+    w.unit.SubKey2 = w.unit.SubKey3 = "00" + std::string(kSubKey).substr(2);
+    w.fe.setChecked(Control::Algo1, true);
+    work->run();
+    ASSERT_EQ(work->end(nullptr).kind, EventOutcome::Kind::Completed);
+    EXPECT_EQ(w.memo(), widenAscii(golden.hex));
+}
+
 // Texts that the memo's pieces cut at awkward places, and memos that keep
 // their text form: what the layers take is textToBytes of the memo.
 struct MemoCase {
