@@ -4,6 +4,7 @@
 #include "age/armor_in_text.h"
 #include "age/header.h"
 #include "crypto/codepage.h"
+#include "crypto/utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,29 +51,6 @@ std::uint8_t* putUtf8(std::uint8_t* out, char32_t c) {
         *out++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
     }
     return out;
-}
-
-// Strict UTF-8: the next character, or kNoCharacter for a byte sequence that
-// is no character (overlong, a surrogate, above U+10FFFF, cut off).
-constexpr char32_t kNoCharacter = 0xFFFFFFFF;
-char32_t nextCharacter(const std::uint8_t* s, std::size_t n, std::size_t& i) {
-    const std::uint8_t b = s[i];
-    const int extra = b < 0x80         ? 0
-                      : (b >> 5) == 6  ? 1
-                      : (b >> 4) == 14 ? 2
-                      : (b >> 3) == 30 ? 3
-                                       : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= n) return kNoCharacter;
-    char32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
-    for (int k = 1; k <= extra; ++k) {
-        const std::uint8_t next = s[i + static_cast<std::size_t>(k)];
-        if ((next & 0xC0) != 0x80) return kNoCharacter;
-        c = c << 6 | (next & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return kNoCharacter;
-    i += static_cast<std::size_t>(extra) + 1;
-    return c;
 }
 
 // Whether the 16 units from p on are ASCII: a whole block is counted and
@@ -183,8 +161,8 @@ Text textOfPlainBytes(Bytes& plain, bool memoLineBreaks) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < n;) {
         const std::size_t at = i;
-        const char32_t c = nextCharacter(s, n, i);
-        if (c == kNoCharacter) {
+        const char32_t c = crypto::nextUtf8Character(s, n, i);
+        if (c == crypto::kNoUtf8Character) {
             crypto::wipe(plain);
             throw AgeError(Failure::NotText);
         }
@@ -195,7 +173,7 @@ Text textOfPlainBytes(Bytes& plain, bool memoLineBreaks) {
     char16_t* out = text.data();
     for (std::size_t i = 0; i < n;) {
         const std::size_t at = i;
-        char32_t c = nextCharacter(s, n, i);
+        char32_t c = crypto::nextUtf8Character(s, n, i);
         if (memoLineBreaks && c == '\n' && (at == 0 || s[at - 1] != '\r')) *out++ = u'\r';
         if (c >= 0x10000) {
             c -= 0x10000;
@@ -223,8 +201,8 @@ PlainCount countPlain(const std::uint8_t* s, std::size_t n) {
     PlainCount count;
     for (std::size_t i = 0; i < n;) {
         const std::size_t at = i;
-        const char32_t c = nextCharacter(s, n, i);
-        if (c == kNoCharacter) return {false, false, 0};
+        const char32_t c = crypto::nextUtf8Character(s, n, i);
+        if (c == crypto::kNoUtf8Character) return {false, false, 0};
         if (c == '\n' && (at == 0 || s[at - 1] != '\r')) ++count.loneLineFeeds;
         if (c >= 0x80 && crypto::ansiByteOf(c) < 0) count.ansi = false;
     }
@@ -244,7 +222,7 @@ void toAnsiInPlace(Bytes& plain, const PlainCount& count) {
     std::uint8_t before = 0;
     for (std::size_t i = lift; i < n + lift;) {
         const std::uint8_t first = s[i];
-        const char32_t c = nextCharacter(s, n + lift, i);
+        const char32_t c = crypto::nextUtf8Character(s, n + lift, i);
         if (c == '\n' && before != '\r') s[out++] = '\r';
         s[out++] = static_cast<std::uint8_t>(crypto::ansiByteOf(c));
         before = first;
