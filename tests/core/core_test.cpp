@@ -15,6 +15,7 @@
 #include "crypto/codepage.h"
 #include "crypto/eipccore.h"
 #include "crypto/operation.h"
+#include "support/result_names.h"
 
 #include <gtest/gtest.h>
 

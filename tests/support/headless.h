@@ -3,6 +3,7 @@
 // user event ended.
 #pragma once
 
+#include "support/window_names.h"
 #include "window_logic/record_frontend.h"
 
 #include <functional>
