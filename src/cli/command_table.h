@@ -37,6 +37,10 @@ enum class Opt {
     Version
 };
 
+/// What the bash completion offers for an option's value or a command's
+/// operand.
+enum class Completed { Nothing, Styles, Choices, Buddies, Folders, Files };
+
 /// The part of a help where an option's line stands: after the command's
 /// own text, under "Key inputs", or under "Common options".
 enum class OptionGroup { Own, KeyInputs, Common };
@@ -53,6 +57,7 @@ struct OptionDecl {
     /// error of command `c`. Null for --help and --version, which the
     /// scanning of the arguments takes.
     void (*apply)(Options& o, const std::string& value, Command c);
+    Completed values = Completed::Nothing;
 };
 
 /// An option of a command, with a paragraph of that command's help that
@@ -93,6 +98,7 @@ struct CommandDecl {
     /// options against each other; throws UsageError.
     void (*operands)(Options& o, const std::vector<std::string>& rest);
     void (*run)(Session& w, const Options& o, const CommandIo& io);
+    Completed operand = Completed::Nothing;  // what the word after the name is
     const ExitCodes* exits = &kExitCodes;
 
     bool has(Opt option) const;
@@ -107,6 +113,9 @@ const CommandDecl* commandDecl(Command c);
 
 /// The exit codes of a command (Command::None: of a command line that names none).
 const ExitCodes& exitCodesOf(Command c);
+
+/// The --style words, in the order of the key styles.
+std::span<const char* const> styleWords();
 
 /// "1..7": the numbers --choice takes, the core's choices.
 std::string choiceRange();

@@ -150,12 +150,12 @@ void applyFlag(Options& o, const std::string&, Command) {
 using G = OptionGroup;
 
 constexpr std::array<OptionDecl, 16> kOptions = {{
-    {Opt::Choice, "choice", "N", G::Own, std::nullopt, applyChoice},
+    {Opt::Choice, "choice", "N", G::Own, std::nullopt, applyChoice, Completed::Choices},
     {Opt::Buddy, "buddy", "NAME", G::Own,
      TESSARN_TEXT("cli help",
                   "  --buddy NAME load the profile NAME first (secret lines: buddy-list\n"
                   "               password, PIN)\n"),
-     applyBuddy},
+     applyBuddy, Completed::Buddies},
     {Opt::Raw, "raw", nullptr, G::Own,
      TESSARN_TEXT("cli help", "  --raw        no line-break mapping of the plain text\n"),
      applyFlag<&Options::raw>},
@@ -165,7 +165,7 @@ constexpr std::array<OptionDecl, 16> kOptions = {{
                   "               write to FILE instead of standard output: to a temporary\n"
                   "               file beside it, renamed to FILE once all of it is written\n"
                   "               (a failure leaves FILE as it was)\n"),
-     applyOutput},
+     applyOutput, Completed::Files},
     {Opt::Age, "age", nullptr, G::Own,
      TESSARN_TEXT("cli help",
                   "  --age        age armor instead of a choice: authenticated and new every\n"
@@ -191,7 +191,7 @@ constexpr std::array<OptionDecl, 16> kOptions = {{
      TESSARN_TEXT("cli help",
                   "  --style STYLE   paranoia (default), luks, veracrypt or easymode; sets the\n"
                   "                  six special-character fields to the style's presets\n"),
-     applyStyle},
+     applyStyle, Completed::Styles},
     {Opt::Pim, "pim", "N", G::KeyInputs,
      TESSARN_TEXT("cli help",
                   "  --pim N         the PIM, 1 to 7 digits (default 1337, the window's)\n"),
@@ -206,9 +206,10 @@ constexpr std::array<OptionDecl, 16> kOptions = {{
          "  --dir DIR       the folder that holds 'profiles' (default: the working folder\n"
          "                  when it holds 'profiles', else $XDG_DATA_HOME/tessarn, which\n"
          "                  is ~/.local/share/tessarn when XDG_DATA_HOME is unset)\n"),
-     applyDir},
+     applyDir, Completed::Folders},
     {Opt::Secrets, "secrets", "FILE", G::Common,
-     TESSARN_TEXT("cli help", "  --secrets FILE  read the secret lines from FILE\n"), applySecrets},
+     TESSARN_TEXT("cli help", "  --secrets FILE  read the secret lines from FILE\n"), applySecrets,
+     Completed::Files},
     {Opt::Quiet, "quiet", nullptr, G::Common,
      TESSARN_TEXT("cli help", "  --quiet         no progress line on standard error\n"),
      applyFlag<&Options::quiet>},
@@ -388,6 +389,10 @@ std::string choiceRange() {
 [[noreturn]] void usage(const std::string& problem, Command c) {
     //: A usage error and the hint that follows it.
     throw UsageError(i18n::arg(i18n::tr("cli", "%1; %2"), {problem, hintFor(c)}), c);
+}
+
+std::span<const char* const> styleWords() {
+    return kStyleWords;
 }
 
 const char* styleWord(core::KeyStyle style) {
