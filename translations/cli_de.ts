@@ -194,10 +194,6 @@
         <translation>%1; %2</translation>
     </message>
     <message>
-        <source>unknown buddy command &apos;%1&apos; (list, add, show, wipe)</source>
-        <translation>unbekannter Kontakt-Befehl &apos;%1&apos; (list, add, show, wipe)</translation>
-    </message>
-    <message>
         <source>unknown command &apos;%1&apos;</source>
         <translation>unbekannter Befehl &apos;%1&apos;</translation>
     </message>
@@ -216,10 +212,6 @@
     <message>
         <source>option &apos;%1&apos; takes no value</source>
         <translation>Option &apos;%1&apos; nimmt keinen Wert</translation>
-    </message>
-    <message>
-        <source>&apos;buddy&apos; needs a command (list, add, show, wipe)</source>
-        <translation>&apos;buddy&apos; braucht einen Befehl (list, add, show, wipe)</translation>
     </message>
     <message>
         <source>missing command</source>
@@ -344,6 +336,14 @@
     <message>
         <source>missing --choice %1 or --age</source>
         <translation>--choice %1 oder --age fehlt</translation>
+    </message>
+    <message>
+        <source>unknown buddy command &apos;%1&apos; (%2)</source>
+        <translation>unbekannter Kontakt-Befehl &apos;%1&apos; (%2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; needs a command (%2)</source>
+        <translation>&apos;%1&apos; braucht einen Befehl (%2)</translation>
     </message>
 </context>
 <context>

@@ -317,19 +317,35 @@ Scanned scanArguments(const std::vector<std::string>& args) {
     return s;
 }
 
-// The command the first words name (one, or "buddy" and one); Command::None
-// for "buddy" alone.
+// "list, add, show, wipe": the commands of a group ("buddy").
+std::string subcommandsOf(const std::string& group) {
+    std::string list;
+    for (const CommandDecl& d : commandTable()) {
+        const std::string name = d.name;
+        if (name.rfind(group + " ", 0) != 0) continue;
+        list += (list.empty() ? "" : ", ") + name.substr(group.size() + 1);
+    }
+    return list;
+}
+
+// Whether a word names a group of commands, as "buddy" does.
+bool isGroup(const std::string& word) {
+    return !subcommandsOf(word).empty();
+}
+
+// The command the first words name (one, or a group and one); Command::None
+// for a group alone.
 Command commandOf(const std::vector<std::string>& words) {
-    const bool buddy = words[0] == "buddy";
-    if (buddy && words.size() < 2) return Command::None;
+    const bool group = isGroup(words[0]);
+    if (group && words.size() < 2) return Command::None;
     // A word with a blank in it names no command, however it reads.
     const bool oneWord = words[0].find(' ') == std::string::npos;
-    const std::string name = buddy ? "buddy " + words[1] : words[0];
+    const std::string name = group ? words[0] + " " + words[1] : words[0];
     for (const CommandDecl& d : commandTable())
         if (oneWord && name == d.name) return d.id;
-    if (buddy)
-        usage(i18n::arg(i18n::tr("cli", "unknown buddy command '%1' (list, add, show, wipe)"),
-                        {words[1]}),
+    if (group)
+        usage(i18n::arg(i18n::tr("cli", "unknown buddy command '%1' (%2)"),
+                        {words[1], subcommandsOf(words[0])}),
               Command::None);
     usage(i18n::arg(i18n::tr("cli", "unknown command '%1'"), {words[0]}), Command::None);
 }
@@ -340,9 +356,9 @@ std::size_t takeCommand(const Scanned& s, Options& o) {
     o.help = s.help;
     o.version = s.version;
     if (s.words.empty()) return 0;
-    const bool isBuddy = s.words[0] == "buddy";
-    if (s.help && isBuddy && s.words.size() < 2) {
-        o.version = false;  // "buddy --help": the program's help lists the buddy commands
+    const bool inGroup = isGroup(s.words[0]);
+    if (s.help && inGroup && s.words.size() < 2) {
+        o.version = false;  // "buddy --help": the program's help lists the group's commands
         return 0;
     }
     try {
@@ -352,8 +368,10 @@ std::size_t takeCommand(const Scanned& s, Options& o) {
         throw;
     }
     if (o.command == Command::None)
-        usage(i18n::tr("cli", "'buddy' needs a command (list, add, show, wipe)"), Command::None);
-    return isBuddy ? 2 : 1;
+        usage(i18n::arg(i18n::tr("cli", "'%1' needs a command (%2)"),
+                        {s.words[0], subcommandsOf(s.words[0])}),
+              Command::None);
+    return inGroup ? 2 : 1;
 }
 
 void applyOptions(const std::vector<Given>& given, Options& o) {
