@@ -1,3 +1,6 @@
+// The options of tessarn-cli, one declaration each (spelling, value name,
+// help line, the check of the value), and the parsing of a command line
+// against them and the command table.
 #include "cli/options.h"
 
 #include "cli/command_table.h"
@@ -150,6 +153,7 @@ void applyFlag(Options& o, const std::string&, Command) {
 using G = OptionGroup;
 
 constexpr std::array<OptionDecl, 16> kOptions = {{
+    // Its line lists the core's choices (help.cpp).
     {Opt::Choice, "choice", "N", G::Own, std::nullopt, applyChoice, Completed::Choices},
     {Opt::Buddy, "buddy", "NAME", G::Own,
      TESSARN_TEXT("cli help",
