@@ -42,7 +42,7 @@ const char* styleName(const SecureString& code) {
 
 }  // namespace
 
-void runBuddyList(Session& w, const Options& o) {
+void runBuddyList(Session& w, const Options& o, const CommandIo&) {
     if (o.verbose) writeAll(STDERR_FILENO, w.contactsLine() + "\n");
     const std::vector<Text> items = w.items();
     w.noticeProfilesFolder();
@@ -59,7 +59,8 @@ void runBuddyList(Session& w, const Options& o) {
 
 // "Add/Update Buddy" after "Initialize Keys": its refusals in the window's
 // order, the profile sealed and written in place of an old one.
-void runBuddyAdd(Session& w, const Options& o, const SecretTexts& s) {
+void runBuddyAdd(Session& w, const Options& o, const CommandIo& io) {
+    const SecretTexts& s = io.secrets;
     const core::KeyInputs in = keyInputsOf(o, s);
     initializeKeys(w, in);
     operation([&] {
@@ -98,8 +99,8 @@ void runBuddyAdd(Session& w, const Options& o, const SecretTexts& s) {
 // bytes, each byte at most six as a JSON escape), so it never moves and no
 // temporary, short ones included, holds a copy; the buffer is wiped after
 // writing, inline buffer included, also when the write fails.
-void runBuddyShow(Session& w, const Options& o, const SecretTexts& s) {
-    const LoadedBuddy b = loadBuddy(w, o.name, s);
+void runBuddyShow(Session& w, const Options& o, const CommandIo& io) {
+    const LoadedBuddy b = loadBuddy(w, o.name, io.secrets);
     const core::ProfileRecord& r = b.record;
     const std::string_view code(b.keyStyleCode.data(), b.keyStyleCode.size());
     const char* style = styleName(b.keyStyleCode);
@@ -147,7 +148,7 @@ void runBuddyShow(Session& w, const Options& o, const SecretTexts& s) {
 
 // "Wipe Buddy": the name as given; the file taken from its name, the passes
 // over it, its deletion.
-void runBuddyWipe(Session& w, const Options& o) {
+void runBuddyWipe(Session& w, const Options& o, const CommandIo&) {
     const Text name = crypto::utf8ToUtf16(o.name);
     operation([&] {
         if (!core::isProfileFileName(name)) refuse(core::kInvalidBuddyNameMessage);
