@@ -49,6 +49,11 @@ void MemoView::paintGrid() {
 }
 
 void MemoView::drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup group) {
+    // Controls show as their pictures on a cell of their own colour, so that
+    // a U+0000 (which ends the text the ciphers see) cannot pass unseen.
+    QColor mark = palette().color(group, QPalette::Link);
+    mark.setAlpha(70);
+    if (drawShapedRow(p, row, y, group, mark)) return;
     const qsizetype start = m_layout.rowStart(row), end = m_layout.rowEnd(m_text, row);
     const qsizetype selFrom = std::min(m_anchor, m_cursor), selTo = std::max(m_anchor, m_cursor);
     const qsizetype a = std::clamp(selFrom, start, end), b = std::clamp(selTo, start, end);
@@ -64,10 +69,6 @@ void MemoView::drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup g
         p.fillRect(QRectF(x(a), y, right - x(a), m_rowHeight),
                    palette().color(group, QPalette::Highlight));
     }
-    // Controls show as their pictures on a cell of their own colour, so that
-    // a U+0000 (which ends the text the ciphers see) cannot pass unseen.
-    QColor mark = palette().color(group, QPalette::Link);
-    mark.setAlpha(70);
     const QColor text = palette().color(group, QPalette::Text);
     const QColor selected = palette().color(group, QPalette::HighlightedText);
     drawCells(p, start, a, x(start), baseline, text, mark);
