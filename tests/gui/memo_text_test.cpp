@@ -460,7 +460,7 @@ TEST_F(MemoText, OnTheGridAccentsStayWithTheirLetters) {
     const QString row = QString::fromUtf16(u"abcd\u0301\u0302efghe\u0301");
     layout.reset(row);
     ASSERT_EQ(layout.rowCount(), 3);
-    EXPECT_EQ(layout.rowStart(1), 6);  // both marks stay on the full row of their "d"
+    EXPECT_EQ(layout.rowStart(1), 6);   // both marks stay on the full row of their "d"
     EXPECT_EQ(layout.rowStart(2), 10);  // and "e" takes its mark to the next
 }
 
