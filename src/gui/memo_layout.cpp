@@ -50,11 +50,20 @@ void MemoLayout::setColumns(int columns) {
 qsizetype MemoLayout::nextRowStart(QStringView text, qsizetype start) const {
     const qsizetype n = text.size();
     const char16_t* d = text.utf16();
-    // Below U+0300 every character takes one cell: a hex line's row is
-    // counted in one tight pass.
-    const qsizetype plainEnd = std::min(n, start + m_columns);
-    qsizetype i = start;
-    while (i < plainEnd && d[i] < 0x300 && d[i] != u'\n') ++i;
+    // Below U+0300 every character takes one cell: a row of such characters
+    // (a hex line's) is found by a search for the line break and a check of
+    // the largest code unit, both over the row's cells at once.
+    const qsizetype window = std::min<qsizetype>(n - start, m_columns + 1);
+    const qsizetype newline = text.mid(start, window).indexOf(u'\n');
+    const qsizetype plainEnd = newline >= 0 ? start + newline : std::min(n, start + m_columns);
+    char16_t largest = 0;
+    qsizetype k = start;
+    for (; k + 16 <= plainEnd; k += 16)  // blocks of a fixed size go in vector steps
+        for (int j = 0; j < 16; ++j) largest = std::max(largest, d[k + j]);
+    for (; k < plainEnd; ++k) largest = std::max(largest, d[k]);
+    const bool plain = largest < 0x300;
+    if (plain && newline >= 0) return plainEnd + 1;
+    qsizetype i = plain ? plainEnd : start;
     qsizetype used = i - start;
     // Then character by character. Characters of no cell stay on the row of
     // the one they are drawn on, but a row holds at most a few times its
@@ -76,8 +85,8 @@ qsizetype MemoLayout::nextRowStart(QStringView text, qsizetype start) const {
     if (i >= n) return -1;
     // Full row: break after the last blank, so the word that follows starts
     // the next row; a blank in the first cell alone would leave a row of one.
-    for (qsizetype k = i - 1; k > start; --k)
-        if (isBlank(d[k])) return k + 1;
+    for (qsizetype b = i - 1; b > start; --b)
+        if (isBlank(d[b])) return b + 1;
     return i;
 }
 

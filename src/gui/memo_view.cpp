@@ -48,7 +48,7 @@ QString MemoView::withLineFeeds(const QString& s) {
 }
 
 MemoView::MemoView(QWidget* parent) : QPlainTextEdit(parent) {
-    // The grid gives every character one cell; the monospace face of the
+    // The grid gives every ASCII character one cell; the monospace face of the
     // system fills its cells best, at the window's text size (the grid
     // places each glyph in its cell, so a proportional face still lays out).
     // The editor shows the same face, so a change of mode does not change
