@@ -48,7 +48,7 @@ QString MemoView::withLineFeeds(const QString& s) {
 }
 
 MemoView::MemoView(QWidget* parent) : QPlainTextEdit(parent) {
-    // The grid gives every character one cell; the monospace face of the
+    // The grid gives every ASCII character one cell; the monospace face of the
     // system fills its cells best, at the window's text size (the grid
     // places each glyph in its cell, so a proportional face still lays out).
     // The editor shows the same face, so a change of mode does not change
@@ -117,11 +117,12 @@ void MemoView::setPlainText(const QString& text) {
         return;
     }
     clearHistory();
+    forgetShapes();
     wipe(m_text);
     m_text = text;
     m_cursor = m_anchor = 0;
     m_atRowEnd = false;
-    m_goalColumn = -1;
+    m_goalX = -1;
     m_preedit.clear();
     const Mode wanted = !m_gridOnly && fitsEditor(m_text, false) ? Mode::Editor : Mode::Grid;
     if (wanted == Mode::Editor) {
@@ -150,9 +151,11 @@ void MemoView::updateMetrics() {
     m_rowHeight = std::max(1, qRound(fm.height()));
     m_ascent = qRound(fm.ascent());
     placeAsciiGlyphs();
+    forgetShapes();
 }
 
 void MemoView::relayout() {
+    forgetShapes();  // a shaped row is placed in the row's width
     const int width = viewport()->width() - 2 * kMargin - 1;
     const int columns = std::max(2, static_cast<int>(width / m_cell));
     if (columns == m_layout.columns() || m_mode != Mode::Grid) {
@@ -235,12 +238,13 @@ void MemoView::redo() {
 
 void MemoView::applyEdit(qsizetype pos, qsizetype removed, const QString& inserted) {
     const QString removedText = QAccessible::isActive() ? m_text.mid(pos, removed) : QString();
+    forgetShapes();
     m_text.replace(pos, removed, inserted);
     m_typing = false;
     const qsizetype end = pos + inserted.size();
     m_cursor = m_anchor = end;
     m_atRowEnd = false;
-    m_goalColumn = -1;
+    m_goalX = -1;
     if (m_mode == Mode::Editor) {
         if (!m_gridOnly && fitsEditor(m_text, false)) {
             m_syncing = true;
@@ -398,15 +402,15 @@ qsizetype MemoView::cursorRow() const {
 
 void MemoView::moveRows(qsizetype rows, bool keepAnchor) {
     const qsizetype row = cursorRow();
-    if (m_goalColumn < 0) m_goalColumn = static_cast<int>(m_cursor - m_layout.rowStart(row));
+    // Up and down keep the caret's place on the screen, not in the text.
+    if (m_goalX < 0) m_goalX = xAt(row, m_cursor);
     const qsizetype target = std::clamp<qsizetype>(row + rows, 0, m_layout.rowCount() - 1);
-    const qsizetype start = m_layout.rowStart(target), end = m_layout.rowEnd(m_text, target);
-    qsizetype pos = std::min(start + m_goalColumn, end);
-    if (pos > start && pos < m_text.size() && m_text[pos].isLowSurrogate()) --pos;
-    const int goal = m_goalColumn;
-    const bool atEnd = pos == end && m_layout.wrapsIntoNext(m_text, target);
+    const qsizetype pos = positionInRow(target, m_goalX);
+    const qreal goal = m_goalX;
+    const bool atEnd =
+        pos == m_layout.rowEnd(m_text, target) && m_layout.wrapsIntoNext(m_text, target);
     moveTo(pos, keepAnchor, atEnd);
-    m_goalColumn = goal;
+    m_goalX = goal;
 }
 
 void MemoView::scrollToCursor() {
@@ -420,7 +424,7 @@ void MemoView::scrollToCursor() {
 QRect MemoView::cursorRect() const {
     const qsizetype row = cursorRow();
     const int y = kMargin + static_cast<int>(row - firstVisibleRow()) * m_rowHeight;
-    const qreal x = kMargin + static_cast<qreal>(m_cursor - m_layout.rowStart(row)) * m_cell;
+    const qreal x = kMargin + xAt(row, m_cursor);
     return QRect(qFloor(x), y, 2, m_rowHeight);
 }
 
@@ -428,10 +432,8 @@ qsizetype MemoView::positionAt(QPoint at, bool* atRowEnd) const {
     const qsizetype rowOffset = at.y() < kMargin ? -1 : (at.y() - kMargin) / m_rowHeight;
     const qsizetype row =
         std::clamp<qsizetype>(firstVisibleRow() + rowOffset, 0, m_layout.rowCount() - 1);
-    const qsizetype start = m_layout.rowStart(row), end = m_layout.rowEnd(m_text, row);
-    const qsizetype column = std::max<qsizetype>(0, qRound((at.x() - kMargin) / m_cell));
-    qsizetype pos = std::min(start + column, end);
-    if (pos > start && pos < m_text.size() && m_text[pos].isLowSurrogate()) --pos;
+    const qsizetype end = m_layout.rowEnd(m_text, row);
+    const qsizetype pos = positionInRow(row, at.x() - kMargin);
     *atRowEnd = pos == end && m_layout.wrapsIntoNext(m_text, row);
     return pos;
 }

@@ -12,11 +12,14 @@
 // cipher layer, so a 2 MiB message under a cascade is a single 16 M character
 // line, whose layout alone would block the window for a long time, and longer
 // again through the window's lock and unlock. Texts past the editor's limits
-// (see Limits) are shown on a grid of one cell per code unit instead (the
-// grid mode; each glyph is placed in its cell, so a face that is not
-// monospace serves too): row breaks follow from counting alone (see
-// MemoLayout), are found in one linear pass, and only the visible rows are
-// drawn; nothing depends on the palette, the enabled state or the focus.
+// (see Limits) are shown on a grid of cells instead (the grid mode): row
+// breaks follow from counting cells alone (see MemoLayout), are found in one
+// linear pass, and only the visible rows are drawn; nothing depends on the
+// palette, the enabled state or the focus. A row of ASCII, what huge texts
+// are made of, places each glyph in its cell (so a face that is not
+// monospace serves too); any other visible row is shaped and ordered as a
+// line of its own, as the editor would draw it, and the caret, the
+// selection and the mouse follow the shaped line.
 //
 // Whatever the mode, the text is held here as one QString, exactly as the
 // record has it (lines joined by LF): the editor's document only mirrors it,
@@ -34,9 +37,12 @@
 #include <QPoint>
 #include <QRawFont>
 #include <QString>
+#include <QTextLayout>
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -226,6 +232,25 @@ private:
     qsizetype wordBoundary(qsizetype pos, int direction) const;
     qsizetype stepChar(qsizetype pos, int direction) const;
     qsizetype positionAt(QPoint viewportPos, bool* atRowEnd) const;
+    // Rows as drawn (memo_view_shaped.cpp): x from the grid's left edge.
+    struct ShapedRow {
+        QString text;  // the row's characters, controls as their pictures
+        QTextLayout layout;
+        qreal left = 0;   // where the line starts
+        qreal scale = 1;  // narrows a line wider than the row
+        ShapedRow() = default;
+        ShapedRow(const ShapedRow&) = delete;
+        ShapedRow& operator=(const ShapedRow&) = delete;
+        ~ShapedRow();
+    };
+    /// The shaped line of a row with characters beyond ASCII; null for a
+    /// row of ASCII, which keeps one cell per character.
+    const ShapedRow* shapedRow(qsizetype row) const;
+    void forgetShapes() const;
+    qreal xAt(qsizetype row, qsizetype pos) const;
+    qsizetype positionInRow(qsizetype row, qreal x) const;
+    bool drawShapedRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup group,
+                       const QColor& mark);
     QRect cursorRect() const;
     qsizetype cursorRow() const;
     void scrollToCursor();
@@ -258,7 +283,7 @@ private:
     qsizetype m_cursor = 0;
     qsizetype m_anchor = 0;
     bool m_atRowEnd = false;  // the cursor shows at the end of a wrapped row
-    int m_goalColumn = -1;    // kept by up/down moves
+    qreal m_goalX = -1;       // kept by up/down moves
     bool m_cursorOn = true;
     bool m_dragging = false;
     bool m_mayDragSelection = false;  // pressed inside the selection, not moved yet
@@ -279,6 +304,9 @@ private:
     };
     QRawFont m_rawFont;
     std::array<AsciiGlyph, kLastAscii - kFirstAscii + 1> m_ascii{};
+    // The visible rows' shaped lines, by where the row starts; dropped with
+    // every change of the text, the font or the columns.
+    mutable std::unordered_map<qsizetype, std::unique_ptr<ShapedRow>> m_shaped;
 };
 
 }  // namespace tessarn::gui

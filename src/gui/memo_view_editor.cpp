@@ -81,7 +81,7 @@ void MemoView::enterGrid(bool takeCursor) {
         m_cursor = cursorPosition();
     }
     m_atRowEnd = false;
-    m_goalColumn = -1;
+    m_goalX = -1;
     m_typing = false;  // a change of mode ends a typed run
     const bool focused = hasFocus();
     if (focused) {
@@ -89,6 +89,7 @@ void MemoView::enterGrid(bool takeCursor) {
         QPlainTextEdit::focusOutEvent(&out);  // the editor's caret stops blinking
     }
     m_mode = Mode::Grid;
+    forgetShapes();
     m_syncing = true;
     QPlainTextEdit::setPlainText(QString());
     m_syncing = false;
@@ -104,6 +105,7 @@ void MemoView::enterEditor() {
     const bool wasGrid = m_mode == Mode::Grid;
     const qsizetype anchor = m_anchor, cursor = m_cursor;
     m_mode = Mode::Editor;
+    forgetShapes();
     m_typing = false;
     m_blink.stop();
     m_autoScroll.stop();
@@ -292,8 +294,17 @@ QRect MemoView::rectAt(qsizetype pos) const {
     }
     const qsizetype row = m_layout.rowOf(m_text, pos);
     const int y = kMargin + static_cast<int>(row - firstVisibleRow()) * m_rowHeight;
-    const qreal x = kMargin + static_cast<qreal>(pos - m_layout.rowStart(row)) * m_cell;
-    return QRect(qFloor(x), y, std::max(1, qRound(m_cell)), m_rowHeight);
+    if (!shapedRow(row)) {
+        const qreal x = kMargin + static_cast<qreal>(pos - m_layout.rowStart(row)) * m_cell;
+        return QRect(qFloor(x), y, std::max(1, qRound(m_cell)), m_rowHeight);
+    }
+    // On a shaped line as in the editor: from the character's caret place
+    // to the next one's, either way round.
+    const qsizetype next = std::min(stepChar(pos, +1), m_layout.rowEnd(m_text, row));
+    const qreal x1 = xAt(row, pos);
+    const qreal x2 = next > pos ? xAt(row, next) : x1 + m_cell;
+    return QRectF(kMargin + std::min(x1, x2), y, std::max<qreal>(1, std::abs(x2 - x1)), m_rowHeight)
+        .toAlignedRect();
 }
 
 qsizetype MemoView::positionAtPoint(QPoint at) const {

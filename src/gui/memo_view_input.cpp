@@ -125,7 +125,7 @@ bool MemoView::moveKey(QKeyEvent* e) {
         const bool select = e->matches(moves[i].select);
         if (!select && !e->matches(moves[i].move)) continue;
         const qsizetype row = cursorRow();
-        if (i < 4 || i > 7) m_goalColumn = -1;
+        if (i < 4 || i > 7) m_goalX = -1;
         switch (i) {
             case 0:
                 // Without Shift, a selection collapses to its end.
@@ -353,7 +353,7 @@ void MemoView::mousePressEvent(QMouseEvent* e) {
         return;
     }
     moveTo(pos, e->modifiers() & Qt::ShiftModifier, atRowEnd);
-    m_goalColumn = -1;
+    m_goalX = -1;
     m_dragging = true;
     m_lastMouse = e->position().toPoint();
 }

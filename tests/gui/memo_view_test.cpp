@@ -55,6 +55,10 @@ TEST(MemoLayoutTest, BreaksRowsAtLineBreaksBlanksOrFullRows) {
         {"words", QStringLiteral("ab cd efgh"), {0, 3, 6}},
         {"blank only in the first cell", QStringLiteral(" abcdefg"), {0, 5}},
         {"surrogate pair kept whole", QStringLiteral("abcd") + pair + QStringLiteral("x"), {0, 4}},
+        {"wide characters take two cells", QString::fromUtf16(u"\u4E2D\u6587\u5B57ab"), {0, 2}},
+        {"a wide character does not overhang", QString::fromUtf16(u"abcd\u4E2Dx"), {0, 4}},
+        {"marks take no cell", QString::fromUtf16(u"abcde\u0301f"), {0, 6}},
+        {"a run of marks is bounded", QString(u'a') + QString(30, QChar(0x0301)), {0, 20}},
     };
     for (const RowCase& c : cases) {
         MemoLayout layout;
@@ -82,7 +86,7 @@ TEST(MemoLayoutTest, RowEndsAndPositionsAtAWrap) {
 
 TEST(MemoLayoutTest, EditsReflowToTheSameRowsAsAFreshLayout) {
     std::mt19937 rng(7);
-    const char16_t alphabet[] = u"ab  \n0123456789";
+    const char16_t alphabet[] = u"ab  \n0123456789\u4E2D\u0301\U0001F600";
     QString text;
     MemoLayout layout;
     layout.setColumns(6);
