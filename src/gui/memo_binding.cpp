@@ -6,15 +6,18 @@
 #include "gui/memo_view.h"
 
 #include "crypto/codepage.h"
+#include "gui/handoff.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QMenu>
 #include <QShortcut>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <span>
+#include <utility>
 #include <variant>
 
 namespace tessarn::gui {
@@ -61,13 +64,13 @@ QString memoToWidget(const app::MemoText& memo) {
     return s;
 }
 Text memoFromWidget(const QString& widgetText) {
-    const auto* in = reinterpret_cast<const char16_t*>(widgetText.utf16());
-    const std::size_t n = static_cast<std::size_t>(widgetText.size());
-    Text t;
-    t.reserve(n + static_cast<std::size_t>(widgetText.count(u'\n')));
-    for (std::size_t i = 0; i < n; ++i) {
-        if (in[i] == u'\n') t.push_back(u'\r');
-        t.push_back(in[i]);
+    const char16_t* in = reinterpret_cast<const char16_t*>(widgetText.utf16());
+    const char16_t* const end = in + widgetText.size();
+    Text t(static_cast<std::size_t>(widgetText.size() + widgetText.count(u'\n')), u'\0');
+    char16_t* out = t.data();
+    for (; in != end; ++in) {
+        if (*in == u'\n') *out++ = u'\r';
+        *out++ = *in;
     }
     return t;
 }
@@ -118,21 +121,46 @@ void QtFrontEnd::addMemoCopyAction(MemoView* memo) {
 // The view is set only when the record's memo was written since (a handler,
 // a load), or when what the user typed there has not reached the record.
 void QtFrontEnd::pushMemo(const Field& f) {
-    if (m_memoStale || m_memoDirty)
-        static_cast<MemoView*>(widget(f.id))->setPlainText(memoToWidget(memoInPlace()));
+    auto* memo = static_cast<MemoView*>(widget(f.id));
+    if (m_preparedMemo)
+        memo->setPlainText(std::move(*std::exchange(m_preparedMemo, nullptr)));
+    else if (m_memoStale || m_memoDirty)
+        memo->setPlainText(memoToWidget(memoInPlace()));
     m_memoStale = false;
     m_memoDirty = false;
+}
+
+// The record is not written while the window is busy, so the worker reads
+// the memo where the record keeps it, as the work's run did.
+bool QtFrontEnd::prepareMemo() {
+    if (!m_memoStale || m_stopped) return false;
+    m_preparingMemo = true;
+    handOver();
+    m_watcher.setFuture(QtConcurrent::run(
+        &m_pool,
+        [memo = memoInPlace(), shape = static_cast<MemoView*>(widget(Control::Message))->shape(),
+         prepared = &m_preparedMemo] {
+            takeOver();
+            try {
+                *prepared =
+                    std::make_unique<PreparedMemo>(MemoView::prepare(memoToWidget(memo), shape));
+            } catch (...) {
+                // The view converts the text itself then.
+            }
+            handOver();
+        }));
+    return true;
 }
 
 void QtFrontEnd::flushMemo() {
     if (!m_memoDirty) return;
     m_memoDirty = false;
-    const Text text =
-        memoFromWidget(static_cast<MemoView*>(widget(Control::Message))->toPlainText());
-    userType(Control::Message, text);
+    Text text = memoFromWidget(static_cast<MemoView*>(widget(Control::Message))->toPlainText());
+    const std::size_t typed = text.size();
+    userType(Control::Message, std::move(text));
     // The view shows the text already, unless typing's limits cut it (which
     // only ever drops characters).
-    m_memoStale = record()[Control::Message].text.size() != text.size();
+    m_memoStale = record()[Control::Message].text.size() != typed;
 }
 
 }  // namespace tessarn::gui

@@ -110,6 +110,11 @@ void MemoView::clearHistory() {
 // Text and history
 
 void MemoView::setPlainText(const QString& text) {
+    setPlainText(PreparedMemo{text, std::nullopt});
+}
+
+void MemoView::setPlainText(PreparedMemo prepared) {
+    const QString& text = prepared.text;
     if (m_undoablePushes > 0) {
         if (text == m_text) return;
         record({0, m_text, text}, false);
@@ -118,7 +123,7 @@ void MemoView::setPlainText(const QString& text) {
     }
     clearHistory();
     wipe(m_text);
-    m_text = text;
+    m_text = std::move(prepared.text);
     m_cursor = m_anchor = 0;
     m_atRowEnd = false;
     m_goalColumn = -1;
@@ -129,9 +134,9 @@ void MemoView::setPlainText(const QString& text) {
         return;
     }
     if (m_mode == Mode::Editor) {
-        enterGrid(false);
+        enterGrid(false, std::move(prepared.rows));
     } else {
-        m_layout.reset(m_text);
+        layOutAll(std::move(prepared.rows));
         updateScrollBar();
         viewport()->update();
     }
@@ -402,7 +407,7 @@ void MemoView::moveRows(qsizetype rows, bool keepAnchor) {
     const qsizetype target = std::clamp<qsizetype>(row + rows, 0, m_layout.rowCount() - 1);
     const qsizetype start = m_layout.rowStart(target), end = m_layout.rowEnd(m_text, target);
     qsizetype pos = std::min(start + m_goalColumn, end);
-    if (pos > start && pos < m_text.size() && m_text[pos].isLowSurrogate()) --pos;
+    if (pos > start && pos < m_text.size() && m_text.at(pos).isLowSurrogate()) --pos;
     const int goal = m_goalColumn;
     const bool atEnd = pos == end && m_layout.wrapsIntoNext(m_text, target);
     moveTo(pos, keepAnchor, atEnd);

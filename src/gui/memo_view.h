@@ -37,6 +37,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,13 @@ class QMenu;
 class QMimeData;
 
 namespace tessarn::gui {
+
+/// A text made ready to be shown by a memo, on any thread: the grid's rows
+/// are laid out beforehand when the text goes onto the grid.
+struct PreparedMemo {
+    QString text;
+    std::optional<MemoLayout> rows;
+};
 
 class MemoView : public QPlainTextEdit {
 public:
@@ -66,6 +74,9 @@ public:
     /// Replaces the text (no change callback); the cursor goes to the start.
     /// Inside an UndoablePush it is one user edit that undo takes back.
     void setPlainText(const QString& text);
+    /// The same with a prepared text: its rows are taken when the memo still
+    /// has the shape they were made for, else laid out again.
+    void setPlainText(PreparedMemo prepared);
     const QString& toPlainText() const { return m_text; }
 
     /// While one lives, pushes of the memo's text are user edits: the window
@@ -80,6 +91,17 @@ public:
     private:
         MemoView& m_memo;
     };
+
+    /// What making a text ready for this memo depends on (read on the GUI
+    /// thread, used on any).
+    struct Shape {
+        Limits limits;
+        bool gridOnly = false;
+        int columns = 80;
+    };
+    Shape shape() const;
+    /// Lays out `text` as a memo of `shape` would show it; safe on any thread.
+    static PreparedMemo prepare(QString text, const Shape& shape);
 
     Mode mode() const { return m_mode; }
     /// Keeps the memo on the grid whatever the text (the grid's own tests).
@@ -182,10 +204,15 @@ private:
     };
 
     // Modes (memo_view_editor.cpp).
-    bool fitsEditor(QStringView text, bool returning) const;
+    bool fitsEditor(QStringView text, bool returning) const {
+        return fits(text, m_limits, returning);
+    }
+    static bool fits(QStringView text, const Limits& limits, bool returning);
     void chooseMode(bool returning);
     /// With takeCursor, the grid's cursor is where the editor's was.
-    void enterGrid(bool takeCursor = true);
+    void enterGrid(bool takeCursor = true, std::optional<MemoLayout> rows = {});
+    /// The grid's rows of the whole text: `rows` when made for its columns.
+    void layOutAll(std::optional<MemoLayout> rows);
     void enterEditor();
     void documentChanged(int pos, int removed, int added);
     QString documentText(qsizetype pos, qsizetype count) const;

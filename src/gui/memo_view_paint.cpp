@@ -58,7 +58,7 @@ void MemoView::drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup g
     };
     // A selected line break shows as one selected cell after the row's text.
     const bool breakSelected =
-        end < m_text.size() && m_text[end] == u'\n' && selFrom <= end && selTo > end;
+        end < m_text.size() && m_text.at(end) == u'\n' && selFrom <= end && selTo > end;
     if (b > a || breakSelected) {
         const qreal right = breakSelected ? x(end) + m_cell : x(b);
         p.fillRect(QRectF(x(a), y, right - x(a), m_rowHeight),
@@ -88,19 +88,20 @@ void MemoView::drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int
     qsizetype i = from;
     while (i < to) {
         qsizetype j = i;
-        while (j < to && inRun(m_text[j])) ++j;
-        if (j > i && j < to && m_text[j].isMark()) --j;  // the letter goes with its marks
+        while (j < to && inRun(m_text.at(j))) ++j;
+        if (j > i && j < to && m_text.at(j).isMark()) --j;  // the letter goes with its marks
         if (j > i) {
             drawAscii(p, i, j, x + static_cast<qreal>(i - from) * m_cell, baseline);
             i = j;
             continue;
         }
-        const QChar c = m_text[i];
+        const QChar c = m_text.at(i);
         const qreal cellX = x + static_cast<qreal>(i - from) * m_cell;
         qsizetype units =
-            c.isHighSurrogate() && i + 1 < to && m_text[i + 1].isLowSurrogate() ? 2 : 1;
+            c.isHighSurrogate() && i + 1 < to && m_text.at(i + 1).isLowSurrogate() ? 2 : 1;
         // A letter's combining marks are drawn on it, in its cell.
-        while (i + units < to && m_text[i + units].isMark() && !markedSymbol(c.unicode())) ++units;
+        while (i + units < to && m_text.at(i + units).isMark() && !markedSymbol(c.unicode()))
+            ++units;
         if (const char16_t symbol = markedSymbol(c.unicode())) {
             drawMark(p, QRectF(cellX, baseline - m_ascent, m_cell, m_rowHeight), c.unicode(),
                      symbol, markBack);
@@ -132,7 +133,7 @@ void MemoView::drawAscii(QPainter& p, qsizetype from, qsizetype to, qreal x, int
     indexes.reserve(to - from);
     positions.reserve(to - from);
     for (qsizetype i = from; i < to; ++i) {
-        const AsciiGlyph& glyph = m_ascii[m_text[i].unicode() - kFirstAscii];
+        const AsciiGlyph& glyph = m_ascii[m_text.at(i).unicode() - kFirstAscii];
         indexes.append(glyph.index);
         positions.append(QPointF(x + static_cast<qreal>(i - from) * m_cell + glyph.offset, 0));
     }

@@ -2,6 +2,7 @@
 
 #include "gui/announcer.h"
 #include "gui/clipboard.h"
+#include "gui/memo_view.h"
 #include "gui/password_style.h"
 #include "gui/progress_bar.h"
 #include "gui/widgets.h"

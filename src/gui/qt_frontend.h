@@ -56,6 +56,7 @@ class Announcer;
 class KeyClipboard;
 class MainWindowWidget;
 class MemoView;
+struct PreparedMemo;
 class PasswordCharStyle;
 class ProgressBar;
 
@@ -135,7 +136,7 @@ public:
     const app::WindowState& state() const { return RecordFrontEnd::state(); }
 
     /// True from the start of long work to its end (GUI thread only).
-    bool busy() const { return m_work != nullptr; }
+    bool busy() const { return m_work != nullptr || m_preparingMemo; }
     /// Processes events until the worker has ended (or the timeout passed);
     /// true when idle.
     bool waitUntilIdle(int timeoutMs);
@@ -226,6 +227,10 @@ private:
     void buildMemo(QWidget* box);
     void wireMemo(MemoView* memo);
     void pushMemo(const app::Field& f);
+    /// Makes the record's new memo text ready for the view on the worker
+    /// (the conversion and the grid's rows of a huge text); false when there
+    /// is nothing to make ready. Its end settles the work again.
+    bool prepareMemo();
     void addMemoCopyAction(MemoView* memo);
     void wireEvents();
     void setTabOrder();
@@ -254,8 +259,9 @@ private:
     /// Long work in parts: read here, computed on the worker, written here.
     void startWork(std::unique_ptr<app::LongWork> work);
     /// When the worker has ended: ends the work, once the busy panel has
-    /// been up long enough.
+    /// been up long enough, and (once the memo's text is ready) shows it.
     void settleWork();
+    void finishWork();
     void lock();
     void unlock();
     void applyProgress();
@@ -323,6 +329,11 @@ private:
     // GUI thread, the worker runs it in between.
     std::unique_ptr<app::LongWork> m_work;
     std::exception_ptr m_failure;
+    // After the work's end: the memo's text is made ready on the worker
+    // while the window stays locked, and the outcome waits for it.
+    bool m_preparingMemo = false;
+    std::unique_ptr<PreparedMemo> m_preparedMemo;
+    app::EventOutcome m_outcome;
     QThreadPool m_pool;
     QFutureWatcher<void> m_watcher;
     bool m_closeWhenDone = false;  // a close request came while the worker ran

@@ -7,6 +7,7 @@
 
 #include "gui/announcer.h"
 #include "gui/handoff.h"
+#include "gui/memo_view.h"
 #include "gui/progress_bar.h"
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
@@ -123,12 +124,22 @@ void QtFrontEnd::settleWork() {
     // to a waiting thread.
     m_pool.waitForDone();
     takeOver();
-    const std::unique_ptr<app::LongWork> work = std::move(m_work);
-    // The results (or what a failure reached) go into the record here.
-    const app::EventOutcome outcome = work->end(std::exchange(m_failure, nullptr));
+    if (m_work) {
+        const std::unique_ptr<app::LongWork> work = std::move(m_work);
+        // The results (or what a failure reached) go into the record here.
+        m_outcome = work->end(std::exchange(m_failure, nullptr));
+        if (prepareMemo()) return;
+    }
+    m_preparingMemo = false;
+    finishWork();
+}
+
+void QtFrontEnd::finishWork() {
+    const app::EventOutcome outcome = std::exchange(m_outcome, {});
     m_lockTimer.stop();
     m_progress->finish();  // the last value reached is told, however soon
     pushToWidgets();
+    m_preparedMemo.reset();
     unlock();
     // The outcome is spoken once the focus is back; a failure or a Cancel
     // that puts back the sentence of before the press speaks nothing (it
