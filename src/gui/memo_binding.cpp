@@ -30,6 +30,9 @@ using app::Text;
 
 namespace {
 
+// A memo text up to this size reaches the record on the GUI thread at once.
+constexpr qsizetype kMemoFlushedAtOnce = 1024 * 1024;
+
 // The record joins memo lines with CR LF; the memo's widget works with LF.
 // One pass each way: QString::replace moves the rest of the text for every
 // batch of matches, which made a text of many short lines take seconds.
@@ -150,6 +153,48 @@ bool QtFrontEnd::prepareMemo() {
             handOver();
         }));
     return true;
+}
+
+bool QtFrontEnd::flushMemoAside(std::function<void()> then) {
+    const QString& shown = static_cast<MemoView*>(widget(Control::Message))->toPlainText();
+    if (!m_memoDirty || m_stopped || shown.size() <= kMemoFlushedAtOnce) return false;
+    m_flushingMemo = true;
+    m_flushedFrom = shown;
+    m_afterFlush = std::move(then);
+    handOver();
+    m_memoFlush.setFuture(
+        QtConcurrent::run(&m_pool, [text = m_flushedFrom, flushed = &m_flushedMemo] {
+            takeOver();
+            try {
+                *flushed = std::make_unique<Text>(memoFromWidget(text));
+            } catch (...) {
+                // flushMemo() converts it then.
+            }
+            handOver();
+        }));
+    return true;
+}
+
+void QtFrontEnd::memoFlushed() {
+    if (!m_flushingMemo) return;
+    m_pool.waitForDone();
+    takeOver();
+    m_flushingMemo = false;
+    const std::unique_ptr<Text> text = std::move(m_flushedMemo);
+    const std::function<void()> then = std::exchange(m_afterFlush, nullptr);
+    const QString& shown = static_cast<MemoView*>(widget(Control::Message))->toPlainText();
+    // An edit since (the memo is not locked) leaves the text to flushMemo().
+    const bool current =
+        shown.constData() == m_flushedFrom.constData() && shown.size() == m_flushedFrom.size();
+    m_flushedFrom = QString();
+    if (m_stopped) return;
+    if (text && current && m_memoDirty) {
+        m_memoDirty = false;
+        const std::size_t typed = text->size();
+        userType(Control::Message, std::move(*text));
+        m_memoStale = record()[Control::Message].text.size() != typed;
+    }
+    then();
 }
 
 void QtFrontEnd::flushMemo() {

@@ -188,6 +188,10 @@ private:
     struct Edit {
         qsizetype pos;
         QString removed, inserted;
+        // The grid's rows of the removed or the inserted text where it is
+        // the whole text, as the last undo or redo left them: taking them
+        // back is a swap, not a layout of the whole text.
+        std::optional<MemoLayout> removedRows = {}, insertedRows = {};
     };
     /// Events the editor handles are one user edit each, however many
     /// changes of its document they make.
@@ -222,7 +226,11 @@ private:
     // Text and history (memo_view.cpp).
     void replaceRange(qsizetype from, qsizetype to, const QString& with, bool typed = false);
     void record(Edit edit, bool typed);
-    void applyEdit(qsizetype pos, qsizetype removed, const QString& inserted);
+    /// With `oldRows`, an edit of the whole text keeps the grid's rows of
+    /// the text it replaces there, and takes `newRows` for the new one.
+    void applyEdit(qsizetype pos, qsizetype removed, const QString& inserted,
+                   std::optional<MemoLayout>* oldRows = nullptr,
+                   std::optional<MemoLayout>* newRows = nullptr);
     void clearHistory();
     /// On the grid: false (and the event ignored) where the memo takes no
     /// drop; else the cursor goes to the drop's place.

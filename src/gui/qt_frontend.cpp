@@ -31,6 +31,8 @@ QtFrontEnd::QtFrontEnd(app::WindowState state, std::filesystem::path workDir,
     m_calibrationPool.setMaxThreadCount(1);
     QObject::connect(&m_watcher, &QFutureWatcher<void>::finished, m_window.get(),
                      [this] { settleWork(); });
+    QObject::connect(&m_memoFlush, &QFutureWatcher<void>::finished, m_window.get(),
+                     [this] { memoFlushed(); });
 }
 
 QtFrontEnd::~QtFrontEnd() {

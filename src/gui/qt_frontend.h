@@ -137,8 +137,8 @@ public:
 
     /// True from the start of long work to its end (GUI thread only).
     bool busy() const { return m_work != nullptr || m_preparingMemo; }
-    /// Processes events until the worker has ended (or the timeout passed);
-    /// true when idle.
+    /// Processes events until the worker has ended (or the timeout passed),
+    /// and a memo text on its way to the record has reached it; true when idle.
     bool waitUntilIdle(int timeoutMs);
     /// Asks the running handler to stop at its next check point.
     void requestCancel();
@@ -249,11 +249,18 @@ private:
     QRadioButton* radio(app::Control c, QWidget* parent, int x, int y, int w, int h);
 
     // User actions from the widgets; each ignores input while the worker runs.
-    bool acceptingInput() const { return !busy() && !m_pushing; }
+    bool acceptingInput() const { return !busy() && !m_pushing && !m_flushingMemo; }
     void userEdited(app::Control c, const QString& text);
     void userClicked(app::Control c);
     void userDoubleClicked(app::Control c);
     void flushMemo();
+    /// flushMemo() for a memo too big to convert on the GUI thread: the
+    /// conversion runs on the worker, and `then` runs once the record holds
+    /// the text (input is ignored meanwhile). False when there is nothing to
+    /// convert aside: the caller flushes and goes on itself.
+    bool flushMemoAside(std::function<void()> then);
+    void memoFlushed();
+    void clickNow(app::Control c);
     void afterUserAction();
 
     /// Long work in parts: read here, computed on the worker, written here.
@@ -334,6 +341,12 @@ private:
     bool m_preparingMemo = false;
     std::unique_ptr<PreparedMemo> m_preparedMemo;
     app::EventOutcome m_outcome;
+    // The memo's text on its way into the record (flushMemoAside).
+    bool m_flushingMemo = false;
+    QString m_flushedFrom;  // the view's text it is made from
+    std::unique_ptr<app::Text> m_flushedMemo;
+    std::function<void()> m_afterFlush;
+    QFutureWatcher<void> m_memoFlush;
     QThreadPool m_pool;
     QFutureWatcher<void> m_watcher;
     bool m_closeWhenDone = false;  // a close request came while the worker ran

@@ -161,6 +161,8 @@ void QtFrontEnd::finishWork() {
 void QtFrontEnd::stopWork() {
     // Message boxes are no longer shown from here on.
     m_stopped = true;
+    m_memoFlush.waitForFinished();
+    memoFlushed();
     if (!busy()) return;
     // The worker never waits for this thread, and the panel's time is up.
     m_observer.cancel();
@@ -214,10 +216,10 @@ void QtFrontEnd::applyProgress() {
 
 bool QtFrontEnd::waitUntilIdle(int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (busy()) {
+    while (busy() || m_flushingMemo) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (busy() || m_flushingMemo) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
