@@ -2,8 +2,11 @@
 // driven by xdotool (pointer and keys) and xclip (another X client owns the
 // clipboard that is pasted from), as a user at a display drives it. It
 // prints the longest gap of a 1 ms heartbeat on the GUI thread and the
-// longest gap between two repaints of the window while the work runs. Last, it
-// pastes age armor and decrypts it, then encrypts with the age box checked.
+// longest gap between two repaints of the window while the work runs. Then a
+// 10 MB message and its cipher text are selected whole, emptied and brought
+// back by undo, around an Encrypt and a Decrypt, each held to 100 ms of the
+// GUI thread. Last, it pastes age armor and decrypts it, then encrypts with
+// the age box checked.
 //
 //   xvfb-run -a build/bench/bench_memo_x11      (needs xdotool and xclip)
 //   TESSARN_SCREENSHOT=FILE.png also pictures the window after the age armor.
