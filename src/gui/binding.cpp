@@ -323,7 +323,11 @@ void QtFrontEnd::userEdited(Control c, const QString& widgetText) {
 }
 
 void QtFrontEnd::userClicked(Control c) {
-    if (!acceptingInput()) return;
+    if (!acceptingInput() || flushMemoAside([this, c] { clickNow(c); })) return;
+    clickNow(c);
+}
+
+void QtFrontEnd::clickNow(Control c) {
     flushMemo();
     userClick(c);
     afterUserAction();

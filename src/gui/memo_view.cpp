@@ -110,16 +110,21 @@ void MemoView::clearHistory() {
 // Text and history
 
 void MemoView::setPlainText(const QString& text) {
+    setPlainText(PreparedMemo{text, std::nullopt});
+}
+
+void MemoView::setPlainText(PreparedMemo prepared) {
+    const QString& text = prepared.text;
     if (m_undoablePushes > 0) {
         if (text == m_text) return;
         record({0, m_text, text}, false);
-        applyEdit(0, m_text.size(), text);
+        applyEdit(0, m_text.size(), text, &m_undo.back().removedRows);
         return;
     }
     clearHistory();
     forgetShapes();
     wipe(m_text);
-    m_text = text;
+    m_text = std::move(prepared.text);
     m_cursor = m_anchor = 0;
     m_atRowEnd = false;
     m_goalX = -1;
@@ -130,9 +135,9 @@ void MemoView::setPlainText(const QString& text) {
         return;
     }
     if (m_mode == Mode::Editor) {
-        enterGrid(false);
+        enterGrid(false, std::move(prepared.rows));
     } else {
-        m_layout.reset(m_text);
+        layOutAll(std::move(prepared.rows));
         updateScrollBar();
         viewport()->update();
     }
@@ -190,9 +195,13 @@ void MemoView::replaceRange(qsizetype from, qsizetype to, const QString& with, b
     QString inserted = withLineFeeds(with);
     // Inside an event of the editor, the event's end takes the whole change
     // down as one edit.
-    if (m_scopes == 0) record({from, m_text.mid(from, to - from), inserted}, typed);
+    std::optional<MemoLayout>* oldRows = nullptr;
+    if (m_scopes == 0) {
+        record({from, m_text.mid(from, to - from), inserted}, typed);
+        oldRows = &m_undo.back().removedRows;
+    }
     const Mode mode = m_mode;
-    applyEdit(from, to - from, inserted);
+    applyEdit(from, to - from, inserted, oldRows);
     m_typing = typed && m_scopes == 0 && m_mode == mode;
 }
 
@@ -224,22 +233,34 @@ void MemoView::undo() {
     if (m_readOnly || m_undo.empty()) return;
     m_redo.push_back(std::move(m_undo.back()));
     m_undo.pop_back();
-    const Edit& e = m_redo.back();
-    applyEdit(e.pos, e.inserted.size(), e.removed);
+    Edit& e = m_redo.back();
+    applyEdit(e.pos, e.inserted.size(), e.removed, &e.insertedRows, &e.removedRows);
 }
 
 void MemoView::redo() {
     if (m_readOnly || m_redo.empty()) return;
     m_undo.push_back(std::move(m_redo.back()));
     m_redo.pop_back();
-    const Edit& e = m_undo.back();
-    applyEdit(e.pos, e.removed.size(), e.inserted);
+    Edit& e = m_undo.back();
+    applyEdit(e.pos, e.removed.size(), e.inserted, &e.removedRows, &e.insertedRows);
 }
 
-void MemoView::applyEdit(qsizetype pos, qsizetype removed, const QString& inserted) {
+void MemoView::applyEdit(qsizetype pos, qsizetype removed, const QString& inserted,
+                         std::optional<MemoLayout>* oldRows, std::optional<MemoLayout>* newRows) {
     const QString removedText = QAccessible::isActive() ? m_text.mid(pos, removed) : QString();
     forgetShapes();
-    m_text.replace(pos, removed, inserted);
+    // The whole text replaced: the new one is shared, not copied, and the
+    // rows of both are kept and taken where they are at hand.
+    const bool whole = pos == 0 && removed == m_text.size();
+    std::optional<MemoLayout> rows;
+    if (whole) {
+        if (oldRows) *oldRows = m_mode == Mode::Grid ? std::optional(m_layout) : std::nullopt;
+        if (newRows) rows = std::exchange(*newRows, std::nullopt);
+        wipe(m_text);
+        m_text = inserted;
+    } else {
+        m_text.replace(pos, removed, inserted);
+    }
     m_typing = false;
     const qsizetype end = pos + inserted.size();
     m_cursor = m_anchor = end;
@@ -256,12 +277,15 @@ void MemoView::applyEdit(qsizetype pos, qsizetype removed, const QString& insert
             setEditorCursor(end, end);
             QPlainTextEdit::ensureCursorVisible();
         } else {
-            enterGrid(false);
+            enterGrid(false, std::move(rows));
         }
     } else if (!m_gridOnly && fitsEditor(m_text, true)) {
         enterEditor();
     } else {
-        m_layout.edited(m_text, pos, removed, inserted.size());
+        if (whole)
+            layOutAll(std::move(rows));
+        else
+            m_layout.edited(m_text, pos, removed, inserted.size());
         updateScrollBar();
         scrollToCursor();
         restartBlink();
@@ -369,8 +393,8 @@ qsizetype MemoView::stepChar(qsizetype pos, int direction) const {
     const qsizetype n = m_text.size();
     const auto insideCharacter = [this, n](qsizetype p) {
         return p > 0 && p < n &&
-               ((m_text[p].isLowSurrogate() && m_text[p - 1].isHighSurrogate()) ||
-                m_text[p].isMark());
+               ((m_text.at(p).isLowSurrogate() && m_text.at(p - 1).isHighSurrogate()) ||
+                m_text.at(p).isMark());
     };
     if (direction < 0) {
         if (pos <= 0) return 0;
@@ -387,12 +411,12 @@ qsizetype MemoView::stepChar(qsizetype pos, int direction) const {
 qsizetype MemoView::wordBoundary(qsizetype pos, int direction) const {
     const qsizetype n = m_text.size();
     if (direction < 0) {
-        while (pos > 0 && !isWordChar(m_text[pos - 1])) --pos;
-        while (pos > 0 && isWordChar(m_text[pos - 1])) --pos;
+        while (pos > 0 && !isWordChar(m_text.at(pos - 1))) --pos;
+        while (pos > 0 && isWordChar(m_text.at(pos - 1))) --pos;
         return pos;
     }
-    while (pos < n && isWordChar(m_text[pos])) ++pos;
-    while (pos < n && !isWordChar(m_text[pos])) ++pos;
+    while (pos < n && isWordChar(m_text.at(pos))) ++pos;
+    while (pos < n && !isWordChar(m_text.at(pos))) ++pos;
     return pos;
 }
 

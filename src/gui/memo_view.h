@@ -42,6 +42,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -50,6 +51,13 @@ class QMenu;
 class QMimeData;
 
 namespace tessarn::gui {
+
+/// A text made ready to be shown by a memo, on any thread: the grid's rows
+/// are laid out beforehand when the text goes onto the grid.
+struct PreparedMemo {
+    QString text;
+    std::optional<MemoLayout> rows;
+};
 
 class MemoView : public QPlainTextEdit {
 public:
@@ -72,6 +80,9 @@ public:
     /// Replaces the text (no change callback); the cursor goes to the start.
     /// Inside an UndoablePush it is one user edit that undo takes back.
     void setPlainText(const QString& text);
+    /// The same with a prepared text: its rows are taken when the memo still
+    /// has the shape they were made for, else laid out again.
+    void setPlainText(PreparedMemo prepared);
     const QString& toPlainText() const { return m_text; }
 
     /// While one lives, pushes of the memo's text are user edits: the window
@@ -86,6 +97,17 @@ public:
     private:
         MemoView& m_memo;
     };
+
+    /// What making a text ready for this memo depends on (read on the GUI
+    /// thread, used on any).
+    struct Shape {
+        Limits limits;
+        bool gridOnly = false;
+        int columns = 80;
+    };
+    Shape shape() const;
+    /// Lays out `text` as a memo of `shape` would show it; safe on any thread.
+    static PreparedMemo prepare(QString text, const Shape& shape);
 
     Mode mode() const { return m_mode; }
     /// Keeps the memo on the grid whatever the text (the grid's own tests).
@@ -172,6 +194,10 @@ private:
     struct Edit {
         qsizetype pos;
         QString removed, inserted;
+        // The grid's rows of the removed or the inserted text where it is
+        // the whole text, as the last undo or redo left them: taking them
+        // back is a swap, not a layout of the whole text.
+        std::optional<MemoLayout> removedRows = {}, insertedRows = {};
     };
     /// Events the editor handles are one user edit each, however many
     /// changes of its document they make.
@@ -188,10 +214,15 @@ private:
     };
 
     // Modes (memo_view_editor.cpp).
-    bool fitsEditor(QStringView text, bool returning) const;
+    bool fitsEditor(QStringView text, bool returning) const {
+        return fits(text, m_limits, returning);
+    }
+    static bool fits(QStringView text, const Limits& limits, bool returning);
     void chooseMode(bool returning);
     /// With takeCursor, the grid's cursor is where the editor's was.
-    void enterGrid(bool takeCursor = true);
+    void enterGrid(bool takeCursor = true, std::optional<MemoLayout> rows = {});
+    /// The grid's rows of the whole text: `rows` when made for its columns.
+    void layOutAll(std::optional<MemoLayout> rows);
     void enterEditor();
     void documentChanged(int pos, int removed, int added);
     QString documentText(qsizetype pos, qsizetype count) const;
@@ -201,7 +232,11 @@ private:
     // Text and history (memo_view.cpp).
     void replaceRange(qsizetype from, qsizetype to, const QString& with, bool typed = false);
     void record(Edit edit, bool typed);
-    void applyEdit(qsizetype pos, qsizetype removed, const QString& inserted);
+    /// With `oldRows`, an edit of the whole text keeps the grid's rows of
+    /// the text it replaces there, and takes `newRows` for the new one.
+    void applyEdit(qsizetype pos, qsizetype removed, const QString& inserted,
+                   std::optional<MemoLayout>* oldRows = nullptr,
+                   std::optional<MemoLayout>* newRows = nullptr);
     void clearHistory();
     /// On the grid: false (and the event ignored) where the memo takes no
     /// drop; else the cursor goes to the drop's place.

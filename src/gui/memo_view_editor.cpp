@@ -39,18 +39,18 @@ char16_t MemoView::markedSymbol(char16_t c) {
     return 0;
 }
 
-bool MemoView::fitsEditor(QStringView text, bool returning) const {
+bool MemoView::fits(QStringView text, const Limits& limits, bool returning) {
     const qsizetype divisor = returning ? 2 : 1;
-    if (text.size() > m_limits.total / divisor) return false;
+    if (text.size() > limits.total / divisor) return false;
     qsizetype lines = 1, line = 0;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == u'\n') {
-            if (++lines > m_limits.lines / divisor) return false;
+            if (++lines > limits.lines / divisor) return false;
             line = 0;
             continue;
         }
-        if (++line > m_limits.line / divisor || onlyOnTheGrid(u)) return false;
+        if (++line > limits.line / divisor || onlyOnTheGrid(u)) return false;
     }
     return true;
 }
@@ -74,7 +74,28 @@ void MemoView::setReadOnly(bool readOnly) {
     viewport()->update();
 }
 
-void MemoView::enterGrid(bool takeCursor) {
+MemoView::Shape MemoView::shape() const {
+    return {m_limits, m_gridOnly, m_layout.columns()};
+}
+
+PreparedMemo MemoView::prepare(QString text, const Shape& shape) {
+    PreparedMemo prepared{std::move(text), std::nullopt};
+    if (shape.gridOnly || !fits(prepared.text, shape.limits, false)) {
+        prepared.rows.emplace();
+        prepared.rows->setColumns(shape.columns);
+        prepared.rows->reset(prepared.text);
+    }
+    return prepared;
+}
+
+void MemoView::layOutAll(std::optional<MemoLayout> rows) {
+    if (rows && rows->columns() == m_layout.columns())
+        m_layout = std::move(*rows);
+    else
+        m_layout.reset(m_text);
+}
+
+void MemoView::enterGrid(bool takeCursor, std::optional<MemoLayout> rows) {
     if (m_mode == Mode::Grid) return;
     if (takeCursor) {
         m_anchor = anchorPosition();
@@ -93,7 +114,7 @@ void MemoView::enterGrid(bool takeCursor) {
     m_syncing = true;
     QPlainTextEdit::setPlainText(QString());
     m_syncing = false;
-    m_layout.reset(m_text);
+    layOutAll(std::move(rows));
     relayout();
     updateScrollBar();
     scrollToCursor();
@@ -219,7 +240,7 @@ void MemoView::endEditorScope(bool typed) {
     const qsizetype head = b - before.cbegin();
     qsizetype tail = 0;
     while (tail < shorter - head &&
-           before[before.size() - 1 - tail] == m_text[m_text.size() - 1 - tail])
+           before[before.size() - 1 - tail] == m_text.at(m_text.size() - 1 - tail))
         ++tail;
     record({head, before.mid(head, before.size() - head - tail),
             m_text.mid(head, m_text.size() - head - tail)},

@@ -63,7 +63,7 @@ void MemoView::drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup g
     };
     // A selected line break shows as one selected cell after the row's text.
     const bool breakSelected =
-        end < m_text.size() && m_text[end] == u'\n' && selFrom <= end && selTo > end;
+        end < m_text.size() && m_text.at(end) == u'\n' && selFrom <= end && selTo > end;
     if (b > a || breakSelected) {
         const qreal right = breakSelected ? x(end) + m_cell : x(b);
         p.fillRect(QRectF(x(a), y, right - x(a), m_rowHeight),
@@ -89,13 +89,13 @@ void MemoView::drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int
     qsizetype i = from;
     while (i < to) {
         qsizetype j = i;
-        while (j < to && inRun(m_text[j])) ++j;
+        while (j < to && inRun(m_text.at(j))) ++j;
         if (j > i) {
             drawAscii(p, i, j, x + static_cast<qreal>(i - from) * m_cell, baseline);
             i = j;
             continue;
         }
-        const char16_t c = m_text[i].unicode();
+        const char16_t c = m_text.at(i).unicode();
         const qreal cellX = x + static_cast<qreal>(i - from) * m_cell;
         if (const char16_t symbol = markedSymbol(c))
             drawMark(p, QRectF(cellX, baseline - m_ascent, m_cell, m_rowHeight), c, symbol,
@@ -127,7 +127,7 @@ void MemoView::drawAscii(QPainter& p, qsizetype from, qsizetype to, qreal x, int
     indexes.reserve(to - from);
     positions.reserve(to - from);
     for (qsizetype i = from; i < to; ++i) {
-        const AsciiGlyph& glyph = m_ascii[m_text[i].unicode() - kFirstAscii];
+        const AsciiGlyph& glyph = m_ascii[m_text.at(i).unicode() - kFirstAscii];
         indexes.append(glyph.index);
         positions.append(QPointF(x + static_cast<qreal>(i - from) * m_cell + glyph.offset, 0));
     }

@@ -98,7 +98,7 @@ qsizetype MemoView::positionInRow(qsizetype row, qreal x) const {
     }
     const qsizetype column = std::max<qsizetype>(0, qRound(x / m_cell));
     qsizetype pos = std::min(start + column, end);
-    if (pos > start && pos < m_text.size() && m_text[pos].isLowSurrogate()) --pos;
+    if (pos > start && pos < m_text.size() && m_text.at(pos).isLowSurrogate()) --pos;
     return pos;
 }
 
@@ -111,7 +111,7 @@ bool MemoView::drawShapedRow(QPainter& p, qsizetype row, int y, QPalette::ColorG
     const qsizetype a = std::clamp(selFrom, start, end), b = std::clamp(selTo, start, end);
     QList<QTextLayout::FormatRange> formats;
     for (qsizetype i = start; i < end; ++i) {
-        if (!markedSymbol(m_text[i].unicode())) continue;
+        if (!markedSymbol(m_text.at(i).unicode())) continue;
         QTextLayout::FormatRange range{static_cast<int>(i - start), 1, {}};
         range.format.setBackground(mark);
         formats.append(range);
@@ -127,7 +127,7 @@ bool MemoView::drawShapedRow(QPainter& p, qsizetype row, int y, QPalette::ColorG
     p.save();
     p.setClipRect(QRectF(kMargin - m_cell, y, rowWidth + 2 * m_cell, m_rowHeight));
     // A selected line break shows as one selected cell after the line's end.
-    if (end < m_text.size() && m_text[end] == u'\n' && selFrom <= end && selTo > end) {
+    if (end < m_text.size() && m_text.at(end) == u'\n' && selFrom <= end && selTo > end) {
         const bool rightToLeft = shaped->layout.textOption().textDirection() == Qt::RightToLeft;
         const qreal x = kMargin + xAt(row, end) - (rightToLeft ? m_cell : 0);
         p.fillRect(QRectF(x, y, m_cell, m_rowHeight), palette().color(group, QPalette::Highlight));

@@ -59,7 +59,7 @@ public:
 
     // What a user does: these run the handlers as the window's events would.
     /// Typing: the field takes the text (within its typing limits) and its change event runs.
-    void userType(Control c, const Text& text);
+    void userType(Control c, Text text);
     /// A click on a button, radio button, check box, picture or list item.
     void userClick(Control c);
     void userDoubleClick(Control c);
