@@ -103,7 +103,7 @@ void MemoView::clearHistory() {
         }
         history->clear();
     }
-    m_typing = false;
+    m_run = EditRun::None;
 }
 
 // ---------------------------------------------------------------------------
@@ -117,7 +117,7 @@ void MemoView::setPlainText(PreparedMemo prepared) {
     const QString& text = prepared.text;
     if (m_undoablePushes > 0) {
         if (text == m_text) return;
-        record({0, m_text, text}, false);
+        record({0, m_text, text}, EditRun::None);
         applyEdit(0, m_text.size(), text, &m_undo.back().removedRows);
         return;
     }
@@ -191,28 +191,46 @@ int MemoView::visibleRows() const {
     return std::max(1, (viewport()->height() - kMargin) / m_rowHeight);
 }
 
-void MemoView::replaceRange(qsizetype from, qsizetype to, const QString& with, bool typed) {
+void MemoView::replaceRange(qsizetype from, qsizetype to, const QString& with, EditRun run) {
     QString inserted = withLineFeeds(with);
     // Inside an event of the editor, the event's end takes the whole change
     // down as one edit.
     std::optional<MemoLayout>* oldRows = nullptr;
     if (m_scopes == 0) {
-        record({from, m_text.mid(from, to - from), inserted}, typed);
+        record({from, m_text.mid(from, to - from), inserted}, run);
         oldRows = &m_undo.back().removedRows;
     }
     const Mode mode = m_mode;
     applyEdit(from, to - from, inserted, oldRows);
-    m_typing = typed && m_scopes == 0 && m_mode == mode;
+    m_run = m_scopes == 0 && m_mode == mode ? run : EditRun::None;
 }
 
-void MemoView::record(Edit edit, bool typed) {
-    // Characters typed one after another are taken back as one edit, with
-    // the selection the first of them replaced.
-    const bool joins = typed && m_typing && edit.removed.isEmpty() && !m_undo.empty() &&
-                       m_undo.back().pos + m_undo.back().inserted.size() == edit.pos;
-    if (joins) {
-        m_undo.back().inserted += edit.inserted;
+bool MemoView::joinsLastEdit(const Edit& edit, EditRun run) const {
+    if (run == EditRun::None || run != m_run || m_undo.empty()) return false;
+    const Edit& last = m_undo.back();
+    if (run == EditRun::Typing)
+        return edit.removed.isEmpty() && last.pos + last.inserted.size() == edit.pos;
+    // Backspace takes the character before the last one taken, Delete the
+    // one that took its place.
+    return edit.inserted.isEmpty() && last.inserted.isEmpty() &&
+           (edit.pos + edit.removed.size() == last.pos || edit.pos == last.pos);
+}
+
+void MemoView::record(Edit edit, EditRun run) {
+    // A run is taken back as one edit; typed characters with the selection
+    // the first of them replaced.
+    if (joinsLastEdit(edit, run)) {
+        Edit& last = m_undo.back();
+        if (run == EditRun::Typing) {
+            last.inserted += edit.inserted;
+        } else if (edit.pos < last.pos) {
+            last.removed.prepend(edit.removed);
+            last.pos = edit.pos;
+        } else {
+            last.removed += edit.removed;
+        }
         wipe(edit.inserted);
+        wipe(edit.removed);
     } else {
         m_undo.push_back(std::move(edit));
         if (m_undo.size() > kUndoDepth) {
@@ -226,7 +244,7 @@ void MemoView::record(Edit edit, bool typed) {
         wipe(e.inserted);
     }
     m_redo.clear();
-    m_typing = typed;
+    m_run = run;
 }
 
 void MemoView::undo() {
@@ -261,7 +279,7 @@ void MemoView::applyEdit(qsizetype pos, qsizetype removed, const QString& insert
     } else {
         m_text.replace(pos, removed, inserted);
     }
-    m_typing = false;
+    m_run = EditRun::None;
     const qsizetype end = pos + inserted.size();
     m_cursor = m_anchor = end;
     m_atRowEnd = false;
@@ -301,12 +319,12 @@ void MemoView::insertText(const QString& text) {
     replaceRange(std::min(a, c), std::max(a, c), text);
 }
 
-void MemoView::deleteOrSelection(qsizetype from, qsizetype to) {
+void MemoView::deleteOrSelection(qsizetype from, qsizetype to, EditRun run) {
     if (m_readOnly) return;
     if (hasSelection()) {
         insertText(QString());
     } else if (from != to) {
-        replaceRange(std::min(from, to), std::max(from, to), QString());
+        replaceRange(std::min(from, to), std::max(from, to), QString(), run);
     }
 }
 
@@ -327,12 +345,12 @@ void MemoView::setCursorPosition(qsizetype pos, bool keepAnchor) {
         moveTo(pos, keepAnchor);
         return;
     }
-    m_typing = false;
+    m_run = EditRun::None;
     setEditorCursor(keepAnchor ? anchorPosition() : pos, pos);
 }
 
 void MemoView::moveTo(qsizetype pos, bool keepAnchor, bool atRowEnd) {
-    m_typing = false;
+    m_run = EditRun::None;
     m_cursor = pos;
     if (!keepAnchor) m_anchor = pos;
     m_atRowEnd = atRowEnd;

@@ -199,18 +199,21 @@ private:
         // back is a swap, not a layout of the whole text.
         std::optional<MemoLayout> removedRows = {}, insertedRows = {};
     };
+    /// Edits that undo takes back together: characters typed one after
+    /// another, and Backspaces or Deletes one after another.
+    enum class EditRun { None, Typing, Deleting };
     /// Events the editor handles are one user edit each, however many
     /// changes of its document they make.
     class EditorScope {
     public:
-        EditorScope(MemoView& memo, bool typed);
+        EditorScope(MemoView& memo, EditRun run);
         ~EditorScope();
         EditorScope(const EditorScope&) = delete;
         EditorScope& operator=(const EditorScope&) = delete;
 
     private:
         MemoView& m_memo;
-        bool m_typed;
+        EditRun m_run;
     };
 
     // Modes (memo_view_editor.cpp).
@@ -226,12 +229,15 @@ private:
     void enterEditor();
     void documentChanged(int pos, int removed, int added);
     QString documentText(qsizetype pos, qsizetype count) const;
-    void endEditorScope(bool typed);
+    void endEditorScope(EditRun run);
     void setEditorCursor(qsizetype anchor, qsizetype cursor);
 
     // Text and history (memo_view.cpp).
-    void replaceRange(qsizetype from, qsizetype to, const QString& with, bool typed = false);
-    void record(Edit edit, bool typed);
+    void replaceRange(qsizetype from, qsizetype to, const QString& with,
+                      EditRun run = EditRun::None);
+    void record(Edit edit, EditRun run);
+    /// Whether the record joins `edit` to the last edit, its run going on.
+    bool joinsLastEdit(const Edit& edit, EditRun run) const;
     /// With `oldRows`, an edit of the whole text keeps the grid's rows of
     /// the text it replaces there, and takes `newRows` for the new one.
     void applyEdit(qsizetype pos, qsizetype removed, const QString& inserted,
@@ -241,7 +247,7 @@ private:
     /// On the grid: false (and the event ignored) where the memo takes no
     /// drop; else the cursor goes to the drop's place.
     bool moveToGridDrop(QDropEvent* e);
-    void deleteOrSelection(qsizetype from, qsizetype to);
+    void deleteOrSelection(qsizetype from, qsizetype to, EditRun run = EditRun::None);
     void announceChange(qsizetype pos, const QString& removed, const QString& inserted);
     void announceCursor();
     void offerPrimarySelection();
@@ -259,6 +265,9 @@ private:
     bool moveKey(QKeyEvent* e);
     static bool isShortcutWeTake(QKeyEvent* e);
     static bool isTypedText(QKeyEvent* e);
+    /// The run a key's edit belongs to: typed text, or a Backspace or Delete
+    /// of one character (with nothing selected).
+    EditRun runOfKey(QKeyEvent* e) const;
     void gridInputMethodEvent(QInputMethodEvent* e);
     void dragSelection();
     QVariant gridInputMethodQuery(Qt::InputMethodQuery query) const;
@@ -305,7 +314,7 @@ private:
     bool m_gridOnly = false;
     Limits m_limits;
     std::vector<Edit> m_undo, m_redo;
-    bool m_typing = false;  // the next typed character joins the last edit
+    EditRun m_run = EditRun::None;  // the run the last edit began or went on
     int m_undoablePushes = 0;
     bool m_syncing = false;  // the memo itself is writing the editor's document
     int m_scopes = 0;

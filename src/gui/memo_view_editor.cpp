@@ -103,7 +103,7 @@ void MemoView::enterGrid(bool takeCursor, std::optional<MemoLayout> rows) {
     }
     m_atRowEnd = false;
     m_goalX = -1;
-    m_typing = false;  // a change of mode ends a typed run
+    m_run = EditRun::None;  // a change of mode ends a typed run
     const bool focused = hasFocus();
     if (focused) {
         QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
@@ -127,7 +127,7 @@ void MemoView::enterEditor() {
     const qsizetype anchor = m_anchor, cursor = m_cursor;
     m_mode = Mode::Editor;
     forgetShapes();
-    m_typing = false;
+    m_run = EditRun::None;
     m_blink.stop();
     m_autoScroll.stop();
     m_dragging = false;
@@ -208,31 +208,31 @@ void MemoView::documentChanged(int position, int charsRemoved, int charsAdded) {
     if (m_scopes > 0) return;  // the scope's end takes the edit down
     narrow(e.pos, e.removed, e.inserted);
     if (e.removed.isEmpty() && e.inserted.isEmpty()) return;
-    record(std::move(e), false);
+    record(std::move(e), EditRun::None);
     if (!m_gridOnly && !fitsEditor(m_text, false)) enterGrid();
     if (onEdited) onEdited();
 }
 
-MemoView::EditorScope::EditorScope(MemoView& memo, bool typed) : m_memo(memo), m_typed(typed) {
+MemoView::EditorScope::EditorScope(MemoView& memo, EditRun run) : m_memo(memo), m_run(run) {
     if (m_memo.m_scopes++ > 0) return;
     m_memo.m_scopeBefore = m_memo.m_text;
     m_memo.m_scopeSelection = {m_memo.anchorPosition(), m_memo.cursorPosition()};
 }
 
 MemoView::EditorScope::~EditorScope() {
-    if (--m_memo.m_scopes == 0) m_memo.endEditorScope(m_typed);
+    if (--m_memo.m_scopes == 0) m_memo.endEditorScope(m_run);
 }
 
-void MemoView::endEditorScope(bool typed) {
+void MemoView::endEditorScope(EditRun run) {
     QString before = std::move(m_scopeBefore);
     m_scopeBefore = QString();
-    // Without a change of the text, a typed run goes on unless the cursor
+    // Without a change of the text, a run goes on unless the cursor
     // moved (a modifier key, a pre-edit, a click on the caret change nothing).
     const bool shared = before.constData() == m_text.constData() && before.size() == m_text.size();
     if (shared || before == m_text) {
         wipe(before);
         const std::pair<qsizetype, qsizetype> selection{anchorPosition(), cursorPosition()};
-        m_typing = m_typing && selection == m_scopeSelection;
+        if (selection != m_scopeSelection) m_run = EditRun::None;
         return;
     }
     const qsizetype shorter = std::min(before.size(), m_text.size());
@@ -244,7 +244,7 @@ void MemoView::endEditorScope(bool typed) {
         ++tail;
     record({head, before.mid(head, before.size() - head - tail),
             m_text.mid(head, m_text.size() - head - tail)},
-           typed);
+           run);
     wipe(before);
     if (m_mode == Mode::Editor && !m_gridOnly && !fitsEditor(m_text, false)) enterGrid();
     if (onEdited) onEdited();

@@ -303,6 +303,72 @@ TEST_P(MemoViewModesTest, ATypedRunEndsAtAMoveADeletionAPasteOrALineBreak) {
     }
 }
 
+// Backspaces (or Deletes) one after another are one undo step, as typed
+// characters are; a deletion of a selection, a move or typing ends the run.
+TEST_P(MemoViewModesTest, OneUndoStepTakesBackARunOfDeletions) {
+    struct RunCase {
+        const char* name;
+        std::function<void()> edit;
+        QStringList afterEachUndo;  // down to "one two three"
+    };
+    const auto press = [this](Qt::Key k, int times) {
+        for (int i = 0; i < times; ++i) key(k);
+    };
+    const RunCase cases[] = {
+        {"backspaces", [&] { press(Qt::Key_Backspace, 5); }, {"one two three"}},
+        {"deletes",
+         [&] {
+             key(Qt::Key_Home);
+             press(Qt::Key_Delete, 4);
+         },
+         {"one two three"}},
+        {"backspaces, then typing",
+         [&] {
+             press(Qt::Key_Backspace, 3);
+             typeKeys(&memo, QStringLiteral("xy"));
+         },
+         {"one two th", "one two three"}},
+        {"typing, then backspaces",
+         [&] {
+             typeKeys(&memo, QStringLiteral("xy"));
+             press(Qt::Key_Backspace, 3);
+         },
+         {"one two threexy", "one two three"}},
+        {"backspaces, a move, backspaces",
+         [&] {
+             press(Qt::Key_Backspace, 2);
+             key(Qt::Key_Left);
+             press(Qt::Key_Backspace, 2);
+         },
+         {"one two thr", "one two three"}},
+        {"a selection deleted, then backspaces",
+         [&] {
+             key(Qt::Key_Left, Qt::ShiftModifier);
+             key(Qt::Key_Left, Qt::ShiftModifier);
+             key(Qt::Key_Backspace);
+             press(Qt::Key_Backspace, 2);
+         },
+         {"one two thr", "one two three"}},
+    };
+    for (const RunCase& c : cases) {
+        memo.setPlainText(QString());
+        typeKeys(&memo, QStringLiteral("one two three"));
+        key(Qt::Key_Left);  // a move: the typing before is a run of its own
+        key(Qt::Key_End);
+        const qsizetype stepsBefore = 1;
+        const QString done = (c.edit(), memo.toPlainText());
+        for (const QString& expected : c.afterEachUndo) {
+            key(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(memo.toPlainText(), expected) << c.name;
+        }
+        for (qsizetype i = 0; i < stepsBefore; ++i) key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(memo.toPlainText(), QString()) << c.name;
+        EXPECT_FALSE(memo.canUndo()) << c.name;
+        while (memo.canRedo()) key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(memo.toPlainText(), done) << c.name;
+    }
+}
+
 TEST_P(MemoViewModesTest, KeysMoveByRowsAndSelect) {
     memo.setPlainText(QStringLiteral("first line\nsecond\nthird line"));
     key(Qt::Key_Down);
