@@ -103,8 +103,7 @@ TEST_P(MemoBothModes, TypesCharactersOutsideTheBmpFromTheKeyboard) {
     key(Qt::Key_Backspace);
     key(Qt::Key_Backspace);  // the face, both halves at once
     EXPECT_EQ(memo.toPlainText(), QString::fromUtf16(u"A\U00020000B\U0001D400C"));
-    key(Qt::Key_Z, Qt::ControlModifier);
-    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier);  // the two Backspaces are one step
     EXPECT_EQ(memo.toPlainText(), typed);
     EXPECT_GT(edits, 0);
 }
