@@ -19,10 +19,10 @@ namespace {
 
 using core::normaliseBuddyName;
 
-// The item read at the press; the file's text, the nine layers, the record's
-// checks and the buddy's keys read and computed off the window's thread; the
-// window written as the steps would have left it. Whatever happens once the
-// memo held the plain record, it does not stay there.
+// The item read at the press; the file's text, the core's opening, the
+// record's checks and the buddy's keys read and computed off the window's
+// thread; the window written as the steps would have left it. The opened
+// record goes into I, K and Iter only, never into the memo.
 class LoadBuddy final : public HandlerWork {
 public:
     LoadBuddy(TTessarn& t, std::function<bool(const Text&)> takesName)
