@@ -33,12 +33,13 @@ public:
     /// password, the PIN, and the key inputs the fields hold. When Paranoia is
     /// selected already, their special-character texts take part in the
     /// profile keys (selecting it again puts no presets there); otherwise the
-    /// Paranoia presets do. `previous` is the key material the window holds
-    /// when the profile's "Initialize Keys" starts.
+    /// Paranoia presets do.
     void read(const Text& buddyListPassword, const Text& pin, const core::KeyInputs& held);
+    /// The key material the window holds when the profile's "Initialize
+    /// Keys" starts (what a run that stops early leaves in O).
     void setPrevious(const core::KeyMaterial& previous) { m_run.keyRun.material = previous; }
 
-    /// The core's steps; what they reached stays in progress() also after a
+    /// The core's steps; what they reached stays for write() also after a
     /// failure or a cancel.
     void seal(core::Components& components, const core::ProfileRecord& record,
               const Status& status);
