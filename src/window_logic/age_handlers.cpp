@@ -32,12 +32,12 @@ constexpr i18n::Text kNoKeyYet =
 }  // namespace
 
 bool TTessarn::usesAgeToEncrypt() const {
-    return ageFormatInUse && m_window.checked(Control::AgeFormat);
+    return m_window.checked(Control::AgeFormat);
 }
 
 // Read in place: the memo may hold hundreds of megabytes of hex.
 bool TTessarn::memoHoldsArmor() const {
-    return ageFormatInUse && crypter::holdsArmor(m_window.memoInPlace());
+    return crypter::holdsArmor(m_window.memoInPlace());
 }
 
 namespace {
