@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariant>
 
 namespace tessarn::gui {
 namespace {
@@ -141,8 +142,17 @@ QPixmap drawAppIconPixmap(int size) {
 }
 
 QIcon appIcon() {
+    // Drawn once per application: the application and its window share the
+    // pixmaps, which go when the application does.
+    constexpr char kDrawn[] = "tessarnAppIcon";
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application) {
+        const QVariant drawn = application->property(kDrawn);
+        if (drawn.canConvert<QIcon>()) return drawn.value<QIcon>();
+    }
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(drawAppIconPixmap(size));
+    if (application) application->setProperty(kDrawn, QVariant::fromValue(icon));
     return icon;
 }
 

@@ -13,6 +13,7 @@ QPixmap drawBanner(QSize size, qreal devicePixelRatio = 1.0);
 
 /// The program icon (a key in a shield); the same motif as data/tessarn.svg.
 QPixmap drawAppIconPixmap(int size);
+/// The program icon at the sizes a desktop asks for, drawn once per application.
 QIcon appIcon();
 
 }  // namespace tessarn::gui
