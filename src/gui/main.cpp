@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFont>
+#include <QImage>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
@@ -22,10 +23,12 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -194,13 +197,19 @@ int main(int argc, char** argv) {
         return *code;
 
     QApplication application(argc, argv);
+    // The program icon is drawn while the window is built; the application
+    // takes it before anything is shown.
+    std::future<std::vector<QImage>> drawing =
+        std::async(std::launch::async, tessarn::gui::drawAppIconImages);
+    const auto takeIcon = [&drawing] {
+        if (drawing.valid()) QApplication::setWindowIcon(tessarn::gui::appIcon(drawing.get()));
+    };
     tessarn::gui::WindowTranslators translators;
     translators.load(language, tessarn::gui::translationFolders());
     translators.install();
     QApplication::setApplicationName(QStringLiteral("Tessarn"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tessarn"));
-    QApplication::setWindowIcon(tessarn::gui::appIcon());
     QFont font;
     font.setFamilies(
         {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
@@ -220,6 +229,7 @@ int main(int argc, char** argv) {
         tessarn::gui::QtFrontEnd window(std::move(state), contacts.folder);
         window.setSettingsFile(tessarn::app::settingsPath());
         tessarn::app::TTessarn tessarn(window, unit);  // runs FormCreate
+        takeIcon();
         window.showCentred();
         window.noticeOnce(tessarn::gui::kEarlierProfilesNoticeSetting,
                           tessarn::core::earlierProfilesNotice(contacts, home, dataHome));
@@ -228,9 +238,11 @@ int main(int argc, char** argv) {
         window.stopWork();  // no handler may outlive the window's logic
     } catch (const std::exception& e) {
         failed = true;
+        takeIcon();
         showError(QString::fromUtf8(e.what()));
     } catch (...) {
         failed = true;
+        takeIcon();
         showError(QString());
     }
     // A failure that ends the window is no success, whatever the loop said.
