@@ -10,10 +10,12 @@
 #include "gui/translators.h"
 #include "i18n/language.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QImage>
 #include <QMessageBox>
 #include <QTimer>
@@ -197,10 +199,17 @@ int main(int argc, char** argv) {
         return *code;
 
     QApplication application(argc, argv);
-    // The program icon is drawn while the window is built; the application
-    // takes it before anything is shown.
-    std::future<std::vector<QImage>> drawing =
-        std::async(std::launch::async, tessarn::gui::drawAppIconImages);
+    // What the window waits for is done beside what it waits on: a thread of
+    // its own reads the font database (Qt's is shared between threads) while
+    // the accessibility bridge connects to the session bus (the first question
+    // whether assistive technology is active makes it connect), and then
+    // draws the program icon while the window is built. The application takes
+    // the icon before anything is shown.
+    std::future<std::vector<QImage>> drawing = std::async(std::launch::async, [] {
+        QFontDatabase::families();
+        return tessarn::gui::drawAppIconImages();
+    });
+    QAccessible::isActive();
     const auto takeIcon = [&drawing] {
         if (drawing.valid()) QApplication::setWindowIcon(tessarn::gui::appIcon(drawing.get()));
     };
