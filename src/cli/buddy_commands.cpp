@@ -68,9 +68,7 @@ void runBuddyAdd(Session& w, const Options& o, const CommandIo& io) {
         const Text& pinText = s[Secret::Pin];
         if (!core::buddyListPasswordLongEnough(buddyListPassword))
             refuse(core::kShortBuddyListPassword);
-        std::int32_t pin = 0;
-        if (core::TryStrToInt(pinText, pin) && !core::pinIterates(pin))
-            refuse(core::kPinTooSmallMessage);
+        if (!core::pinAcceptedForSealing(pinText)) refuse(core::kPinTooSmallMessage);
         const Text name = core::normaliseBuddyName(crypto::utf8ToUtf16(o.name));
         const auto fault = core::newProfileNameFault(name, core::fileNameLimit(w.profiles()));
         if (fault != core::NewNameFault::None) refuse(core::newNameFaultMessage(fault));
@@ -80,8 +78,7 @@ void runBuddyAdd(Session& w, const Options& o, const CommandIo& io) {
             Text(1, static_cast<char16_t>(core::presetOf(o.style).code))};
         crypto::OperationScope op(
             u"Adding buddy '" + name + u"'",
-            core::profileSealWork(core::numberOr(pinText, 0),
-                                  in.password.size() + in.passphrase.size() + in.pim.size() + 7));
+            core::profileSealWork(core::numberOr(pinText, 0), core::profileRecordLength(record)));
         // The window keys the profile with its special-character fields when
         // Paranoia is selected there already, else with the Paranoia presets.
         core::ProfileLock lock{buddyListPassword, pinText};
