@@ -37,8 +37,10 @@ namespace fs = std::filesystem;
 using crypto::Bytes;
 
 constexpr double kMemoryTarget = 2.0;  // x the message, plus the process's own
-// The window's press holds the memo's text besides: its UTF-16 (2 x an
-// ASCII message) or its armor (1.37 x), and the result.
+// The window's press holds the memo's text besides the result. Encrypt: the
+// message as typed, in UTF-16 (2 x an ASCII message), while the press takes
+// it into its byte form (1 x), then that form beside the armor (1.37 x).
+// Decrypt: the armor beside the text.
 constexpr double kPressMemoryTarget = 3.0;
 constexpr double kSpeedTarget = 1.5;  // x ChaCha20-Poly1305 alone
 const std::string kPassphrase = "bench age passphrase";
@@ -297,7 +299,8 @@ int runAgeChild(const std::string& mode, std::size_t size) {
         w.fe.setChecked(app::Control::AgeFormat, true);
         {
             // The benchmark's own copy goes before the measurement: what
-            // counts is what the window holds.
+            // counts is what the window holds, the text as typing leaves it
+            // (UTF-16, whatever its characters).
             const Bytes message = messageOf(size);
             w.fe.setText(app::Control::Message,
                          crypto::utf8ToUtf16(std::string(message.begin(), message.end())));

@@ -272,6 +272,10 @@ int main(int argc, char** argv) {
         {"hex 1 M", hexLine(1'000'000, rng), 100},        {"prose 1 M", prose(1'000'000, rng), 100},
         {"lines 1 M", shortLines(1'000'000), 100},
     };
+    // Shaped on the grid, row by visible row (its own generator, so that the
+    // other texts stay the same).
+    std::mt19937 arabicRng(13);
+    cases.push_back({"arabic 1 M", arabicProse(1'000'000, arabicRng), 100});
     if (!quick) {
         cases.push_back({"hex 16 M", hexLine(16'000'000, rng), 1000});
         cases.push_back({"prose 16 M", prose(16'000'000, rng), 1000});

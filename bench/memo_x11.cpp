@@ -2,8 +2,11 @@
 // driven by xdotool (pointer and keys) and xclip (another X client owns the
 // clipboard that is pasted from), as a user at a display drives it. It
 // prints the longest gap of a 1 ms heartbeat on the GUI thread and the
-// longest gap between two repaints of the window while the work runs. Last, it
-// pastes age armor and decrypts it, then encrypts with the age box checked.
+// longest gap between two repaints of the window while the work runs. Then a
+// 10 MB message and its cipher text are selected whole, emptied and brought
+// back by undo, around an Encrypt and a Decrypt, each held to 100 ms of the
+// GUI thread. Last, it pastes age armor and decrypts it, then encrypts with
+// the age box checked.
 //
 //   xvfb-run -a build/bench/bench_memo_x11      (needs xdotool and xclip)
 //   TESSARN_SCREENSHOT=FILE.png also pictures the window after the age armor.
@@ -131,6 +134,63 @@ int fail(const char* what) {
     return 1;
 }
 
+/// A keystroke on the memo, timed by the heartbeat: the longest gap from the
+/// key to `done`.
+double keyGap(Heartbeat& heartbeat, const QString& combo, const std::function<bool()>& done) {
+    heartbeat.clearLongest();
+    if (!keys(combo) || !waitFor(done, 60000)) return -1;
+    QTest::qWait(50);  // the repaint that follows
+    return heartbeat.longestGapMs();
+}
+
+/// A 10 MB message and its cipher text, each selected whole, emptied and
+/// brought back by undo, and encrypted and decrypted, against 100 ms.
+bool bigMessage(QtFrontEnd& fe, MemoView* memo, Heartbeat& heartbeat,
+                const std::function<bool(Control, const char*, tessarn::bench::Target)>& press) {
+    const tessarn::bench::Target target = tessarn::bench::Target::atMost(100);
+    const QString message = prose(10 * 1024 * 1024);
+    const std::u16string units(reinterpret_cast<const char16_t*>(message.utf16()),
+                               static_cast<std::size_t>(message.size()));
+    fe.state()[Control::Message].text = tessarn::app::Text(units);
+    fe.pushToWidgets();
+    if (memo->toPlainText() != message) return fail("the 10 MB message shown") == 0;
+    const auto wholeAndBack = [&](const char* what) {
+        const QString shown = memo->toPlainText();
+        const double all = keyGap(heartbeat, QStringLiteral("ctrl+a"),
+                                  [&] { return memo->selectedText().size() == shown.size(); });
+        const double emptied = keyGap(heartbeat, QStringLiteral("ctrl+shift+Delete"),
+                                      [&] { return memo->toPlainText().isEmpty(); });
+        const double undone = keyGap(heartbeat, QStringLiteral("ctrl+z"),
+                                     [&] { return memo->toPlainText() == shown; });
+        if (all < 0 || emptied < 0 || undone < 0) return false;
+        std::printf(
+            "%s: select-all %.1f ms, emptying %.1f ms, its undo %.1f ms (longest GUI-thread "
+            "gaps)\n",
+            what, all, emptied, undone);
+        tessarn::bench::figure(std::string("select-all of ") + what + ", longest GUI-thread gap",
+                               all, target, " ms", 1);
+        tessarn::bench::figure(std::string("emptying of ") + what + ", longest GUI-thread gap",
+                               emptied, target, " ms", 1);
+        tessarn::bench::figure(
+            std::string("undo of ") + what + "'s emptying, longest GUI-thread gap", undone, target,
+            " ms", 1);
+        return true;
+    };
+    if (!clickOn(memo)) return fail("clicking the memo") == 0;
+    if (!wholeAndBack("a 10 MB message")) return fail("the 10 MB message's keys") == 0;
+    if (!press(Control::Cipher, "Encrypt of a 10 MB message", target))
+        return fail("Encrypt of 10 MB") == 0;
+    const QString cipher = memo->toPlainText();
+    if (!clickOn(memo) || !wholeAndBack("its cipher text"))
+        return fail("the cipher text's keys") == 0;
+    if (!press(Control::Plain, "Decrypt of its cipher text", target))
+        return fail("Decrypt of 10 MB") == 0;
+    if (memo->toPlainText() != message) return fail("the 10 MB message back") == 0;
+    std::printf("the 10 MB message is back exactly from %lld characters\n",
+                static_cast<long long>(cipher.size()));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,7 +250,8 @@ int main(int argc, char** argv) {
 
     // Encrypt twice (the second press works on the first one's hex text),
     // then Decrypt twice back to the message.
-    const auto press = [&](Control button, const char* name) -> bool {
+    const auto press = [&](Control button, const char* name,
+                           tessarn::bench::Target target = tessarn::bench::Target::none()) -> bool {
         const QString before = memo->toPlainText();
         heartbeat.clearLongest();
         QElapsedTimer work;
@@ -209,7 +270,7 @@ int main(int argc, char** argv) {
             paints.longestMs(), heartbeat.longestGapMs());
         std::fflush(stdout);
         tessarn::bench::figure(std::string(name) + ", longest GUI-thread gap",
-                               heartbeat.longestGapMs(), tessarn::bench::Target::none(), " ms", 1);
+                               heartbeat.longestGapMs(), target, " ms", 1);
         return boxes.isEmpty();
     };
     if (!press(Control::Cipher, "Encrypt")) return fail("the first Encrypt");
@@ -237,6 +298,7 @@ int main(int argc, char** argv) {
     if (!press(Control::Plain, "Decrypt again")) return fail("the second Decrypt");
     if (memo->toPlainText() != message) return fail("the message back");
     std::printf("the message is back exactly\n");
+    if (!bigMessage(fe, memo, heartbeat, press)) return 1;
 
     // The age format: armor made for the window's key is pasted from another
     // X client's clipboard and decrypted with AES still checked; then the age

@@ -128,6 +128,13 @@ double openSslTarget(Sha512Variant variant) {
     return 1.0;
 }
 
+// bench_pbkdf2_shifted is this benchmark in a second link layout.
+#ifdef TESSARN_LINK_LAYOUT
+constexpr const char* kLinkLayout = TESSARN_LINK_LAYOUT;
+#else
+constexpr const char* kLinkLayout = "as built";
+#endif
+
 void printRatio(const std::string& what, double ratio, double target) {
     std::printf("  %-60s %6.3f  (target <= %.2f: %s)\n", what.c_str(), ratio, target,
                 ratio <= target ? "met" : "MISSED");
@@ -213,8 +220,9 @@ int main(int argc, char** argv) {
     const unsigned cores = tc::usableCores();
     std::printf(
         "\nRatios (best of %d interleaved rounds each; %u usable cores of %u; the core's "
-        "SHA-512 compression in use here: %s):\n",
-        kRounds, cores, std::thread::hardware_concurrency(), nameOf(fastest).c_str());
+        "SHA-512 compression in use here: %s; link layout: %s):\n",
+        kRounds, cores, std::thread::hardware_concurrency(), nameOf(fastest).c_str(),
+        kLinkLayout);
     for (const Sha512Variant v : variants) {
         const std::string ours = "Pbkdf2Sha512/" + nameOf(v);
         const bool inUse = v == fastest;

@@ -3,12 +3,12 @@
 // "Initialize Keys" at the profile PIM 3333 and the nine layer derivations,
 // each run through the same PBKDF2 entry point on inputs of the same lengths.
 // The ratio is printed after the runs, best repetition against best.
+#include "core/profile.h"
+#include "core/components.h"
 #include "core/convert.h"
 #include "crypto/codepage.h"
 #include "crypto/pbkdf2core.h"
-#include "support/headless.h"
-#include "window_logic/contact_profile.h"
-#include "window_logic/tessarn.h"
+#include "window_logic/window_state.h"
 
 #include "best_reporter.h"
 #include "figures.h"
@@ -32,28 +32,25 @@ constexpr int kRepetitions = 5;
 const ta::SampleTexts kSamples{u"bench password", u"bench shared passphrase",
                                u"bench buddy-list password"};
 
-// A window holding a profile sealed at the PIN, ready to be opened again and again.
+// A profile sealed at the PIN, ready to be opened again and again by the
+// sealing's own opening (the one the window's load and the command line run).
 struct SealedProfile {
     explicit SealedProfile(std::int32_t pin)
-        : fe(ta::initialWindowState(kSamples), "."), form(fe, unit) {
-        fe.setText(Control::Pin, tessarn::core::IntToStr(pin));
-        fe.setText(Control::Message, tessarn::core::profileRecord(
-                                         kSamples.password, kSamples.passphrase, u"1337", u"0"));
-        tessarn::contacts::sealProfile(form);
-        sealed = fe.memoText();
-    }
-    ta::HeadlessFrontEnd fe;
-    ta::Unit1 unit;
-    ta::TTessarn form;
-    ta::Text sealed;
+        : lock{kSamples.buddyListPassword, tessarn::core::IntToStr(pin)},
+          sealed(tessarn::core::sealProfile(components, kRecord, lock)) {}
+    const tessarn::core::ProfileRecord kRecord{kSamples.password, kSamples.passphrase, u"1337",
+                                               u"0"};
+    tessarn::core::Components components;
+    tessarn::core::ProfileLock lock;
+    tc::Bytes sealed;
 };
 
 void openProfile(benchmark::State& state) {
     SealedProfile profile(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) {
-        profile.fe.setText(Control::Message, profile.sealed);
-        tessarn::contacts::openProfile(profile.form);
-        if (profile.fe.memoLineCount() != 4) state.SkipWithError("profile did not open");
+        const tessarn::core::ProfileRecord opened =
+            tessarn::core::openProfile(profile.components, profile.sealed, profile.lock);
+        if (!(opened == profile.kRecord)) state.SkipWithError("profile did not open");
     }
 }
 

@@ -1,6 +1,7 @@
 // Start to mapped: the time from starting a window program to the X server
 // mapping its window, for the Tessarn window against a trivial Qt 6 window (a
-// QWidget shown), which this program builds itself when run with
+// QWidget with a label, so that it too loads a font and lays out text), which
+// this program builds itself when run with
 // --trivial-window. Both are started the same way, as a fresh child process
 // with a home folder of their own, and seen from outside: this process
 // watches the root window for the map of a window whose _NET_WM_PID is the
@@ -9,6 +10,7 @@
 #include "figures.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 
 #include <poll.h>
@@ -45,6 +47,8 @@ int trivialWindow(int argc, char** argv) {
     QApplication application(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("trivial"));
+    QLabel label(QStringLiteral("A trivial window"), &window);
+    label.move(10, 10);
     window.show();
     return QApplication::exec();
 }

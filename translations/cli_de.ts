@@ -61,10 +61,6 @@
         <translation>die Nachricht umfasst mit ihren Zeilenumbrüchen als CR LF mehr als 64 MiB, das Höchstmaß für encrypt</translation>
     </message>
     <message>
-        <source>the input is no age armor: decrypt needs --choice 1..7</source>
-        <translation>die Eingabe ist kein ASCII-Armor von age: decrypt braucht --choice 1..7</translation>
-    </message>
-    <message>
         <source>reading the input</source>
         <translation>das Lesen der Eingabe</translation>
     </message>
@@ -198,10 +194,6 @@
         <translation>%1; %2</translation>
     </message>
     <message>
-        <source>unknown buddy command &apos;%1&apos; (list, add, show, wipe)</source>
-        <translation>unbekannter Kontakt-Befehl &apos;%1&apos; (list, add, show, wipe)</translation>
-    </message>
-    <message>
         <source>unknown command &apos;%1&apos;</source>
         <translation>unbekannter Befehl &apos;%1&apos;</translation>
     </message>
@@ -220,10 +212,6 @@
     <message>
         <source>option &apos;%1&apos; takes no value</source>
         <translation>Option &apos;%1&apos; nimmt keinen Wert</translation>
-    </message>
-    <message>
-        <source>&apos;buddy&apos; needs a command (list, add, show, wipe)</source>
-        <translation>&apos;buddy&apos; braucht einen Befehl (list, add, show, wipe)</translation>
     </message>
     <message>
         <source>missing command</source>
@@ -264,10 +252,6 @@
     <message>
         <source>--age and --choice exclude each other</source>
         <translation>--age und --choice schließen einander aus</translation>
-    </message>
-    <message>
-        <source>missing --choice 1..7 or --age</source>
-        <translation>--choice 1..7 oder --age fehlt</translation>
     </message>
     <message>
         <source>--buddy brings its own key inputs; drop --style, --pim and --special</source>
@@ -345,6 +329,22 @@
         <source>--output takes a file</source>
         <translation>--output verlangt eine Datei</translation>
     </message>
+    <message>
+        <source>the input is no age armor: decrypt needs --choice %1</source>
+        <translation>die Eingabe ist kein ASCII-Armor von age: decrypt braucht --choice %1</translation>
+    </message>
+    <message>
+        <source>missing --choice %1 or --age</source>
+        <translation>--choice %1 oder --age fehlt</translation>
+    </message>
+    <message>
+        <source>unknown buddy command &apos;%1&apos; (%2)</source>
+        <translation>unbekannter Kontakt-Befehl &apos;%1&apos; (%2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; needs a command (%2)</source>
+        <translation>&apos;%1&apos; braucht einen Befehl (%2)</translation>
+    </message>
 </context>
 <context>
     <name>cli help</name>
@@ -378,32 +378,6 @@ weder lesen noch schreiben dürfen (chmod 600); einem Link darauf wird gefolgt.
 Lesen encrypt/decrypt die Geheimnisse und die Nachricht aus der Standardeingabe,
 kommen zuerst die Zeilen der Geheimnisse; die Nachricht ist der Rest der Eingabe
 bis zu ihrem Ende. Ein UTF-8-BOM am Anfang der Zeilen wird ausgelassen.
-</translation>
-    </message>
-    <message>
-        <source>Key inputs (as the Key Setup of the window):
-  --style STYLE   paranoia (default), luks, veracrypt or easymode; sets the
-                  six special-character fields to the style&apos;s presets
-  --pim N         the PIM, 1 to 7 digits (default 1337, the window&apos;s)
-  --special       read X1..X6 with the secrets instead of the presets
-</source>
-        <translation>Schlüsseleingaben (wie in der Schlüsseleinrichtung des Fensters):
-  --style STYLE   paranoia (Standard), luks, veracrypt oder easymode; setzt die
-                  sechs Sonderzeichenfelder auf die Vorgaben der Schlüsselart
-  --pim N         die PIM, 1 bis 7 Ziffern (Standard 1337, wie im Fenster)
-  --special       X1..X6 mit den Geheimnissen lesen statt der Vorgaben
-</translation>
-    </message>
-    <message>
-        <source>Common options:
-  --dir DIR       the folder that holds &apos;profiles&apos; (default: the working folder
-                  when it holds &apos;profiles&apos;, else $XDG_DATA_HOME/tessarn, which
-                  is ~/.local/share/tessarn when XDG_DATA_HOME is unset)
-</source>
-        <translation>Allgemeine Optionen:
-  --dir DIR       der Ordner, der &apos;profiles&apos; enthält (Standard: der Arbeitsordner,
-                  wenn er &apos;profiles&apos; enthält, sonst $XDG_DATA_HOME/tessarn, also
-                  ~/.local/share/tessarn, wenn XDG_DATA_HOME nicht gesetzt ist)
 </translation>
     </message>
     <message>
@@ -525,24 +499,6 @@ Zeilen der Geheimnisse: Passwort, Passphrase[, X1..X6 mit --special].
 </translation>
     </message>
     <message>
-        <source>Prints the name of every profile in DIR/profiles, one per line, in the
-order of the window&apos;s contact list. A folder that cannot be read is an
-error, also a profiles link that leads nowhere (a volume not mounted); no
-profiles folder at all is an empty list.
-  --verbose    first say where the contacts are, on a line of its own on
-               standard error (&quot;Contacts: DIR/profiles&quot;); standard
-               output keeps the names alone
-</source>
-        <translation>Gibt den Namen jedes Profils in DIR/profiles aus, einen je Zeile, in der
-Reihenfolge der Kontaktliste des Fensters. Ein Ordner, der nicht lesbar ist, ist
-ein Fehler, ebenso ein Link profiles, der ins Leere führt (ein nicht eingehängtes
-Laufwerk); gar kein Ordner profiles ergibt eine leere Liste.
-  --verbose    zuerst sagen, wo die Kontakte liegen, in einer eigenen Zeile auf der
-               Standardfehlerausgabe („Kontakte: DIR/profiles“); die
-               Standardausgabe enthält nur die Namen
-</translation>
-    </message>
-    <message>
         <source>Runs &quot;Initialize Keys&quot; with the key inputs, then &quot;Add/Update Buddy&quot;: the
 profile NAME holds the password, passphrase, PIM and style, sealed with the
 buddy-list password (more than 10 characters) and the PIN. An existing
@@ -641,43 +597,119 @@ Dazu kommt die Schlüsselstreckung des Armor (scrypt, log2 N = 14).
     <message>
         <source>The key comes from the key inputs, or from the profile NAME loaded as a
 double click on the contact list loads it.
-  --choice N   1 AES, 2 TwoFish, 3 Blowfish, 4 CAST, 5 AES-&gt;TwoFish-&gt;CAST,
-               6 CAST-&gt;AES-&gt;Blowfish, 7 AES-&gt;Blowfish-&gt;Twofish
-  --buddy NAME load the profile NAME first (secret lines: buddy-list
+</source>
+        <translation>Der Schlüssel kommt aus den Schlüsseleingaben oder aus dem Profil NAME, geladen
+wie ein Doppelklick auf die Kontaktliste es lädt.
+</translation>
+    </message>
+    <message>
+        <source>Age armor is recognised by its first line, a binary age file by its
+version line; neither needs --choice, any other input needs one.
+</source>
+        <translation>ASCII-Armor von age wird an seiner ersten Zeile erkannt, eine binäre age-Datei
+an ihrer Versionszeile; beide brauchen kein --choice, jede andere Eingabe schon.
+</translation>
+    </message>
+    <message>
+        <source>Prints the name of every profile in DIR/profiles, one per line, in the
+order of the window&apos;s contact list. A folder that cannot be read is an
+error, also a profiles link that leads nowhere (a volume not mounted); no
+profiles folder at all is an empty list.
+</source>
+        <translation>Gibt den Namen jedes Profils in DIR/profiles aus, einen je Zeile, in der
+Reihenfolge der Kontaktliste des Fensters. Ein Ordner, der nicht lesbar ist, ist
+ein Fehler, ebenso ein Link profiles, der ins Leere führt (ein nicht eingehängtes
+Laufwerk); gar kein Ordner profiles ergibt eine leere Liste.
+</translation>
+    </message>
+    <message>
+        <source>Key inputs (as the Key Setup of the window):
+</source>
+        <translation>Schlüsseleingaben (wie in der Schlüsseleinrichtung des Fensters):
+</translation>
+    </message>
+    <message>
+        <source>Common options:
+</source>
+        <translation>Allgemeine Optionen:
+</translation>
+    </message>
+    <message>
+        <source>  --buddy NAME load the profile NAME first (secret lines: buddy-list
                password, PIN)
-  --raw        no line-break mapping of the plain text
-  --output FILE
+</source>
+        <translation>  --buddy NAME zuerst das Profil NAME laden (Zeilen der Geheimnisse:
+               Kontaktlisten-Passwort, PIN)
+</translation>
+    </message>
+    <message>
+        <source>  --raw        no line-break mapping of the plain text
+</source>
+        <translation>  --raw        keine Umsetzung der Zeilenumbrüche des Klartexts
+</translation>
+    </message>
+    <message>
+        <source>  --output FILE
                write to FILE instead of standard output: to a temporary
                file beside it, renamed to FILE once all of it is written
                (a failure leaves FILE as it was)
 </source>
-        <translation>Der Schlüssel kommt aus den Schlüsseleingaben oder aus dem Profil NAME, geladen
-wie ein Doppelklick auf die Kontaktliste es lädt.
-  --choice N   1 AES, 2 TwoFish, 3 Blowfish, 4 CAST, 5 AES-&gt;TwoFish-&gt;CAST,
-               6 CAST-&gt;AES-&gt;Blowfish, 7 AES-&gt;Blowfish-&gt;Twofish
-  --buddy NAME zuerst das Profil NAME laden (Zeilen der Geheimnisse:
-               Kontaktlisten-Passwort, PIN)
-  --raw        keine Umsetzung der Zeilenumbrüche des Klartexts
-  --output FILE
+        <translation>  --output FILE
                in FILE statt auf die Standardausgabe schreiben: in eine
                temporäre Datei daneben, die erst in FILE umbenannt wird, wenn
                alles geschrieben ist (ein Fehler lässt FILE, wie es war)
 </translation>
     </message>
     <message>
-        <source>Age armor is recognised by its first line, a binary age file by its
-version line; neither needs --choice, any other input needs one.
-  --allow-costly-stretching
+        <source>  --allow-costly-stretching
                run the key stretching of armor that asks for more than
                log2 N = 20 (2 GiB and several seconds or more); without
                it such armor is refused before anything is derived
 </source>
-        <translation>ASCII-Armor von age wird an seiner ersten Zeile erkannt, eine binäre age-Datei
-an ihrer Versionszeile; beide brauchen kein --choice, jede andere Eingabe schon.
-  --allow-costly-stretching
+        <translation>  --allow-costly-stretching
                die Schlüsselstreckung von Armor ausführen, das mehr verlangt als
                log2 N = 20 (2 GiB und einige Sekunden oder mehr); ohne die Option
                wird solches Armor abgelehnt, bevor irgendetwas abgeleitet wird
+</translation>
+    </message>
+    <message>
+        <source>  --verbose    first say where the contacts are, on a line of its own on
+               standard error (&quot;Contacts: DIR/profiles&quot;); standard
+               output keeps the names alone
+</source>
+        <translation>  --verbose    zuerst sagen, wo die Kontakte liegen, in einer eigenen Zeile auf der
+               Standardfehlerausgabe („Kontakte: DIR/profiles“); die
+               Standardausgabe enthält nur die Namen
+</translation>
+    </message>
+    <message>
+        <source>  --style STYLE   paranoia (default), luks, veracrypt or easymode; sets the
+                  six special-character fields to the style&apos;s presets
+</source>
+        <translation>  --style STYLE   paranoia (Standard), luks, veracrypt oder easymode; setzt die
+                  sechs Sonderzeichenfelder auf die Vorgaben der Schlüsselart
+</translation>
+    </message>
+    <message>
+        <source>  --pim N         the PIM, 1 to 7 digits (default 1337, the window&apos;s)
+</source>
+        <translation>  --pim N         die PIM, 1 bis 7 Ziffern (Standard 1337, wie im Fenster)
+</translation>
+    </message>
+    <message>
+        <source>  --special       read X1..X6 with the secrets instead of the presets
+</source>
+        <translation>  --special       X1..X6 mit den Geheimnissen lesen statt der Vorgaben
+</translation>
+    </message>
+    <message>
+        <source>  --dir DIR       the folder that holds &apos;profiles&apos; (default: the working folder
+                  when it holds &apos;profiles&apos;, else $XDG_DATA_HOME/tessarn, which
+                  is ~/.local/share/tessarn when XDG_DATA_HOME is unset)
+</source>
+        <translation>  --dir DIR       der Ordner, der &apos;profiles&apos; enthält (Standard: der Arbeitsordner,
+                  wenn er &apos;profiles&apos; enthält, sonst $XDG_DATA_HOME/tessarn, also
+                  ~/.local/share/tessarn, wenn XDG_DATA_HOME nicht gesetzt ist)
 </translation>
     </message>
 </context>

@@ -4,6 +4,8 @@
 #include "age/armor_in_text.h"
 #include "age/header.h"
 #include "crypto/codepage.h"
+#include "crypto/text_pieces.h"
+#include "crypto/utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,29 +54,6 @@ std::uint8_t* putUtf8(std::uint8_t* out, char32_t c) {
     return out;
 }
 
-// Strict UTF-8: the next character, or kNoCharacter for a byte sequence that
-// is no character (overlong, a surrogate, above U+10FFFF, cut off).
-constexpr char32_t kNoCharacter = 0xFFFFFFFF;
-char32_t nextCharacter(const std::uint8_t* s, std::size_t n, std::size_t& i) {
-    const std::uint8_t b = s[i];
-    const int extra = b < 0x80         ? 0
-                      : (b >> 5) == 6  ? 1
-                      : (b >> 4) == 14 ? 2
-                      : (b >> 3) == 30 ? 3
-                                       : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= n) return kNoCharacter;
-    char32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
-    for (int k = 1; k <= extra; ++k) {
-        const std::uint8_t next = s[i + static_cast<std::size_t>(k)];
-        if ((next & 0xC0) != 0x80) return kNoCharacter;
-        c = c << 6 | (next & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return kNoCharacter;
-    i += static_cast<std::size_t>(extra) + 1;
-    return c;
-}
-
 // Whether the 16 units from p on are ASCII: a whole block is counted and
 // narrowed at once.
 constexpr std::size_t kBlock = 16;
@@ -86,9 +65,8 @@ bool asciiBlock(const char16_t* p) {
 
 }  // namespace
 
-// One pass to count, one to write at the final size; ASCII, most of a
-// message, goes a block at a time.
-Bytes utf8OfText(std::u16string_view text) {
+// ASCII, most of a message, goes a block at a time.
+std::size_t utf8LengthOfText(std::u16string_view text) {
     const char16_t* p = text.data();
     const std::size_t n = text.size();
     std::size_t size = 0;
@@ -100,8 +78,22 @@ Bytes utf8OfText(std::u16string_view text) {
             size += utf8Length(characterAt(text, i));
         }
     }
-    Bytes out(size);
-    std::uint8_t* at = out.data();
+    return size;
+}
+
+// Windows-1252 has no character beyond the BMP and no surrogate: one unit of
+// its text is one character.
+std::size_t utf8LengthOfAnsi(std::span<const std::uint8_t> ansi) {
+    std::size_t size = 0;
+    for (const std::uint8_t b : ansi) size += utf8Length(crypto::ansiCharacterOf(b));
+    return size;
+}
+
+namespace {
+
+std::uint8_t* putUtf8OfText(std::u16string_view text, std::uint8_t* at) {
+    const char16_t* p = text.data();
+    const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
         if (i + kBlock <= n && asciiBlock(p + i)) {
             for (std::size_t k = 0; k < kBlock; ++k) at[k] = static_cast<std::uint8_t>(p[i + k]);
@@ -111,63 +103,121 @@ Bytes utf8OfText(std::u16string_view text) {
             at = putUtf8(at, characterAt(text, i));
         }
     }
-    return out;
+    return at;
 }
 
-// Windows-1252 has no character beyond the BMP and no surrogate: one unit of
-// its text is one character.
-Bytes utf8OfAnsi(std::span<const std::uint8_t> ansi) {
-    std::size_t size = 0;
-    for (const std::uint8_t b : ansi) size += utf8Length(crypto::ansiCharacterOf(b));
-    Bytes out(size);
-    std::uint8_t* at = out.data();
+std::uint8_t* putUtf8OfAnsi(std::span<const std::uint8_t> ansi, std::uint8_t* at) {
     for (const std::uint8_t b : ansi) {
         if (b < 0x80)
             *at++ = b;
         else
             at = putUtf8(at, crypto::ansiCharacterOf(b));
     }
+    return at;
+}
+
+// A unit of either becomes at most three bytes of UTF-8 (a surrogate pair,
+// two units, four).
+constexpr std::size_t kMaxUtf8PerUnit = 3;
+
+}  // namespace
+
+Bytes utf8OfText(std::u16string_view text) {
+    Bytes out(utf8LengthOfText(text));
+    putUtf8OfText(text, out.data());
     return out;
 }
 
-// The armor comes out into a buffer of its final size: no second copy of it.
-Bytes armorBytesOfUtf8(std::span<const std::uint8_t> utf8, const Text& key, int workFactor,
-                       const RandomSource& random) {
-    const crypto::SecureString passphrase = passphraseOf(key);
-    // Every line of the armor, the first and the last included, gains a CR.
-    const std::size_t chunks = utf8.empty() ? 1 : (utf8.size() + kChunkSize - 1) / kChunkSize;
+Bytes utf8OfAnsi(std::span<const std::uint8_t> ansi) {
+    Bytes out(utf8LengthOfAnsi(ansi));
+    putUtf8OfAnsi(ansi, out.data());
+    return out;
+}
+
+namespace {
+
+// The armor's buffer, reserved at its final size: every line of the armor,
+// the first and the last included, gains a CR.
+Bytes reservedArmor(std::size_t utf8Size, int workFactor) {
+    const std::size_t chunks = utf8Size == 0 ? 1 : (utf8Size + kChunkSize - 1) / kChunkSize;
     const std::size_t binarySize =
-        headerLength(workFactor) + kPayloadNonceSize + utf8.size() + chunks * kTagSize;
+        headerLength(workFactor) + kPayloadNonceSize + utf8Size + chunks * kTagSize;
     const std::size_t lines =
         (binarySize + kArmorColumns / 4 * 3 - 1) / (kArmorColumns / 4 * 3) + 2;
-    Bytes out(armoredLength(utf8.size(), workFactor) + lines);
-    std::size_t at = 0;
-    Encryptor encryptor(
+    Bytes armor;
+    armor.reserve(armoredLength(utf8Size, workFactor) + lines);
+    return armor;
+}
+
+}  // namespace
+
+ArmorBytesWriter::ArmorBytesWriter(std::size_t utf8Size, const Text& key, int workFactor,
+                                   const RandomSource& random)
+    : m_armor(reservedArmor(utf8Size, workFactor)),
+      m_encryptor(encryptor(*this, key, workFactor, random)) {}
+
+ArmorBytesWriter::~ArmorBytesWriter() {
+    crypto::wipe(m_utf8);
+}
+
+Encryptor ArmorBytesWriter::encryptor(ArmorBytesWriter& self, const Text& key, int workFactor,
+                                      const RandomSource& random) {
+    const crypto::SecureString passphrase = passphraseOf(key);
+    return Encryptor(
         std::string_view(passphrase.data(), passphrase.size()),
-        [&](const std::uint8_t* d, std::size_t n) {
-            for (std::size_t k = 0; k < n; ++k) {
-                if (d[k] == '\n') out[at++] = '\r';
-                out[at++] = d[k];
-            }
-        },
-        true, workFactor, random);
-    encryptor.update(utf8.data(), utf8.size());
-    encryptor.finish();
-    out.resize(at);
-    return out;
+        [&self](const std::uint8_t* d, std::size_t n) { self.put(d, n); }, true, workFactor,
+        random);
+}
+
+void ArmorBytesWriter::put(const std::uint8_t* data, std::size_t size) {
+    const auto lineFeeds = static_cast<std::size_t>(std::count(data, data + size, '\n'));
+    std::size_t at = m_armor.size();
+    m_armor.resize(at + size + lineFeeds);
+    for (std::size_t k = 0; k < size; ++k) {
+        if (data[k] == '\n') m_armor[at++] = '\r';
+        m_armor[at++] = data[k];
+    }
+}
+
+void ArmorBytesWriter::addUtf8(std::span<const std::uint8_t> utf8) {
+    m_encryptor.update(utf8.data(), utf8.size());
+}
+
+void ArmorBytesWriter::addText(std::u16string_view text) {
+    m_utf8.resize(kChunkSize * kMaxUtf8PerUnit);
+    crypto::forEachPiece(text, kChunkSize, [this](std::u16string_view piece) {
+        const std::uint8_t* end = putUtf8OfText(piece, m_utf8.data());
+        m_encryptor.update(m_utf8.data(), static_cast<std::size_t>(end - m_utf8.data()));
+    });
+}
+
+void ArmorBytesWriter::addAnsi(std::span<const std::uint8_t> ansi) {
+    m_utf8.resize(kChunkSize * kMaxUtf8PerUnit);
+    for (std::size_t at = 0; at < ansi.size(); at += kChunkSize) {
+        const std::uint8_t* end =
+            putUtf8OfAnsi(ansi.subspan(at, std::min(kChunkSize, ansi.size() - at)), m_utf8.data());
+        m_encryptor.update(m_utf8.data(), static_cast<std::size_t>(end - m_utf8.data()));
+    }
+}
+
+Bytes ArmorBytesWriter::finish() {
+    m_encryptor.finish();
+    crypto::wipe(m_utf8);
+    return std::move(m_armor);
+}
+
+Bytes armorBytesOfUtf8(std::span<const std::uint8_t> utf8, const Text& key, int workFactor,
+                       const RandomSource& random) {
+    ArmorBytesWriter writer(utf8.size(), key, workFactor, random);
+    writer.addUtf8(utf8);
+    return writer.finish();
 }
 
 Bytes armorBytesOfText(const Text& message, const Text& key, int workFactor,
                        const RandomSource& random) {
-    Bytes utf8 = utf8OfText(message);
-    try {
-        Bytes armor = armorBytesOfUtf8(utf8, key, workFactor, random);
-        crypto::wipe(utf8);
-        return armor;
-    } catch (...) {
-        crypto::wipe(utf8);
-        throw;
-    }
+    ArmorBytesWriter writer(utf8LengthOfText(message), key, workFactor, random);
+    writer.addText(message);
+    return writer.finish();
 }
 
 Text encryptText(const Text& message, const Text& key, int workFactor, const RandomSource& random) {
@@ -183,8 +233,8 @@ Text textOfPlainBytes(Bytes& plain, bool memoLineBreaks) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < n;) {
         const std::size_t at = i;
-        const char32_t c = nextCharacter(s, n, i);
-        if (c == kNoCharacter) {
+        const char32_t c = crypto::nextUtf8Character(s, n, i);
+        if (c == crypto::kNoUtf8Character) {
             crypto::wipe(plain);
             throw AgeError(Failure::NotText);
         }
@@ -195,7 +245,7 @@ Text textOfPlainBytes(Bytes& plain, bool memoLineBreaks) {
     char16_t* out = text.data();
     for (std::size_t i = 0; i < n;) {
         const std::size_t at = i;
-        char32_t c = nextCharacter(s, n, i);
+        char32_t c = crypto::nextUtf8Character(s, n, i);
         if (memoLineBreaks && c == '\n' && (at == 0 || s[at - 1] != '\r')) *out++ = u'\r';
         if (c >= 0x10000) {
             c -= 0x10000;
@@ -223,8 +273,8 @@ PlainCount countPlain(const std::uint8_t* s, std::size_t n) {
     PlainCount count;
     for (std::size_t i = 0; i < n;) {
         const std::size_t at = i;
-        const char32_t c = nextCharacter(s, n, i);
-        if (c == kNoCharacter) return {false, false, 0};
+        const char32_t c = crypto::nextUtf8Character(s, n, i);
+        if (c == crypto::kNoUtf8Character) return {false, false, 0};
         if (c == '\n' && (at == 0 || s[at - 1] != '\r')) ++count.loneLineFeeds;
         if (c >= 0x80 && crypto::ansiByteOf(c) < 0) count.ansi = false;
     }
@@ -244,7 +294,7 @@ void toAnsiInPlace(Bytes& plain, const PlainCount& count) {
     std::uint8_t before = 0;
     for (std::size_t i = lift; i < n + lift;) {
         const std::uint8_t first = s[i];
-        const char32_t c = nextCharacter(s, n + lift, i);
+        const char32_t c = crypto::nextUtf8Character(s, n + lift, i);
         if (c == '\n' && before != '\r') s[out++] = '\r';
         s[out++] = static_cast<std::uint8_t>(crypto::ansiByteOf(c));
         before = first;

@@ -22,6 +22,42 @@ crypto::SecureString passphraseOf(const Text& key);
 Bytes utf8OfText(std::u16string_view text);
 /// The same of a text in Windows-1252 bytes, one a character.
 Bytes utf8OfAnsi(std::span<const std::uint8_t> ansi);
+/// The lengths of those, counted without making them.
+std::size_t utf8LengthOfText(std::u16string_view text);
+std::size_t utf8LengthOfAnsi(std::span<const std::uint8_t> ansi);
+
+/// The armor of a message fed in pieces as ASCII bytes, its lines joined by
+/// CR LF as the message field joins them, made in one buffer reserved at its
+/// final size: `utf8Size` is the UTF-8 length of the whole message (the armor
+/// is the same whatever it says; only its buffer grows when it says too
+/// little). A window text is read in pieces of a chunk and each is turned
+/// into UTF-8 in a small buffer of its own, wiped: no copy of the whole.
+class ArmorBytesWriter {
+public:
+    ArmorBytesWriter(std::size_t utf8Size, const Text& key, int workFactor = kDefaultWorkFactor,
+                     const RandomSource& random = systemRandom());
+    ~ArmorBytesWriter();
+    ArmorBytesWriter(const ArmorBytesWriter&) = delete;
+    ArmorBytesWriter& operator=(const ArmorBytesWriter&) = delete;
+
+    void addUtf8(std::span<const std::uint8_t> utf8);
+    /// The text's characters as utf8OfText has them: a surrogate pair split
+    /// between two calls is two lone surrogates.
+    void addText(std::u16string_view text);
+    /// Windows-1252 bytes, one a character.
+    void addAnsi(std::span<const std::uint8_t> ansi);
+    /// Seals the final chunk; the armor.
+    Bytes finish();
+
+private:
+    static Encryptor encryptor(ArmorBytesWriter& self, const Text& key, int workFactor,
+                               const RandomSource& random);
+    void put(const std::uint8_t* data, std::size_t size);
+
+    Bytes m_armor;
+    Bytes m_utf8;  // a piece of a window text, as UTF-8
+    Encryptor m_encryptor;
+};
 
 /// The armor of UTF-8 bytes as ASCII bytes, its lines joined by CR LF as the
 /// message field joins them.

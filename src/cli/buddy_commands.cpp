@@ -42,7 +42,7 @@ const char* styleName(const SecureString& code) {
 
 }  // namespace
 
-void runBuddyList(Session& w, const Options& o) {
+void runBuddyList(Session& w, const Options& o, const CommandIo&) {
     if (o.verbose) writeAll(STDERR_FILENO, w.contactsLine() + "\n");
     const std::vector<Text> items = w.items();
     w.noticeProfilesFolder();
@@ -59,7 +59,8 @@ void runBuddyList(Session& w, const Options& o) {
 
 // "Add/Update Buddy" after "Initialize Keys": its refusals in the window's
 // order, the profile sealed and written in place of an old one.
-void runBuddyAdd(Session& w, const Options& o, const SecretTexts& s) {
+void runBuddyAdd(Session& w, const Options& o, const CommandIo& io) {
+    const SecretTexts& s = io.secrets;
     const core::KeyInputs in = keyInputsOf(o, s);
     initializeKeys(w, in);
     operation([&] {
@@ -67,9 +68,7 @@ void runBuddyAdd(Session& w, const Options& o, const SecretTexts& s) {
         const Text& pinText = s[Secret::Pin];
         if (!core::buddyListPasswordLongEnough(buddyListPassword))
             refuse(core::kShortBuddyListPassword);
-        std::int32_t pin = 0;
-        if (core::TryStrToInt(pinText, pin) && !core::pinIterates(pin))
-            refuse(core::kPinTooSmallMessage);
+        if (!core::pinAcceptedForSealing(pinText)) refuse(core::kPinTooSmallMessage);
         const Text name = core::normaliseBuddyName(crypto::utf8ToUtf16(o.name));
         const auto fault = core::newProfileNameFault(name, core::fileNameLimit(w.profiles()));
         if (fault != core::NewNameFault::None) refuse(core::newNameFaultMessage(fault));
@@ -79,8 +78,7 @@ void runBuddyAdd(Session& w, const Options& o, const SecretTexts& s) {
             Text(1, static_cast<char16_t>(core::presetOf(o.style).code))};
         crypto::OperationScope op(
             u"Adding buddy '" + name + u"'",
-            core::profileSealWork(core::numberOr(pinText, 0),
-                                  in.password.size() + in.passphrase.size() + in.pim.size() + 7));
+            core::profileSealWork(core::numberOr(pinText, 0), core::profileRecordLength(record)));
         // The window keys the profile with its special-character fields when
         // Paranoia is selected there already, else with the Paranoia presets.
         core::ProfileLock lock{buddyListPassword, pinText};
@@ -98,8 +96,8 @@ void runBuddyAdd(Session& w, const Options& o, const SecretTexts& s) {
 // bytes, each byte at most six as a JSON escape), so it never moves and no
 // temporary, short ones included, holds a copy; the buffer is wiped after
 // writing, inline buffer included, also when the write fails.
-void runBuddyShow(Session& w, const Options& o, const SecretTexts& s) {
-    const LoadedBuddy b = loadBuddy(w, o.name, s);
+void runBuddyShow(Session& w, const Options& o, const CommandIo& io) {
+    const LoadedBuddy b = loadBuddy(w, o.name, io.secrets);
     const core::ProfileRecord& r = b.record;
     const std::string_view code(b.keyStyleCode.data(), b.keyStyleCode.size());
     const char* style = styleName(b.keyStyleCode);
@@ -147,7 +145,7 @@ void runBuddyShow(Session& w, const Options& o, const SecretTexts& s) {
 
 // "Wipe Buddy": the name as given; the file taken from its name, the passes
 // over it, its deletion.
-void runBuddyWipe(Session& w, const Options& o) {
+void runBuddyWipe(Session& w, const Options& o, const CommandIo&) {
     const Text name = crypto::utf8ToUtf16(o.name);
     operation([&] {
         if (!core::isProfileFileName(name)) refuse(core::kInvalidBuddyNameMessage);

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "cli/command_table.h"
 #include "cli/input.h"
 #include "cli/limits.h"
 #include "cli/names.h"
@@ -106,7 +107,7 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
                          i18n::arg(i18n::tr("cli", "finished the wipe of %1 that was interrupted"),
                                    {quotedName(*buddy)}) +
                          "\n");
-            return kExitOk;
+            return exitCodesOf(c).done;
         }
         throw Failure(i18n::arg(i18n::tr("cli", "no buddy %1 in the contact list of '%2'"),
                                 {quotedName(*buddy), w.profiles().string()}));
@@ -130,38 +131,8 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
     }
     InputStream& input = messageStream ? *messageStream : standardInput;
 
-    switch (c) {
-        case Command::Keygen:
-            runKeygen(w, o, secrets);
-            break;
-        case Command::Encrypt:
-            if (o.age)
-                encryptAge(w, o, secrets, input, *output);
-            else
-                encryptStreaming(w, o, secrets, input, rules, *output);
-            break;
-        case Command::Decrypt:
-            if (kind == InputKind::Age)
-                decryptAge(w, o, secrets, input, *output);
-            else
-                decryptStreaming(w, o, secrets, input, rules, *output);
-            break;
-        case Command::BuddyList:
-            runBuddyList(w, o);
-            break;
-        case Command::BuddyAdd:
-            runBuddyAdd(w, o, secrets);
-            break;
-        case Command::BuddyShow:
-            runBuddyShow(w, o, secrets);
-            break;
-        case Command::BuddyWipe:
-            runBuddyWipe(w, o);
-            break;
-        case Command::None:
-            break;
-    }
-    return kExitOk;
+    commandDecl(c)->run(w, o, CommandIo{secrets, input, rules, output ? &*output : nullptr, kind});
+    return exitCodesOf(c).done;
 }
 
 }  // namespace tessarn::cli

@@ -2,6 +2,7 @@
 // choice, or in the age format, both ways as a stream.
 #include "cli/session.h"
 
+#include "cli/command_table.h"
 #include "cli/limits.h"
 #include "cli/message_text.h"
 #include "core/age_message.h"
@@ -16,7 +17,8 @@ namespace tessarn::cli {
 namespace {
 
 std::string needsChoice() {
-    return i18n::tr("cli", "the input is no age armor: decrypt needs --choice 1..7");
+    return i18n::arg(i18n::tr("cli", "the input is no age armor: decrypt needs --choice %1"),
+                     {choiceRange()});
 }
 
 // How much of decrypt's input tells what it is and, for age, holds the
@@ -142,6 +144,8 @@ InputKind checkDecryptInput(const Options& o, InputStream& in, const RestOfInput
     return kind;
 }
 
+namespace {
+
 // The message goes through the three layers as it is read and the cipher
 // text out as it is made, so that neither is ever held whole.
 // The limit counts as for a message read whole: a regular file is judged
@@ -251,6 +255,22 @@ void decryptAge(Session& w, const Options& o, const SecretTexts& s, InputStream&
             decryptor->finish();
         });
     });
+}
+
+}  // namespace
+
+void runEncrypt(Session& w, const Options& o, const CommandIo& io) {
+    if (o.age)
+        encryptAge(w, o, io.secrets, io.input, *io.output);
+    else
+        encryptStreaming(w, o, io.secrets, io.input, io.rules, *io.output);
+}
+
+void runDecrypt(Session& w, const Options& o, const CommandIo& io) {
+    if (io.kind == InputKind::Age)
+        decryptAge(w, o, io.secrets, io.input, *io.output);
+    else
+        decryptStreaming(w, o, io.secrets, io.input, io.rules, *io.output);
 }
 
 }  // namespace tessarn::cli

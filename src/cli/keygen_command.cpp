@@ -25,8 +25,8 @@ SecureString jsonString(std::string_view utf8) {
 
 }  // namespace
 
-void runKeygen(Session& w, const Options& o, const SecretTexts& s) {
-    const core::KeyInputs in = keyInputsOf(o, s);
+void runKeygen(Session& w, const Options& o, const CommandIo& io) {
+    const core::KeyInputs in = keyInputsOf(o, io.secrets);
     const core::KeyMaterial m = initializeKeys(w, in);
     SecureString out;
     if (!o.json) {

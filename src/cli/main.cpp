@@ -1,5 +1,6 @@
 // tessarn-cli: the window's key generation, message crypter and contacts from
 // a terminal or a script.
+#include "cli/command_table.h"
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/options.h"
@@ -33,32 +34,34 @@ using namespace tessarn::cli;
 // The one place where a failure becomes what the command prints and its exit
 // status: a command line that cannot run, the window's own texts as its
 // boxes show them, and the tool's failures with the program's name.
-int fail(const std::string& text) {
+int fail(const std::string& text, const ExitCodes& exits = kExitCodes) {
     writeAll(STDERR_FILENO, "tessarn-cli: " + text + "\n");
-    return kExitFailed;
+    return exits.failed;
 }
 
 int report(const std::exception_ptr& failure, Command command) {
+    const ExitCodes& exits = exitCodesOf(command);
     try {
         std::rethrow_exception(failure);
     } catch (const UsageError& e) {
         writeAll(STDERR_FILENO, std::string("tessarn-cli: ") + e.what() + "\n");
-        return kExitUsage;
+        return exits.usage;
     } catch (const WindowFailure& e) {
         writeAll(STDERR_FILENO, e.what());
-        return kExitFailed;
+        return exits.failed;
     } catch (const tessarn::crypto::ENoMemory& e) {
-        return fail(e.what());
+        return fail(e.what(), exits);
     } catch (const std::bad_alloc&) {
         // Memory that ran out where no step named itself: the command did.
         const std::string name = commandName(command);
         return fail(
             name.empty()
                 ? std::string(tessarn::i18n::tr("cli", "not enough memory"))
-                : tessarn::i18n::arg(tessarn::i18n::tr("cli", "not enough memory for %1"), {name}));
+                : tessarn::i18n::arg(tessarn::i18n::tr("cli", "not enough memory for %1"), {name}),
+            exits);
     } catch (...) {
         writeAll(STDERR_FILENO, "tessarn-cli: " + tessarn::core::errorTextUtf8(failure) + "\n");
-        return kExitFailed;
+        return exits.failed;
     }
 }
 

@@ -24,6 +24,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,28 +176,33 @@ struct LoadedBuddy {
 // PIN, then "Initialize Keys" on what it holds.
 LoadedBuddy loadBuddy(Session& w, const std::string& name, const SecretTexts& s);
 
-// The commands (keygen_command.cpp, crypt_commands.cpp, buddy_commands.cpp).
-
-void runKeygen(Session& w, const Options& o, const SecretTexts& s);
-
 enum class InputKind { CipherText, Age };
+
+/// What a command works on besides its options: the secrets, the message
+/// (encrypt, decrypt) with the limits it was checked against, the output.
+struct CommandIo {
+    const SecretTexts& secrets;
+    InputStream& input;
+    const RestOfInput& rules;
+    Output* output;                 // encrypt and decrypt
+    std::optional<InputKind> kind;  // decrypt
+};
+
+// The commands, one file per group (keygen_command.cpp, crypt_commands.cpp,
+// buddy_commands.cpp), each named in its declaration (command_table.cpp).
+
+void runKeygen(Session& w, const Options& o, const CommandIo& io);
 
 std::string tooLongAsCrLf();
 const char* readingTheInput();
 // Everything of decrypt's input that can be judged without a secret.
 InputKind checkDecryptInput(const Options& o, InputStream& in, const RestOfInput& rules);
-void encryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
-                      const RestOfInput& limit, Output& output);
-void decryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
-                      const RestOfInput& limit, Output& output);
-void encryptAge(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
-                Output& output);
-void decryptAge(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
-                Output& output);
+void runEncrypt(Session& w, const Options& o, const CommandIo& io);
+void runDecrypt(Session& w, const Options& o, const CommandIo& io);
 
-void runBuddyList(Session& w, const Options& o);
-void runBuddyAdd(Session& w, const Options& o, const SecretTexts& s);
-void runBuddyShow(Session& w, const Options& o, const SecretTexts& s);
-void runBuddyWipe(Session& w, const Options& o);
+void runBuddyList(Session& w, const Options& o, const CommandIo& io);
+void runBuddyAdd(Session& w, const Options& o, const CommandIo& io);
+void runBuddyShow(Session& w, const Options& o, const CommandIo& io);
+void runBuddyWipe(Session& w, const Options& o, const CommandIo& io);
 
 }  // namespace tessarn::cli

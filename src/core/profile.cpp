@@ -27,12 +27,6 @@ Text deriveProfileKey(crypto::TipcPBKDF& kdf, std::int32_t iterations, const Tex
     return kdf.Key();
 }
 
-KeyMaterial profileMaterial(Components& c, const ProfileLock& lock, std::int32_t pin) {
-    const ProfileKeys keys = deriveProfileKeys(c, lock.buddyListPassword, pin);
-    crypto::OperationScope step(calcWork(kProfilePimValue));
-    return deriveKeys(c, profileKeyInputs(keys, lock.specialCharacters));
-}
-
 }  // namespace
 
 // Only what reaches the derivation counts (a text ends at a U+0000).
@@ -54,7 +48,17 @@ bool pinIterates(std::int32_t pin) {
     return profileIterations(pin) >= 1;
 }
 
+bool pinAcceptedForSealing(const Text& pin) {
+    std::int32_t p = 0;
+    return !TryStrToInt(pin, p) || pinIterates(p);
+}
+
 EWeakPin::EWeakPin() : crypto::ETessarn(kPinTooSmallMessage.utf8()) {}
+
+std::size_t profileRecordLength(const ProfileRecord& r) {
+    return r.password.size() + r.passphrase.size() + r.pim.size() + r.keyStyleCode.size() +
+           3 * kLineBreak.size();
+}
 
 Text profileRecord(const Text& password, const Text& passphrase, const Text& pim,
                    const Text& keyStyleCode) {
@@ -118,29 +122,93 @@ KeyInputs profileKeyInputs(const ProfileKeys& keys, const std::array<Text, 6>& x
     return {keys.first, keys.second, Text(kProfilePim), x, KeyStyle::Paranoia};
 }
 
-crypto::Bytes sealProfile(Components& c, const ProfileRecord& record, const ProfileLock& lock) {
-    const std::int32_t pin = StrToInt(lock.pin);
-    if (!pinIterates(pin)) throw EWeakPin();
-    crypto::Wiped<Text> plain(
-        profileRecord(record.password, record.passphrase, record.pim, record.keyStyleCode));
-    crypto::Bytes bytes = crypto::textToBytes(*plain);
-    const KeyMaterial keys = profileMaterial(c, lock, pin);
-    for (const Choice choice : kSealingChoices) encryptMessage(c, choice, keys, bytes);
-    return bytes;
+Choice profilePressChoice(bool seal, int press) {
+    const auto last = static_cast<int>(kSealingChoices.size()) - 1;
+    return kSealingChoices[static_cast<std::size_t>(seal ? press : last - press)];
 }
 
-ProfileRecord openProfileText(Components& c, const Text& fileText, const ProfileLock& lock) {
+namespace {
+
+void begin(const ProfileRun& run, ProfileStep step) {
+    if (run.onStep) run.onStep(step);
+}
+
+// The profile keys, then "Initialize Keys" on them with the profile's own PIM.
+void runProfileKeys(Components& c, const ProfileLock& lock, std::int32_t pin, ProfileRun& run) {
+    run.keys.first = firstProfileKey(c, lock.buddyListPassword, pin);
+    run.firstKey = true;
+    run.keys.second = secondProfileKey(c, run.keys.first, pin);
+    run.secondKey = true;
+    begin(run, ProfileStep::KeysStarting);
+    {
+        crypto::OperationScope step(calcWork(kProfilePimValue));
+        deriveKeys(c, profileKeyInputs(run.keys, lock.specialCharacters), run.keyRun);
+    }
+    begin(run, ProfileStep::KeysFinished);
+}
+
+// The three presses over run.message, each a step whose work is known once
+// the message's length is.
+void runPresses(Components& c, bool seal, ProfileRun& run) {
+    for (int press = 0; press < static_cast<int>(kSealingChoices.size()); ++press) {
+        const Choice choice = profilePressChoice(seal, press);
+        ++run.pressesStarted;
+        begin(run, ProfileStep::PressStarting);
+        crypto::OperationScope step(0);
+        int layers = 0;
+        try {
+            if (seal)
+                encryptMessage(c, choice, run.keyRun.material, run.message, &layers, &step);
+            else
+                decryptMessage(c, choice, run.keyRun.material, run.message, &layers, &step);
+        } catch (...) {
+            run.layersDone += layers;
+            throw;
+        }
+        run.layersDone += layers;
+        ++run.pressesDone;
+    }
+}
+
+}  // namespace
+
+void sealProfile(Components& c, const ProfileRecord& record, const ProfileLock& lock,
+                 ProfileRun& run) {
+    // P first: a PIN that is no number fails before anything has run.
     const std::int32_t pin = StrToInt(lock.pin);
-    crypto::Bytes bytes = crypto::textToBytes(fileText);
-    const KeyMaterial keys = profileMaterial(c, lock, pin);
-    for (auto choice = kSealingChoices.rbegin(); choice != kSealingChoices.rend(); ++choice)
-        decryptMessage(c, *choice, keys, bytes);
-    crypto::Wiped<Text> plain(crypto::bytesToText(bytes));
-    crypto::wipe(bytes);
+    {
+        crypto::Wiped<Text> plain(
+            profileRecord(record.password, record.passphrase, record.pim, record.keyStyleCode));
+        run.message = crypto::textToBytes(*plain, c.AES.codePage());
+    }
+    runProfileKeys(c, lock, pin, run);
+    runPresses(c, true, run);
+}
+
+crypto::Bytes sealProfile(Components& c, const ProfileRecord& record, const ProfileLock& lock) {
+    if (!pinAcceptedForSealing(lock.pin)) throw EWeakPin();
+    ProfileRun run;
+    sealProfile(c, record, lock, run);
+    return std::move(run.message);
+}
+
+ProfileRecord openProfileText(Components& c, const Text& fileText, const ProfileLock& lock,
+                              ProfileRun& run) {
+    const std::int32_t pin = StrToInt(lock.pin);
+    run.message = crypto::textToBytes(fileText, c.AES.codePage());
+    runProfileKeys(c, lock, pin, run);
+    runPresses(c, false, run);
+    crypto::Wiped<Text> plain(crypto::bytesToText(run.message, c.AES.codePage()));
+    crypto::wipe(run.message);
     auto fields = readProfileRecord(*plain);
     ProfileRecord r{std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
                     std::move(fields[3])};
     return r;
+}
+
+ProfileRecord openProfileText(Components& c, const Text& fileText, const ProfileLock& lock) {
+    ProfileRun run;
+    return openProfileText(c, fileText, lock, run);
 }
 
 ProfileRecord openProfile(Components& c, const crypto::Bytes& fileBytes, const ProfileLock& lock) {

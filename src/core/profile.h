@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 
@@ -31,6 +32,10 @@ std::int32_t profileIterations(std::int32_t pin);
 /// below 1): they would then not depend on the buddy-list password. New
 /// profiles are refused such a PIN; a stored file sealed with one still opens.
 bool pinIterates(std::int32_t pin);
+/// The rule of new profiles on a PIN text: false for a number under which
+/// the profile keys run no iteration. A text that is no number passes: the
+/// sealing meets it as the conversion error where it first needs the PIN.
+bool pinAcceptedForSealing(const Text& pin);
 
 /// The most digits of a PIN.
 inline constexpr std::size_t kPinDigits = 4;
@@ -58,6 +63,9 @@ struct ProfileRecord {
 
     bool operator==(const ProfileRecord&) const = default;
 };
+
+/// The length of a record's text (profileRecord): the fields and three CR LF.
+std::size_t profileRecordLength(const ProfileRecord& record);
 
 /// The four lines joined by CR LF, no line break after the last.
 Text profileRecord(const Text& password, const Text& passphrase, const Text& pim,
@@ -106,16 +114,51 @@ inline constexpr std::u16string_view kProfilePim = u"3333";
 inline constexpr std::array<Choice, 3> kSealingChoices{
     Choice::AesBlowfishTwofish, Choice::AesBlowfishTwofish, Choice::CastAesBlowfish};
 
+/// The choice of the given press (0..2) of a sealing, or of an opening (the
+/// sealing's presses in the reverse order).
+Choice profilePressChoice(bool seal, int press);
+
+/// The steps of a sealing or an opening that a caller may show as they begin:
+/// "Initialize Keys" on the profile keys, its end, and each press.
+enum class ProfileStep { KeysStarting, KeysFinished, PressStarting };
+
+/// A sealing or an opening in progress and what it has reached, as KeyRun is
+/// for the keys: updated as each step completes, so that after a failure or
+/// a cancel (noticed inside the derivations and the layers) it holds what the
+/// steps got to. Progress goes to the thread's operation observer.
+struct ProfileRun {
+    /// The profile keys, the first and then the second once derived.
+    ProfileKeys keys;
+    bool firstKey = false, secondKey = false;
+    /// "Initialize Keys" on them; its material starts as the caller sets it
+    /// (what the window holds before), as for any run.
+    KeyRun keyRun;
+    /// The presses begun and completed, and the layers completed over all.
+    int pressesStarted = 0, pressesDone = 0, layersDone = 0;
+    /// The output of the last completed layer (the input before the first):
+    /// after a sealing, the file's bytes; after an opening it is wiped.
+    crypto::Bytes message;
+    /// Told as each step begins, on the running thread; may be empty.
+    std::function<void(ProfileStep)> onStep;
+};
+
 /// The file's bytes: the record's text through AES->Blowfish->Twofish twice
-/// and CAST->AES->Blowfish once (kSealingChoices). A PIN that runs no iteration raises EWeakPin
-/// first.
+/// and CAST->AES->Blowfish once (kSealingChoices). A PIN that runs no
+/// iteration raises EWeakPin first.
 crypto::Bytes sealProfile(Components& components, const ProfileRecord& record,
                           const ProfileLock& lock);
+/// The same steps for a caller that has applied the PIN rule where it read
+/// the PIN (pinAcceptedForSealing) and shows the steps: the bytes end in
+/// run.message.
+void sealProfile(Components& components, const ProfileRecord& record, const ProfileLock& lock,
+                 ProfileRun& run);
 /// The record back from a file's bytes (decoded as a profile file is read).
 ProfileRecord openProfile(Components& components, const crypto::Bytes& fileBytes,
                           const ProfileLock& lock);
 /// The same from the file's text as decoded.
 ProfileRecord openProfileText(Components& components, const Text& fileText,
                               const ProfileLock& lock);
+ProfileRecord openProfileText(Components& components, const Text& fileText, const ProfileLock& lock,
+                              ProfileRun& run);
 
 }  // namespace tessarn::core

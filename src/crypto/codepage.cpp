@@ -1,5 +1,7 @@
 #include "crypto/codepage.h"
 
+#include "crypto/utf8.h"
+
 #include "i18n/translate.h"
 
 #include "crypto/eipccore.h"
@@ -307,60 +309,29 @@ void appendUtf8(const Text& text, SecureString& out) {
 
 // One pass, no copy: it runs over whole messages.
 bool isValidUtf8(const char* text, std::size_t n) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        const int extra = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= n) return false;
-        char32_t c = b & (0x3F >> extra);
-        for (std::size_t k = 1; k <= static_cast<std::size_t>(extra); ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            c = c << 6 | (p[i + k] & 0x3F);
-        }
-        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
+    const auto* p = reinterpret_cast<const std::uint8_t*>(text);
+    for (std::size_t i = 0; i < n;)
+        if (nextUtf8Character(p, n, i) == kNoUtf8Character) return false;
     return true;
 }
 
 Text utf8ToUtf16(const std::string& text) {
     Text out;
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
-        const unsigned char b = s[i];
-        const int extra = b < 0x80         ? 0
-                          : (b >> 5) == 6  ? 1
-                          : (b >> 4) == 14 ? 2
-                          : (b >> 3) == 30 ? 3
-                                           : -1;
-        char32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
-        bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < n;
-        for (std::size_t k = 1; valid && k <= static_cast<std::size_t>(extra); ++k) {
-            valid = (s[i + k] & 0xC0) == 0x80;
-            c = c << 6 | (s[i + k] & 0x3F);
-        }
-        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (valid && (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)))
-            valid = false;
-        if (!valid) {
+        char32_t c = nextUtf8Character(s, n, i);
+        if (c == kNoUtf8Character) {
+            // A byte that starts no character stands for itself.
             out.push_back(u'\uFFFD');
             ++i;
-            continue;
-        }
-        if (c >= 0x10000) {
+        } else if (c >= 0x10000) {
             c -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
         } else {
             out.push_back(static_cast<char16_t>(c));
         }
-        i += static_cast<std::size_t>(extra) + 1;
     }
     return out;
 }

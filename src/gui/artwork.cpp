@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariant>
 
 namespace tessarn::gui {
 namespace {
@@ -106,10 +107,10 @@ QPixmap drawBanner(QSize size, qreal devicePixelRatio) {
     return pixmap;
 }
 
-QPixmap drawAppIconPixmap(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+QImage drawAppIconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 64.0, size / 64.0);
 
@@ -137,12 +138,29 @@ QPixmap drawAppIconPixmap(int size) {
     p.drawLine(QPointF(32, 30), QPointF(32, 46));
     p.drawLine(QPointF(32, 40), QPointF(37, 40));
     p.drawLine(QPointF(32, 45), QPointF(36, 45));
-    return pixmap;
+    p.end();
+    return image;
 }
 
-QIcon appIcon() {
+std::vector<QImage> drawAppIconImages() {
+    std::vector<QImage> images;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) images.push_back(drawAppIconImage(size));
+    return images;
+}
+
+QIcon appIcon(const std::vector<QImage>& drawn) {
+    // Made once per application: the application and its window share the
+    // pixmaps, which go when the application does.
+    constexpr char kMade[] = "tessarnAppIcon";
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application) {
+        const QVariant made = application->property(kMade);
+        if (made.canConvert<QIcon>()) return made.value<QIcon>();
+    }
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(drawAppIconPixmap(size));
+    for (const QImage& image : drawn.empty() ? drawAppIconImages() : drawn)
+        icon.addPixmap(QPixmap::fromImage(image));
+    if (application) application->setProperty(kMade, QVariant::fromValue(icon));
     return icon;
 }
 

@@ -4,6 +4,7 @@
 #include "gui/qt_frontend.h"
 
 #include "gui/accessible.h"
+#include "gui/artwork.h"
 #include "gui/digits_validator.h"
 #include "gui/memo_view.h"
 #include "gui/password_style.h"
@@ -123,6 +124,9 @@ void QtFrontEnd::showCentred() {
         const QRect area = screen->availableGeometry();
         m_window->move(area.center() - QPoint(m_window->width() / 2, m_window->height() / 2));
     }
+    // Given at the show, not when the window is built: the program may still
+    // be drawing its icon then.
+    if (!m_window->testAttribute(Qt::WA_SetWindowIcon)) m_window->setWindowIcon(appIcon());
     m_window->show();
     startPimCalibration();
 }
@@ -323,7 +327,11 @@ void QtFrontEnd::userEdited(Control c, const QString& widgetText) {
 }
 
 void QtFrontEnd::userClicked(Control c) {
-    if (!acceptingInput()) return;
+    if (!acceptingInput() || flushMemoAside([this, c] { clickNow(c); })) return;
+    clickNow(c);
+}
+
+void QtFrontEnd::clickNow(Control c) {
     flushMemo();
     userClick(c);
     afterUserAction();

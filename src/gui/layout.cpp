@@ -5,7 +5,6 @@
 #include "core/profile_file.h"
 #include "gui/accessible.h"
 #include "gui/announcer.h"
-#include "gui/artwork.h"
 #include "gui/progress_bar.h"
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
@@ -66,7 +65,6 @@ void QtFrontEnd::buildWindow() {
                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     m_window->setFixedSize(1095, 466);
-    m_window->setWindowIcon(appIcon());
     m_window->setObjectName(QStringLiteral("Tessarn"));
     exposeAsWindow(m_window.get());
 

@@ -10,10 +10,13 @@
 #include "window_logic/tessarn.h"
 #include "window_logic/unit1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
+#include <QImage>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
@@ -22,10 +25,12 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -194,13 +199,26 @@ int main(int argc, char** argv) {
         return *code;
 
     QApplication application(argc, argv);
+    // What the window waits for is done beside what it waits on: a thread of
+    // its own reads the font database (Qt's is shared between threads) while
+    // the accessibility bridge connects to the session bus (the first question
+    // whether assistive technology is active makes it connect), and then
+    // draws the program icon while the window is built. The application takes
+    // the icon before anything is shown.
+    std::future<std::vector<QImage>> drawing = std::async(std::launch::async, [] {
+        QFontDatabase::families();
+        return tessarn::gui::drawAppIconImages();
+    });
+    QAccessible::isActive();
+    const auto takeIcon = [&drawing] {
+        if (drawing.valid()) QApplication::setWindowIcon(tessarn::gui::appIcon(drawing.get()));
+    };
     tessarn::gui::WindowTranslators translators;
     translators.load(language, tessarn::gui::translationFolders());
     translators.install();
     QApplication::setApplicationName(QStringLiteral("Tessarn"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tessarn"));
-    QApplication::setWindowIcon(tessarn::gui::appIcon());
     QFont font;
     font.setFamilies(
         {QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
@@ -220,6 +238,7 @@ int main(int argc, char** argv) {
         tessarn::gui::QtFrontEnd window(std::move(state), contacts.folder);
         window.setSettingsFile(tessarn::app::settingsPath());
         tessarn::app::TTessarn tessarn(window, unit);  // runs FormCreate
+        takeIcon();
         window.showCentred();
         window.noticeOnce(tessarn::gui::kEarlierProfilesNoticeSetting,
                           tessarn::core::earlierProfilesNotice(contacts, home, dataHome));
@@ -228,9 +247,11 @@ int main(int argc, char** argv) {
         window.stopWork();  // no handler may outlive the window's logic
     } catch (const std::exception& e) {
         failed = true;
+        takeIcon();
         showError(QString::fromUtf8(e.what()));
     } catch (...) {
         failed = true;
+        takeIcon();
         showError(QString());
     }
     // A failure that ends the window is no success, whatever the loop said.

@@ -6,15 +6,18 @@
 #include "gui/memo_view.h"
 
 #include "crypto/codepage.h"
+#include "gui/handoff.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QMenu>
 #include <QShortcut>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <span>
+#include <utility>
 #include <variant>
 
 namespace tessarn::gui {
@@ -26,6 +29,9 @@ using app::FieldKind;
 using app::Text;
 
 namespace {
+
+// A memo text up to this size reaches the record on the GUI thread at once.
+constexpr qsizetype kMemoFlushedAtOnce = 1024 * 1024;
 
 // The record joins memo lines with CR LF; the memo's widget works with LF.
 // One pass each way: QString::replace moves the rest of the text for every
@@ -61,13 +67,13 @@ QString memoToWidget(const app::MemoText& memo) {
     return s;
 }
 Text memoFromWidget(const QString& widgetText) {
-    const auto* in = reinterpret_cast<const char16_t*>(widgetText.utf16());
-    const std::size_t n = static_cast<std::size_t>(widgetText.size());
-    Text t;
-    t.reserve(n + static_cast<std::size_t>(widgetText.count(u'\n')));
-    for (std::size_t i = 0; i < n; ++i) {
-        if (in[i] == u'\n') t.push_back(u'\r');
-        t.push_back(in[i]);
+    const char16_t* in = reinterpret_cast<const char16_t*>(widgetText.utf16());
+    const char16_t* const end = in + widgetText.size();
+    Text t(static_cast<std::size_t>(widgetText.size() + widgetText.count(u'\n')), u'\0');
+    char16_t* out = t.data();
+    for (; in != end; ++in) {
+        if (*in == u'\n') *out++ = u'\r';
+        *out++ = *in;
     }
     return t;
 }
@@ -118,21 +124,88 @@ void QtFrontEnd::addMemoCopyAction(MemoView* memo) {
 // The view is set only when the record's memo was written since (a handler,
 // a load), or when what the user typed there has not reached the record.
 void QtFrontEnd::pushMemo(const Field& f) {
-    if (m_memoStale || m_memoDirty)
-        static_cast<MemoView*>(widget(f.id))->setPlainText(memoToWidget(memoInPlace()));
+    auto* memo = static_cast<MemoView*>(widget(f.id));
+    if (m_preparedMemo)
+        memo->setPlainText(std::move(*std::exchange(m_preparedMemo, nullptr)));
+    else if (m_memoStale || m_memoDirty)
+        memo->setPlainText(memoToWidget(memoInPlace()));
     m_memoStale = false;
     m_memoDirty = false;
+}
+
+// The record is not written while the window is busy, so the worker reads
+// the memo where the record keeps it, as the work's run did.
+bool QtFrontEnd::prepareMemo() {
+    if (!m_memoStale || m_stopped) return false;
+    m_preparingMemo = true;
+    handOver();
+    m_watcher.setFuture(QtConcurrent::run(
+        &m_pool,
+        [memo = memoInPlace(), shape = static_cast<MemoView*>(widget(Control::Message))->shape(),
+         prepared = &m_preparedMemo] {
+            takeOver();
+            try {
+                *prepared =
+                    std::make_unique<PreparedMemo>(MemoView::prepare(memoToWidget(memo), shape));
+            } catch (...) {
+                // The view converts the text itself then.
+            }
+            handOver();
+        }));
+    return true;
+}
+
+bool QtFrontEnd::flushMemoAside(std::function<void()> then) {
+    const QString& shown = static_cast<MemoView*>(widget(Control::Message))->toPlainText();
+    if (!m_memoDirty || m_stopped || shown.size() <= kMemoFlushedAtOnce) return false;
+    m_flushingMemo = true;
+    m_flushedFrom = shown;
+    m_afterFlush = std::move(then);
+    handOver();
+    m_memoFlush.setFuture(
+        QtConcurrent::run(&m_pool, [text = m_flushedFrom, flushed = &m_flushedMemo] {
+            takeOver();
+            try {
+                *flushed = std::make_unique<Text>(memoFromWidget(text));
+            } catch (...) {
+                // flushMemo() converts it then.
+            }
+            handOver();
+        }));
+    return true;
+}
+
+void QtFrontEnd::memoFlushed() {
+    if (!m_flushingMemo) return;
+    m_pool.waitForDone();
+    takeOver();
+    m_flushingMemo = false;
+    const std::unique_ptr<Text> text = std::move(m_flushedMemo);
+    const std::function<void()> then = std::exchange(m_afterFlush, nullptr);
+    const QString& shown = static_cast<MemoView*>(widget(Control::Message))->toPlainText();
+    // An edit since (the memo is not locked) leaves the text to flushMemo().
+    const bool current =
+        shown.constData() == m_flushedFrom.constData() && shown.size() == m_flushedFrom.size();
+    m_flushedFrom = QString();
+    if (m_stopped) return;
+    if (text && current && m_memoDirty) {
+        m_memoDirty = false;
+        const std::size_t typed = text->size();
+        userType(Control::Message, std::move(*text));
+        m_memoStale = record()[Control::Message].text.size() != typed;
+    }
+    then();
 }
 
 void QtFrontEnd::flushMemo() {
     if (!m_memoDirty) return;
     m_memoDirty = false;
-    const Text text =
-        memoFromWidget(static_cast<MemoView*>(widget(Control::Message))->toPlainText());
-    userType(Control::Message, text);
+    Text text = memoFromWidget(static_cast<MemoView*>(widget(Control::Message))->toPlainText());
+    const std::size_t typed = text.size();
+    userType(Control::Message, std::move(text));
     // The view shows the text already, unless typing's limits cut it (which
     // only ever drops characters).
-    m_memoStale = record()[Control::Message].text.size() != text.size();
+    m_memoStale = record()[Control::Message].text.size() != typed;
 }
 
 }  // namespace tessarn::gui

@@ -1,6 +1,7 @@
 #include "gui/memo_layout.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tessarn::gui {
 
@@ -10,11 +11,37 @@ bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
-bool isMark(QChar c) {
-    return c.isMark();
-}
+struct Range {
+    char32_t first, last;
+};
+
+// Wide and full-width East Asian characters (and the emoji shown as such),
+// by the blocks they fill.
+constexpr Range kWide[] = {
+    {0x1100, 0x115F},   {0x2329, 0x232A},   {0x2E80, 0x303E},   {0x3041, 0x33FF},
+    {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xA960, 0xA97F},
+    {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},
+    {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF},
+    {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+};
 
 }  // namespace
+
+int MemoLayout::cells(char32_t c) {
+    if (c < 0x300) return 1;
+    switch (QChar::category(c)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Other_Format:
+            return 0;
+        default:
+            break;
+    }
+    const auto wide = std::upper_bound(std::begin(kWide), std::end(kWide), c,
+                                       [](char32_t u, const Range& r) { return u < r.first; });
+    return wide != std::begin(kWide) && c <= std::prev(wide)->last ? 2 : 1;
+}
 
 void MemoLayout::setColumns(int columns) {
     m_columns = std::max(2, columns);
@@ -22,23 +49,45 @@ void MemoLayout::setColumns(int columns) {
 
 qsizetype MemoLayout::nextRowStart(QStringView text, qsizetype start) const {
     const qsizetype n = text.size();
-    // A line break within the row's cells, or right after them, ends the row.
+    const char16_t* d = text.utf16();
+    // Below U+0300 every character takes one cell: a row of such characters
+    // (a hex line's) is found by a search for the line break and a check of
+    // the largest code unit, both over the row's cells at once.
     const qsizetype window = std::min<qsizetype>(n - start, m_columns + 1);
     const qsizetype newline = text.mid(start, window).indexOf(u'\n');
-    if (newline >= 0) return start + newline + 1;
-    if (start + m_columns >= n) return -1;
+    const qsizetype plainEnd = newline >= 0 ? start + newline : std::min(n, start + m_columns);
+    char16_t largest = 0;
+    qsizetype k = start;
+    for (; k + 16 <= plainEnd; k += 16)  // blocks of a fixed size go in vector steps
+        for (int j = 0; j < 16; ++j) largest = std::max(largest, d[k + j]);
+    for (; k < plainEnd; ++k) largest = std::max(largest, d[k]);
+    const bool plain = largest < 0x300;
+    if (plain && newline >= 0) return plainEnd + 1;
+    qsizetype i = plain ? plainEnd : start;
+    qsizetype used = i - start;
+    // Then character by character. Characters of no cell stay on the row of
+    // the one they are drawn on, but a row holds at most a few times its
+    // cells in code units, whatever the text.
+    const qsizetype maxUnits = 4 * static_cast<qsizetype>(m_columns);
+    while (i < n) {
+        if (d[i] == u'\n') return i + 1;
+        char32_t c = d[i];
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(d[i + 1])) {
+            c = QChar::surrogateToUcs4(d[i], d[i + 1]);
+            units = 2;
+        }
+        const int width = cells(c);
+        if (i > start && (used + width > m_columns || i + units - start > maxUnits)) break;
+        used += width;
+        i += units;
+    }
+    if (i >= n) return -1;
     // Full row: break after the last blank, so the word that follows starts
     // the next row; a blank in the first cell alone would leave a row of one.
-    for (qsizetype i = start + m_columns - 1; i > start; --i)
-        if (isBlank(text[i])) return i + 1;
-    qsizetype next = start + m_columns;
-    if (text[next - 1].isHighSurrogate() && text[next].isLowSurrogate()) --next;
-    // Combining marks stay on the row of their letter (unless the row is
-    // nothing but marks).
-    qsizetype keep = next;
-    while (keep > start + 1 && isMark(text[keep])) --keep;
-    if (keep > start + 1 || !isMark(text[keep])) next = keep;
-    return next;
+    for (qsizetype b = i - 1; b > start; --b)
+        if (isBlank(d[b])) return b + 1;
+    return i;
 }
 
 void MemoLayout::reset(QStringView text) {
@@ -51,11 +100,12 @@ void MemoLayout::reset(QStringView text) {
 
 void MemoLayout::edited(QStringView text, qsizetype pos, qsizetype removed, qsizetype inserted) {
     const qsizetype delta = inserted - removed;
-    // The row before the edit may take a word that now fits; rows before it
-    // cannot change, since none of them looks past its own next row's start.
+    // The row before the edit may take a word that now fits, and the one
+    // before it looks at the first character of the next (a surrogate pair
+    // made whole, a mark that joins it); rows before those cannot change.
     auto first = std::upper_bound(m_starts.begin(), m_starts.end(), pos);
     const std::size_t keep = static_cast<std::size_t>(
-        std::max<std::ptrdiff_t>(1, std::distance(m_starts.begin(), first) - 1));
+        std::max<std::ptrdiff_t>(1, std::distance(m_starts.begin(), first) - 2));
     // Old rows that start behind the removed range survive, moved by delta,
     // from the first one the new flow meets.
     auto old = std::lower_bound(m_starts.begin(), m_starts.end(), pos + removed);

@@ -1,10 +1,11 @@
-// Where the memo's text breaks into screen rows. The memo draws every code
-// unit in one cell of a monospace grid, so a row is just a range of the text:
-// it ends after a line break, after the last blank that lets the next word
-// start a fresh row, or after `columns` cells when a word (a hex line) is
-// longer than a row. Breaking greedily this way makes each row depend only on
-// where it starts, which is what lets an edit re-flow only the rows it touches
-// and lets a 16 M character line be laid out in one linear pass.
+// Where the memo's text breaks into screen rows. The memo draws its text on a
+// grid of cells: a character takes one cell, a wide East Asian one two, and a
+// combining mark, a joiner or the second half of a surrogate pair none (see
+// cells). A row is just a range of the text: it ends after a line break,
+// after the last blank that lets the next word start a fresh row, or after
+// `columns` cells when a word (a hex line) is longer than a row. Breaking greedily this way makes
+// each row depend only on where it starts, which is what lets an edit re-flow only the rows it
+// touches and lets a 16 M character line be laid out in one linear pass.
 #pragma once
 
 #include <QStringView>
@@ -18,6 +19,10 @@ public:
     /// Cells per row; at least 2, so a surrogate pair always fits.
     void setColumns(int columns);
     int columns() const { return m_columns; }
+    /// The cells a character takes: 2 for a wide or full-width East Asian
+    /// one, 0 for one drawn on its neighbour (a combining mark, a format
+    /// character), 1 for any other.
+    static int cells(char32_t c);
 
     /// Lays out the whole text.
     void reset(QStringView text);

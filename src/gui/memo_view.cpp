@@ -48,7 +48,7 @@ QString MemoView::withLineFeeds(const QString& s) {
 }
 
 MemoView::MemoView(QWidget* parent) : QPlainTextEdit(parent) {
-    // The grid gives every character one cell; the monospace face of the
+    // The grid gives every ASCII character one cell; the monospace face of the
     // system fills its cells best, at the window's text size (the grid
     // places each glyph in its cell, so a proportional face still lays out).
     // The editor shows the same face, so a change of mode does not change
@@ -103,25 +103,31 @@ void MemoView::clearHistory() {
         }
         history->clear();
     }
-    m_typing = false;
+    m_run = EditRun::None;
 }
 
 // ---------------------------------------------------------------------------
 // Text and history
 
 void MemoView::setPlainText(const QString& text) {
+    setPlainText(PreparedMemo{text, std::nullopt});
+}
+
+void MemoView::setPlainText(PreparedMemo prepared) {
+    const QString& text = prepared.text;
     if (m_undoablePushes > 0) {
         if (text == m_text) return;
-        record({0, m_text, text}, false);
-        applyEdit(0, m_text.size(), text);
+        record({0, m_text, text}, EditRun::None);
+        applyEdit(0, m_text.size(), text, &m_undo.back().removedRows);
         return;
     }
     clearHistory();
+    forgetShapes();
     wipe(m_text);
-    m_text = text;
+    m_text = std::move(prepared.text);
     m_cursor = m_anchor = 0;
     m_atRowEnd = false;
-    m_goalColumn = -1;
+    m_goalX = -1;
     m_preedit.clear();
     const Mode wanted = !m_gridOnly && fitsEditor(m_text, false) ? Mode::Editor : Mode::Grid;
     if (wanted == Mode::Editor) {
@@ -129,9 +135,9 @@ void MemoView::setPlainText(const QString& text) {
         return;
     }
     if (m_mode == Mode::Editor) {
-        enterGrid(false);
+        enterGrid(false, std::move(prepared.rows));
     } else {
-        m_layout.reset(m_text);
+        layOutAll(std::move(prepared.rows));
         updateScrollBar();
         viewport()->update();
     }
@@ -150,9 +156,11 @@ void MemoView::updateMetrics() {
     m_rowHeight = std::max(1, qRound(fm.height()));
     m_ascent = qRound(fm.ascent());
     placeAsciiGlyphs();
+    forgetShapes();
 }
 
 void MemoView::relayout() {
+    forgetShapes();  // a shaped row is placed in the row's width
     const int width = viewport()->width() - 2 * kMargin - 1;
     const int columns = std::max(2, static_cast<int>(width / m_cell));
     if (columns == m_layout.columns() || m_mode != Mode::Grid) {
@@ -183,24 +191,46 @@ int MemoView::visibleRows() const {
     return std::max(1, (viewport()->height() - kMargin) / m_rowHeight);
 }
 
-void MemoView::replaceRange(qsizetype from, qsizetype to, const QString& with, bool typed) {
+void MemoView::replaceRange(qsizetype from, qsizetype to, const QString& with, EditRun run) {
     QString inserted = withLineFeeds(with);
     // Inside an event of the editor, the event's end takes the whole change
     // down as one edit.
-    if (m_scopes == 0) record({from, m_text.mid(from, to - from), inserted}, typed);
+    std::optional<MemoLayout>* oldRows = nullptr;
+    if (m_scopes == 0) {
+        record({from, m_text.mid(from, to - from), inserted}, run);
+        oldRows = &m_undo.back().removedRows;
+    }
     const Mode mode = m_mode;
-    applyEdit(from, to - from, inserted);
-    m_typing = typed && m_scopes == 0 && m_mode == mode;
+    applyEdit(from, to - from, inserted, oldRows);
+    m_run = m_scopes == 0 && m_mode == mode ? run : EditRun::None;
 }
 
-void MemoView::record(Edit edit, bool typed) {
-    // Characters typed one after another are taken back as one edit, with
-    // the selection the first of them replaced.
-    const bool joins = typed && m_typing && edit.removed.isEmpty() && !m_undo.empty() &&
-                       m_undo.back().pos + m_undo.back().inserted.size() == edit.pos;
-    if (joins) {
-        m_undo.back().inserted += edit.inserted;
+bool MemoView::joinsLastEdit(const Edit& edit, EditRun run) const {
+    if (run == EditRun::None || run != m_run || m_undo.empty()) return false;
+    const Edit& last = m_undo.back();
+    if (run == EditRun::Typing)
+        return edit.removed.isEmpty() && last.pos + last.inserted.size() == edit.pos;
+    // Backspace takes the character before the last one taken, Delete the
+    // one that took its place.
+    return edit.inserted.isEmpty() && last.inserted.isEmpty() &&
+           (edit.pos + edit.removed.size() == last.pos || edit.pos == last.pos);
+}
+
+void MemoView::record(Edit edit, EditRun run) {
+    // A run is taken back as one edit; typed characters with the selection
+    // the first of them replaced.
+    if (joinsLastEdit(edit, run)) {
+        Edit& last = m_undo.back();
+        if (run == EditRun::Typing) {
+            last.inserted += edit.inserted;
+        } else if (edit.pos < last.pos) {
+            last.removed.prepend(edit.removed);
+            last.pos = edit.pos;
+        } else {
+            last.removed += edit.removed;
+        }
         wipe(edit.inserted);
+        wipe(edit.removed);
     } else {
         m_undo.push_back(std::move(edit));
         if (m_undo.size() > kUndoDepth) {
@@ -214,33 +244,46 @@ void MemoView::record(Edit edit, bool typed) {
         wipe(e.inserted);
     }
     m_redo.clear();
-    m_typing = typed;
+    m_run = run;
 }
 
 void MemoView::undo() {
     if (m_readOnly || m_undo.empty()) return;
     m_redo.push_back(std::move(m_undo.back()));
     m_undo.pop_back();
-    const Edit& e = m_redo.back();
-    applyEdit(e.pos, e.inserted.size(), e.removed);
+    Edit& e = m_redo.back();
+    applyEdit(e.pos, e.inserted.size(), e.removed, &e.insertedRows, &e.removedRows);
 }
 
 void MemoView::redo() {
     if (m_readOnly || m_redo.empty()) return;
     m_undo.push_back(std::move(m_redo.back()));
     m_redo.pop_back();
-    const Edit& e = m_undo.back();
-    applyEdit(e.pos, e.removed.size(), e.inserted);
+    Edit& e = m_undo.back();
+    applyEdit(e.pos, e.removed.size(), e.inserted, &e.removedRows, &e.insertedRows);
 }
 
-void MemoView::applyEdit(qsizetype pos, qsizetype removed, const QString& inserted) {
+void MemoView::applyEdit(qsizetype pos, qsizetype removed, const QString& inserted,
+                         std::optional<MemoLayout>* oldRows, std::optional<MemoLayout>* newRows) {
     const QString removedText = QAccessible::isActive() ? m_text.mid(pos, removed) : QString();
-    m_text.replace(pos, removed, inserted);
-    m_typing = false;
+    forgetShapes();
+    // The whole text replaced: the new one is shared, not copied, and the
+    // rows of both are kept and taken where they are at hand.
+    const bool whole = pos == 0 && removed == m_text.size();
+    std::optional<MemoLayout> rows;
+    if (whole) {
+        if (oldRows) *oldRows = m_mode == Mode::Grid ? std::optional(m_layout) : std::nullopt;
+        if (newRows) rows = std::exchange(*newRows, std::nullopt);
+        wipe(m_text);
+        m_text = inserted;
+    } else {
+        m_text.replace(pos, removed, inserted);
+    }
+    m_run = EditRun::None;
     const qsizetype end = pos + inserted.size();
     m_cursor = m_anchor = end;
     m_atRowEnd = false;
-    m_goalColumn = -1;
+    m_goalX = -1;
     if (m_mode == Mode::Editor) {
         if (!m_gridOnly && fitsEditor(m_text, false)) {
             m_syncing = true;
@@ -252,12 +295,15 @@ void MemoView::applyEdit(qsizetype pos, qsizetype removed, const QString& insert
             setEditorCursor(end, end);
             QPlainTextEdit::ensureCursorVisible();
         } else {
-            enterGrid(false);
+            enterGrid(false, std::move(rows));
         }
     } else if (!m_gridOnly && fitsEditor(m_text, true)) {
         enterEditor();
     } else {
-        m_layout.edited(m_text, pos, removed, inserted.size());
+        if (whole)
+            layOutAll(std::move(rows));
+        else
+            m_layout.edited(m_text, pos, removed, inserted.size());
         updateScrollBar();
         scrollToCursor();
         restartBlink();
@@ -273,12 +319,12 @@ void MemoView::insertText(const QString& text) {
     replaceRange(std::min(a, c), std::max(a, c), text);
 }
 
-void MemoView::deleteOrSelection(qsizetype from, qsizetype to) {
+void MemoView::deleteOrSelection(qsizetype from, qsizetype to, EditRun run) {
     if (m_readOnly) return;
     if (hasSelection()) {
         insertText(QString());
     } else if (from != to) {
-        replaceRange(std::min(from, to), std::max(from, to), QString());
+        replaceRange(std::min(from, to), std::max(from, to), QString(), run);
     }
 }
 
@@ -299,12 +345,12 @@ void MemoView::setCursorPosition(qsizetype pos, bool keepAnchor) {
         moveTo(pos, keepAnchor);
         return;
     }
-    m_typing = false;
+    m_run = EditRun::None;
     setEditorCursor(keepAnchor ? anchorPosition() : pos, pos);
 }
 
 void MemoView::moveTo(qsizetype pos, bool keepAnchor, bool atRowEnd) {
-    m_typing = false;
+    m_run = EditRun::None;
     m_cursor = pos;
     if (!keepAnchor) m_anchor = pos;
     m_atRowEnd = atRowEnd;
@@ -365,8 +411,8 @@ qsizetype MemoView::stepChar(qsizetype pos, int direction) const {
     const qsizetype n = m_text.size();
     const auto insideCharacter = [this, n](qsizetype p) {
         return p > 0 && p < n &&
-               ((m_text[p].isLowSurrogate() && m_text[p - 1].isHighSurrogate()) ||
-                m_text[p].isMark());
+               ((m_text.at(p).isLowSurrogate() && m_text.at(p - 1).isHighSurrogate()) ||
+                m_text.at(p).isMark());
     };
     if (direction < 0) {
         if (pos <= 0) return 0;
@@ -383,12 +429,12 @@ qsizetype MemoView::stepChar(qsizetype pos, int direction) const {
 qsizetype MemoView::wordBoundary(qsizetype pos, int direction) const {
     const qsizetype n = m_text.size();
     if (direction < 0) {
-        while (pos > 0 && !isWordChar(m_text[pos - 1])) --pos;
-        while (pos > 0 && isWordChar(m_text[pos - 1])) --pos;
+        while (pos > 0 && !isWordChar(m_text.at(pos - 1))) --pos;
+        while (pos > 0 && isWordChar(m_text.at(pos - 1))) --pos;
         return pos;
     }
-    while (pos < n && isWordChar(m_text[pos])) ++pos;
-    while (pos < n && !isWordChar(m_text[pos])) ++pos;
+    while (pos < n && isWordChar(m_text.at(pos))) ++pos;
+    while (pos < n && !isWordChar(m_text.at(pos))) ++pos;
     return pos;
 }
 
@@ -398,15 +444,15 @@ qsizetype MemoView::cursorRow() const {
 
 void MemoView::moveRows(qsizetype rows, bool keepAnchor) {
     const qsizetype row = cursorRow();
-    if (m_goalColumn < 0) m_goalColumn = static_cast<int>(m_cursor - m_layout.rowStart(row));
+    // Up and down keep the caret's place on the screen, not in the text.
+    if (m_goalX < 0) m_goalX = xAt(row, m_cursor);
     const qsizetype target = std::clamp<qsizetype>(row + rows, 0, m_layout.rowCount() - 1);
-    const qsizetype start = m_layout.rowStart(target), end = m_layout.rowEnd(m_text, target);
-    qsizetype pos = std::min(start + m_goalColumn, end);
-    if (pos > start && pos < m_text.size() && m_text[pos].isLowSurrogate()) --pos;
-    const int goal = m_goalColumn;
-    const bool atEnd = pos == end && m_layout.wrapsIntoNext(m_text, target);
+    const qsizetype pos = positionInRow(target, m_goalX);
+    const qreal goal = m_goalX;
+    const bool atEnd =
+        pos == m_layout.rowEnd(m_text, target) && m_layout.wrapsIntoNext(m_text, target);
     moveTo(pos, keepAnchor, atEnd);
-    m_goalColumn = goal;
+    m_goalX = goal;
 }
 
 void MemoView::scrollToCursor() {
@@ -420,7 +466,7 @@ void MemoView::scrollToCursor() {
 QRect MemoView::cursorRect() const {
     const qsizetype row = cursorRow();
     const int y = kMargin + static_cast<int>(row - firstVisibleRow()) * m_rowHeight;
-    const qreal x = kMargin + static_cast<qreal>(m_cursor - m_layout.rowStart(row)) * m_cell;
+    const qreal x = kMargin + xAt(row, m_cursor);
     return QRect(qFloor(x), y, 2, m_rowHeight);
 }
 
@@ -428,10 +474,8 @@ qsizetype MemoView::positionAt(QPoint at, bool* atRowEnd) const {
     const qsizetype rowOffset = at.y() < kMargin ? -1 : (at.y() - kMargin) / m_rowHeight;
     const qsizetype row =
         std::clamp<qsizetype>(firstVisibleRow() + rowOffset, 0, m_layout.rowCount() - 1);
-    const qsizetype start = m_layout.rowStart(row), end = m_layout.rowEnd(m_text, row);
-    const qsizetype column = std::max<qsizetype>(0, qRound((at.x() - kMargin) / m_cell));
-    qsizetype pos = std::min(start + column, end);
-    if (pos > start && pos < m_text.size() && m_text[pos].isLowSurrogate()) --pos;
+    const qsizetype end = m_layout.rowEnd(m_text, row);
+    const qsizetype pos = positionInRow(row, at.x() - kMargin);
     *atRowEnd = pos == end && m_layout.wrapsIntoNext(m_text, row);
     return pos;
 }

@@ -12,11 +12,14 @@
 // cipher layer, so a 2 MiB message under a cascade is a single 16 M character
 // line, whose layout alone would block the window for a long time, and longer
 // again through the window's lock and unlock. Texts past the editor's limits
-// (see Limits) are shown on a grid of one cell per code unit instead (the
-// grid mode; each glyph is placed in its cell, so a face that is not
-// monospace serves too): row breaks follow from counting alone (see
-// MemoLayout), are found in one linear pass, and only the visible rows are
-// drawn; nothing depends on the palette, the enabled state or the focus.
+// (see Limits) are shown on a grid of cells instead (the grid mode): row
+// breaks follow from counting cells alone (see MemoLayout), are found in one
+// linear pass, and only the visible rows are drawn; nothing depends on the
+// palette, the enabled state or the focus. A row of ASCII, what huge texts
+// are made of, places each glyph in its cell (so a face that is not
+// monospace serves too); any other visible row is shaped and ordered as a
+// line of its own, as the editor would draw it, and the caret, the
+// selection and the mouse follow the shaped line.
 //
 // Whatever the mode, the text is held here as one QString, exactly as the
 // record has it (lines joined by LF): the editor's document only mirrors it,
@@ -34,9 +37,13 @@
 #include <QPoint>
 #include <QRawFont>
 #include <QString>
+#include <QTextLayout>
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,6 +51,13 @@ class QMenu;
 class QMimeData;
 
 namespace tessarn::gui {
+
+/// A text made ready to be shown by a memo, on any thread: the grid's rows
+/// are laid out beforehand when the text goes onto the grid.
+struct PreparedMemo {
+    QString text;
+    std::optional<MemoLayout> rows;
+};
 
 class MemoView : public QPlainTextEdit {
 public:
@@ -66,6 +80,9 @@ public:
     /// Replaces the text (no change callback); the cursor goes to the start.
     /// Inside an UndoablePush it is one user edit that undo takes back.
     void setPlainText(const QString& text);
+    /// The same with a prepared text: its rows are taken when the memo still
+    /// has the shape they were made for, else laid out again.
+    void setPlainText(PreparedMemo prepared);
     const QString& toPlainText() const { return m_text; }
 
     /// While one lives, pushes of the memo's text are user edits: the window
@@ -80,6 +97,17 @@ public:
     private:
         MemoView& m_memo;
     };
+
+    /// What making a text ready for this memo depends on (read on the GUI
+    /// thread, used on any).
+    struct Shape {
+        Limits limits;
+        bool gridOnly = false;
+        int columns = 80;
+    };
+    Shape shape() const;
+    /// Lays out `text` as a memo of `shape` would show it; safe on any thread.
+    static PreparedMemo prepare(QString text, const Shape& shape);
 
     Mode mode() const { return m_mode; }
     /// Keeps the memo on the grid whatever the text (the grid's own tests).
@@ -166,41 +194,60 @@ private:
     struct Edit {
         qsizetype pos;
         QString removed, inserted;
+        // The grid's rows of the removed or the inserted text where it is
+        // the whole text, as the last undo or redo left them: taking them
+        // back is a swap, not a layout of the whole text.
+        std::optional<MemoLayout> removedRows = {}, insertedRows = {};
     };
+    /// Edits that undo takes back together: characters typed one after
+    /// another, and Backspaces or Deletes one after another.
+    enum class EditRun { None, Typing, Deleting };
     /// Events the editor handles are one user edit each, however many
     /// changes of its document they make.
     class EditorScope {
     public:
-        EditorScope(MemoView& memo, bool typed);
+        EditorScope(MemoView& memo, EditRun run);
         ~EditorScope();
         EditorScope(const EditorScope&) = delete;
         EditorScope& operator=(const EditorScope&) = delete;
 
     private:
         MemoView& m_memo;
-        bool m_typed;
+        EditRun m_run;
     };
 
     // Modes (memo_view_editor.cpp).
-    bool fitsEditor(QStringView text, bool returning) const;
+    bool fitsEditor(QStringView text, bool returning) const {
+        return fits(text, m_limits, returning);
+    }
+    static bool fits(QStringView text, const Limits& limits, bool returning);
     void chooseMode(bool returning);
     /// With takeCursor, the grid's cursor is where the editor's was.
-    void enterGrid(bool takeCursor = true);
+    void enterGrid(bool takeCursor = true, std::optional<MemoLayout> rows = {});
+    /// The grid's rows of the whole text: `rows` when made for its columns.
+    void layOutAll(std::optional<MemoLayout> rows);
     void enterEditor();
     void documentChanged(int pos, int removed, int added);
     QString documentText(qsizetype pos, qsizetype count) const;
-    void endEditorScope(bool typed);
+    void endEditorScope(EditRun run);
     void setEditorCursor(qsizetype anchor, qsizetype cursor);
 
     // Text and history (memo_view.cpp).
-    void replaceRange(qsizetype from, qsizetype to, const QString& with, bool typed = false);
-    void record(Edit edit, bool typed);
-    void applyEdit(qsizetype pos, qsizetype removed, const QString& inserted);
+    void replaceRange(qsizetype from, qsizetype to, const QString& with,
+                      EditRun run = EditRun::None);
+    void record(Edit edit, EditRun run);
+    /// Whether the record joins `edit` to the last edit, its run going on.
+    bool joinsLastEdit(const Edit& edit, EditRun run) const;
+    /// With `oldRows`, an edit of the whole text keeps the grid's rows of
+    /// the text it replaces there, and takes `newRows` for the new one.
+    void applyEdit(qsizetype pos, qsizetype removed, const QString& inserted,
+                   std::optional<MemoLayout>* oldRows = nullptr,
+                   std::optional<MemoLayout>* newRows = nullptr);
     void clearHistory();
     /// On the grid: false (and the event ignored) where the memo takes no
     /// drop; else the cursor goes to the drop's place.
     bool moveToGridDrop(QDropEvent* e);
-    void deleteOrSelection(qsizetype from, qsizetype to);
+    void deleteOrSelection(qsizetype from, qsizetype to, EditRun run = EditRun::None);
     void announceChange(qsizetype pos, const QString& removed, const QString& inserted);
     void announceCursor();
     void offerPrimarySelection();
@@ -218,6 +265,9 @@ private:
     bool moveKey(QKeyEvent* e);
     static bool isShortcutWeTake(QKeyEvent* e);
     static bool isTypedText(QKeyEvent* e);
+    /// The run a key's edit belongs to: typed text, or a Backspace or Delete
+    /// of one character (with nothing selected).
+    EditRun runOfKey(QKeyEvent* e) const;
     void gridInputMethodEvent(QInputMethodEvent* e);
     void dragSelection();
     QVariant gridInputMethodQuery(Qt::InputMethodQuery query) const;
@@ -226,6 +276,25 @@ private:
     qsizetype wordBoundary(qsizetype pos, int direction) const;
     qsizetype stepChar(qsizetype pos, int direction) const;
     qsizetype positionAt(QPoint viewportPos, bool* atRowEnd) const;
+    // Rows as drawn (memo_view_shaped.cpp): x from the grid's left edge.
+    struct ShapedRow {
+        QString text;  // the row's characters, controls as their pictures
+        QTextLayout layout;
+        qreal left = 0;   // where the line starts
+        qreal scale = 1;  // narrows a line wider than the row
+        ShapedRow() = default;
+        ShapedRow(const ShapedRow&) = delete;
+        ShapedRow& operator=(const ShapedRow&) = delete;
+        ~ShapedRow();
+    };
+    /// The shaped line of a row with characters beyond ASCII; null for a
+    /// row of ASCII, which keeps one cell per character.
+    const ShapedRow* shapedRow(qsizetype row) const;
+    void forgetShapes() const;
+    qreal xAt(qsizetype row, qsizetype pos) const;
+    qsizetype positionInRow(qsizetype row, qreal x) const;
+    bool drawShapedRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup group,
+                       const QColor& mark);
     QRect cursorRect() const;
     qsizetype cursorRow() const;
     void scrollToCursor();
@@ -245,7 +314,7 @@ private:
     bool m_gridOnly = false;
     Limits m_limits;
     std::vector<Edit> m_undo, m_redo;
-    bool m_typing = false;  // the next typed character joins the last edit
+    EditRun m_run = EditRun::None;  // the run the last edit began or went on
     int m_undoablePushes = 0;
     bool m_syncing = false;  // the memo itself is writing the editor's document
     int m_scopes = 0;
@@ -258,7 +327,7 @@ private:
     qsizetype m_cursor = 0;
     qsizetype m_anchor = 0;
     bool m_atRowEnd = false;  // the cursor shows at the end of a wrapped row
-    int m_goalColumn = -1;    // kept by up/down moves
+    qreal m_goalX = -1;       // kept by up/down moves
     bool m_cursorOn = true;
     bool m_dragging = false;
     bool m_mayDragSelection = false;  // pressed inside the selection, not moved yet
@@ -279,6 +348,9 @@ private:
     };
     QRawFont m_rawFont;
     std::array<AsciiGlyph, kLastAscii - kFirstAscii + 1> m_ascii{};
+    // The visible rows' shaped lines, by where the row starts; dropped with
+    // every change of the text, the font or the columns.
+    mutable std::unordered_map<qsizetype, std::unique_ptr<ShapedRow>> m_shaped;
 };
 
 }  // namespace tessarn::gui

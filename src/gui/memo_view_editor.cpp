@@ -39,18 +39,18 @@ char16_t MemoView::markedSymbol(char16_t c) {
     return 0;
 }
 
-bool MemoView::fitsEditor(QStringView text, bool returning) const {
+bool MemoView::fits(QStringView text, const Limits& limits, bool returning) {
     const qsizetype divisor = returning ? 2 : 1;
-    if (text.size() > m_limits.total / divisor) return false;
+    if (text.size() > limits.total / divisor) return false;
     qsizetype lines = 1, line = 0;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == u'\n') {
-            if (++lines > m_limits.lines / divisor) return false;
+            if (++lines > limits.lines / divisor) return false;
             line = 0;
             continue;
         }
-        if (++line > m_limits.line / divisor || onlyOnTheGrid(u)) return false;
+        if (++line > limits.line / divisor || onlyOnTheGrid(u)) return false;
     }
     return true;
 }
@@ -74,25 +74,47 @@ void MemoView::setReadOnly(bool readOnly) {
     viewport()->update();
 }
 
-void MemoView::enterGrid(bool takeCursor) {
+MemoView::Shape MemoView::shape() const {
+    return {m_limits, m_gridOnly, m_layout.columns()};
+}
+
+PreparedMemo MemoView::prepare(QString text, const Shape& shape) {
+    PreparedMemo prepared{std::move(text), std::nullopt};
+    if (shape.gridOnly || !fits(prepared.text, shape.limits, false)) {
+        prepared.rows.emplace();
+        prepared.rows->setColumns(shape.columns);
+        prepared.rows->reset(prepared.text);
+    }
+    return prepared;
+}
+
+void MemoView::layOutAll(std::optional<MemoLayout> rows) {
+    if (rows && rows->columns() == m_layout.columns())
+        m_layout = std::move(*rows);
+    else
+        m_layout.reset(m_text);
+}
+
+void MemoView::enterGrid(bool takeCursor, std::optional<MemoLayout> rows) {
     if (m_mode == Mode::Grid) return;
     if (takeCursor) {
         m_anchor = anchorPosition();
         m_cursor = cursorPosition();
     }
     m_atRowEnd = false;
-    m_goalColumn = -1;
-    m_typing = false;  // a change of mode ends a typed run
+    m_goalX = -1;
+    m_run = EditRun::None;  // a change of mode ends a typed run
     const bool focused = hasFocus();
     if (focused) {
         QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
         QPlainTextEdit::focusOutEvent(&out);  // the editor's caret stops blinking
     }
     m_mode = Mode::Grid;
+    forgetShapes();
     m_syncing = true;
     QPlainTextEdit::setPlainText(QString());
     m_syncing = false;
-    m_layout.reset(m_text);
+    layOutAll(std::move(rows));
     relayout();
     updateScrollBar();
     scrollToCursor();
@@ -104,7 +126,8 @@ void MemoView::enterEditor() {
     const bool wasGrid = m_mode == Mode::Grid;
     const qsizetype anchor = m_anchor, cursor = m_cursor;
     m_mode = Mode::Editor;
-    m_typing = false;
+    forgetShapes();
+    m_run = EditRun::None;
     m_blink.stop();
     m_autoScroll.stop();
     m_dragging = false;
@@ -185,31 +208,31 @@ void MemoView::documentChanged(int position, int charsRemoved, int charsAdded) {
     if (m_scopes > 0) return;  // the scope's end takes the edit down
     narrow(e.pos, e.removed, e.inserted);
     if (e.removed.isEmpty() && e.inserted.isEmpty()) return;
-    record(std::move(e), false);
+    record(std::move(e), EditRun::None);
     if (!m_gridOnly && !fitsEditor(m_text, false)) enterGrid();
     if (onEdited) onEdited();
 }
 
-MemoView::EditorScope::EditorScope(MemoView& memo, bool typed) : m_memo(memo), m_typed(typed) {
+MemoView::EditorScope::EditorScope(MemoView& memo, EditRun run) : m_memo(memo), m_run(run) {
     if (m_memo.m_scopes++ > 0) return;
     m_memo.m_scopeBefore = m_memo.m_text;
     m_memo.m_scopeSelection = {m_memo.anchorPosition(), m_memo.cursorPosition()};
 }
 
 MemoView::EditorScope::~EditorScope() {
-    if (--m_memo.m_scopes == 0) m_memo.endEditorScope(m_typed);
+    if (--m_memo.m_scopes == 0) m_memo.endEditorScope(m_run);
 }
 
-void MemoView::endEditorScope(bool typed) {
+void MemoView::endEditorScope(EditRun run) {
     QString before = std::move(m_scopeBefore);
     m_scopeBefore = QString();
-    // Without a change of the text, a typed run goes on unless the cursor
+    // Without a change of the text, a run goes on unless the cursor
     // moved (a modifier key, a pre-edit, a click on the caret change nothing).
     const bool shared = before.constData() == m_text.constData() && before.size() == m_text.size();
     if (shared || before == m_text) {
         wipe(before);
         const std::pair<qsizetype, qsizetype> selection{anchorPosition(), cursorPosition()};
-        m_typing = m_typing && selection == m_scopeSelection;
+        if (selection != m_scopeSelection) m_run = EditRun::None;
         return;
     }
     const qsizetype shorter = std::min(before.size(), m_text.size());
@@ -217,11 +240,11 @@ void MemoView::endEditorScope(bool typed) {
     const qsizetype head = b - before.cbegin();
     qsizetype tail = 0;
     while (tail < shorter - head &&
-           before[before.size() - 1 - tail] == m_text[m_text.size() - 1 - tail])
+           before[before.size() - 1 - tail] == m_text.at(m_text.size() - 1 - tail))
         ++tail;
     record({head, before.mid(head, before.size() - head - tail),
             m_text.mid(head, m_text.size() - head - tail)},
-           typed);
+           run);
     wipe(before);
     if (m_mode == Mode::Editor && !m_gridOnly && !fitsEditor(m_text, false)) enterGrid();
     if (onEdited) onEdited();
@@ -292,8 +315,17 @@ QRect MemoView::rectAt(qsizetype pos) const {
     }
     const qsizetype row = m_layout.rowOf(m_text, pos);
     const int y = kMargin + static_cast<int>(row - firstVisibleRow()) * m_rowHeight;
-    const qreal x = kMargin + static_cast<qreal>(pos - m_layout.rowStart(row)) * m_cell;
-    return QRect(qFloor(x), y, std::max(1, qRound(m_cell)), m_rowHeight);
+    if (!shapedRow(row)) {
+        const qreal x = kMargin + static_cast<qreal>(pos - m_layout.rowStart(row)) * m_cell;
+        return QRect(qFloor(x), y, std::max(1, qRound(m_cell)), m_rowHeight);
+    }
+    // On a shaped line as in the editor: from the character's caret place
+    // to the next one's, either way round.
+    const qsizetype next = std::min(stepChar(pos, +1), m_layout.rowEnd(m_text, row));
+    const qreal x1 = xAt(row, pos);
+    const qreal x2 = next > pos ? xAt(row, next) : x1 + m_cell;
+    return QRectF(kMargin + std::min(x1, x2), y, std::max<qreal>(1, std::abs(x2 - x1)), m_rowHeight)
+        .toAlignedRect();
 }
 
 qsizetype MemoView::positionAtPoint(QPoint at) const {

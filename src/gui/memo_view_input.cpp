@@ -58,6 +58,14 @@ bool MemoView::isShortcutWeTake(QKeyEvent* e) {
     return isTypedText(e);
 }
 
+MemoView::EditRun MemoView::runOfKey(QKeyEvent* e) const {
+    if (isTypedText(e)) return EditRun::Typing;
+    const bool oneCharacter =
+        e->matches(QKeySequence::Delete) ||
+        (e->key() == Qt::Key_Backspace && !(e->modifiers() & Qt::ControlModifier));
+    return oneCharacter && !hasSelection() ? EditRun::Deleting : EditRun::None;
+}
+
 bool MemoView::isTypedText(QKeyEvent* e) {
     // AltGr comes as the group switch on X11: its characters are typed text.
     const auto mods =
@@ -125,7 +133,7 @@ bool MemoView::moveKey(QKeyEvent* e) {
         const bool select = e->matches(moves[i].select);
         if (!select && !e->matches(moves[i].move)) continue;
         const qsizetype row = cursorRow();
-        if (i < 4 || i > 7) m_goalColumn = -1;
+        if (i < 4 || i > 7) m_goalX = -1;
         switch (i) {
             case 0:
                 // Without Shift, a selection collapses to its end.
@@ -189,20 +197,20 @@ bool MemoView::editKey(QKeyEvent* e) {
     } else if (e->matches(QKeySequence::Paste)) {
         paste();
     } else if (e->matches(QKeySequence::Delete)) {
-        deleteOrSelection(m_cursor, stepChar(m_cursor, +1));
+        deleteOrSelection(m_cursor, stepChar(m_cursor, +1), EditRun::Deleting);
     } else if (e->matches(QKeySequence::DeleteEndOfWord)) {
         deleteOrSelection(m_cursor, wordBoundary(m_cursor, +1));
     } else if (e->matches(QKeySequence::DeleteStartOfWord)) {
         deleteOrSelection(m_cursor, wordBoundary(m_cursor, -1));
     } else if (e->key() == Qt::Key_Backspace && !(e->modifiers() & Qt::ControlModifier)) {
-        deleteOrSelection(m_cursor, stepChar(m_cursor, -1));
+        deleteOrSelection(m_cursor, stepChar(m_cursor, -1), EditRun::Deleting);
     } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         insertText(QStringLiteral("\n"));
     } else {
         if (!isTypedText(e)) return false;
         if (!m_readOnly)
             replaceRange(std::min(m_anchor, m_cursor), std::max(m_anchor, m_cursor), e->text(),
-                         true);
+                         EditRun::Typing);
     }
     return true;
 }
@@ -221,7 +229,7 @@ void MemoView::keyPressEvent(QKeyEvent* e) {
             e->accept();
             return;
         }
-        const EditorScope scope(*this, isTypedText(e));
+        const EditorScope scope(*this, runOfKey(e));
         QPlainTextEdit::keyPressEvent(e);
         return;
     }
@@ -247,7 +255,7 @@ bool isTypedCommit(const QInputMethodEvent* e) {
 
 void MemoView::inputMethodEvent(QInputMethodEvent* e) {
     if (m_mode == Mode::Editor && !needsGrid(e->commitString())) {
-        const EditorScope scope(*this, isTypedCommit(e));
+        const EditorScope scope(*this, isTypedCommit(e) ? EditRun::Typing : EditRun::None);
         QPlainTextEdit::inputMethodEvent(e);
         return;
     }
@@ -268,7 +276,8 @@ void MemoView::gridInputMethodEvent(QInputMethodEvent* e) {
             std::clamp<qsizetype>(start + e->replacementLength(), start, m_text.size());
         replaceRange(start, end, e->commitString());
     } else if (!e->commitString().isEmpty()) {
-        replaceRange(from, to, e->commitString(), isTypedCommit(e));
+        replaceRange(from, to, e->commitString(),
+                     isTypedCommit(e) ? EditRun::Typing : EditRun::None);
     }
     m_preedit = e->preeditString();
     viewport()->update();
@@ -322,9 +331,9 @@ QVariant MemoView::gridInputMethodQuery(Qt::InputMethodQuery query) const {
 // Mouse
 
 void MemoView::mousePressEvent(QMouseEvent* e) {
-    m_typing = false;
+    m_run = EditRun::None;
     if (m_mode == Mode::Editor) {
-        const EditorScope scope(*this, false);
+        const EditorScope scope(*this, EditRun::None);
         QPlainTextEdit::mousePressEvent(e);
         return;
     }
@@ -353,7 +362,7 @@ void MemoView::mousePressEvent(QMouseEvent* e) {
         return;
     }
     moveTo(pos, e->modifiers() & Qt::ShiftModifier, atRowEnd);
-    m_goalColumn = -1;
+    m_goalX = -1;
     m_dragging = true;
     m_lastMouse = e->position().toPoint();
 }
@@ -362,7 +371,7 @@ void MemoView::mouseMoveEvent(QMouseEvent* e) {
     if (m_mode == Mode::Editor) {
         // A drag of the selection starts here, and a move to another
         // program takes the selection out before it returns.
-        const EditorScope scope(*this, false);
+        const EditorScope scope(*this, EditRun::None);
         QPlainTextEdit::mouseMoveEvent(e);
         return;
     }
@@ -385,7 +394,7 @@ void MemoView::mouseMoveEvent(QMouseEvent* e) {
 
 void MemoView::mouseReleaseEvent(QMouseEvent* e) {
     if (m_mode == Mode::Editor) {
-        const EditorScope scope(*this, false);
+        const EditorScope scope(*this, EditRun::None);
         QPlainTextEdit::mouseReleaseEvent(e);
         return;
     }
@@ -460,7 +469,7 @@ bool MemoView::moveToGridDrop(QDropEvent* e) {
 
 void MemoView::dropEvent(QDropEvent* e) {
     if (m_mode == Mode::Editor) {
-        const EditorScope scope(*this, false);
+        const EditorScope scope(*this, EditRun::None);
         QPlainTextEdit::dropEvent(e);
         return;
     }

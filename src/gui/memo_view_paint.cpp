@@ -1,5 +1,5 @@
 // The memo view's painting: its frame, and the editor's own or only the
-// visible rows of the grid, cell by cell.
+// visible rows of the grid, a row of ASCII cell by cell.
 #include "gui/memo_view.h"
 
 #include <QGlyphRun>
@@ -49,6 +49,11 @@ void MemoView::paintGrid() {
 }
 
 void MemoView::drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup group) {
+    // Controls show as their pictures on a cell of their own colour, so that
+    // a U+0000 (which ends the text the ciphers see) cannot pass unseen.
+    QColor mark = palette().color(group, QPalette::Link);
+    mark.setAlpha(70);
+    if (drawShapedRow(p, row, y, group, mark)) return;
     const qsizetype start = m_layout.rowStart(row), end = m_layout.rowEnd(m_text, row);
     const qsizetype selFrom = std::min(m_anchor, m_cursor), selTo = std::max(m_anchor, m_cursor);
     const qsizetype a = std::clamp(selFrom, start, end), b = std::clamp(selTo, start, end);
@@ -58,16 +63,12 @@ void MemoView::drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup g
     };
     // A selected line break shows as one selected cell after the row's text.
     const bool breakSelected =
-        end < m_text.size() && m_text[end] == u'\n' && selFrom <= end && selTo > end;
+        end < m_text.size() && m_text.at(end) == u'\n' && selFrom <= end && selTo > end;
     if (b > a || breakSelected) {
         const qreal right = breakSelected ? x(end) + m_cell : x(b);
         p.fillRect(QRectF(x(a), y, right - x(a), m_rowHeight),
                    palette().color(group, QPalette::Highlight));
     }
-    // Controls show as their pictures on a cell of their own colour, so that
-    // a U+0000 (which ends the text the ciphers see) cannot pass unseen.
-    QColor mark = palette().color(group, QPalette::Link);
-    mark.setAlpha(70);
     const QColor text = palette().color(group, QPalette::Text);
     const QColor selected = palette().color(group, QPalette::HighlightedText);
     drawCells(p, start, a, x(start), baseline, text, mark);
@@ -77,9 +78,9 @@ void MemoView::drawRow(QPainter& p, qsizetype row, int y, QPalette::ColorGroup g
 
 void MemoView::drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int baseline,
                          const QColor& text, const QColor& markBack) {
-    // Runs of plain ASCII go out in one call, each glyph placed in its cell
-    // whatever its advance; any other character is drawn in its own cell, so
-    // a glyph of another width cannot shift the cells after it.
+    // A row of ASCII (any other is shaped, see drawShapedRow). Runs of the
+    // glyphs placed in cells go out in one call; a control is drawn marked,
+    // and a character the face has no fitting glyph for in its own cell.
     p.setPen(text);
     const auto inRun = [this](QChar c) {
         return c.unicode() >= kFirstAscii && c.unicode() <= kLastAscii &&
@@ -88,26 +89,20 @@ void MemoView::drawCells(QPainter& p, qsizetype from, qsizetype to, qreal x, int
     qsizetype i = from;
     while (i < to) {
         qsizetype j = i;
-        while (j < to && inRun(m_text[j])) ++j;
-        if (j > i && j < to && m_text[j].isMark()) --j;  // the letter goes with its marks
+        while (j < to && inRun(m_text.at(j))) ++j;
         if (j > i) {
             drawAscii(p, i, j, x + static_cast<qreal>(i - from) * m_cell, baseline);
             i = j;
             continue;
         }
-        const QChar c = m_text[i];
+        const char16_t c = m_text.at(i).unicode();
         const qreal cellX = x + static_cast<qreal>(i - from) * m_cell;
-        qsizetype units =
-            c.isHighSurrogate() && i + 1 < to && m_text[i + 1].isLowSurrogate() ? 2 : 1;
-        // A letter's combining marks are drawn on it, in its cell.
-        while (i + units < to && m_text[i + units].isMark() && !markedSymbol(c.unicode())) ++units;
-        if (const char16_t symbol = markedSymbol(c.unicode())) {
-            drawMark(p, QRectF(cellX, baseline - m_ascent, m_cell, m_rowHeight), c.unicode(),
-                     symbol, markBack);
-        } else if (c.unicode() >= 0x20 && !(c.unicode() >= 0x80 && c.unicode() < 0xA0)) {
-            drawInCell(p, cellX, baseline, QString::fromRawData(m_text.constData() + i, units));
-        }
-        i += units;
+        if (const char16_t symbol = markedSymbol(c))
+            drawMark(p, QRectF(cellX, baseline - m_ascent, m_cell, m_rowHeight), c, symbol,
+                     markBack);
+        else if (c >= 0x20)
+            drawInCell(p, cellX, baseline, QString(QChar(c)));
+        ++i;
     }
 }
 
@@ -132,7 +127,7 @@ void MemoView::drawAscii(QPainter& p, qsizetype from, qsizetype to, qreal x, int
     indexes.reserve(to - from);
     positions.reserve(to - from);
     for (qsizetype i = from; i < to; ++i) {
-        const AsciiGlyph& glyph = m_ascii[m_text[i].unicode() - kFirstAscii];
+        const AsciiGlyph& glyph = m_ascii[m_text.at(i).unicode() - kFirstAscii];
         indexes.append(glyph.index);
         positions.append(QPointF(x + static_cast<qreal>(i - from) * m_cell + glyph.offset, 0));
     }
@@ -144,10 +139,9 @@ void MemoView::drawAscii(QPainter& p, qsizetype from, qsizetype to, qreal x, int
 }
 
 void MemoView::drawInCell(QPainter& p, qreal x, int baseline, const QString& glyph) {
-    // A glyph wider than the cell (a wide East Asian character, a fallback
-    // face, a wide letter of a proportional face) is narrowed to it, so that
-    // it neither overlaps its neighbours nor shifts them; a narrower one is
-    // centred in it.
+    // A glyph wider than the cell (from a fallback face, a wide letter of a
+    // proportional face) is narrowed to it, so that it neither overlaps its
+    // neighbours nor shifts them; a narrower one is centred in it.
     const qreal advance = QFontMetricsF(font()).horizontalAdvance(glyph);
     if (advance <= m_cell * 1.05) {
         p.drawText(QPointF(x + std::max<qreal>(0, (m_cell - advance) / 2), baseline), glyph);

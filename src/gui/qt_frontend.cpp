@@ -2,6 +2,7 @@
 
 #include "gui/announcer.h"
 #include "gui/clipboard.h"
+#include "gui/memo_view.h"
 #include "gui/password_style.h"
 #include "gui/progress_bar.h"
 #include "gui/widgets.h"
@@ -30,6 +31,8 @@ QtFrontEnd::QtFrontEnd(app::WindowState state, std::filesystem::path workDir,
     m_calibrationPool.setMaxThreadCount(1);
     QObject::connect(&m_watcher, &QFutureWatcher<void>::finished, m_window.get(),
                      [this] { settleWork(); });
+    QObject::connect(&m_memoFlush, &QFutureWatcher<void>::finished, m_window.get(),
+                     [this] { memoFlushed(); });
 }
 
 QtFrontEnd::~QtFrontEnd() {

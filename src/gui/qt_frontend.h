@@ -57,6 +57,7 @@ class Announcer;
 class KeyClipboard;
 class MainWindowWidget;
 class MemoView;
+struct PreparedMemo;
 class PasswordCharStyle;
 class ProgressBar;
 
@@ -136,9 +137,9 @@ public:
     const app::WindowState& state() const { return RecordFrontEnd::state(); }
 
     /// True from the start of long work to its end (GUI thread only).
-    bool busy() const { return m_work != nullptr; }
-    /// Processes events until the worker has ended (or the timeout passed);
-    /// true when idle.
+    bool busy() const { return m_work != nullptr || m_preparingMemo; }
+    /// Processes events until the worker has ended (or the timeout passed),
+    /// and a memo text on its way to the record has reached it; true when idle.
     bool waitUntilIdle(int timeoutMs);
     /// Asks the running handler to stop at its next check point.
     void requestCancel();
@@ -227,6 +228,10 @@ private:
     void buildMemo(QWidget* box);
     void wireMemo(MemoView* memo);
     void pushMemo(const app::Field& f);
+    /// Makes the record's new memo text ready for the view on the worker
+    /// (the conversion and the grid's rows of a huge text); false when there
+    /// is nothing to make ready. Its end settles the work again.
+    bool prepareMemo();
     void addMemoCopyAction(MemoView* memo);
     void wireEvents();
     void setTabOrder();
@@ -245,18 +250,26 @@ private:
     QRadioButton* radio(app::Control c, QWidget* parent, int x, int y, int w, int h);
 
     // User actions from the widgets; each ignores input while the worker runs.
-    bool acceptingInput() const { return !busy() && !m_pushing; }
+    bool acceptingInput() const { return !busy() && !m_pushing && !m_flushingMemo; }
     void userEdited(app::Control c, const QString& text);
     void userClicked(app::Control c);
     void userDoubleClicked(app::Control c);
     void flushMemo();
+    /// flushMemo() for a memo too big to convert on the GUI thread: the
+    /// conversion runs on the worker, and `then` runs once the record holds
+    /// the text (input is ignored meanwhile). False when there is nothing to
+    /// convert aside: the caller flushes and goes on itself.
+    bool flushMemoAside(std::function<void()> then);
+    void memoFlushed();
+    void clickNow(app::Control c);
     void afterUserAction();
 
     /// Long work in parts: read here, computed on the worker, written here.
     void startWork(std::unique_ptr<app::LongWork> work);
     /// When the worker has ended: ends the work, once the busy panel has
-    /// been up long enough.
+    /// been up long enough, and (once the memo's text is ready) shows it.
     void settleWork();
+    void finishWork();
     void lock();
     void unlock();
     void applyProgress();
@@ -324,6 +337,17 @@ private:
     // GUI thread, the worker runs it in between.
     std::unique_ptr<app::LongWork> m_work;
     std::exception_ptr m_failure;
+    // After the work's end: the memo's text is made ready on the worker
+    // while the window stays locked, and the outcome waits for it.
+    bool m_preparingMemo = false;
+    std::unique_ptr<PreparedMemo> m_preparedMemo;
+    app::EventOutcome m_outcome;
+    // The memo's text on its way into the record (flushMemoAside).
+    bool m_flushingMemo = false;
+    QString m_flushedFrom;  // the view's text it is made from
+    std::unique_ptr<app::Text> m_flushedMemo;
+    std::function<void()> m_afterFlush;
+    QFutureWatcher<void> m_memoFlush;
     QThreadPool m_pool;
     QFutureWatcher<void> m_watcher;
     bool m_closeWhenDone = false;  // a close request came while the worker ran

@@ -97,7 +97,9 @@ QSize BannerButton::sizeHint() const {
 
 void BannerButton::resizeEvent(QResizeEvent* event) {
     QAbstractButton::resizeEvent(event);
-    m_picture = drawBanner(size(), devicePixelRatioF());
+    // Drawn at the next paint: the first one comes once the window is mapped,
+    // so that the window is not kept from the screen by the banner's drawing.
+    m_picture = QPixmap();
 }
 
 void BannerButton::paintEvent(QPaintEvent*) {

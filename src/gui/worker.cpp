@@ -7,6 +7,7 @@
 
 #include "gui/announcer.h"
 #include "gui/handoff.h"
+#include "gui/memo_view.h"
 #include "gui/progress_bar.h"
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
@@ -123,12 +124,22 @@ void QtFrontEnd::settleWork() {
     // to a waiting thread.
     m_pool.waitForDone();
     takeOver();
-    const std::unique_ptr<app::LongWork> work = std::move(m_work);
-    // The results (or what a failure reached) go into the record here.
-    const app::EventOutcome outcome = work->end(std::exchange(m_failure, nullptr));
+    if (m_work) {
+        const std::unique_ptr<app::LongWork> work = std::move(m_work);
+        // The results (or what a failure reached) go into the record here.
+        m_outcome = work->end(std::exchange(m_failure, nullptr));
+        if (prepareMemo()) return;
+    }
+    m_preparingMemo = false;
+    finishWork();
+}
+
+void QtFrontEnd::finishWork() {
+    const app::EventOutcome outcome = std::exchange(m_outcome, {});
     m_lockTimer.stop();
     m_progress->finish();  // the last value reached is told, however soon
     pushToWidgets();
+    m_preparedMemo.reset();
     unlock();
     // The outcome is spoken once the focus is back; a failure or a Cancel
     // that puts back the sentence of before the press speaks nothing (it
@@ -150,6 +161,8 @@ void QtFrontEnd::settleWork() {
 void QtFrontEnd::stopWork() {
     // Message boxes are no longer shown from here on.
     m_stopped = true;
+    m_memoFlush.waitForFinished();
+    memoFlushed();
     if (!busy()) return;
     // The worker never waits for this thread, and the panel's time is up.
     m_observer.cancel();
@@ -203,10 +216,10 @@ void QtFrontEnd::applyProgress() {
 
 bool QtFrontEnd::waitUntilIdle(int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (busy()) {
+    while (busy() || m_flushingMemo) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (busy() || m_flushingMemo) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "crypto/operation.h"
 #include "i18n/translate.h"
 #include "window_logic/memo_checks.h"
+#include "window_logic/memo_text.h"
 #include "window_logic/messages.h"
 #include "window_logic/settings.h"
 #include "window_logic/shown_text.h"
@@ -17,6 +18,8 @@
 
 #include <cstring>
 #include <optional>
+#include <span>
+#include <variant>
 
 namespace tessarn::app {
 namespace {
@@ -29,21 +32,28 @@ constexpr i18n::Text kNoKeyYet =
 }  // namespace
 
 bool TTessarn::usesAgeToEncrypt() const {
-    return ageFormatInUse && m_window.checked(Control::AgeFormat);
+    return m_window.checked(Control::AgeFormat);
 }
 
 // Read in place: the memo may hold hundreds of megabytes of hex.
 bool TTessarn::memoHoldsArmor() const {
-    return ageFormatInUse && crypter::holdsArmor(m_window.memoInPlace());
+    return crypter::holdsArmor(m_window.memoInPlace());
 }
 
 namespace {
 
-crypto::Bytes utf8Of(std::u16string_view text) {
-    return age::utf8OfText(text);
+// The memo's text in either of its forms, read in place.
+std::size_t utf8LengthOf(std::u16string_view text) {
+    return age::utf8LengthOfText(text);
 }
-crypto::Bytes utf8Of(std::span<const std::uint8_t> ansi) {
-    return age::utf8OfAnsi(ansi);
+std::size_t utf8LengthOf(std::span<const std::uint8_t> ansi) {
+    return age::utf8LengthOfAnsi(ansi);
+}
+void add(age::ArmorBytesWriter& armor, std::u16string_view text) {
+    armor.addText(text);
+}
+void add(age::ArmorBytesWriter& armor, std::span<const std::uint8_t> ansi) {
+    armor.addAnsi(ansi);
 }
 
 // Encrypt and Decrypt in the age format, in the parts a worker runs: the key
@@ -65,10 +75,10 @@ public:
         }
         *m_key = window.text(Control::O);
         if (m_encrypt) {
-            // UTF-8 straight from where the memo keeps its text: one copy,
-            // a byte a character for most texts.
-            m_utf8 =
-                std::visit([](const auto& units) { return utf8Of(units); }, window.memoInPlace());
+            // Read in place by the worker (the memo does not change while it
+            // runs); the armor grows beside the message, which in its byte
+            // form takes half of its text's memory.
+            m_memo = window.compactMemo();
         } else {
             // A copy of the armor's lines: the memo keeps them, whatever
             // happens.
@@ -91,8 +101,11 @@ public:
                       : i18n::tr16("Operation", "Decrypting the message (age format)"),
             0);
         if (m_encrypt) {
-            m_armor = age::armorBytesOfUtf8(m_utf8, *m_key);
-            crypto::wipe(m_utf8);
+            // A chunk of UTF-8 at a time, straight into the armor's buffer.
+            age::ArmorBytesWriter armor(
+                std::visit([](const auto& memo) { return utf8LengthOf(memo); }, m_memo), *m_key);
+            std::visit([&armor](const auto& memo) { add(armor, memo); }, m_memo);
+            m_armor = armor.finish();
             return;
         }
         const crypto::SecureString passphrase = age::passphraseOf(*m_key);
@@ -128,7 +141,7 @@ private:
     TTessarn& m_app;
     bool m_encrypt;
     crypto::Wiped<Text> m_key;
-    crypto::Bytes m_utf8;      // the plain text to encrypt
+    MemoText m_memo;           // the plain text to encrypt, where the memo keeps it
     crypto::Bytes m_armor;     // the armor, and in it the plain bytes decrypted
     age::MemoMessage m_plain;  // the decrypted text, as the memo keeps it
     age::Stretch m_stretch;    // the window's, read at the press

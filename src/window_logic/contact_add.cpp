@@ -5,10 +5,8 @@
 #include "core/convert.h"
 #include "core/profile_file.h"
 #include "core/progress_weights.h"
-#include "crypto/codepage.h"
 #include "crypto/files.h"
 #include "crypto/operation.h"
-#include "window_logic/contact_profile.h"
 #include "window_logic/keys.h"
 #include "window_logic/list_steps.h"
 #include "window_logic/profile_steps.h"
@@ -21,29 +19,36 @@ namespace {
 
 using contacts::kBuddyListUpdated;
 
-// The checks, the key inputs and what the profile's steps take read at the
-// press; the user's keys, the profile's keys and the nine layers computed on
-// them, and the sealed text saved, all off the window's thread; then the
-// window written as the steps would have left it. A failure before the
-// layers are through writes what the steps reached and clears the memo,
-// which may hold the plain record (password and passphrase).
+// Every field read once at the press and the refusals made on what was
+// read; the user's keys, the core's sealing on them and the file's bytes
+// saved, all off the window's thread; then the window written as the steps
+// would have left it. A failure before the bytes are saved writes what the
+// steps reached and clears the memo, which the user's text left.
 class AddBuddy final : public HandlerWork {
 public:
     explicit AddBuddy(TTessarn& t) : m_t(t) {}
+    ~AddBuddy() override {
+        for (Text* field : {&m_record.password, &m_record.passphrase, &m_record.pim})
+            crypto::wipe(*field);
+    }
+    AddBuddy(const AddBuddy&) = delete;
+    AddBuddy& operator=(const AddBuddy&) = delete;
 
     bool start() override {
         FrontEnd& w = m_t.window();
+        m_user.in = keygen::keyInputsOf(w);
         // The same check, with the same text, as "Initialize Keys" opens with.
-        if (!keygen::keyInputsLongEnough(m_t)) return false;
+        if (!core::keyInputsLongEnough(m_user.in.password, m_user.in.passphrase))
+            return refuse(core::kTooShortMessage);
         if (!m_t.unit().KeysInitialized) return false;
-        if (!core::buddyListPasswordLongEnough(w.text(Control::BddyLstPw))) {
+        const Text buddyListPassword = w.text(Control::BddyLstPw);
+        if (!core::buddyListPasswordLongEnough(buddyListPassword)) {
             // Red while the box explains why, not only after it is closed.
             w.setColour(Control::BddyLstPw, Colour::Red);
-            w.showMessage(Text(core::kShortBuddyListPassword));
-            m_t.unit().KeysInitialized = false;
-            return false;
+            return refuse(core::kShortBuddyListPassword);
         }
-        if (!contacts::pinIteratesIn(w)) {
+        const Text pin = w.text(Control::Pin);
+        if (!core::pinAcceptedForSealing(pin)) {
             w.showMessage(Text(core::kPinTooSmallMessage));
             w.setColour(Control::Pin, Colour::Red);
             m_t.unit().KeysInitialized = false;
@@ -61,13 +66,12 @@ public:
             w.showMessage(Text(core::newNameFaultMessage(fault)));
             return false;
         }
-        m_user.in = keygen::keyInputsOf(w);
         if (!keygen::keyInputsAccepted(m_t, m_user.in)) return false;
         m_user.run.material = keyMaterialOf(m_t);
-        *m_record = core::profileRecord(m_user.in.password, m_user.in.passphrase, m_user.in.pim,
-                                        unitText(m_t.unit().KeyStyleCode));
-        m_pin = w.text(Control::Pin);
-        m_steps.read(m_t);
+        m_record = {m_user.in.password, m_user.in.passphrase, m_user.in.pim,
+                    unitText(m_t.unit().KeyStyleCode)};
+        m_pin = core::numberOr(pin, 0);
+        m_steps.read(buddyListPassword, pin, m_user.in);
         m_folder = w.filePath(core::kProfilesFolder);
         m_path = w.filePath(core::profilePath(m_name));
         w.showWorkStatus(shown(keygen::kStartingCalculations));
@@ -80,21 +84,21 @@ public:
         crypto::OperationScope operation(
             i18n::arg(i18n::tr16("Operation", "Adding buddy '%1'"), {m_name}),
             core::calcWork(core::numberOr(m_user.in.pim, 0)) +
-                core::profileSealWork(core::numberOr(m_pin, 0), m_record->size()));
+                core::profileSealWork(m_pin, core::profileRecordLength(m_record)));
         FrontEnd& w = m_t.window();
         keygen::runKeys(m_t.components(), m_user.in, m_user.run);
         m_userKeysDone = true;
         showStatus(w, i18n::tr16(keygen::kHashingCompleted));
-        *m_message = crypto::textToBytes(*m_record, m_t.components().AES.codePage());
-        m_steps.run(m_t, m_user.run.material, *m_message,
-                    [&](std::u16string_view text) { showStatus(w, text); });
+        m_steps.setPrevious(m_user.run.material);
+        m_steps.seal(m_t.components(), m_record,
+                     [&](std::u16string_view text) { showStatus(w, text); });
         save();
     }
     void reached() override {
         keygen::showKeyRun(m_t, m_user.in, m_user.run);
         if (!m_userKeysDone) return;
-        m_steps.write(m_t, *m_message);
-        // A failed write: the memo holds the sealed text, as the steps left it.
+        // A failed write: the memo shows the sealed text, as the steps left it.
+        m_steps.write(m_t, m_sealed);
         if (m_sealed) {
             m_t.window().setText(Control::BuddyNameEdit, m_name);
             return;
@@ -104,7 +108,7 @@ public:
     Ending done() override {
         FrontEnd& w = m_t.window();
         keygen::showKeyRun(m_t, m_user.in, m_user.run);
-        m_steps.write(m_t, *m_message);
+        m_steps.write(m_t, false);
         w.setText(Control::BuddyNameEdit, m_name);
         w.refreshBuddyList();
         w.setText(Control::Status, shown(kBuddyListUpdated));
@@ -113,30 +117,33 @@ public:
     }
 
 private:
-    // The sealed text as the memo would show it, saved under the path read at
-    // the press: to a temporary file, flushed and renamed over the old
-    // profile, so a failed write leaves the old profile as it was.
+    bool refuse(std::u16string_view message) {
+        m_t.window().showMessage(Text(message));
+        m_t.unit().KeysInitialized = false;
+        return false;
+    }
+    // The sealed bytes saved under the path read at the press: to a
+    // temporary file, flushed and renamed over the old profile, so a failed
+    // write leaves the old profile as it was.
     void save() {
-        const crypto::Bytes file =
-            core::encodeMemoText(crypto::bytesToText(*m_message, m_t.components().AES.codePage()));
         // A cancel until here changes nothing; a write once begun is not cut.
         crypto::checkCancelled(crypto::currentObserver());
         m_sealed = true;
         static_cast<void>(core::makePrivateFolders(m_folder));
-        core::writeFileReplacing(m_path, file);
+        core::writeFileReplacing(m_path, m_steps.message());
     }
 
     TTessarn& m_t;
-    Text m_name, m_pin;
+    Text m_name;
+    std::int32_t m_pin = 0;  // for the plan only
     // Where the profile goes, as the window's front end places it.
     std::filesystem::path m_folder, m_path;
     struct {
         core::KeyInputs in;
         core::KeyRun run;
     } m_user;
+    core::ProfileRecord m_record;
     bool m_userKeysDone = false, m_sealed = false;
-    crypto::Wiped<Text> m_record;
-    crypto::Wiped<crypto::Bytes> m_message;
     contacts::ProfileSteps m_steps{true};
 };
 

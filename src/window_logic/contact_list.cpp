@@ -1,4 +1,5 @@
 // The contact list: add or update, select, load and wipe buddy profiles.
+#include "core/buddy_names.h"
 #include "core/convert.h"
 #include "core/pim_estimate.h"
 #include "core/profile.h"
@@ -7,7 +8,6 @@
 #include "core/progress_weights.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
-#include "window_logic/contact_profile.h"
 #include "window_logic/keys.h"
 #include "window_logic/list_steps.h"
 #include "window_logic/tessarn.h"

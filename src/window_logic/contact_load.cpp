@@ -4,9 +4,7 @@
 #include "core/convert.h"
 #include "core/profile_file.h"
 #include "core/progress_weights.h"
-#include "crypto/codepage.h"
 #include "crypto/operation.h"
-#include "window_logic/contact_profile.h"
 #include "window_logic/keys.h"
 #include "window_logic/list_steps.h"
 #include "window_logic/profile_steps.h"
@@ -21,10 +19,10 @@ namespace {
 
 using core::normaliseBuddyName;
 
-// The item read at the press; the file's text, the nine layers, the record's
-// checks and the buddy's keys read and computed off the window's thread; the
-// window written as the steps would have left it. Whatever happens once the
-// memo held the plain record, it does not stay there.
+// The item read at the press; the file's text, the core's opening, the
+// record's checks and the buddy's keys read and computed off the window's
+// thread; the window written as the steps would have left it. The opened
+// record goes into I, K and Iter only, never into the memo.
 class LoadBuddy final : public HandlerWork {
 public:
     LoadBuddy(TTessarn& t, std::function<bool(const Text&)> takesName)
@@ -49,8 +47,8 @@ public:
         m_pin = w.text(Control::Pin);
         m_t.noticeProfilesFolder();
         m_path = w.filePath(core::profileItemPath(item));
-        m_previous = keyMaterialOf(m_t);
-        m_steps.read(m_t);
+        m_steps.read(w.text(Control::BddyLstPw), m_pin, keygen::keyInputsOf(w));
+        m_steps.setPrevious(keyMaterialOf(m_t));
         return true;
     }
     void run() override {
@@ -66,13 +64,11 @@ public:
             core::profileOpenWork(pin, 0) + core::calcWork(core::kProfilePimValue));
         operation.setRemainingWork(core::profileOpenWork(pin, m_fileText->size()) +
                                    core::calcWork(core::kProfilePimValue));
-        const int codePage = m_t.components().AES.codePage();
         FrontEnd& w = m_t.window();
-        *m_message = crypto::textToBytes(*m_fileText, codePage);
-        m_steps.run(m_t, m_previous, *m_message,
-                    [&](std::u16string_view text) { showStatus(w, text); });
+        core::ProfileRecord record = m_steps.open(
+            m_t.components(), *m_fileText, [&](std::u16string_view text) { showStatus(w, text); });
         m_opened = true;
-        readRecord(codePage);
+        readRecord(record);
         operation.setRemainingWork(core::calcWork(core::numberOr(m_keys.in.pim, 0)));
         // A stored PIM that no run may use is refused once the window shows
         // the record.
@@ -106,19 +102,17 @@ public:
     }
 
 private:
-    // The record out of the opened text, with the key style its code selects.
-    void readRecord(int codePage) {
-        crypto::Wiped<Text> plain(crypto::bytesToText(*m_message, codePage));
-        auto record = core::readProfileRecord(*plain);
+    // The opened record's key inputs, with the key style its code selects.
+    void readRecord(core::ProfileRecord& r) {
         // Key inputs that no add could have saved come from a damaged file
         // or the wrong profile keys, not from the user's own typing.
-        if (!core::couldBeSaved(record))
+        if (!core::couldBeSaved({r.password, r.passphrase, r.pim, r.keyStyleCode}))
             throw core::EFailureWithDetail(crypto::utf16ToUtf8(Text(core::kDamagedProfileMessage)),
                                            Text(core::kDamagedProfileDetail));
-        m_code = unitValue(record[3]);
-        m_keys.in = {std::move(record[0]), std::move(record[1]), std::move(record[2]),
-                     m_steps.specialCharacters(), m_steps.style()};
-        crypto::wipe(record[3]);
+        m_code = unitValue(r.keyStyleCode);
+        m_keys.in = {std::move(r.password), std::move(r.passphrase), std::move(r.pim),
+                     m_steps.specialCharacters(), core::KeyStyle::Paranoia};
+        crypto::wipe(r.keyStyleCode);
         // Selecting another style than Paranoia puts its presets into X1..X6.
         if (const auto style = styleOfCode(); style && *style != core::KeyStyle::Paranoia) {
             const keygen::KeyStyleInfo& info = keygen::kKeyStyles[static_cast<std::size_t>(*style)];
@@ -135,14 +129,16 @@ private:
                 return static_cast<core::KeyStyle>(i);
         return std::nullopt;
     }
-    // The file in the memo, the name, and what the profile's steps reached.
+    // The name and what the profile's steps reached; while the opening has
+    // not completed, the memo shows the file's text or the output of the last
+    // completed layer.
     void writeOpened() {
         FrontEnd& w = m_t.window();
         w.clearMemo();
-        w.setText(Control::Message, *m_fileText);
+        if (!m_opened) w.setText(Control::Message, *m_fileText);
         w.setText(Control::BuddyNameEdit, m_name);
         w.repaint(Control::BuddyNameEdit);
-        m_steps.write(m_t, *m_message);
+        m_steps.write(m_t, !m_opened);
     }
     // The stored key inputs, the memo cleared, the style selected, and what
     // the buddy's "Initialize Keys" reached.
@@ -163,9 +159,7 @@ private:
     Text m_name, m_pin;
     std::filesystem::path m_path;
     crypto::Wiped<Text> m_fileText;
-    core::KeyMaterial m_previous;
     contacts::ProfileSteps m_steps{false};
-    crypto::Wiped<crypto::Bytes> m_message;
     // How far run() got, and what it read.
     bool m_fileRead = false, m_opened = false, m_read = false, m_keysStarted = false;
     crypto::SecureString m_code;

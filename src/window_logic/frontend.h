@@ -1,4 +1,4 @@
-// What the handlers need from a front end: the nine operations. Every
+// What the handlers need from a front end: eight kinds of operation. Every
 // operation acts at once and in the calling thread.
 #pragma once
 
@@ -51,21 +51,19 @@ public:
     //    container and runs its click handler only if its state changes.
     virtual bool checked(Control c) const = 0;
     virtual void setChecked(Control c, bool checked) = 0;
-    // 3. A programmatic click runs the handler even while the button is disabled.
-    virtual void click(Control c) = 0;
-    // 4. Enabled, visible, masking character, background colour.
+    // 3. Enabled, visible, masking character, background colour.
     virtual void setEnabled(Control c, bool enabled) = 0;
     virtual void setVisible(Control c, bool visible) = 0;
     virtual void setPasswordChar(Control c, char16_t ch) = 0;
     virtual void setColour(Control c, Colour colour) = 0;
-    // 5. Repaint the status line at once.
+    // 4. Repaint the status line at once.
     virtual void repaintStatus() = 0;
-    // 6. A modal message box with an OK button; returns when it is closed.
+    // 5. A modal message box with an OK button; returns when it is closed.
     virtual void showMessage(const Text& text) = 0;
     /// A warning that does not stop the operation; a message box unless the
     /// front end has a better place for it.
     virtual void showWarning(const Text& text) { showMessage(text); }
-    // 7. Lines of the memo.
+    // 6. Lines of the memo.
     virtual Text memoLine(int index) const = 0;
     virtual int memoLineCount() const = 0;
     virtual void clearMemo() = 0;
@@ -80,11 +78,11 @@ public:
     /// others may read it (a link to the folder is followed).
     virtual std::size_t fileNameLimit(const std::string& folder) const = 0;
     virtual bool readableByOthers(const std::string& folder) const = 0;
-    // 8. The file list.
+    // 7. The file list.
     virtual void refreshBuddyList() = 0;
     /// Throws when nothing is selected (the list's index error).
     virtual Text selectedBuddyItem() const = 0;
-    // 9. Hint display time.
+    // 8. Hint display time.
     virtual void setHintHidePause(int milliseconds) = 0;
 
     /// Repaint one field at once (the name field during a load).

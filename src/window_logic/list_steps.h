@@ -2,14 +2,14 @@
 // folder made before a write, and the refusals they open with.
 #pragma once
 
-#include "core/convert.h"
-#include "window_logic/contact_profile.h"
+#include "core/buddy_names.h"
+#include "core/profile.h"
 #include "window_logic/frontend.h"
 #include "window_logic/shown_text.h"
 
-#include <cstdint>
-
 namespace tessarn::contacts {
+
+using crypto::Text;
 
 inline constexpr i18n::Text kBuddyListUpdated =
     TESSARN_TEXT("Status", "Your buddylist has been updated!");
@@ -23,13 +23,6 @@ inline constexpr i18n::Text kPinTip =
 inline app::Ending refuseBuddyName(app::FrontEnd& window) {
     window.showMessage(Text(core::kInvalidBuddyNameMessage));
     return app::Ending::Refused;
-}
-
-// A Pin that is no number passes here: sealing meets it as the conversion
-// error, as before.
-inline bool pinIteratesIn(app::FrontEnd& window) {
-    std::int32_t pin = 0;
-    return !core::TryStrToInt(window.text(app::Control::Pin), pin) || core::pinIterates(pin);
 }
 
 }  // namespace tessarn::contacts

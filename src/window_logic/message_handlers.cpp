@@ -8,6 +8,7 @@
 #include "core/progress_weights.h"
 #include "crypto/codepage.h"
 #include "crypto/operation.h"
+#include "crypto/text_pieces.h"
 #include "window_logic/memo_checks.h"
 #include "window_logic/shown_text.h"
 #include "window_logic/tessarn.h"
@@ -80,17 +81,12 @@ public:
             return;
         }
         const std::u16string_view text = std::get<std::u16string_view>(m_memo);
-        const std::size_t end = textEnd(text);
         crypto::Wiped<Text> piece;
-        for (std::size_t at = 0; at < end;) {
-            std::size_t n = std::min(kPiece, end - at);
-            // A surrogate pair stays in one piece: it is one character.
-            if (at + n < end && text[at + n - 1] >= 0xD800 && text[at + n - 1] < 0xDC00) --n;
-            piece->assign(text.substr(at, n));
+        crypto::forEachPiece(text.substr(0, textEnd(text)), kPiece, [&](std::u16string_view part) {
+            piece->assign(part);
             const Bytes bytes = crypto::textToBytes(*piece);
             pipeline.put(bytes.data(), bytes.size());
-            at += n;
-        }
+        });
     }
     /// The whole as one buffer (a failed pipeline's layers run again on it).
     Bytes whole() const {

@@ -1,17 +1,16 @@
-// The profile's own steps in the window, on values: the profile keys put into
-// I and K, Paranoia selected, "Initialize Keys" on them, and three presses of
-// Encrypt or Decrypt over the profile's text (setupProfileKeys, then
-// sealProfile's or openProfile's presses). What the steps take from the
-// window is read at the press; the computing touches no front end; what it
-// reached is written back as the steps themselves would have written it.
+// The profile's steps in the window: the core's sealing or opening, run on
+// what the window held at the press, with the status texts of the steps it
+// begins; then what it reached written back as the window shows the profile
+// keys in I and K, Paranoia selected, "Initialize Keys" on them and three
+// presses of Encrypt or Decrypt. The computing touches no front end.
 #pragma once
 
 #include "core/keys.h"
+#include "core/profile.h"
 #include "crypto/secure.h"
 
 #include <array>
 #include <functional>
-#include <optional>
 #include <string_view>
 
 namespace tessarn::app {
@@ -30,36 +29,41 @@ public:
     /// Seals (three Encrypt presses) or opens (three Decrypt presses).
     explicit ProfileSteps(bool seal) : m_seal(seal) {}
 
-    /// At the press: the PIN, the buddy-list password and the key style's
-    /// buttons and texts as selecting Paranoia will leave them.
-    void read(app::TTessarn& window);
-    /// The keys and the presses over `message`, which holds the output of
-    /// the last completed layer, also after a failure. `previous` is the key
-    /// material the window holds when the profile's "Initialize Keys" starts.
-    void run(app::TTessarn& window, const core::KeyMaterial& previous, crypto::Bytes& message,
-             const Status& status);
-    /// On the window's thread: what run() reached, with `message` (its
-    /// output) in the memo once a layer has completed.
-    void write(app::TTessarn& window, const crypto::Bytes& message) const;
+    /// At the press, from values the operation has read: the buddy-list
+    /// password, the PIN, and the key inputs the fields hold. When Paranoia is
+    /// selected already, their special-character texts take part in the
+    /// profile keys (selecting it again puts no presets there); otherwise the
+    /// Paranoia presets do.
+    void read(const Text& buddyListPassword, const Text& pin, const core::KeyInputs& held);
+    /// The key material the window holds when the profile's "Initialize
+    /// Keys" starts (what a run that stops early leaves in O).
+    void setPrevious(const core::KeyMaterial& previous) { m_run.keyRun.material = previous; }
 
+    /// The core's steps; what they reached stays for write() also after a
+    /// failure or a cancel.
+    void seal(core::Components& components, const core::ProfileRecord& record,
+              const Status& status);
+    core::ProfileRecord open(core::Components& components, const Text& fileText,
+                             const Status& status);
+
+    /// On the window's thread: what the steps reached. With `showMessage`,
+    /// the output of the last completed layer goes into the memo (where it
+    /// stays for the user to see), once a layer has completed.
+    void write(app::TTessarn& window, bool showMessage) const;
+
+    /// The output of the last completed layer: the file's bytes once sealed.
+    const crypto::Bytes& message() const { return m_run.message; }
     /// What the window's key setup holds once the steps have run: the texts
-    /// X1..X6 and the style (Paranoia's unless Paranoia was selected
-    /// already), and the key material of the profile's keys.
-    const std::array<Text, 6>& specialCharacters() const { return m_keys.in.specialCharacters; }
-    const std::optional<core::KeyStyle>& style() const { return m_keys.in.style; }
-    const core::KeyMaterial& material() const { return m_keys.run.material; }
+    /// X1..X6 and the key material of the profile's keys.
+    const std::array<Text, 6>& specialCharacters() const { return m_lock.specialCharacters; }
+    const core::KeyMaterial& material() const { return m_run.keyRun.material; }
 
 private:
+    void watch(const Status& status);
+
     bool m_seal;
-    // Read at the press.
-    Text m_pin, m_buddyListPassword;
-    // How far run() got, and what it made.
-    bool m_firstKey = false, m_secondKey = false;
-    int m_pressesStarted = 0, m_pressesDone = 0, m_layersDone = 0;
-    struct KeyStep {
-        core::KeyInputs in;
-        core::KeyRun run;
-    } m_keys;
+    core::ProfileLock m_lock;
+    core::ProfileRun m_run;
 };
 
 }  // namespace tessarn::contacts

@@ -147,10 +147,6 @@ void RecordFrontEnd::setChecked(Control c, bool checked) {
     if (selectRadio(c) && sink()) sink()->dispatch(c, Event::Click);
 }
 
-void RecordFrontEnd::click(Control c) {
-    if (sink()) sink()->dispatch(c, Event::Click);
-}
-
 void RecordFrontEnd::setEnabled(Control c, bool enabled) {
     record()[c].enabled = enabled;
 }
@@ -232,16 +228,18 @@ void RecordFrontEnd::setHintHidePause(int milliseconds) {
     record().hintHidePause = milliseconds;
 }
 
-void RecordFrontEnd::userType(Control c, const Text& text) {
+void RecordFrontEnd::userType(Control c, Text typed) {
     if (!acceptsUserInput()) return;
-    if (c == Control::Message) memoToText();
     Field& f = record()[c];
-    Text typed;
-    for (char16_t ch : text)
-        if (f.takesTyped(ch)) typed.push_back(ch);
+    if (f.digitsOnly) std::erase_if(typed, [&f](char16_t ch) { return !f.takesTyped(ch); });
     if (f.maxLength > 0 && typed.size() > static_cast<std::size_t>(f.maxLength))
         typed.resize(static_cast<std::size_t>(f.maxLength));
-    if (f.text == typed) return;
+    // A memo in its byte form is replaced unread: it has no change event
+    // that an unchanged text would have to spare.
+    if (c == Control::Message && record().memoInBytes)
+        dropMemoBytes();
+    else if (f.text == typed)
+        return;
     f.text = std::move(typed);
     if (c == Control::Message) memoWritten();
     if (f.kind == FieldKind::Edit) runUserEvent(c, Event::Change);

@@ -1,4 +1,4 @@
-// A front end that holds the window state in memory: the record, the nine
+// A front end that holds the window state in memory: the record, the
 // operations on it and the user's events. The Qt window shows what the
 // handlers present; the tests' headless window records it.
 #pragma once
@@ -26,7 +26,6 @@ public:
     MemoText compactMemo() override;
     bool checked(Control c) const override;
     void setChecked(Control c, bool checked) override;
-    void click(Control c) override;
     void setEnabled(Control c, bool enabled) override;
     void setVisible(Control c, bool visible) override;
     void setPasswordChar(Control c, char16_t ch) override;
@@ -53,7 +52,7 @@ public:
 
     // What a user does: these run the handlers as the window's events would.
     /// Typing: the field takes the text (within its typing limits) and its change event runs.
-    void userType(Control c, const Text& text);
+    void userType(Control c, Text text);
     /// A click on a button, radio button, check box, picture or list item.
     void userClick(Control c);
     void userDoubleClick(Control c);

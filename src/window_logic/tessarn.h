@@ -96,10 +96,6 @@ public:
     /// The generator a wipe's random passes take, by the window's name for it.
     crypto::TipcEzRand& ipcEzRand;
 
-    /// False while the contacts seal or open a profile: a profile keeps the
-    /// seven choices' format whatever the age box says and whatever the
-    /// file holds.
-    bool ageFormatInUse = true;
     /// Whether Encrypt makes age armor (the box checked), and whether the
     /// memo holds armor for Decrypt (its first non-blank line).
     bool usesAgeToEncrypt() const;

@@ -239,3 +239,69 @@ TEST(AgeText, TheMemosUtf8IsTheWindowsConversion) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace tc = tessarn::crypto;
+
+// A text with a surrogate pair across the writer's piece of a chunk.
+tc::Text pairAcrossAChunk() {
+    tc::Text t(2 * tessarn::age::kChunkSize + 9, u'\u4e2d');
+    t[tessarn::age::kChunkSize - 1] = u'\xD83D';
+    t[tessarn::age::kChunkSize] = u'\xDE00';
+    return t;
+}
+
+// Every byte but 0x00 (where a component's text ends), over and over.
+tessarn::age::Bytes everyAnsiByte(std::size_t size) {
+    tessarn::age::Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i % 255 + 1);
+    return bytes;
+}
+
+// Fed in pieces, from a window text or its Windows-1252 bytes, the writer
+// gives the codec's armor of the whole text's UTF-8 (lines joined by CR LF),
+// byte for byte, in a buffer reserved once at exactly its size.
+TEST(AgeText, ArmorWrittenInPiecesIsTheWholeTextsArmor) {
+    using tessarn::age::kChunkSize;
+    const struct {
+        const char* name;
+        tc::Text text;
+        std::size_t splitAt;            // fed in two calls, the second from here
+        tessarn::age::Bytes ansi = {};  // fed as these Windows-1252 bytes instead
+    } cases[] = {
+        {"empty", u"", 0},
+        {"a chunk less one", tc::Text(kChunkSize - 1, u'a'), 0},
+        {"a chunk", tc::Text(kChunkSize, u'a'), 0},
+        {"a chunk and one", tc::Text(kChunkSize + 1, u'a'), 0},
+        {"a pair across a piece", pairAcrossAChunk(), 0},
+        {"split between two calls", pairAcrossAChunk(), 100},
+        {"a lone surrogate at the end", tc::Text(kChunkSize, u'b') + u"\xD800", 0},
+        {"Windows-1252 bytes", {}, 0, everyAnsiByte(3 * kChunkSize + 17)},
+        {"Windows-1252 bytes in two calls", {}, 7, everyAnsiByte(kChunkSize + 5)},
+    };
+    for (const auto& c : cases) {
+        const std::string utf8 = tc::utf16ToUtf8(c.ansi.empty() ? c.text : tc::bytesToText(c.ansi));
+        std::string expected;
+        for (const char ch : encryptToArmor(test::u8(utf8), utf8.size(), tc::utf16ToUtf8(kKey), 4,
+                                            test::countingRandom())) {
+            if (ch == '\n') expected += '\r';
+            expected += ch;
+        }
+        ArmorBytesWriter writer(utf8.size(), kKey, 4, test::countingRandom());
+        const std::u16string_view text(c.text);
+        if (!c.ansi.empty()) {
+            const std::span<const std::uint8_t> all(c.ansi);
+            writer.addAnsi(all.first(c.splitAt));
+            writer.addAnsi(all.subspan(c.splitAt));
+        } else {
+            writer.addText(text.substr(0, c.splitAt));
+            writer.addText(text.substr(c.splitAt));
+        }
+        const Bytes armor = writer.finish();
+        EXPECT_EQ(std::string(armor.begin(), armor.end()), expected) << c.name;
+        EXPECT_EQ(armor.capacity(), armor.size()) << c.name << ": reserved at another size";
+    }
+}
+
+}  // namespace

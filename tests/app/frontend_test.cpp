@@ -1,5 +1,6 @@
-// The headless front end: the nine operations, radio and click semantics, the
+// The headless front end: its operations, radio and click semantics, the
 // memo's lines and the file list.
+#include "core/message.h"
 #include "core/profile_file.h"
 #include "support/headless.h"
 
@@ -62,6 +63,18 @@ TEST_F(FrontEndTest, InitialStateHoldsTheDesignValues) {
     EXPECT_EQ(s[Control::I].text, u"pw");
     EXPECT_EQ(fe.memoLineCount(), 4);
     for (const Field& f : s.fields) EXPECT_EQ(f.name, controlName(f.id));
+}
+
+// tessarn-cli's help names the choices by the core's captions: they must be
+// the window's buttons'.
+TEST_F(FrontEndTest, ChoiceButtonsShowTheCoresCaptions) {
+    const Control buttons[] = {Control::Algo1, Control::Algo2, Control::Algo3, Control::Algo4,
+                               Control::Algo5, Control::Algo6, Control::Algo7};
+    static_assert(std::size(buttons) == core::kChoiceCount);
+    for (int i = 1; i <= core::kChoiceCount; ++i)
+        EXPECT_EQ(fe.state()[buttons[i - 1]].text,
+                  core::choiceCaption(static_cast<core::Choice>(i)))
+            << "choice " << i;
 }
 
 TEST_F(FrontEndTest, WriteRunsChangeEventOnlyWhenTextDiffers) {

@@ -77,3 +77,16 @@ TEST(EventOutcome, RefusedNameEndsAsRefused) {
     EXPECT_EQ(outcome.kind, Kind::Refused);
     ASSERT_EQ(w.fe.messages().size(), 1u);
 }
+
+// A failing assertion on a result says which one it got, by name.
+TEST(ResultNames, FailingAssertionsNameTheResult) {
+    using ::testing::PrintToString;
+    EXPECT_EQ(PrintToString(Control::Algo7), "Control::Algo7");
+    EXPECT_EQ(PrintToString(tessarn::app::EventOutcome::Kind::Stopped),
+              "EventOutcome::Kind::Stopped");
+    EXPECT_EQ(PrintToString(tessarn::core::WipeEnd::WipedMeanwhile), "WipeEnd::WipedMeanwhile");
+    EXPECT_EQ(PrintToString(tessarn::core::KeyInputFault::PimTooSmall),
+              "KeyInputFault::PimTooSmall");
+    EXPECT_EQ(PrintToString(tessarn::crypto::WipeStep::Removed), "WipeStep::Removed");
+    EXPECT_EQ(PrintToString(tessarn::core::ContactsRule::Working), "ContactsRule::Working");
+}

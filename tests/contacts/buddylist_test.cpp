@@ -1,8 +1,9 @@
 // The contact list on a temporary working folder: add, select, load, wipe, the
 // refusals and failures, and the states each path leaves.
+#include "core/buddy_names.h"
+#include "core/profile.h"
 #include "core/profile_file.h"
 #include "crypto/operation.h"
-#include "window_logic/contact_profile.h"
 #include "window_logic/keys.h"
 
 #include "contacts_fixture.h"
@@ -25,7 +26,6 @@
 #include <gtest/gtest.h>
 
 using namespace contacts_test;
-namespace tc = tessarn::contacts;
 using tessarn::app::Colour;
 using tessarn::test::Gate;
 
@@ -473,11 +473,8 @@ TEST(BuddyList, RecordWithoutFourthLineLoadsWithEmptyStyleCode) {
     TempFolder dir;
     makeProfilesFolder(dir.path());
     {
-        Window w(dir.path());
-        w.fe.setText(Control::Pin, u"1");
-        w.fe.setText(Control::Message, u"three line password\r\nthree line passphrase\r\n1");
-        tc::sealProfile(w.form);
-        w.fe.saveMemoToFile("profiles/three.bddy");
+        writeFile(dir.path() / "profiles" / "three.bddy",
+                  sealedFileOf(u"three line password\r\nthree line passphrase\r\n1", u"1"));
     }
     Window w(dir.path());
     w.fe.userClick(Control::LUKS);
@@ -733,13 +730,9 @@ TEST(AddBuddy, StopsWhenItsInitializeKeysRefusesThePim) {
 TEST(BuddyList, LoadOfAStoredPimZeroStopsAtInitializeKeys) {
     TempFolder dir;
     {
-        Window w(dir.path());
-        w.fe.setText(Control::Message,
-                     tessarn::core::profileRecord(kPassword, kPassphrase, u"0", u"1"));
-        w.fe.setText(Control::Pin, u"1");
-        tc::sealProfile(w.form);
-        makeProfilesFolder(dir.path());
-        w.fe.saveMemoToFile("profiles/zero.bddy");
+        writeFile(
+            makeProfilesFolder(dir.path()) / "zero.bddy",
+            sealedFileOf(tessarn::core::profileRecord(kPassword, kPassphrase, u"0", u"1"), u"1"));
     }
     Window w(dir.path());
     w.fe.userType(Control::Pin, u"1");
@@ -921,13 +914,7 @@ class LoadDamaged : public testing::TestWithParam<DamagedCase> {};
 TEST_P(LoadDamaged, SaysTheFileIsDamagedOrThePasswordOrPinWrong) {
     TempFolder dir;
     makeProfilesFolder(dir.path());
-    {
-        Window w(dir.path());
-        w.fe.setText(Control::Pin, u"1");
-        w.fe.setText(Control::Message, GetParam().record);
-        tc::sealProfile(w.form);
-        w.fe.saveMemoToFile("profiles/odd.bddy");
-    }
+    { writeFile(dir.path() / "profiles" / "odd.bddy", sealedFileOf(GetParam().record, u"1")); }
     Window w(dir.path());
     w.fe.userType(Control::Pin, u"1");
     ASSERT_TRUE(w.fe.selectBuddyItem(u"odd.bddy"));

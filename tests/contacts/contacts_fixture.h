@@ -1,6 +1,9 @@
 // A window on the headless front end with its own working folder.
 #pragma once
 
+#include "core/convert.h"
+#include "core/message.h"
+#include "core/profile.h"
 #include "crypto/codepage.h"
 #include "support/headless.h"
 #include "support/wipe_steps.h"
@@ -104,6 +107,23 @@ inline bool isUpperHex(const Text& t) {
 inline std::size_t sealedLength(std::size_t n) {
     for (std::size_t b : {16u, 8u, 16u, 16u, 8u, 16u, 8u, 16u, 8u}) n = 2 * (n + b - n % b);
     return n;
+}
+
+/// A profile file of any plain text, also one that no add writes (lines
+/// missing or left over), made by the sealing's steps: the profile keys of
+/// the sample buddy-list password and the PIN, their "Initialize Keys" and the
+/// sealing's three presses.
+inline std::string sealedFileOf(const Text& plain, const Text& pin) {
+    namespace core = tessarn::core;
+    core::Components c;
+    const core::ProfileKeys keys =
+        core::deriveProfileKeys(c, kSamples.buddyListPassword, core::StrToInt(pin));
+    const core::KeyMaterial material = core::deriveKeys(
+        c, core::profileKeyInputs(keys, core::presetTexts(core::KeyStyle::Paranoia)));
+    tessarn::crypto::Bytes bytes = tessarn::crypto::textToBytes(plain);
+    for (const core::Choice choice : core::kSealingChoices)
+        core::encryptMessage(c, choice, material, bytes);
+    return tessarn::crypto::toStdString(bytes);
 }
 
 inline std::string utf8(const Text& t) {

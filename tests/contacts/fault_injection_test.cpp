@@ -7,8 +7,9 @@
 // Faults that change the process (a file-size limit, dropped permissions) run
 // in a forked child that reports back through a pipe; the test process keeps
 // its limits, and a child that hangs is ended by an alarm instead of the suite.
+#include "core/buddy_names.h"
+#include "core/profile.h"
 #include "core/profile_file.h"
-#include "window_logic/contact_profile.h"
 
 #include "contacts_fixture.h"
 

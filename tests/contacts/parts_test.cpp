@@ -3,8 +3,10 @@
 // observer, the end. They must show the status texts the whole handler
 // repaints, in its order, and leave the window, the unit and the files as the
 // whole handler leaves them.
+#include "core/buddy_names.h"
+#include "core/profile.h"
+#include "core/profile_file.h"
 #include "crypto/operation.h"
-#include "window_logic/contact_profile.h"
 
 #include "contacts_fixture.h"
 

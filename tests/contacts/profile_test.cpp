@@ -1,12 +1,13 @@
 // The pure parts of a profile: PIN-derived inputs, the record, names and paths.
-#include "window_logic/contact_profile.h"
+#include "core/profile.h"
+#include "core/buddy_names.h"
+#include "core/profile_file.h"
 
 #include "contacts_fixture.h"
 
 #include <gtest/gtest.h>
 
-namespace tc = tessarn::contacts;
-using tc::Text;
+using tessarn::crypto::Text;
 
 struct SaltCase {
     const char* name;

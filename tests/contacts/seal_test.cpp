@@ -1,8 +1,10 @@
-// Sealing and opening a profile through the window: the profile keys, the nine
-// layers, the round trip and the failures before anything changes.
+// Sealing and opening a profile, through the window's add and load and through
+// the core they run: the profile keys, the nine layers, the round trip and the
+// failures before anything changes.
 #include "core/convert.h"
+#include "core/profile.h"
 #include "crypto/eipccore.h"
-#include "window_logic/contact_profile.h"
+#include "window_logic/keys.h"
 
 #include "contacts_fixture.h"
 
@@ -12,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace contacts_test;
-namespace tc = tessarn::contacts;
+namespace core = tessarn::core;
 using tessarn::crypto::textToBytes;
 using tessarn::crypto::toStdString;
 
@@ -37,75 +41,139 @@ std::string bytesOf(const Text& t) {
     return toStdString(textToBytes(t));
 }
 
+const Text kListPassword = u"a buddy-list password";
+
+// "Add/Update Buddy" of the key inputs under the PIN, as a user makes it; the
+// file it wrote ("" when none).
+// No style: the one selected already.
+std::string add(Window& w, const Text& password, const Text& passphrase, const Text& pim,
+                std::optional<Control> style, const Text& pin,
+                const Text& listPassword = kListPassword) {
+    w.fe.userType(Control::I, password);
+    w.fe.userType(Control::K, passphrase);
+    w.fe.userType(Control::Iter, pim);
+    if (style) w.fe.userClick(*style);
+    w.fe.userClick(Control::Calc);
+    w.fe.userType(Control::Pin, pin);
+    w.fe.userType(Control::BddyLstPw, listPassword);
+    w.fe.userType(Control::BuddyNameEdit, u"buddy");
+    w.fe.clearMessages();
+    w.fe.userClick(Control::AddBuddyBtn);
+    return readFile(w.fe.filePath("profiles/buddy.bddy"));
+}
+
+// Loading "buddy" under the PIN, as a user does.
+void load(Window& w, const Text& pin, const Text& listPassword = kListPassword) {
+    w.fe.setText(Control::Pin, pin);
+    w.fe.setText(Control::BddyLstPw, listPassword);
+    w.fe.refreshBuddyList();
+    ASSERT_TRUE(w.fe.selectBuddyItem(u"buddy.bddy"));
+    w.fe.userDoubleClick(Control::BuddyList);
+}
+
+Control styleButton(const Text& code) {
+    return tessarn::keygen::kKeyStyles[static_cast<std::size_t>(code[0] - u'0')].button;
+}
+
 }  // namespace
 
+// P = 2: salt "12", 666 iterations; the second key takes the first as its password.
 TEST(ProfileKeys, AreThePbkdf2KeysOfTheBuddyListPasswordAndPin) {
+    const Text listPassword = u"Buddy list \u00e4 password";
+    const std::string first = pbkdf2Hex(bytesOf(listPassword), "12", 666, 64);
+    const std::string second = pbkdf2Hex(first, "12", 666, 128);
+    core::Components c;
+    const core::ProfileKeys keys = core::deriveProfileKeys(c, listPassword, 2);
+    EXPECT_EQ(utf8(keys.first), first);
+    EXPECT_EQ(utf8(keys.second), second);
+
+    // The add leaves them in I and K, with their own "Initialize Keys" run.
     TempFolder dir;
     Window w(dir.path());
-    w.fe.setText(Control::BddyLstPw, u"Buddy list \u00e4 password");
-    w.fe.setText(Control::Pin, u"2");
-    tc::setupProfileKeys(w.form);
-
-    // P = 2: salt "12", 666 iterations; the second key takes the first as its password.
-    const std::string first = pbkdf2Hex(bytesOf(u"Buddy list \u00e4 password"), "12", 666, 64);
+    ASSERT_FALSE(
+        add(w, u"MyPassword1", u"my passphrase here", u"3", Control::LUKS, u"2", listPassword)
+            .empty());
     EXPECT_EQ(utf8(w[Control::I]), first);
-    EXPECT_EQ(utf8(w[Control::K]), pbkdf2Hex(first, "12", 666, 128));
+    EXPECT_EQ(utf8(w[Control::K]), second);
     EXPECT_EQ(w[Control::K].size(), 256u);  // beyond the typing limit of the field
     EXPECT_EQ(w[Control::Iter], u"3333");
     EXPECT_TRUE(w.fe.checked(Control::Default));
     EXPECT_TRUE(w.unit.KeysInitialized);
-    EXPECT_EQ(w[Control::Status], u"Hashing Completed");
     EXPECT_EQ(w.unit.SubKey2.size(), 64u);
 }
 
+// Selecting Paranoia afresh writes its presets; an existing selection keeps
+// X1, whose text then takes part in the keys.
 TEST(ProfileKeys, KeepTheSpecialCharactersWhenParanoiaIsAlreadySelected) {
-    TempFolder dir;
-    Window fresh(dir.path()), selected(dir.path());
-    for (Window* w : {&fresh, &selected}) {
-        w->fe.setText(Control::Pin, u"1");
-        w->fe.setText(Control::X1, u"own text");
-    }
+    TempFolder a, b;
+    Window fresh(a.path()), selected(b.path());
+    fresh.fe.userClick(Control::LUKS);
+    fresh.fe.userType(Control::X1, u"own text");
     selected.fe.userClick(Control::Default);
-    selected.fe.setText(Control::X1, u"own text");
-    tc::setupProfileKeys(fresh.form);
-    tc::setupProfileKeys(selected.form);
+    selected.fe.userType(Control::X1, u"own text");
+    const std::string freshFile =
+        add(fresh, u"MyPassword1", u"my passphrase here", u"3", std::nullopt, u"1");
+    const std::string selectedFile =
+        add(selected, u"MyPassword1", u"my passphrase here", u"3", std::nullopt, u"1");
+    ASSERT_TRUE(fresh.fe.messages().empty()) << utf8(fresh.fe.messages()[0]);
+    ASSERT_TRUE(selected.fe.messages().empty()) << utf8(selected.fe.messages()[0]);
 
-    // Selecting Paranoia afresh writes its presets; an existing selection keeps X1.
     EXPECT_NE(fresh[Control::X1], u"own text");
     EXPECT_EQ(selected[Control::X1], u"own text");
     EXPECT_EQ(fresh[Control::I], selected[Control::I]);
     EXPECT_NE(fresh[Control::O], selected[Control::O]);
+    EXPECT_NE(freshFile, selectedFile);
 }
 
+// A Pin that is no number fails at its first use, before the profile keys
+// change anything; the add meets it the same way (AddFailure).
 TEST(ProfileKeys, PinThatIsNoNumberFailsBeforeAnythingChanges) {
     TempFolder dir;
+    {
+        Window adding(dir.path());
+        ASSERT_FALSE(
+            add(adding, u"MyPassword1", u"my passphrase here", u"3", Control::LUKS, u"1").empty());
+    }
     for (const Text& pin : {Text(u"Pin"), Text(u"")}) {
+        const std::string message = "'" + utf8(pin) + "' is not a valid integer value";
+        core::Components c;
+        try {
+            core::sealProfile(c, {}, {kListPassword, pin});
+            ADD_FAILURE() << "no error";
+        } catch (const core::EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+
         Window w(dir.path());
         w.fe.setText(Control::Pin, pin);
         const auto before = w.fe.state().fields;
-        try {
-            tc::setupProfileKeys(w.form);
-            ADD_FAILURE() << "no error";
-        } catch (const tessarn::core::EConvertError& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + utf8(pin) + "' is not a valid integer value");
-        }
-        for (Control c : {Control::I, Control::K, Control::Iter, Control::O, Control::Status})
-            EXPECT_EQ(w[c], before[static_cast<std::size_t>(c)].text);
+        load(w, pin);
+        EXPECT_EQ(w.fe.messages(), std::vector<Text>{tessarn::crypto::utf8ToUtf16(message)});
+        for (Control f : {Control::I, Control::K, Control::Iter, Control::O, Control::Status})
+            EXPECT_EQ(w[f], before[static_cast<std::size_t>(f)].text) << utf8(pin);
         EXPECT_FALSE(w.fe.checked(Control::Default));
     }
 }
 
 TEST(ProfileKeys, EmptyBuddyListPasswordFailsBeforeIChanges) {
-    TempFolder dir;
-    Window w(dir.path());
-    w.fe.setText(Control::Pin, u"1");
-    w.fe.setText(Control::BddyLstPw, u"");
+    core::Components c;
     try {
-        tc::setupProfileKeys(w.form);
+        core::sealProfile(c, {}, {u"", u"1"});
         ADD_FAILURE() << "no error";
     } catch (const tessarn::crypto::EIPCCore& e) {
         EXPECT_EQ(e.Code, 116);
     }
+
+    TempFolder dir;
+    {
+        Window adding(dir.path());
+        ASSERT_FALSE(
+            add(adding, u"MyPassword1", u"my passphrase here", u"3", Control::LUKS, u"1").empty());
+    }
+    Window w(dir.path());
+    load(w, u"1", u"");
+    ASSERT_EQ(w.fe.messages().size(), 1u);
+    EXPECT_NE(utf8(w.fe.messages()[0]).find("No password specified."), std::string::npos);
     EXPECT_EQ(w[Control::I], kSamples.password);
 }
 
@@ -118,30 +186,41 @@ struct RoundTripCase {
 
 class SealAndOpen : public testing::TestWithParam<RoundTripCase> {};
 
+// The core seals and opens every record; records whose PIM "Initialize Keys"
+// runs quickly also go through the window's add and load.
 TEST_P(SealAndOpen, GivesTheFourLinesBack) {
     const auto& c = GetParam();
+    const core::ProfileRecord record{c.password, c.passphrase, c.pim, c.style};
+    const core::ProfileLock lock{kListPassword, c.pin};
+    core::Components components;
+    const tessarn::crypto::Bytes sealed = core::sealProfile(components, record, lock);
+    const std::string file = toStdString(sealed);
+    EXPECT_TRUE(isUpperHex(file));
+    EXPECT_EQ(file.size() % 2, 0u);
+    EXPECT_EQ(
+        file.size(),
+        sealedLength(
+            textToBytes(core::profileRecord(c.password, c.passphrase, c.pim, c.style)).size()));
+    // Another run of the program opens it from the file alone.
+    core::Components other;
+    EXPECT_EQ(core::openProfile(other, sealed, lock),
+              (core::ProfileRecord{c.expectedPassword, c.expectedPassphrase, c.pim, c.style}));
+    if (core::StrToInt(c.pim) > 100) return;
+
     TempFolder dir;
     Window w(dir.path());
-    const Text record = tessarn::core::profileRecord(c.password, c.passphrase, c.pim, c.style);
-    w.fe.setText(Control::Message, record);
-    w.fe.setText(Control::Pin, c.pin);
-    tc::sealProfile(w.form);
-
-    const Text sealed = w.fe.memoText();
-    EXPECT_TRUE(isUpperHex(sealed));
-    EXPECT_EQ(sealed.size() % 2, 0u);
-    EXPECT_EQ(sealed.size(), sealedLength(textToBytes(record).size()));
+    EXPECT_EQ(add(w, c.password, c.passphrase, c.pim, styleButton(c.style), c.pin), file);
     EXPECT_TRUE(w.fe.checked(Control::Algo6));
     EXPECT_EQ(w[Control::Iter], u"3333");
-
-    // Another run of the program opens it from the text alone.
-    Window other(dir.path());
-    other.fe.setText(Control::Message, sealed);
-    other.fe.setText(Control::Pin, c.pin);
-    tc::openProfile(other.form);
-    EXPECT_EQ(tessarn::core::readProfileRecord(other.fe.memoText()),
-              (std::array<Text, 4>{c.expectedPassword, c.expectedPassphrase, c.pim, c.style}));
-    EXPECT_TRUE(other.fe.checked(Control::Algo7));
+    Window opening(dir.path());
+    load(opening, c.pin);
+    ASSERT_TRUE(opening.fe.messages().empty()) << utf8(opening.fe.messages()[0]);
+    EXPECT_EQ(opening[Control::I], c.expectedPassword);
+    EXPECT_EQ(opening[Control::K], c.expectedPassphrase);
+    EXPECT_EQ(opening[Control::Iter], c.pim);
+    EXPECT_EQ(std::string(opening.unit.KeyStyleCode.begin(), opening.unit.KeyStyleCode.end()),
+              utf8(c.style));
+    EXPECT_TRUE(opening.fe.checked(Control::Algo7));
 }
 
 const Text k128(128, u'p');
@@ -172,52 +251,38 @@ TEST(SealAndOpen, SixtyByteRecordGives38544Characters) {
 }
 
 // A PIN under which the profile keys run no iteration gives keys that do not
-// depend on the buddy-list password: sealing refuses it before anything changes.
+// depend on the buddy-list password: sealing refuses it before anything runs
+// (the window's add before its "Initialize Keys": AddWeakPin).
 class SealWeakPin : public testing::TestWithParam<const char16_t*> {};
 
-TEST_P(SealWeakPin, IsRefusedBeforeAnythingChanges) {
-    TempFolder dir;
-    Window w(dir.path());
-    const Text record =
-        tessarn::core::profileRecord(u"weak pin password", u"weak pin passphrase", u"5", u"0");
-    w.fe.setText(Control::Message, record);
-    w.fe.setText(Control::Pin, GetParam());
-    const Text password = w[Control::I], passphrase = w[Control::K], pim = w[Control::Iter];
-    EXPECT_THROW(tc::sealProfile(w.form), tessarn::core::EWeakPin);
-    EXPECT_EQ(w[Control::I], password);
-    EXPECT_EQ(w[Control::K], passphrase);
-    EXPECT_EQ(w[Control::Iter], pim);
-    EXPECT_EQ(w.fe.memoText(), record);
-    EXPECT_FALSE(w.unit.KeysInitialized);
+TEST_P(SealWeakPin, IsRefusedBeforeAnythingRuns) {
+    EXPECT_FALSE(core::pinAcceptedForSealing(GetParam()));
+    const core::ProfileRecord record{u"weak pin password", u"weak pin passphrase", u"5", u"0"};
+    core::Components c;
+    EXPECT_THROW(core::sealProfile(c, record, {kListPassword, GetParam()}), core::EWeakPin);
 }
 
 // 6448938 is the smallest PIN whose 333 x P wraps to a negative count.
 INSTANTIATE_TEST_SUITE_P(Pins, SealWeakPin, testing::Values(u"0", u"-3", u"6448938"));
 
 // Older versions sealed PIN-0 profiles with keys made only of zeros. Such a
-// file (made here by the same layers under the PIN-0 profile keys) still
-// opens, with any buddy-list password, since a stored profile may rely on it.
+// file (made here by the sealing's steps, which leave the PIN rule to the
+// caller that reads the PIN) still opens, with any buddy-list password, since
+// a stored profile may rely on it.
 TEST(SealAndOpen, StoredPinZeroProfileStillOpensWithAnyBuddyListPassword) {
-    TempFolder dir;
-    Window w(dir.path());
-    const Text record =
-        tessarn::core::profileRecord(u"zero pin password", u"zero pin passphrase", u"5", u"0");
-    w.fe.setText(Control::Message, record);
-    w.fe.setText(Control::Pin, u"0");
-    w.fe.setText(Control::BddyLstPw, u"one buddy-list password");
-    tc::setupProfileKeys(w.form);
-    EXPECT_EQ(w.fe.text(Control::I), Text(128, u'0'));
-    EXPECT_EQ(w.fe.text(Control::K), Text(256, u'0'));
-    w.fe.setChecked(Control::Algo7, true);
-    w.fe.click(Control::Cipher);
-    w.fe.click(Control::Cipher);
-    w.fe.setChecked(Control::Algo6, true);
-    w.fe.click(Control::Cipher);
+    const core::ProfileRecord record{u"zero pin password", u"zero pin passphrase", u"5", u"0"};
+    core::Components c;
+    core::ProfileRun run;
+    core::sealProfile(c, record, {u"one buddy-list password", u"0"}, run);
+    EXPECT_EQ(run.keys.first, Text(128, u'0'));
+    EXPECT_EQ(run.keys.second, Text(256, u'0'));
 
-    Window other(dir.path());
-    other.fe.setText(Control::Message, w.fe.memoText());
-    other.fe.setText(Control::Pin, u"0");
-    other.fe.setText(Control::BddyLstPw, u"x");
-    tc::openProfile(other.form);
-    EXPECT_EQ(other.fe.memoText(), record);
+    TempFolder dir;
+    writeFile(makeProfilesFolder(dir.path()) / "buddy.bddy", toStdString(run.message));
+    Window w(dir.path());
+    load(w, u"0", u"x");
+    ASSERT_TRUE(w.fe.messages().empty()) << utf8(w.fe.messages()[0]);
+    EXPECT_EQ(w[Control::I], record.password);
+    EXPECT_EQ(w[Control::K], record.passphrase);
+    EXPECT_EQ(w[Control::Iter], record.pim);
 }

@@ -29,15 +29,6 @@
 
 #include <gtest/gtest.h>
 
-namespace tessarn::core {
-// Failing assertions name the outcome.
-inline void PrintTo(WipeEnd end, std::ostream* os) {
-    static const char* const kNames[] = {"NoFile",   "Overwritten", "StoppedAfterPass",
-                                         "NameOnly", "NotWritable", "WipedMeanwhile"};
-    *os << kNames[static_cast<int>(end)];
-}
-}  // namespace tessarn::core
-
 namespace {
 
 using namespace contacts_test;

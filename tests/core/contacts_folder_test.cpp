@@ -3,6 +3,7 @@
 // the private folders made on the first save, and the notice for profiles an
 // earlier version left in the home folder.
 #include "core/contacts_folder.h"
+#include "support/result_names.h"
 
 #include "crypto/codepage.h"
 

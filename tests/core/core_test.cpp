@@ -15,6 +15,7 @@
 #include "crypto/codepage.h"
 #include "crypto/eipccore.h"
 #include "crypto/operation.h"
+#include "support/result_names.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,46 @@ TEST(CoreProfile, TheSpecialCharacterTextsOfTheLockTakePartInTheKeys) {
     lock.specialCharacters[0] = u"edited";
     core::Components other;
     EXPECT_THROW(core::openProfile(other, file, lock), tc::EIPCCore);
+}
+
+// What a run reached is what the window shows: the steps begun in order,
+// the profile keys and their run, and after a failing layer the output of the
+// last completed one; a sealing's run ends holding the file's bytes.
+TEST(CoreProfile, RunHoldsWhatTheStepsReached) {
+    using Step = core::ProfileStep;
+    const std::vector<Step> kSteps{Step::KeysStarting, Step::KeysFinished, Step::PressStarting,
+                                   Step::PressStarting, Step::PressStarting};
+    core::Components c;
+    const core::ProfileLock lock{u"buddy list password", u"7"};
+    core::ProfileRun sealing;
+    std::vector<Step> steps;
+    sealing.onStep = [&](Step step) { steps.push_back(step); };
+    core::sealProfile(c, kRecord, lock, sealing);
+    EXPECT_EQ(steps, kSteps);
+    EXPECT_EQ(core::openProfile(c, sealing.message, lock), kRecord);
+    EXPECT_TRUE(sealing.firstKey && sealing.secondKey && sealing.keyRun.finished);
+    EXPECT_EQ(sealing.pressesDone, 3);
+    EXPECT_EQ(sealing.layersDone, 9);
+    EXPECT_EQ(
+        core::profileRecordLength(kRecord),
+        core::profileRecord(kRecord.password, kRecord.passphrase, kRecord.pim, kRecord.keyStyleCode)
+            .size());
+
+    // Under keys of another buddy-list password a layer fails: the press it
+    // belongs to has begun and not ended.
+    core::ProfileRun opening;
+    opening.keyRun.material.key = u"held before";
+    const Text file = tc::bytesToText(sealing.message);
+    EXPECT_THROW(core::openProfileText(c, file, {u"another list password", u"7"}, opening),
+                 tc::EIPCCore);
+    EXPECT_TRUE(opening.secondKey && opening.keyRun.finished);
+    EXPECT_NE(opening.keyRun.material.key, u"held before");
+    EXPECT_EQ(opening.pressesStarted, opening.pressesDone + 1);
+    EXPECT_LT(opening.layersDone, 9);
+    EXPECT_FALSE(opening.message.empty());
+    if (opening.layersDone == 0) {
+        EXPECT_EQ(tc::bytesToText(opening.message), file);
+    }
 }
 
 TEST(CoreProfile, PinRulesComeFirst) {

@@ -15,6 +15,7 @@
 #include "crypto/eipccore.h"
 #include "crypto/user_text.h"
 #include "i18n/translate.h"
+#include "support/result_names.h"
 
 #include <unistd.h>
 

@@ -7,14 +7,18 @@
 
 #include "age/age.h"
 #include "crypto/codepage.h"
+#include "crypto/operation.h"
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
 using namespace crypter_test;
 namespace tc = tessarn::crypto;
+using tessarn::app::Event;
+using tessarn::app::EventOutcome;
 
 namespace {
 
@@ -95,6 +99,56 @@ TEST(AgeBox, EachEncryptIsNew) {
     w.paste(u"same");
     w.encrypt();
     EXPECT_NE(w.memo(), first);
+}
+
+// A memo of more than a piece, with a surrogate pair across the end of one.
+Text pairAcrossAPiece() {
+    Text t(tessarn::age::kChunkSize + 100, u'\u4e2d');
+    t[tessarn::age::kChunkSize - 1] = u'\xD83D';
+    t[tessarn::age::kChunkSize] = u'\xDE00';
+    return t;
+}
+
+// Encrypt reads the memo where it keeps it, in pieces and in either of its
+// forms: the armor opens to the whole text's UTF-8, every character kept.
+TEST(AgeBox, EncryptTakesTheMemoInEitherForm) {
+    const struct {
+        const char* name;
+        Text text;
+        bool inBytes;  // the byte form a Decrypt leaves, not a pasted text
+    } cases[] = {
+        {"a pair across a piece", pairAcrossAPiece(), false},
+        {"pasted, within Windows-1252",
+         Text(tessarn::age::kChunkSize + 3, u'\u20ac') + u"Gr\u00fc\u00dfe", false},
+        {"a U+0000 inside", Text(u"before\0after", 12), false},
+        {"in its byte form", Text(tessarn::age::kChunkSize + 1, u'\u00e9') + u"\u0160", true},
+    };
+    for (const auto& c : cases) {
+        AgeWindow w;
+        if (c.inBytes)
+            w.fe.setMemoBytes(tc::textToBytes(c.text), tc::kAnsiCodePage);
+        else
+            w.paste(c.text);
+        w.encrypt();
+        ASSERT_EQ(firstMessage(w.fe), u"") << c.name;
+        const tc::Bytes plain = tessarn::age::decryptMessage(ascii(w.memo()), tc::utf16ToUtf8(kO));
+        EXPECT_EQ(std::string(plain.begin(), plain.end()), tc::utf16ToUtf8(c.text)) << c.name;
+    }
+}
+
+// A cancel after the worker made the armor leaves the memo's text as it was,
+// whatever form the press took it into.
+TEST(AgeBox, ACancelledEncryptLeavesTheMemoAsItWas) {
+    for (const Text& text : {Text(u"Gr\u00fc\u00dfe \u20ac"), Text(u"\u4e2d\U0001F511")}) {
+        AgeWindow w;
+        w.paste(text);
+        const auto work = w.app.longWorkOf(Control::Cipher, Event::Click);
+        ASSERT_EQ(work->start().kind, EventOutcome::Kind::Completed);
+        work->run();
+        EXPECT_EQ(work->end(std::make_exception_ptr(tc::ECancelled())).kind,
+                  EventOutcome::Kind::Cancelled);
+        EXPECT_EQ(w.memo(), text);
+    }
 }
 
 // Decrypt takes armor whatever the box and the choice say; text that is not

@@ -125,10 +125,6 @@ TEST_P(MemoChecks, ArmorIsABeginLineAnywhere) {
         EXPECT_EQ(w.app.memoHoldsArmor(), c.armor) << c.name;
         EXPECT_EQ(w.fe.memoText(), c.memo) << c.name << ": the check changed the memo";
     }
-    // While the contacts seal or open a profile, nothing is armor.
-    ASSERT_TRUE(setMemo(kBegin));
-    w.app.ageFormatInUse = false;
-    EXPECT_FALSE(w.app.memoHoldsArmor());
 }
 
 Text nulQuestion(const char* before, const char* after) {

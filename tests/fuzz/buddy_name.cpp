@@ -3,9 +3,11 @@
 // profile takes. The normalisation is compared with a plain replace-all; a
 // name that passes the check gives a path of exactly one file directly inside
 // the profiles folder.
+#include "core/buddy_names.h"
+#include "core/profile.h"
+#include "core/profile_file.h"
 #include "crypto/codepage.h"
 #include "fuzz_input.h"
-#include "window_logic/contact_profile.h"
 
 #include <filesystem>
 

@@ -4,9 +4,10 @@
 // the record's fields joined again give back the text they came from; a file
 // in the code page without line breaks or byte-order mark round-trips to the
 // same bytes.
+#include "core/buddy_names.h"
+#include "core/profile.h"
 #include "core/profile_file.h"
 #include "fuzz_input.h"
-#include "window_logic/contact_profile.h"
 #include "window_logic/window_state.h"
 
 #include <algorithm>

@@ -103,8 +103,7 @@ TEST_P(MemoBothModes, TypesCharactersOutsideTheBmpFromTheKeyboard) {
     key(Qt::Key_Backspace);
     key(Qt::Key_Backspace);  // the face, both halves at once
     EXPECT_EQ(memo.toPlainText(), QString::fromUtf16(u"A\U00020000B\U0001D400C"));
-    key(Qt::Key_Z, Qt::ControlModifier);
-    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier);  // the two Backspaces are one step
     EXPECT_EQ(memo.toPlainText(), typed);
     EXPECT_GT(edits, 0);
 }
@@ -453,14 +452,15 @@ TEST_F(MemoText, OnTheGridAccentsStayWithTheirLetters) {
     key(Qt::Key_Right);
     EXPECT_EQ(memo.cursorPosition(), 5);
     memo.viewport()->repaint();
-    // A full row does not end between a letter and its accent.
+    // A full row does not end between a letter and its accents, which take
+    // no cell of their own.
     tessarn::gui::MemoLayout layout;
     layout.setColumns(4);
-    const QString row = QString::fromUtf16(u"abce\u0301\u0302fg");
+    const QString row = QString::fromUtf16(u"abcd\u0301\u0302efghe\u0301");
     layout.reset(row);
     ASSERT_EQ(layout.rowCount(), 3);
-    EXPECT_EQ(layout.rowStart(1), 3);  // "e" and both its marks start the next row
-    EXPECT_EQ(layout.rowStart(2), 7);
+    EXPECT_EQ(layout.rowStart(1), 6);   // both marks stay on the full row of their "d"
+    EXPECT_EQ(layout.rowStart(2), 10);  // and "e" takes its mark to the next
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ TEST(MemoLayoutTest, BreaksRowsAtLineBreaksBlanksOrFullRows) {
         {"words", QStringLiteral("ab cd efgh"), {0, 3, 6}},
         {"blank only in the first cell", QStringLiteral(" abcdefg"), {0, 5}},
         {"surrogate pair kept whole", QStringLiteral("abcd") + pair + QStringLiteral("x"), {0, 4}},
+        {"wide characters take two cells", QString::fromUtf16(u"\u4E2D\u6587\u5B57ab"), {0, 2}},
+        {"a wide character does not overhang", QString::fromUtf16(u"abcd\u4E2Dx"), {0, 4}},
+        {"marks take no cell", QString::fromUtf16(u"abcde\u0301f"), {0, 6}},
+        {"a run of marks is bounded", QString(u'a') + QString(30, QChar(0x0301)), {0, 20}},
     };
     for (const RowCase& c : cases) {
         MemoLayout layout;
@@ -82,7 +86,7 @@ TEST(MemoLayoutTest, RowEndsAndPositionsAtAWrap) {
 
 TEST(MemoLayoutTest, EditsReflowToTheSameRowsAsAFreshLayout) {
     std::mt19937 rng(7);
-    const char16_t alphabet[] = u"ab  \n0123456789";
+    const char16_t alphabet[] = u"ab  \n0123456789\u4E2D\u0301\U0001F600";
     QString text;
     MemoLayout layout;
     layout.setColumns(6);
@@ -299,6 +303,72 @@ TEST_P(MemoViewModesTest, ATypedRunEndsAtAMoveADeletionAPasteOrALineBreak) {
     }
 }
 
+// Backspaces (or Deletes) one after another are one undo step, as typed
+// characters are; a deletion of a selection, a move or typing ends the run.
+TEST_P(MemoViewModesTest, OneUndoStepTakesBackARunOfDeletions) {
+    struct RunCase {
+        const char* name;
+        std::function<void()> edit;
+        QStringList afterEachUndo;  // down to "one two three"
+    };
+    const auto press = [this](Qt::Key k, int times) {
+        for (int i = 0; i < times; ++i) key(k);
+    };
+    const RunCase cases[] = {
+        {"backspaces", [&] { press(Qt::Key_Backspace, 5); }, {"one two three"}},
+        {"deletes",
+         [&] {
+             key(Qt::Key_Home);
+             press(Qt::Key_Delete, 4);
+         },
+         {"one two three"}},
+        {"backspaces, then typing",
+         [&] {
+             press(Qt::Key_Backspace, 3);
+             typeKeys(&memo, QStringLiteral("xy"));
+         },
+         {"one two th", "one two three"}},
+        {"typing, then backspaces",
+         [&] {
+             typeKeys(&memo, QStringLiteral("xy"));
+             press(Qt::Key_Backspace, 3);
+         },
+         {"one two threexy", "one two three"}},
+        {"backspaces, a move, backspaces",
+         [&] {
+             press(Qt::Key_Backspace, 2);
+             key(Qt::Key_Left);
+             press(Qt::Key_Backspace, 2);
+         },
+         {"one two thr", "one two three"}},
+        {"a selection deleted, then backspaces",
+         [&] {
+             key(Qt::Key_Left, Qt::ShiftModifier);
+             key(Qt::Key_Left, Qt::ShiftModifier);
+             key(Qt::Key_Backspace);
+             press(Qt::Key_Backspace, 2);
+         },
+         {"one two thr", "one two three"}},
+    };
+    for (const RunCase& c : cases) {
+        memo.setPlainText(QString());
+        typeKeys(&memo, QStringLiteral("one two three"));
+        key(Qt::Key_Left);  // a move: the typing before is a run of its own
+        key(Qt::Key_End);
+        const qsizetype stepsBefore = 1;
+        const QString done = (c.edit(), memo.toPlainText());
+        for (const QString& expected : c.afterEachUndo) {
+            key(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(memo.toPlainText(), expected) << c.name;
+        }
+        for (qsizetype i = 0; i < stepsBefore; ++i) key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(memo.toPlainText(), QString()) << c.name;
+        EXPECT_FALSE(memo.canUndo()) << c.name;
+        while (memo.canRedo()) key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(memo.toPlainText(), done) << c.name;
+    }
+}
+
 TEST_P(MemoViewModesTest, KeysMoveByRowsAndSelect) {
     memo.setPlainText(QStringLiteral("first line\nsecond\nthird line"));
     key(Qt::Key_Down);
@@ -447,6 +517,134 @@ TEST_F(MemoViewTest, RandomEditingKeepsCursorAndRowsConsistent) {
         ASSERT_LT(memo.firstVisibleRow(), memo.layout().rowCount());
     }
     memo.viewport()->repaint();
+}
+
+/// The rows the memo shows are those a fresh layout of its text gives.
+void expectFreshRows(const MemoView& memo, const char* what) {
+    MemoLayout fresh;
+    fresh.setColumns(memo.layout().columns());
+    fresh.reset(memo.toPlainText());
+    EXPECT_EQ(rowStarts(memo.layout()), rowStarts(fresh)) << what;
+}
+
+QString proseOf(qsizetype chars) {
+    QString s;
+    for (qsizetype i = 0; s.size() < chars; ++i)
+        s.append(i % 13 == 12 ? QStringLiteral("\n") : QStringLiteral("word%1 ").arg(i % 97));
+    s.truncate(chars);
+    return s;
+}
+
+// A text made ready off the GUI thread shows exactly as the text pushed
+// itself: the same mode, text, rows, cursor and scroll range, also where the
+// memo's shape changed after the text was made ready.
+TEST(MemoPreparedTest, APreparedTextShowsAsThePushedTextItself) {
+    const MemoView::Limits limits{2000, 300, 40};
+    struct Case {
+        const char* name;
+        QString text;
+        bool gridOnly;
+        int extraColumns;  // the shape it was made for differs by this
+    };
+    const Case cases[] = {
+        {"everyday prose", proseOf(900), false, 0},
+        {"a U+0000", QString::fromUtf16(u"ab\0cd"), false, 0},
+        {"past the limits", proseOf(9000), false, 0},
+        {"a hex line past the limits", QString(5000, u'A'), false, 0},
+        {"kept on the grid", proseOf(900), true, 0},
+        {"made for other columns", proseOf(9000), false, 7},
+    };
+    for (const Case& c : cases) {
+        MemoView pushed, prepared;
+        for (MemoView* m : {&pushed, &prepared}) {
+            m->setLimits(limits);
+            m->setGridOnly(c.gridOnly);
+            m->resize(300, 150);
+            m->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+            m->setPlainText(proseOf(50));  // some text before
+        }
+        pushed.setPlainText(c.text);
+        MemoView::Shape shape = prepared.shape();
+        shape.columns += c.extraColumns;
+        prepared.setPlainText(MemoView::prepare(c.text, shape));
+        EXPECT_EQ(prepared.mode(), pushed.mode()) << c.name;
+        EXPECT_EQ(prepared.toPlainText(), c.text) << c.name;
+        EXPECT_EQ(rowStarts(prepared.layout()), rowStarts(pushed.layout())) << c.name;
+        EXPECT_EQ(prepared.cursorPosition(), 0) << c.name;
+        EXPECT_EQ(prepared.verticalScrollBar()->maximum(), pushed.verticalScrollBar()->maximum())
+            << c.name;
+        if (prepared.mode() == MemoView::Mode::Grid) expectFreshRows(prepared, c.name);
+    }
+}
+
+// Painting and moving read the text: a text shared with its holder (the
+// window's push, the clipboard, an undo step) stays one copy in memory.
+TEST_P(MemoViewModesTest, RepaintsAndMovesLeaveASharedTextUncopied) {
+    const QString text = proseOf(3000) + QString::fromUtf16(u"\U0001F600e\u0301");
+    memo.setPlainText(text);
+    key(Qt::Key_A, Qt::ControlModifier);
+    memo.grab();
+    key(Qt::Key_Down);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    key(Qt::Key_End, Qt::ControlModifier);
+    memo.grab();
+    EXPECT_EQ(memo.toPlainText().constData(), text.constData());
+}
+
+// Undo and redo of an edit of the whole text on the grid give the rows of a
+// fresh layout, whether the memo kept the rows of before or laid them out
+// again for other columns.
+TEST_F(MemoViewTest, UndoAndRedoOfTheWholeTextGiveTheRowsOfAFreshLayout) {
+    const QString before = proseOf(4000), after = QString(3000, u'B');
+    struct Case {
+        const char* name;
+        std::function<void(MemoView&)> replaceAll;
+        int widthBeforeUndo;
+    };
+    const Case cases[] = {
+        {"emptied by the window",
+         [](MemoView& m) {
+             const MemoView::UndoablePush undoable(m);
+             m.setPlainText(QString());
+         },
+         200},
+        {"pushed by the window",
+         [&](MemoView& m) {
+             const MemoView::UndoablePush undoable(m);
+             m.setPlainText(after);
+         },
+         200},
+        {"pasted over all",
+         [&](MemoView& m) {
+             m.selectAll();
+             m.insertText(after);
+         },
+         200},
+        {"pasted over all, then wider",
+         [&](MemoView& m) {
+             m.selectAll();
+             m.insertText(after);
+         },
+         260},
+    };
+    for (const Case& c : cases) {
+        memo.resize(200, 120);
+        memo.setPlainText(before);
+        c.replaceAll(memo);
+        const QString replaced = memo.toPlainText();
+        memo.resize(c.widthBeforeUndo, 120);
+        memo.undo();
+        EXPECT_EQ(memo.toPlainText(), before) << c.name;
+        expectFreshRows(memo, c.name);
+        memo.redo();
+        EXPECT_EQ(memo.toPlainText(), replaced) << c.name;
+        expectFreshRows(memo, c.name);
+        memo.resize(200, 120);
+        memo.undo();
+        EXPECT_EQ(memo.toPlainText(), before) << c.name;
+        expectFreshRows(memo, c.name);
+    }
 }
 
 TEST_P(MemoViewModesTest, ACustomMenuExtendsTheEditMenu) {

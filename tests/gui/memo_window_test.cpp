@@ -79,6 +79,48 @@ TEST_F(MemoWindowTest, EncryptAsksFirstAboutTheTextAfterAU0000) {
     EXPECT_EQ(shown(Control::Message), QStringLiteral("ab"));  // as the user was told
 }
 
+/// The memo's rows are those of a fresh layout of its text.
+void expectFreshRows(const MemoView& memo) {
+    tessarn::gui::MemoLayout fresh;
+    fresh.setColumns(memo.layout().columns());
+    fresh.reset(memo.toPlainText());
+    ASSERT_EQ(memo.layout().rowCount(), fresh.rowCount());
+    for (qsizetype r = 0; r < fresh.rowCount(); ++r)
+        ASSERT_EQ(memo.layout().rowStart(r), fresh.rowStart(r)) << "row " << r;
+}
+
+// A memo too big to convert on the window's thread reaches the record on the
+// worker before the press goes on, also with what was typed in the meantime,
+// and the result is made ready there too: the memo shows exactly the text
+// that comes back, on the rows of a fresh layout.
+TEST_F(MemoWindowTest, AHugeMemoReachesTheRecordAndComesBackExactly) {
+    initializeKeys(QStringLiteral("2"));
+    click(Control::Algo1);
+    QString message;
+    for (int i = 0; message.size() < 1'100'000; ++i)
+        message.append(i % 11 == 10 ? QStringLiteral("line\n") : QStringLiteral("word%1 ").arg(i));
+    auto* memo = memoView();
+    memo->setFocus();
+    for (const bool typedMeanwhile : {false, true}) {
+        QApplication::clipboard()->setText(message);
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(memo->mode(), MemoView::Mode::Grid);
+        click(Control::Cipher);
+        // The conversion's end waits for the event loop: this comes first.
+        if (typedMeanwhile) QTest::keyClicks(memo, QStringLiteral("!"));
+        waitIdle();
+        ASSERT_TRUE(isUpperHex(shown(Control::Message))) << typedMeanwhile;
+        expectFreshRows(*memo);
+        click(Control::Plain);
+        waitIdle();
+        const QString expected = typedMeanwhile ? message + u'!' : message;
+        EXPECT_EQ(shown(Control::Message), expected) << typedMeanwhile;
+        expectFreshRows(*memo);
+        EXPECT_TRUE(messages.isEmpty());
+    }
+}
+
 TEST_F(MemoWindowTest, TypedTextReachesTheRecordExactly) {
     auto* memo = memoView();
     QTest::mouseDClick(memo->viewport(), Qt::LeftButton);

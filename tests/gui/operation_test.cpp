@@ -5,14 +5,16 @@
 
 #include "age/age.h"
 #include "age/craft.h"
+#include "core/buddy_names.h"
 #include "core/pim_calibration.h"
 #include "core/pim_estimate.h"
+#include "core/profile.h"
+#include "core/profile_file.h"
 #include "core/progress_weights.h"
 #include "gui/clipboard.h"
 #include "gui/progress_bar.h"
 #include "gui/qt_text.h"
 #include "support/gate.h"
-#include "window_logic/contact_profile.h"
 #include "window_logic/keys.h"
 
 #include <QAction>

@@ -1,5 +1,6 @@
 // The window as a user meets it: typing, clicking and double-clicking real
 // widgets, and reading what they show.
+#include "gui/artwork.h"
 #include "support/wipe_steps.h"
 #include "window_fixture.h"
 
@@ -93,6 +94,17 @@ TEST_F(WindowTest, ShowsEveryFieldWithItsDesignValues) {
         ASSERT_NE(fe.widget(c), nullptr) << tessarn::app::controlName(c);
         EXPECT_EQ(fe.widget(c)->objectName().toStdString(), tessarn::app::controlName(c));
     }
+}
+
+// The program icon at every size a desktop asks for; drawn once, the window and
+// the application share it (drawing it is a noticeable part of the start).
+TEST_F(WindowTest, CarriesTheProgramIconDrawnOnce) {
+    const QIcon icon = tessarn::gui::appIcon();
+    EXPECT_EQ(
+        icon.availableSizes(),
+        (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    EXPECT_EQ(fe.window()->windowIcon().cacheKey(), icon.cacheKey());
+    EXPECT_EQ(tessarn::gui::appIcon().cacheKey(), icon.cacheKey());
 }
 
 TEST_F(WindowTest, TabOrderFollowsTheLayout) {

@@ -3,6 +3,7 @@
 // user event ended.
 #pragma once
 
+#include "support/window_names.h"
 #include "window_logic/record_frontend.h"
 
 #include <functional>
@@ -33,6 +34,12 @@ public:
     const std::vector<Text>& repaintedStatus() const { return m_repaintedStatus; }
     /// Every link the banner opened, in order.
     const std::vector<Text>& openedLinks() const { return m_openedLinks; }
+
+    /// A programmatic click: runs the handler even while the button is
+    /// disabled, and what it raises propagates.
+    void click(Control c) {
+        if (sink()) sink()->dispatch(c, Event::Click);
+    }
 
     // The memo's lines and files, as tests set up what a window finds.
     void setMemoLine(int index, const Text& line);
