@@ -30,7 +30,6 @@ using app::Control;
 using app::FrontEnd;
 using app::HandlerWork;
 using app::TTessarn;
-using app::unitText;
 using core::IntToStr;
 
 using crypto::Bytes;

@@ -122,8 +122,8 @@ struct WindowState {
     Text caption;              // window caption with the version
     Text bannerLink;           // the banner's https link from the settings; empty: none
     // While memoInBytes is set, the memo is the Windows-1252 text of memoBytes
-    // and its field's text is empty: a cipher layer's output stays in the
-    // byte form the next layer takes (see RecordFrontEnd::setMemoBytes).
+    // and its field's text is empty: a cipher text keeps the byte form,
+    // one byte a character, that Encrypt gives (see RecordFrontEnd::setMemoBytes).
     crypto::Bytes memoBytes;
     bool memoInBytes = false;
 
