@@ -17,7 +17,7 @@
 namespace tessarn::cli {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr std::size_t kPieceSize = 1024 * 1024;
 // No secret is anywhere near this long; a longer line is a wrong file.
 constexpr std::size_t kMaxSecretLine = 1024 * 1024;
