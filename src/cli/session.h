@@ -181,14 +181,12 @@ void runKeygen(Session& w, const Options& o, const SecretTexts& s);
 
 enum class InputKind { CipherText, Age };
 
-std::string tooLongAsCrLf();
-const char* readingTheInput();
 // Everything of decrypt's input that can be judged without a secret.
-InputKind checkDecryptInput(const Options& o, InputStream& in, const RestOfInput& rules);
+InputKind checkDecryptInput(const Options& o, InputStream& in);
 void encryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
-                      const RestOfInput& limit, Output& output);
+                      Output& output);
 void decryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
-                      const RestOfInput& limit, Output& output);
+                      Output& output);
 void encryptAge(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
                 Output& output);
 void decryptAge(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
