@@ -1,8 +1,8 @@
 // Poly1305 as ChaCha20-Poly1305 feeds it: whole 16-byte blocks, a short last
-// block of a part padded with zeros. Four blocks share one reduction (the
-// accumulator times r^4, the next three times r^3, r^2 and r), so that the
-// multiplications of a group do not wait for each other.
+// block of a part padded with zeros (the arithmetic: poly1305_math.h).
 #pragma once
+
+#include "age/poly1305_math.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,17 +23,16 @@ public:
     /// The tag of all parts so far.
     void finish(std::uint8_t tag[16]);
 
-    /// A power of r in three limbs of 44, 44 and 42 bits, with 20 times
-    /// limbs 1 and 2 for the products that wrap past 2^130.
-    struct Power {
-        std::uint64_t r[3];
-        std::uint64_t r20[3];
-    };
+    /// The accumulator and r, r^2, r^3, r^4, for a loop that runs the MAC's
+    /// blocks beside other work (poly1305::fourBlocks) and hands the
+    /// accumulator back.
+    std::uint64_t* accumulator() { return m_h; }
+    const poly1305::Power* powers() const { return m_r; }
 
 private:
     void blocks(const std::uint8_t* data, std::size_t size);
 
-    Power m_r[4];  // r, r^2, r^3, r^4
+    poly1305::Power m_r[4];  // r, r^2, r^3, r^4
     std::uint64_t m_s[2];
     std::uint64_t m_h[3] = {0, 0, 0};
 };

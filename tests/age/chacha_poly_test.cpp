@@ -1,7 +1,8 @@
-// The payload's ChaCha20-Poly1305 against Crypto++'s, byte for byte: every
-// length class of the MAC's blocks (the group of four, the single blocks, the
-// padded rest), keys and data at the carries' extremes, and a tag that does
-// not check leaving the output untouched.
+// The payload's ChaCha20-Poly1305, each variant, against Crypto++'s, byte for
+// byte: every length class of the stream's batches and of the MAC's blocks
+// (the batch of eight blocks, the group of four, the single blocks, the
+// padded rest), in place too, keys and data at the carries' extremes, and a
+// tag that does not check leaving zeros.
 #include "age/chacha_poly.h"
 #include "age/poly1305.h"
 
@@ -45,11 +46,19 @@ Sealed sealedByCryptoPP(const Bytes& key, const Bytes& nonce, const Bytes& plain
     return s;
 }
 
-const std::size_t kSizes[] = {0, 1, 15, 16, 17, 48, 63, 64, 65, 79, 80, 127, 128, 129, 65536};
+const std::size_t kSizes[] = {0,   1,   15,  16,  17,  48,  63,   64,   65,   79,    80,
+                              127, 128, 129, 511, 512, 513, 1024, 1087, 1535, 65536, 65537};
 
-TEST(ChaChaPoly, SealsAndOpensAsCryptoPPDoes) {
-    ChaChaPoly ours(patterned(32, 1).data());
+class ChaChaPolyVariants : public ::testing::TestWithParam<ChaChaPoly::Variant> {
+protected:
+    void SetUp() override {
+        if (!ChaChaPoly::runs(GetParam())) GTEST_SKIP() << "this processor lacks the variant";
+    }
+};
+
+TEST_P(ChaChaPolyVariants, SealsAndOpensAsCryptoPPDoes) {
     const Bytes key = patterned(32, 1);
+    ChaChaPoly ours(key.data(), GetParam());
     for (const std::size_t size : kSizes) {
         for (const std::uint8_t fill : {std::uint8_t(0), std::uint8_t(0xFF), std::uint8_t(7)}) {
             // All ones in every block pushes each limb to its top.
@@ -64,20 +73,29 @@ TEST(ChaChaPoly, SealsAndOpensAsCryptoPPDoes) {
             EXPECT_TRUE(ours.open(opened.data(), want.cipherText.data(), size, want.tag.data(),
                                   nonce.data()));
             EXPECT_EQ(opened, plain) << size;
+            // In place, both ways.
+            Bytes inPlace = plain;
+            ours.seal(inPlace.data(), got.tag.data(), nonce.data(), inPlace.data(), size);
+            EXPECT_EQ(inPlace, want.cipherText) << size;
+            EXPECT_TRUE(
+                ours.open(inPlace.data(), inPlace.data(), size, want.tag.data(), nonce.data()));
+            EXPECT_EQ(inPlace, plain) << size;
         }
     }
 }
 
-TEST(ChaChaPoly, ATagThatDoesNotCheckWritesNothing) {
-    const Bytes key = patterned(32, 2), nonce = patterned(12, 4), plain = patterned(100, 5);
+TEST_P(ChaChaPolyVariants, ATagThatDoesNotCheckLeavesZeros) {
+    const Bytes key = patterned(32, 2), nonce = patterned(12, 4), plain = patterned(1000, 5);
     const Sealed good = sealedByCryptoPP(key, nonce, plain);
-    ChaChaPoly aead(key.data());
+    ChaChaPoly aead(key.data(), GetParam());
     struct Case {
         const char* what;
         std::size_t cipherByte;  // flipped, or none past the end
         std::size_t tagByte;
-    } cases[] = {
-        {"a cipher text byte", 57, 16}, {"a tag byte", 100, 15}, {"the first byte", 0, 16}};
+    } cases[] = {{"a cipher text byte", 57, 16},
+                 {"a byte of the rest", 999, 16},
+                 {"a tag byte", 1000, 15},
+                 {"the first byte", 0, 16}};
     for (const Case& c : cases) {
         Sealed bad = good;
         if (c.cipherByte < bad.cipherText.size()) bad.cipherText[c.cipherByte] ^= 1;
@@ -86,13 +104,21 @@ TEST(ChaChaPoly, ATagThatDoesNotCheckWritesNothing) {
         EXPECT_FALSE(aead.open(out.data(), bad.cipherText.data(), bad.cipherText.size(),
                                bad.tag.data(), nonce.data()))
             << c.what;
-        EXPECT_EQ(out, Bytes(plain.size(), 0xAA)) << c.what;
+        EXPECT_EQ(out, Bytes(plain.size(), 0)) << c.what;
     }
     // Another nonce: the same bytes do not check either.
     Bytes out(plain.size());
     EXPECT_FALSE(aead.open(out.data(), good.cipherText.data(), plain.size(), good.tag.data(),
                            patterned(12, 5).data()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, ChaChaPolyVariants,
+                         ::testing::Values(ChaChaPoly::Variant::Portable,
+                                           ChaChaPoly::Variant::Avx2),
+                         [](const auto& param) {
+                             return param.param == ChaChaPoly::Variant::Portable ? "Portable"
+                                                                                 : "Avx2";
+                         });
 
 // The MAC alone over whole blocks, where the padding adds nothing, against
 // Crypto++'s Poly1305 of RFC 8439: the one-time keys with r and s at their
