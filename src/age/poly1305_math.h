@@ -64,7 +64,8 @@ inline void loadBlock(const std::uint8_t* m, std::uint64_t b[3]) {
 
 /// h = (h + m0) r^4 + m1 r^3 + m2 r^2 + m3 r, for the 64 bytes at m; powers
 /// holds r, r^2, r^3, r^4.
-inline void fourBlocks(std::uint64_t h[3], const Power powers[4], const std::uint8_t* m) {
+// Inlined into the loops that run it beside other work.
+__attribute__((always_inline)) inline void fourBlocks(std::uint64_t h[3], const Power powers[4], const std::uint8_t* m) {
     U128 d[3] = {0, 0, 0};
     std::uint64_t b[3];
     loadBlock(m, b);
