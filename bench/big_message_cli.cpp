@@ -281,9 +281,12 @@ void measureChoice(const CliPeers& p, std::size_t size) {
         "basenc --base16, x3:\n",
         size);
     writeMessage(p.path("message"), size);
+    // Each decrypt reads the cipher text that its encrypt has just written,
+    // still in the page cache: at 1 GB a cipher text is 8 GB, and a decrypt
+    // after the other side's encrypt would measure the disk.
     const ChildResult enc = p.ours({"encrypt", "--choice", "7", "--raw"}, "message", "cipher");
-    const ChildResult peerEnc = p.shell(cbcPipeline(p.path("message"), true), "peer.cipher");
     const ChildResult dec = p.ours({"decrypt", "--choice", "7", "--raw"}, "cipher", "plain");
+    const ChildResult peerEnc = p.shell(cbcPipeline(p.path("message"), true), "peer.cipher");
     const ChildResult peerDec = p.shell(cbcPipeline(p.path("peer.cipher"), false), "peer.plain");
     choiceRow("decrypt --choice 7", dec, peerDec,
               p.same("plain", "message") && p.same("peer.plain", "message"));
