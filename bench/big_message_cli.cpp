@@ -41,9 +41,6 @@ constexpr double kPeakTargetMiB = 64.0;
 constexpr double kScryptMiB = 16.0;     // scrypt at log2 N = 14, r = 8
 constexpr double kAgeCpuTarget = 1.0;   // x age's CPU
 constexpr double kCbcTimeTarget = 1.3;  // x the three CBC layers alone
-// The most that encrypt with a choice takes (decrypt takes the cipher text of
-// that much); age has no such limit.
-constexpr std::size_t kMostForAChoice = std::size_t(64) << 20;
 
 const std::string kShell = "/bin/sh";
 const std::string kAge = "/usr/bin/age";
@@ -229,9 +226,11 @@ private:
     fs::path m_dir;
 };
 
-// The three CBC layers of Algo7 alone (Crypto++'s CBC modes), on buffers of
-// the sizes that the layers work on for a message of `size` bytes: the time
-// of the ciphers themselves, which depends on neither the key nor the bytes.
+// The three CBC layers of Algo7 alone (Crypto++'s CBC modes), over as many
+// bytes as the layers work on for a message of `size` bytes: the time of the
+// ciphers themselves, which depends on neither the key nor the bytes. The
+// bytes go through a buffer of 16 MiB again and again, as a layer over 8 GB
+// would not fit in memory.
 double cbcLayersAlone(std::size_t size, bool encrypt) {
     const auto padded = [](std::size_t n, std::size_t block) { return n + block - n % block; };
     const std::size_t aes = padded(size, 16);
@@ -239,11 +238,16 @@ double cbcLayersAlone(std::size_t size, bool encrypt) {
     const std::size_t twofish = padded(2 * blowfish, 16);
     const std::uint8_t key[32] = {7};
     const std::uint8_t iv[16] = {9};
-    std::vector<std::uint8_t> in(twofish), out(twofish);
+    constexpr std::size_t kBuffer = std::size_t(16) << 20;  // a multiple of every block
+    std::vector<std::uint8_t> in(std::min(kBuffer, twofish)), out(in.size());
     const auto layer = [&](auto mode, std::size_t bytes) {
         mode.SetKeyWithIV(key, mode.DefaultKeyLength(), iv, mode.IVSize());
         const auto start = Clock::now();
-        mode.ProcessData(out.data(), in.data(), bytes);
+        for (std::size_t done = 0; done < bytes;) {
+            const std::size_t n = std::min(in.size(), bytes - done);
+            mode.ProcessData(out.data(), in.data(), n);
+            done += n;
+        }
         return secondsSince(start);
     };
     if (encrypt)
@@ -277,9 +281,12 @@ void measureChoice(const CliPeers& p, std::size_t size) {
         "basenc --base16, x3:\n",
         size);
     writeMessage(p.path("message"), size);
+    // Each decrypt reads the cipher text that its encrypt has just written,
+    // still in the page cache: at 1 GB a cipher text is 8 GB, and a decrypt
+    // after the other side's encrypt would measure the disk.
     const ChildResult enc = p.ours({"encrypt", "--choice", "7", "--raw"}, "message", "cipher");
-    const ChildResult peerEnc = p.shell(cbcPipeline(p.path("message"), true), "peer.cipher");
     const ChildResult dec = p.ours({"decrypt", "--choice", "7", "--raw"}, "cipher", "plain");
+    const ChildResult peerEnc = p.shell(cbcPipeline(p.path("message"), true), "peer.cipher");
     const ChildResult peerDec = p.shell(cbcPipeline(p.path("peer.cipher"), false), "peer.plain");
     choiceRow("decrypt --choice 7", dec, peerDec,
               p.same("plain", "message") && p.same("peer.plain", "message"));
@@ -366,7 +373,7 @@ void measureCliPeers(const ChildLauncher& launcher, const std::string& cli, std:
     const fs::path dir = pattern;
     std::ofstream(dir / "empty", std::ios::binary);
     const CliPeers peers(launcher, cli, dir);
-    measureChoice(peers, std::min(size, kMostForAChoice));
+    measureChoice(peers, size);
     measureAgeFormat(peers, size);
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -57,10 +57,6 @@
         <translation>&apos;%1&apos; ist kein Ordner</translation>
     </message>
     <message>
-        <source>the message holds more than 64 MiB with its line breaks as CR LF, the most that encrypt takes</source>
-        <translation>die Nachricht umfasst mit ihren Zeilenumbrüchen als CR LF mehr als 64 MiB, das Höchstmaß für encrypt</translation>
-    </message>
-    <message>
         <source>reading the input</source>
         <translation>das Lesen der Eingabe</translation>
     </message>
@@ -99,14 +95,6 @@
     <message>
         <source>Securely Wiping Profile...</source>
         <translation>Profil wird sicher gelöscht...</translation>
-    </message>
-    <message>
-        <source>%1 holds a cipher text of more than %2 characters (white space left out); encrypt makes none that long</source>
-        <translation>%1 enthält einen Geheimtext von mehr als %2 Zeichen (ohne Leerraum); einen so langen erzeugt encrypt nie</translation>
-    </message>
-    <message>
-        <source>%1 holds more than 64 MiB, the most that encrypt takes</source>
-        <translation>%1 umfasst mehr als 64 MiB, das Höchstmaß für encrypt</translation>
     </message>
     <message>
         <source>cannot open &apos;%1&apos;: %2</source>
@@ -539,44 +527,6 @@ sagt er das und endet mit 1.
 </translation>
     </message>
     <message>
-        <source>Texts are UTF-8. The message field holds lines joined by CR LF: encrypt turns
-every LF of the input that has no CR before it into CR LF, decrypt turns every
-CR LF of the result into LF, so encrypt | decrypt gives back an LF text
-exactly. With --raw both keep the bytes as they are (use it on both sides
-for texts with CR LF). The cipher text is upper-case hex; encrypt ends it
-with one LF. Decrypt leaves out ASCII white space (blanks, tabs, line breaks)
-anywhere in its input, so a cipher text wrapped by a mail program decrypts as
-it stands. Encrypt with a choice takes a message of up to 64 MiB (line
-breaks counted as CR LF); decrypt takes any cipher text that encrypt makes.
-Encrypt and decrypt read their input and write their output as streams, in
-a fixed amount of memory; a fault found after some output went to standard
-output (invalid UTF-8 further on, the limit on a pipe, padding that does
-not check out at the end) ends it with exit status 1 and a second line that
-says how many bytes of incomplete output went out; with --output nothing is
-written then.
-Characters that Windows-1252 lacks become &apos;?&apos; inside the ciphers, as in the
-window; a warning on standard error says so.
-</source>
-        <translation>Texte sind UTF-8. Das Nachrichtenfeld hält Zeilen, getrennt durch CR LF: encrypt
-macht aus jedem LF der Eingabe ohne CR davor CR LF, decrypt macht aus jedem CR LF
-des Ergebnisses LF, so gibt encrypt | decrypt einen LF-Text genau zurück. Mit
---raw behalten beide die Bytes, wie sie sind (auf beiden Seiten verwenden, für
-Texte mit CR LF). Der Geheimtext ist Hex in Großbuchstaben; encrypt beendet ihn
-mit einem LF. Decrypt lässt ASCII-Leerraum (Leerzeichen, Tabs, Zeilenumbrüche)
-überall in der Eingabe aus, so lässt sich ein von einem Mailprogramm umbrochener
-Geheimtext entschlüsseln, wie er ist. Encrypt mit einem Verfahren nimmt eine
-Nachricht von bis zu 64 MiB (Zeilenumbrüche als CR LF gezählt); decrypt nimmt
-jeden Geheimtext, den encrypt erzeugt. Encrypt und decrypt lesen ihre Eingabe
-und schreiben ihre Ausgabe als Datenströme, mit fester Speichermenge; ein Fehler,
-der erst nach einem Teil der Ausgabe auf die Standardausgabe auftritt (später
-ungültiges UTF-8, die Grenze bei einer Pipe, eine Auffüllung, die am Ende nicht
-stimmt), beendet es mit Exit-Status 1 und einer zweiten Zeile, die sagt, wie
-viele Bytes unvollständiger Ausgabe hinausgingen; mit --output wird dann nichts
-geschrieben. Zeichen, die Windows-1252 fehlen, werden in den Chiffren zu &apos;?&apos;, wie
-im Fenster; eine Warnung weist darauf hin.
-</translation>
-    </message>
-    <message>
         <source>Age armor (encrypt --age, and decrypt of armor or of a binary age file)
 carries the message&apos;s bytes exactly: no line-break mapping, no
 Windows-1252, so what `age -d` gives back is the input byte for byte. A
@@ -710,6 +660,40 @@ Laufwerk); gar kein Ordner profiles ergibt eine leere Liste.
         <translation>  --dir DIR       der Ordner, der &apos;profiles&apos; enthält (Standard: der Arbeitsordner,
                   wenn er &apos;profiles&apos; enthält, sonst $XDG_DATA_HOME/tessarn, also
                   ~/.local/share/tessarn, wenn XDG_DATA_HOME nicht gesetzt ist)
+</translation>
+    </message>
+    <message>
+        <source>Texts are UTF-8. The message field holds lines joined by CR LF: encrypt turns
+every LF of the input that has no CR before it into CR LF, decrypt turns every
+CR LF of the result into LF, so encrypt | decrypt gives back an LF text
+exactly. With --raw both keep the bytes as they are (use it on both sides
+for texts with CR LF). The cipher text is upper-case hex; encrypt ends it
+with one LF. Decrypt leaves out ASCII white space (blanks, tabs, line breaks)
+anywhere in its input, so a cipher text wrapped by a mail program decrypts as
+it stands. Encrypt and decrypt read their input and write their output as
+streams, in a fixed amount of memory, so a message and a cipher text may be
+of any length; a fault found after some output went to standard output
+(invalid UTF-8 further on, padding that does not check out at the end) ends
+it with exit status 1 and a second line that says how many bytes of
+incomplete output went out; with --output nothing is written then.
+Characters that Windows-1252 lacks become &apos;?&apos; inside the ciphers, as in the
+window; a warning on standard error says so.
+</source>
+        <translation>Texte sind UTF-8. Das Nachrichtenfeld hält Zeilen, getrennt durch CR LF: encrypt
+macht aus jedem LF der Eingabe ohne CR davor CR LF, decrypt macht aus jedem CR LF
+des Ergebnisses LF, so gibt encrypt | decrypt einen LF-Text genau zurück. Mit
+--raw behalten beide die Bytes, wie sie sind (auf beiden Seiten verwenden, für
+Texte mit CR LF). Der Geheimtext ist Hex in Großbuchstaben; encrypt beendet ihn
+mit einem LF. Decrypt lässt ASCII-Leerraum (Leerzeichen, Tabs, Zeilenumbrüche)
+überall in der Eingabe aus, so lässt sich ein von einem Mailprogramm umbrochener
+Geheimtext entschlüsseln, wie er ist. Encrypt und decrypt lesen ihre Eingabe und
+schreiben ihre Ausgabe als Datenströme, mit fester Speichermenge, so dürfen
+Nachricht und Geheimtext beliebig lang sein; ein Fehler, der erst nach einem Teil
+der Ausgabe auf die Standardausgabe auftritt (später ungültiges UTF-8, eine
+Auffüllung, die am Ende nicht stimmt), beendet es mit Exit-Status 1 und einer
+zweiten Zeile, die sagt, wie viele Bytes unvollständiger Ausgabe hinausgingen;
+mit --output wird dann nichts geschrieben. Zeichen, die Windows-1252 fehlen,
+werden in den Chiffren zu &apos;?&apos;, wie im Fenster; eine Warnung weist darauf hin.
 </translation>
     </message>
 </context>

@@ -67,7 +67,7 @@ inline constexpr int kMaxWorkFactor = 22;
 /// `key`.
 using Stretch = std::function<void(std::uint8_t* key, std::string_view passphrase,
                                    std::string_view salt, int workFactor)>;
-/// Crypto++'s scrypt, on the calling thread.
+/// scrypt (scrypt.h), on the calling thread.
 Stretch scrypt();
 /// `stretch` as a long step that a cancel ends at once. scrypt cannot stop
 /// part-way, so with an operation observer on the calling thread it runs on a

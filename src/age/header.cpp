@@ -4,6 +4,7 @@
 #include "crypto/error.h"
 #include "crypto/user_text.h"
 
+#include <cryptopp/chachapoly.h>
 #include <cryptopp/hmac.h>
 #include <cryptopp/misc.h>
 #include <cryptopp/sha.h>

@@ -36,7 +36,7 @@ PayloadSealer::PayloadSealer(const FileKey& fileKey, const std::uint8_t nonce[kP
     : m_out(out), m_plain(kChunkSize), m_sealed(kSealedChunkSize) {
     std::uint8_t key[32];
     payloadKey(key, fileKey, nonce);
-    m_aead.SetKeyWithIV(key, sizeof key, m_nonce.data(), m_nonce.size());
+    m_aead.emplace(key);
     crypto::wipe(key);
     m_out(nonce, kPayloadNonceSize);
 }
@@ -49,7 +49,6 @@ void PayloadSealer::update(const std::uint8_t* data, std::size_t size) {
         // carry the final flag.
         if (m_filled == kChunkSize) {
             sealChunk(m_plain.data(), kChunkSize, false);
-            crypto::wipe(m_plain.data(), kChunkSize);
             m_filled = 0;
         }
         // Whole chunks with more behind them go straight from the input.
@@ -75,8 +74,7 @@ void PayloadSealer::finish() {
 
 void PayloadSealer::sealChunk(const std::uint8_t* plain, std::size_t size, bool final) {
     m_nonce[11] = final ? 1 : 0;
-    m_aead.EncryptAndAuthenticate(m_sealed.data(), m_sealed.data() + size, kTagSize, m_nonce.data(),
-                                  static_cast<int>(m_nonce.size()), nullptr, 0, plain, size);
+    m_aead->seal(m_sealed.data(), m_sealed.data() + size, m_nonce.data(), plain, size);
     m_out(m_sealed.data(), size + kTagSize);
     if (!final) advance(m_nonce);
 }
@@ -98,7 +96,7 @@ void PayloadOpener::update(const std::uint8_t* data, std::size_t size) {
         if (m_header.size() < kPayloadNonceSize) return;
         std::uint8_t key[32];
         payloadKey(key, m_fileKey, m_header.data());
-        m_aead.SetKeyWithIV(key, sizeof key, m_nonce.data(), m_nonce.size());
+        m_aead.emplace(key);
         crypto::wipe(key);
         m_keyed = true;
     }
@@ -140,14 +138,12 @@ void PayloadOpener::openChunk(const std::uint8_t* sealed, std::size_t size, bool
     const std::size_t plainSize = size - kTagSize;
     m_nonce[11] = final ? 1 : 0;
     const bool ok =
-        m_aead.DecryptAndVerify(m_plain.data(), sealed + plainSize, kTagSize, m_nonce.data(),
-                                static_cast<int>(m_nonce.size()), nullptr, 0, sealed, plainSize);
+        m_aead->open(m_plain.data(), sealed, plainSize, sealed + plainSize, m_nonce.data());
     if (!ok) {
         crypto::wipe(m_plain.data(), m_plain.size());
         throw AgeError(Failure::Damaged);
     }
     m_out(m_plain.data(), plainSize);
-    crypto::wipe(m_plain.data(), plainSize);
     if (!final) advance(m_nonce);
 }
 

@@ -6,11 +6,12 @@
 
 #include "age/age.h"
 
-#include <cryptopp/chachapoly.h>
+#include "age/chacha_poly.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace tessarn::age {
 
@@ -37,9 +38,10 @@ private:
     void sealChunk(const std::uint8_t* plain, std::size_t size, bool final);
 
     Sink& m_out;
-    CryptoPP::ChaCha20Poly1305::Encryption m_aead;
+    std::optional<ChaChaPoly> m_aead;
     std::array<std::uint8_t, 12> m_nonce{};
-    // Fixed buffers, sized once: the chunk being filled and its sealed form.
+    // Fixed buffers, sized once and wiped when released (each chunk overwrites
+    // the one before): the chunk being filled and its sealed form.
     Bytes m_plain;
     std::size_t m_filled = 0;
     Bytes m_sealed;
@@ -60,12 +62,13 @@ private:
 
     Sink& m_out;
     FileKey m_fileKey;
-    CryptoPP::ChaCha20Poly1305::Decryption m_aead;
+    std::optional<ChaChaPoly> m_aead;
     bool m_keyed = false;
     bool m_done = false;
     std::array<std::uint8_t, 12> m_nonce{};
     Bytes m_header;  // the payload's nonce while it arrives
-    // Fixed buffers, sized once: the held-back sealed chunk and its plain text.
+    // Fixed buffers, sized once and wiped when released (each chunk overwrites
+    // the one before): the held-back sealed chunk and its plain text.
     Bytes m_sealed;
     std::size_t m_filled = 0;
     Bytes m_plain;

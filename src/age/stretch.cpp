@@ -2,9 +2,8 @@
 // comes back at once although scrypt itself cannot stop part-way.
 #include "age/age.h"
 
+#include "age/scrypt.h"
 #include "crypto/operation.h"
-
-#include <cryptopp/scrypt.h>
 
 #include <array>
 #include <chrono>
@@ -86,10 +85,9 @@ private:
 Stretch scrypt() {
     return
         [](std::uint8_t* key, std::string_view passphrase, std::string_view salt, int workFactor) {
-            CryptoPP::Scrypt().DeriveKey(
-                key, kKeySize, reinterpret_cast<const std::uint8_t*>(passphrase.data()),
-                passphrase.size(), reinterpret_cast<const std::uint8_t*>(salt.data()), salt.size(),
-                CryptoPP::word64(1) << workFactor, 8, 1);
+            scryptR8(key, kKeySize, reinterpret_cast<const std::uint8_t*>(passphrase.data()),
+                     passphrase.size(), reinterpret_cast<const std::uint8_t*>(salt.data()),
+                     salt.size(), workFactor);
         };
 }
 

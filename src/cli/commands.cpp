@@ -2,7 +2,6 @@
 
 #include "cli/command_table.h"
 #include "cli/input.h"
-#include "cli/limits.h"
 #include "cli/names.h"
 #include "cli/session.h"
 #include "crypto/files.h"
@@ -46,31 +45,13 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
     if (o.dir) checkFolder(*o.dir);
     std::optional<SecretsFile> secretsFile;
     if (o.secretsFile) secretsFile.emplace(*o.secretsFile);
-    // Decrypt takes back whatever encrypt makes, and a cipher text wrapped by
-    // a mail program: ASCII white space is left out (valid cipher text holds
-    // none). The limits are those of the seven choices; age has none.
-    const RestOfInput rules =
-        c == Command::Decrypt
-            ? RestOfInput{maxCipherText(), true,
-                          // %1 stays for the input's name, which is known where it is read.
-                          i18n::arg(i18n::tr("cli",
-                                             "%1 holds a cipher text of more than %2 characters "
-                                             "(white space left out); encrypt makes none that "
-                                             "long"),
-                                    {"%1", std::to_string(maxCipherText())})}
-            : RestOfInput{kMaxMessage, false,
-                          i18n::tr("cli", "%1 holds more than 64 MiB, the most that encrypt takes"),
-                          c == Command::Encrypt && !o.raw ? tooLongAsCrLf() : ""};
     // Encrypt and decrypt read their input as they go and write their output
-    // as it is made.
+    // as it is made: neither holds it whole, so neither limits its length.
     std::optional<crypto::Fd> messageFd;
     std::optional<InputStream> messageStream;
     std::optional<InputKind> kind;
     auto checkInput = [&](InputStream& in) {
-        if (c == Command::Decrypt)
-            kind = checkDecryptInput(o, in, rules);
-        else if (!o.age)
-            needingMemory(readingTheInput(), [&] { in.checkRest(rules); });
+        if (c == Command::Decrypt) kind = checkDecryptInput(o, in);
     };
     if (crypt && o.messageFile) {
         messageFd.emplace(crypto::openStream(*o.messageFile));
@@ -131,7 +112,7 @@ int run(const Options& given, const core::ContactsFolder& contacts) {
     }
     InputStream& input = messageStream ? *messageStream : standardInput;
 
-    commandDecl(c)->run(w, o, CommandIo{secrets, input, rules, output ? &*output : nullptr, kind});
+    commandDecl(c)->run(w, o, CommandIo{secrets, input, output ? &*output : nullptr, kind});
     return exitCodesOf(c).done;
 }
 

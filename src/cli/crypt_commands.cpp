@@ -3,7 +3,6 @@
 #include "cli/session.h"
 
 #include "cli/command_table.h"
-#include "cli/limits.h"
 #include "cli/message_text.h"
 #include "core/age_message.h"
 #include "core/message.h"
@@ -15,6 +14,10 @@
 
 namespace tessarn::cli {
 namespace {
+
+const char* readingTheInput() {
+    return i18n::tr("cli", "reading the input");
+}
 
 std::string needsChoice() {
     return i18n::arg(i18n::tr("cli", "the input is no age armor: decrypt needs --choice %1"),
@@ -123,36 +126,22 @@ void forEachPiece(InputStream& in, To&& to) {
 
 }  // namespace
 
-std::string tooLongAsCrLf() {
-    return i18n::tr("cli",
-                    "the message holds more than 64 MiB with its line breaks as CR LF, the most "
-                    "that encrypt takes");
-}
-
-const char* readingTheInput() {
-    return i18n::tr("cli", "reading the input");
-}
-
-InputKind checkDecryptInput(const Options& o, InputStream& in, const RestOfInput& rules) {
+InputKind checkDecryptInput(const Options& o, InputStream& in) {
     const InputKind kind = needingMemory(readingTheInput(), [&] { return kindOf(in); });
-    if (kind == InputKind::Age) {
+    if (kind == InputKind::Age)
         checkStretching(o, in);
-        return kind;
-    }
-    if (o.choice == 0) throw Failure(needsChoice());
-    needingMemory(readingTheInput(), [&] { in.checkRest(rules); });
+    else if (o.choice == 0)
+        throw Failure(needsChoice());
     return kind;
 }
 
 namespace {
 
 // The message goes through the three layers as it is read and the cipher
-// text out as it is made, so that neither is ever held whole.
-// The limit counts as for a message read whole: a regular file is judged
-// before (run), other input as it comes, the raw bytes first and the memo's
-// line breaks at the end.
+// text out as it is made, so that neither is ever held whole, whatever the
+// message's length.
 void encryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
-                      const RestOfInput& limit, Output& output) {
+                      Output& output) {
     const core::KeyMaterial keys = keysOf(w, o, s);
     const auto choice = static_cast<core::Choice>(o.choice);
     auto out = [&output](const std::uint8_t* d, std::size_t n) { output.write(d, n); };
@@ -168,13 +157,7 @@ void encryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputS
                     [&] { warnLossy(what); });
                 const std::uint8_t* data = nullptr;
                 std::size_t size = 0;
-                std::uint64_t read = 0;
-                while (in.readPiece(data, size)) {
-                    read += size;
-                    if (read > kMaxMessage) throw Failure(i18n::arg(limit.tooLong, {in.name()}));
-                    if (text.memoBytes() <= kMaxMessage) text.put(data, size);
-                }
-                if (text.memoBytes() > kMaxMessage) throw Failure(tooLongAsCrLf());
+                while (in.readPiece(data, size)) text.put(data, size);
                 text.end();
                 pipeline.end();
             });
@@ -189,7 +172,7 @@ void encryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputS
 // output: a file is then not written, standard output is told how much of
 // the message it got.
 void decryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputStream& in,
-                      const RestOfInput& limit, Output& output) {
+                      Output& output) {
     const core::KeyMaterial keys = keysOf(w, o, s);
     const auto choice = static_cast<core::Choice>(o.choice);
     sayingWhatWentOut(output, [&] {
@@ -208,13 +191,7 @@ void decryptStreaming(Session& w, const Options& o, const SecretTexts& s, InputS
                     [&](const std::uint8_t* d, std::size_t n) { pipeline.put(d, n); }, [] {});
                 const std::uint8_t* data = nullptr;
                 std::size_t size = 0;
-                std::uint64_t counted = 0;
-                auto take = [&](const std::uint8_t* d, std::size_t n) {
-                    counted += n;
-                    if (counted > limit.maxBytes)
-                        throw Failure(i18n::arg(limit.tooLong, {in.name()}));
-                    text.put(d, n);
-                };
+                auto take = [&](const std::uint8_t* d, std::size_t n) { text.put(d, n); };
                 while (in.readPiece(data, size)) withoutWhiteSpace(data, size, take);
                 text.end();
                 pipeline.end();
@@ -263,14 +240,14 @@ void runEncrypt(Session& w, const Options& o, const CommandIo& io) {
     if (o.age)
         encryptAge(w, o, io.secrets, io.input, *io.output);
     else
-        encryptStreaming(w, o, io.secrets, io.input, io.rules, *io.output);
+        encryptStreaming(w, o, io.secrets, io.input, *io.output);
 }
 
 void runDecrypt(Session& w, const Options& o, const CommandIo& io) {
     if (io.kind == InputKind::Age)
         decryptAge(w, o, io.secrets, io.input, *io.output);
     else
-        decryptStreaming(w, o, io.secrets, io.input, io.rules, *io.output);
+        decryptStreaming(w, o, io.secrets, io.input, *io.output);
 }
 
 }  // namespace tessarn::cli

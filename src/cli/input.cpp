@@ -17,8 +17,9 @@
 namespace tessarn::cli {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
-constexpr std::size_t kPieceSize = 1024 * 1024;
+// A read takes several of the age format's chunks, which then go to the
+// cipher straight from the buffer, and the buffer still fits a core's cache.
+constexpr std::size_t kBufferSize = 256 * 1024;
 // No secret is anywhere near this long; a longer line is a wrong file.
 constexpr std::size_t kMaxSecretLine = 1024 * 1024;
 
@@ -187,94 +188,6 @@ bool InputStream::readLine(crypto::SecureString& line) {
         line.erase(0, 3);
     m_firstLine = false;
     return any;
-}
-
-namespace {
-
-// The bytes in [at, end) that are no white space.
-std::size_t nonWhiteSpaceIn(const std::uint8_t* data, std::size_t at, std::size_t end) {
-    std::size_t count = 0;
-    while (at < end) {
-        const std::size_t run = whiteSpaceFrom(data, at, end);
-        count += run - at;
-        at = run;
-        while (at < end && isAsciiWhiteSpace(data[at])) ++at;
-    }
-    return count;
-}
-
-}  // namespace
-
-// What a scan of the rest of a regular file counts, without keeping any of it.
-struct RestCount {
-    std::uintmax_t nonWhiteSpace = 0;
-    std::uintmax_t loneLineFeeds = 0;  // LF without a CR before it
-    bool previousCr = false;
-
-    void add(const std::uint8_t* data, std::size_t size, bool whiteSpace, bool lineFeeds) {
-        if (whiteSpace) nonWhiteSpace += nonWhiteSpaceIn(data, 0, size);
-        if (!lineFeeds || size == 0) return;
-        for (const std::uint8_t *at = data, *end = data + size; at < end;) {
-            const void* lf = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-            if (!lf) break;
-            const auto* p = static_cast<const std::uint8_t*>(lf);
-            if (!(p == data ? previousCr : p[-1] == '\r')) ++loneLineFeeds;
-            at = p + 1;
-        }
-        previousCr = data[size - 1] == '\r';
-    }
-    // A hole of a sparse file reads as zeros: no white space, no line feed.
-    void addZeros(std::uintmax_t size) {
-        nonWhiteSpace += size;
-        if (size > 0) previousCr = false;
-    }
-};
-
-// A regular file says how much is left of it: one that holds more than the
-// rules allow is refused before anything of it is kept. Where white space is
-// left out, or line feeds become CR LF, the rest is counted, not kept, and
-// only up to one byte past the limit; the holes of a sparse file are
-// counted without being read. Anything else (a pipe, a terminal) is judged
-// as it is read.
-void InputStream::checkRest(const RestOfInput& rules) {
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
-    const off_t offset = ::lseek(m_fd, 0, SEEK_CUR);
-    if (offset < 0 || st.st_size < offset) return;
-    const std::size_t buffered = m_end - m_begin;
-    const auto left = static_cast<std::uintmax_t>(st.st_size - offset) + buffered;
-    const bool lineFeeds = !rules.tooLongAsCrLf.empty();
-    if (left <= rules.maxBytes && !lineFeeds) return;
-    if (left > rules.maxBytes && !rules.dropWhiteSpace)
-        throw Failure(i18n::arg(rules.tooLong, {m_name}));
-    auto over = [&](const RestCount& c) {
-        return rules.dropWhiteSpace ? c.nonWhiteSpace > rules.maxBytes
-                                    : left + c.loneLineFeeds > rules.maxBytes;
-    };
-    RestCount count;
-    count.add(m_buffer.data() + m_begin, buffered, rules.dropWhiteSpace, lineFeeds);
-    crypto::Bytes scan(kPieceSize);
-    for (off_t at = offset; at < st.st_size && !over(count);) {
-        const off_t data = ::lseek(m_fd, at, SEEK_DATA);
-        if (data < 0 && errno == ENXIO) {  // a hole up to the end
-            count.addZeros(static_cast<std::uintmax_t>(st.st_size - at));
-            break;
-        }
-        if (data > at) {
-            count.addZeros(static_cast<std::uintmax_t>(data - at));
-            at = data;
-            continue;
-        }
-        const ssize_t n = ::pread(m_fd, scan.data(), scan.size(), at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // a read error shows again where the rest is read
-        count.add(scan.data(), static_cast<std::size_t>(n), rules.dropWhiteSpace, lineFeeds);
-        at += n;
-    }
-    ::lseek(m_fd, offset, SEEK_SET);  // SEEK_DATA moved it
-    if (!over(count)) return;
-    throw Failure(rules.dropWhiteSpace || left > rules.maxBytes ? i18n::arg(rules.tooLong, {m_name})
-                                                                : rules.tooLongAsCrLf);
 }
 
 std::string_view InputStream::peek(std::size_t size) {

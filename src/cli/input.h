@@ -22,17 +22,6 @@ public:
     using ETessarn::ETessarn;
 };
 
-/// What the rest of an input may hold.
-struct RestOfInput {
-    std::size_t maxBytes;  // counted after white space is left out
-    bool dropWhiteSpace;   // leave out ASCII white space as it is read
-    std::string tooLong;   // the failure when it holds more, %1 for the input's name
-    /// Where each LF without a CR before it will count twice (the memo's CR
-    /// LF): the whole failure when only that takes it past maxBytes; empty
-    /// when line feeds stay as they are.
-    std::string tooLongAsCrLf = {};
-};
-
 /// Buffered reading of a file descriptor whose buffer is wiped when released.
 /// Reads from a terminal in canonical mode return one line at a time, so the
 /// buffer never holds more than the line being read.
@@ -49,9 +38,6 @@ public:
     /// The next bytes of the input as they come, in the stream's own buffer
     /// (valid until the next read); false at the end of the input.
     bool readPiece(const std::uint8_t*& data, std::size_t& size);
-    /// Refuses a rest that is a regular file holding more than the rules
-    /// allow, without keeping any of it.
-    void checkRest(const RestOfInput& rules);
     /// The next bytes, left unread: up to `size` of them (and no more than the
     /// buffer holds), fewer only where the input ends.
     std::string_view peek(std::size_t size);

@@ -45,17 +45,13 @@ MessageText::MessageText(bool memoLineBreaks, std::string what, Out out,
 
 // Terminal text to the memo: every LF without a CR before it becomes CR LF.
 void MessageText::put(const std::uint8_t* data, std::size_t size) {
-    if (!m_memoLineBreaks) {
-        m_memoBytes += size;
-        return text(data, size);
-    }
+    if (!m_memoLineBreaks) return text(data, size);
     m_mapped.clear();
     for (std::size_t i = 0; i < size; ++i) {
         if (data[i] == '\n' && !m_previousCr) m_mapped.push_back('\r');
         m_mapped.push_back(data[i]);
         m_previousCr = data[i] == '\r';
     }
-    m_memoBytes += m_mapped.size();
     text(m_mapped.data(), m_mapped.size());
 }
 

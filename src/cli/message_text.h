@@ -26,8 +26,6 @@ public:
     void put(const std::uint8_t* data, std::size_t size);
     /// A character that the input leaves unfinished is invalid UTF-8.
     void end();
-    /// The bytes taken so far with their line breaks as the memo's.
-    std::uint64_t memoBytes() const noexcept { return m_memoBytes; }
 
 private:
     void text(const std::uint8_t* data, std::size_t size);
@@ -40,7 +38,6 @@ private:
     Out m_out;
     std::function<void()> m_onLossy;
     bool m_previousCr = false;
-    std::uint64_t m_memoBytes = 0;
     bool m_afterNul = false;  // the components see nothing from U+0000 on
     bool m_warned = false;
     crypto::Bytes m_mapped, m_pending, m_converted;

@@ -33,6 +33,12 @@ Output::Output(const std::optional<std::string>& path, std::function<void()> bef
 }
 
 void Output::write(const std::uint8_t* data, std::size_t size) {
+    // A whole piece of the producer's own (a chunk of a message) goes out as
+    // it is, without a copy.
+    if (m_pending.empty() && size >= kPieceBytes) {
+        send(data, size);
+        return;
+    }
     while (size > 0) {
         const std::size_t take = std::min(size, kPieceBytes - m_pending.size());
         crypto::appendBytes(m_pending, data, take);
@@ -44,16 +50,20 @@ void Output::write(const std::uint8_t* data, std::size_t size) {
 
 void Output::flush() {
     if (m_pending.empty()) return;
-    if (m_file) {
-        onFile([&] { m_file->write(m_pending.data(), m_pending.size()); });
-    } else {
-        if (m_beforeWrite) m_beforeWrite();
-        if (!crypto::writeAll(STDOUT_FILENO, m_pending.data(), m_pending.size()))
-            throw Failure(std::string("cannot write to standard output: ") + std::strerror(errno));
-        m_written += m_pending.size();
-    }
+    send(m_pending.data(), m_pending.size());
     crypto::wipe(m_pending.data(), m_pending.size());
     m_pending.clear();
+}
+
+void Output::send(const std::uint8_t* data, std::size_t size) {
+    if (m_file) {
+        onFile([&] { m_file->write(data, size); });
+        return;
+    }
+    if (m_beforeWrite) m_beforeWrite();
+    if (!crypto::writeAll(STDOUT_FILENO, data, size))
+        throw Failure(std::string("cannot write to standard output: ") + std::strerror(errno));
+    m_written += size;
 }
 
 void Output::commit() {

@@ -1,6 +1,7 @@
 // Where the result of encrypt and decrypt goes: standard output, or a file
 // that is there whole or not at all. Output is gathered into pieces of a
-// fixed size, so that a line-by-line producer (armor) costs few writes.
+// fixed size, so that a line-by-line producer (armor) costs few writes; a
+// piece as large given at once is written as it is.
 #pragma once
 
 #include "crypto/files.h"
@@ -33,6 +34,7 @@ public:
 
 private:
     void flush();
+    void send(const std::uint8_t* data, std::size_t size);
 
     std::optional<std::string> m_path;
     std::optional<crypto::ReplacingFile> m_file;

@@ -179,11 +179,10 @@ LoadedBuddy loadBuddy(Session& w, const std::string& name, const SecretTexts& s)
 enum class InputKind { CipherText, Age };
 
 /// What a command works on besides its options: the secrets, the message
-/// (encrypt, decrypt) with the limits it was checked against, the output.
+/// (encrypt, decrypt), the output.
 struct CommandIo {
     const SecretTexts& secrets;
     InputStream& input;
-    const RestOfInput& rules;
     Output* output;                 // encrypt and decrypt
     std::optional<InputKind> kind;  // decrypt
 };
@@ -193,10 +192,8 @@ struct CommandIo {
 
 void runKeygen(Session& w, const Options& o, const CommandIo& io);
 
-std::string tooLongAsCrLf();
-const char* readingTheInput();
 // Everything of decrypt's input that can be judged without a secret.
-InputKind checkDecryptInput(const Options& o, InputStream& in, const RestOfInput& rules);
+InputKind checkDecryptInput(const Options& o, InputStream& in);
 void runEncrypt(Session& w, const Options& o, const CommandIo& io);
 void runDecrypt(Session& w, const Options& o, const CommandIo& io);
 

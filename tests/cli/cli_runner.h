@@ -186,9 +186,11 @@ inline Result runCli(const std::vector<std::string>& args, const std::string& in
 }
 
 /// Standard input and output are files (an empty name: /dev/null), standard
-/// error a pipe: for inputs and outputs too big to hold in the test.
+/// error a pipe: for inputs and outputs too big to hold in the test. A
+/// non-zero `addressSpace` limits the program's memory as in runProgram.
 inline Result runCliOnFiles(const std::vector<std::string>& args, const std::string& inFile,
-                            const std::string& outFile, const std::string& cwd = {}) {
+                            const std::string& outFile, const std::string& cwd = {},
+                            std::size_t addressSpace = 0) {
     int err[2];
     if (::pipe2(err, O_CLOEXEC)) throw std::runtime_error("pipe");
     const pid_t pid = ::fork();
@@ -201,6 +203,10 @@ inline Result runCliOnFiles(const std::vector<std::string>& args, const std::str
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err[1], 2);
+        if (addressSpace != 0) {
+            const rlimit limit{addressSpace, addressSpace};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
+        }
         execCli(args, cwd);
     }
     ::close(err[1]);

@@ -2,9 +2,9 @@
 // process, compared with a headless window in this process for the same inputs.
 #include "age/age.h"
 #include "age/craft.h"
-#include "cli/limits.h"
 #include "cli_runner.h"
 #include "core/contacts_folder.h"
+#include "core/message.h"
 #include "core/profile.h"
 #include "crypto/codepage.h"
 #include "support/headless.h"
@@ -686,7 +686,7 @@ TEST(CliWhiteSpace, OnlyAsciiWhiteSpaceIsLeftOut) {
 }
 
 // ---------------------------------------------------------------------------
-// Sizes: decrypt takes back whatever encrypt makes.
+// Big files.
 
 // A file of `size` zero bytes (sparse: nothing is written), with `tail` at its end.
 void sparseFile(const fs::path& p, std::size_t size, const std::string& tail = {}) {
@@ -694,85 +694,6 @@ void sparseFile(const fs::path& p, std::size_t size, const std::string& tail = {
     fs::resize_file(p, size - tail.size());
     std::ofstream(p, std::ios::binary | std::ios::app) << tail;
     fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
-}
-
-// The longest message, under the choice whose cipher text is the longest (and
-// the cheapest of those, AES), makes the longest cipher text, and it decrypts.
-TEST(CliLimits, MessageAtTheLimitRoundTrips) {
-    using tessarn::cli::kMaxMessage;
-    TempDir dir;
-    writeFile(dir.path() / "secrets", lines({utf8(kPassword), utf8(kPassphrase)}),
-              fs::perms::owner_read | fs::perms::owner_write);
-    std::string message;
-    message.reserve(kMaxMessage);
-    const std::string line = "Lines of a long report, none of them ending in a line break. ";
-    while (message.size() < kMaxMessage) message += line;
-    message.resize(kMaxMessage);
-    writeFile(dir.path() / "message", message, fs::perms::owner_read | fs::perms::owner_write);
-
-    const std::vector<std::string> common = {"--choice", "1", "--pim", "1", "--secrets", "secrets"};
-    auto args = [&](const char* command, const char* file) {
-        std::vector<std::string> a = {command};
-        a.insert(a.end(), common.begin(), common.end());
-        a.push_back(file);
-        return a;
-    };
-    const Result enc = cli_test::runCliOnFiles(args("encrypt", "message"), "",
-                                               (dir.path() / "cipher").string(), dir.str());
-    ASSERT_EQ(enc.status, 0) << enc.err;
-    EXPECT_EQ(fs::file_size(dir.path() / "cipher"), tessarn::cli::maxCipherText() + 1);
-    const Result dec = cli_test::runCliOnFiles(args("decrypt", "cipher"), "",
-                                               (dir.path() / "plain").string(), dir.str());
-    ASSERT_EQ(dec.status, 0) << dec.err;
-    EXPECT_TRUE(readFileText(dir.path() / "plain") == message);
-}
-
-TEST(CliLimits, OneByteMoreIsRefusedBeforeAnyKeyIsDerived) {
-    using tessarn::cli::kMaxMessage;
-    TempDir dir;
-    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
-    sparseFile(dir.path() / "long", kMaxMessage + 1);
-    // Exactly the limit, but one line break more once it is CR LF.
-    sparseFile(dir.path() / "lf", kMaxMessage, "\n");
-    sparseFile(dir.path() / "cipher", tessarn::cli::maxCipherText() + 1);
-    const struct {
-        const char* command;
-        const char* file;
-        std::string err;
-    } cases[] = {
-        {"encrypt", "long", "'long' holds more than 64 MiB, the most that encrypt takes"},
-        {"encrypt", "lf",
-         "the message holds more than 64 MiB with its line breaks as CR LF, the most that "
-         "encrypt takes"},
-        {"decrypt", "cipher",
-         "'cipher' holds a cipher text of more than " +
-             std::to_string(tessarn::cli::maxCipherText()) +
-             " characters (white space left out); encrypt makes none that long"},
-    };
-    for (const auto& c : cases) {
-        // A PIM this high would take minutes: the refusal comes first.
-        const Result r =
-            runCli({c.command, "--choice", "1", "--pim", "9999999", c.file}, secrets, dir.str());
-        EXPECT_EQ(r.status, 1) << c.file;
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "tessarn-cli: " + c.err + "\n");
-    }
-}
-
-// A regular file is judged before any of it is kept: white space after the
-// limit's worth of cipher text does not count, one more character does.
-TEST(CliLimits, CipherTextPastTheLimitBehindWhiteSpaceIsRefusedUnread) {
-    TempDir dir;
-    const std::string secrets = lines({utf8(kPassword), utf8(kPassphrase)});
-    const std::string tail = std::string(1 << 20, ' ') + "\n\t" + std::string(11, 'A');
-    sparseFile(dir.path() / "cipher", tessarn::cli::maxCipherText() - 10 + tail.size(), tail);
-    const Result r =
-        runCli({"decrypt", "--choice", "1", "--pim", "9999999", "cipher"}, secrets, dir.str());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "tessarn-cli: 'cipher' holds a cipher text of more than " +
-                         std::to_string(tessarn::cli::maxCipherText()) +
-                         " characters (white space left out); encrypt makes none that long\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -1651,6 +1572,35 @@ TEST(CliStreams, CipherTextFarBeyondTheMemoryLimitIsDecryptedWithinIt) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "112: Input cannot be empty.\n");
+}
+
+// A message of more than 64 MiB under AES (the choice whose cipher text is
+// the longest), and its cipher text of more than 512 MiB, go through both
+// ways with the program's memory capped at 64 MiB: neither is held, and no
+// length is refused. The cipher text is as long as the message's length says.
+TEST(CliStreams, MessageAndCipherTextFarBeyondTheMemoryLimitRoundTrip) {
+    constexpr std::size_t kSize = (std::size_t(64) << 20) + 1;
+    TempDir dir;
+    writeFile(dir.path() / "secrets", lines({utf8(kPassword), utf8(kPassphrase)}),
+              fs::perms::owner_read | fs::perms::owner_write);
+    std::string message;
+    message.reserve(kSize);
+    const std::string line = "Lines of a long report, none of them ending in a line break. ";
+    while (message.size() < kSize) message += line;
+    message.resize(kSize);
+    writeFile(dir.path() / "message", message, fs::perms::owner_read | fs::perms::owner_write);
+
+    const auto run = [&](const char* command, const char* in, const char* out) {
+        return cli_test::runCliOnFiles(
+            {command, "--choice", "1", "--pim", "1", "--secrets", "secrets", in}, "",
+            (dir.path() / out).string(), dir.str(), kLimitsMemory ? kMemoryLimit : 0);
+    };
+    const Result enc = run("encrypt", "message", "cipher");
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    EXPECT_EQ(fs::file_size(dir.path() / "cipher"), tessarn::core::longestCipherText(kSize) + 1);
+    const Result dec = run("decrypt", "cipher", "plain");
+    ASSERT_EQ(dec.status, 0) << dec.err;
+    EXPECT_TRUE(readFileText(dir.path() / "plain") == message);
 }
 
 // Blanks after the armor are left out as they are read, however many: none

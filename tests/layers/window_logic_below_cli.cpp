@@ -1,2 +1,2 @@
 // Built with the window logic's include roots only: the include must fail.
-#include "cli/limits.h"
+#include "cli/output.h"
