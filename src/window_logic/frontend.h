@@ -63,13 +63,8 @@ public:
     /// A warning that does not stop the operation; a message box unless the
     /// front end has a better place for it.
     virtual void showWarning(const Text& text) { showMessage(text); }
-    // 6. Lines of the memo.
-    virtual Text memoLine(int index) const = 0;
-    virtual int memoLineCount() const = 0;
+    // 6. Emptying the memo.
     virtual void clearMemo() = 0;
-    /// A folder beside the memo's files, readable by the user only (left as
-    /// it is when it exists).
-    virtual void createPrivateFolder(const std::string& path) = 0;
     /// Where a path beside the memo's files is on disk (a wipe opens its
     /// file there itself).
     virtual std::filesystem::path filePath(const std::string& path) const { return path; }

@@ -160,40 +160,10 @@ void RecordFrontEnd::setColour(Control c, Colour colour) {
     record()[c].colour = colour;
 }
 
-std::vector<Text> RecordFrontEnd::memoLines() const {
-    memoToText();
-    std::vector<Text> lines;
-    const Text& t = record()[Control::Message].text;
-    if (t.empty()) return lines;
-    std::size_t start = 0;
-    for (;;) {
-        const auto br = t.find(kLineBreak, start);
-        lines.push_back(t.substr(start, br == Text::npos ? Text::npos : br - start));
-        if (br == Text::npos) return lines;
-        start = br + kLineBreak.size();
-    }
-}
-
-Text RecordFrontEnd::memoLine(int index) const {
-    const auto lines = memoLines();
-    if (index < 0 || static_cast<std::size_t>(index) >= lines.size()) throw EListError(index);
-    return lines[static_cast<std::size_t>(index)];
-}
-
-int RecordFrontEnd::memoLineCount() const {
-    return static_cast<int>(memoLines().size());
-}
-
 void RecordFrontEnd::clearMemo() {
     dropMemoBytes();
     record()[Control::Message].text.clear();
     memoWritten();
-}
-
-// A folder that cannot be made is not reported here: the write into it that
-// follows fails with the file's own error, which names the path.
-void RecordFrontEnd::createPrivateFolder(const std::string& path) {
-    static_cast<void>(crypto::makePrivateFolder(m_workDir / path));
 }
 
 std::size_t RecordFrontEnd::fileNameLimit(const std::string& folder) const {

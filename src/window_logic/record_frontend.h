@@ -34,10 +34,7 @@ public:
     /// they are left to the record.
     void repaintStatus() override {}
     void showMessage(const Text& /*text*/) override {}
-    Text memoLine(int index) const override;
-    int memoLineCount() const override;
     void clearMemo() override;
-    void createPrivateFolder(const std::string& path) override;
     std::filesystem::path filePath(const std::string& path) const override {
         return m_workDir / path;
     }
@@ -97,7 +94,6 @@ private:
     /// Selects a radio button and clears the others of its container; true
     /// when its own state changed.
     bool selectRadio(Control c);
-    std::vector<Text> memoLines() const;
     /// Forgets the byte form; the record's memo text is then the memo again.
     void dropMemoBytes();
 

@@ -3,6 +3,7 @@
 #include "core/profile_file.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace tessarn::app {
 
@@ -21,6 +22,32 @@ void HeadlessFrontEnd::showWarning(const Text& text) {
         onWarning(text);
     else
         showMessage(text);
+}
+
+namespace {
+
+std::vector<Text> linesOf(const Text& t) {
+    std::vector<Text> lines;
+    if (t.empty()) return lines;
+    for (std::size_t start = 0;;) {
+        const auto br = t.find(kLineBreak, start);
+        lines.push_back(t.substr(start, br == Text::npos ? Text::npos : br - start));
+        if (br == Text::npos) return lines;
+        start = br + kLineBreak.size();
+    }
+}
+
+}  // namespace
+
+Text HeadlessFrontEnd::memoLine(int index) const {
+    const std::vector<Text> lines = linesOf(memoText());
+    if (index < 0 || static_cast<std::size_t>(index) >= lines.size())
+        throw std::out_of_range("no such memo line");
+    return lines[static_cast<std::size_t>(index)];
+}
+
+int HeadlessFrontEnd::memoLineCount() const {
+    return static_cast<int>(linesOf(memoText()).size());
 }
 
 void HeadlessFrontEnd::setMemoLine(int index, const Text& line) {

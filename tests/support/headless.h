@@ -41,7 +41,10 @@ public:
         if (sink()) sink()->dispatch(c, Event::Click);
     }
 
-    // The memo's lines and files, as tests set up what a window finds.
+    // The memo's lines and files, as tests set up what a window finds. The
+    // lines are joined by CR LF; an empty memo has none.
+    Text memoLine(int index) const;
+    int memoLineCount() const;
     void setMemoLine(int index, const Text& line);
     void appendMemoLine(const Text& line);
     /// Replace: the file is replaced as a whole (a temporary file, flushed and
