@@ -154,7 +154,7 @@ void runBuddyWipe(Session& w, const Options& o, const CommandIo&) {
         w.status(i18n::tr16("cli", "Securely Wiping Profile..."));
         w.noticeProfilesFolder();
         const core::WipeEnd end =
-            core::wipeProfile(path, w.components().ipcEzRand, core::plainWipeSteps());
+            core::wipeProfile(path, w.components().wipeRandom, core::plainWipeSteps());
         if (end == core::WipeEnd::StoppedAfterPass)
             throw crypto::ECancelled(Text(core::kWipeStoppedMessage), true);
         // A name that lost only its name, or a file left alone, ends with exit 1.

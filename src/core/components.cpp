@@ -3,7 +3,7 @@
 namespace tessarn::core {
 namespace {
 
-// The design-time salt of ipcPBKDF; every derivation sets its own salt, so
+// The design-time salt of keyPbkdf; every derivation sets its own salt, so
 // this text never enters a result.
 constexpr const char16_t* kPbkdfDesignSalt = u"Tessarn design-time salt #49; never used: 0x1F2E!";
 // The design-time seed of the wipe generator.
@@ -12,13 +12,13 @@ constexpr const char16_t* kEzRandSeed = u"\"wipe$seed\"\u00e4\u00f6\u00fctessarn
 }  // namespace
 
 Components::Components() {
-    ipcHash1.setAlgorithm(crypto::haHMACSHA512);
-    ipcHash2.setAlgorithm(crypto::haSHA3_256);
-    ipcHash3.setAlgorithm(crypto::haSHA3_384);
-    ipcPBKDF.setAlgorithm(crypto::pbHMACSHA512);
-    ipcPBKDF.setKeyLength(2096);
-    ipcPBKDF.setSalt(kPbkdfDesignSalt);
-    PBKDFBuddy.setAlgorithm(crypto::pbHMACSHA512);
+    keyedHash.setAlgorithm(crypto::haHMACSHA512);
+    substitutionHash.setAlgorithm(crypto::haSHA3_256);
+    subKeyHash.setAlgorithm(crypto::haSHA3_384);
+    keyPbkdf.setAlgorithm(crypto::pbHMACSHA512);
+    keyPbkdf.setKeyLength(2096);
+    keyPbkdf.setSalt(kPbkdfDesignSalt);
+    profilePbkdf.setAlgorithm(crypto::pbHMACSHA512);
     AES.useFiller(m_aesFiller);
     Twofish.useFiller(m_twofishFiller);
     Blowfish.useFiller(m_blowfishFiller);
@@ -29,10 +29,10 @@ Components::Components() {
         c->setPaddingMode(crypto::pmISO10126);
         c->setUseHex(true);
     }
-    ipcEzRand.setMin(9999);
-    ipcEzRand.setMax(999999999);
-    ipcEzRand.setRandBytesLength(65536);
-    ipcEzRand.setSeed(kEzRandSeed);
+    wipeRandom.setMin(9999);
+    wipeRandom.setMax(999999999);
+    wipeRandom.setRandBytesLength(65536);
+    wipeRandom.setSeed(kEzRandSeed);
 }
 
 }  // namespace tessarn::core

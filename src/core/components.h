@@ -24,13 +24,21 @@ private:
     crypto::FillerGenerator m_aesFiller, m_twofishFiller, m_blowfishFiller, m_castFiller;
 
 public:
-    crypto::TipcHash Prehash1, Prehash2, ipcHash1, ipcHash2, ipcHash3;
-    crypto::TipcPBKDF ipcPBKDF, PBKDFBuddy;
+    // Key derivation: the pre-hashes of the password and the passphrase that
+    // salt their PBKDF2 runs, the HMAC of the keyed loop, the SHA3-256 of the
+    // substitution loop, the SHA3-384 of the sub-key, and the PBKDF2 of the
+    // salts and the final key.
+    crypto::TipcHash passwordPreHash, passphrasePreHash, keyedHash, substitutionHash, subKeyHash;
+    crypto::TipcPBKDF keyPbkdf;
+    // The two keys of a profile file.
+    crypto::TipcPBKDF profilePbkdf;
+    // The four ciphers of the seven choices.
     crypto::TipcAES AES;
     crypto::TipcTwofish Twofish;
     crypto::TipcBlowfish Blowfish;
     crypto::TipcCAST CAST;
-    crypto::TipcEzRand ipcEzRand;
+    // The passes that write over a profile file before it is deleted.
+    crypto::TipcEzRand wipeRandom;
 };
 
 }  // namespace tessarn::core

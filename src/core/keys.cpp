@@ -45,8 +45,8 @@ struct Salts {
 };
 
 // The two salts are independent of each other. With more than one core the
-// first is derived on a helper instance on another core while ipcPBKDF
-// derives the second, so ipcPBKDF ends exactly as after the two derivations
+// first is derived on a helper instance on another core while keyPbkdf
+// derives the second, so keyPbkdf ends exactly as after the two derivations
 // one after the other, and the salts are the same.
 Salts deriveSalts(crypto::TipcPBKDF& kdf, std::int32_t n, const Text& p1, const Text& s1,
                   const Text& p2, const Text& s2, std::int32_t bits) {
@@ -237,13 +237,13 @@ Text substitutionLoop(crypto::TipcHash& sha3, const Text& start, const std::arra
     const bool direct = runsDirectly(digest);
     crypto::Bytes running = crypto::textToBytes(start);
     crypto::Bytes scratch;
-    Text O = start;
+    Text text = start;
     std::int32_t completed = 0;
     auto finish = [&] {
-        if (onBytes) O = crypto::bytesToText(running);
-        run.material.key = O;
+        if (onBytes) text = crypto::bytesToText(running);
+        run.material.key = text;
         if (completed == 0) return;
-        run.material.subKey2 = asAscii(hashOf(sha3, O));
+        run.material.subKey2 = asAscii(hashOf(sha3, text));
         run.material.subKey3 = run.material.subKey2;
     };
     try {
@@ -256,8 +256,8 @@ Text substitutionLoop(crypto::TipcHash& sha3, const Text& start, const std::arra
                     running = hexDigestOf(sha3, std::move(running));
                 replacements.apply(running, scratch);
             } else {
-                O = hashOf(sha3, O);
-                for (std::size_t i = 0; i < 6; ++i) replaceAllIn(O, kInLoopPatterns[i], x[i]);
+                text = hashOf(sha3, text);
+                for (std::size_t i = 0; i < 6; ++i) replaceAllIn(text, kInLoopPatterns[i], x[i]);
             }
         }
     } catch (...) {
@@ -265,7 +265,7 @@ Text substitutionLoop(crypto::TipcHash& sha3, const Text& start, const std::arra
         throw;
     }
     finish();
-    return O;
+    return text;
 }
 
 Text finalKey(crypto::TipcPBKDF& kdf, std::int32_t n, const Text& running, const Text& salt,
@@ -284,32 +284,36 @@ Text shapeKey(Text key, const std::array<Text, 6>& x) {
 }
 
 void deriveKeys(Components& c, const KeyInputs& in, KeyRun& run) {
-    const Text& P = in.password;
-    const Text& Q = in.passphrase;
-    const Text& N = in.pim;
-    KeyMaterial& m = run.material;
+    const Text& password = in.password;
+    const Text& passphrase = in.passphrase;
+    const Text& pimText = in.pim;
+    KeyMaterial& material = run.material;
     const KeyLengths lengths = keyLengthsOf(in.style);
 
-    const Text S1 = preHash(c.Prehash1, P + N);
+    const Text passwordSalt = preHash(c.passwordPreHash, password + pimText);
     // Converted once, where the run first needs it: a PIM that is no number
     // raises here, after the first pre-hash.
-    const std::int32_t n = StrToInt(N);
-    const Text S2 = preHash(c.Prehash2, Q + N);
-    Salts salts = deriveSalts(c.ipcPBKDF, n, P + N, S1, Q + N, S2, lengths.salt);
-    m.salt1 = std::move(salts.first);
-    m.salt2 = std::move(salts.second);
+    const std::int32_t pim = StrToInt(pimText);
+    const Text passphraseSalt = preHash(c.passphrasePreHash, passphrase + pimText);
+    Salts salts = deriveSalts(c.keyPbkdf, pim, password + pimText, passwordSalt,
+                              passphrase + pimText, passphraseSalt, lengths.salt);
+    material.salt1 = std::move(salts.first);
+    material.salt2 = std::move(salts.second);
     run.saltsDerived = true;
 
-    // ipcHash1 keeps the key Q + salt2 for the keyed loop.
-    c.ipcHash1.setKey(Q + m.salt2);
-    m.key = hashOf(c.ipcHash1, P + m.salt1);
-    Text O = keyedLoop(c.ipcHash1, m.key, n, run);
-    m.key = O = hashOf(c.ipcHash2, O);
-    O = substitutionLoop(c.ipcHash2, O, in.specialCharacters, n, run);
+    // keyedHash keeps the key passphrase + salt2 for the keyed loop.
+    c.keyedHash.setKey(passphrase + material.salt2);
+    material.key = hashOf(c.keyedHash, password + material.salt1);
+    Text running = keyedLoop(c.keyedHash, material.key, pim, run);
+    material.key = running = hashOf(c.substitutionHash, running);
+    running = substitutionLoop(c.substitutionHash, running, in.specialCharacters, pim, run);
 
-    const Text H3 = hashOf(c.ipcHash3, asText(m.subKey2) + N + m.salt1);
-    m.key = finalKey(c.ipcPBKDF, n, O, asText(m.subKey3) + H3 + m.salt2, lengths.final);
-    m.key = shapeKey(m.key, in.specialCharacters);
+    const Text subKeyDigest =
+        hashOf(c.subKeyHash, asText(material.subKey2) + pimText + material.salt1);
+    material.key =
+        finalKey(c.keyPbkdf, pim, running, asText(material.subKey3) + subKeyDigest + material.salt2,
+                 lengths.final);
+    material.key = shapeKey(material.key, in.specialCharacters);
     run.finished = true;
 }
 

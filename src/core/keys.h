@@ -33,15 +33,15 @@ inline constexpr crypto::UserText kPimTooSmallMessage{TESSARN_TEXT(
     "core", "Warning:\nThe PIM must be a number from 1 upwards.\nSTOPPING PROCESS NOW")};
 /// The inputs of "Initialize Keys".
 struct KeyInputs {
-    Text password;    // P, the text of I
-    Text passphrase;  // Q, the text of K
-    Text pim;         // N, the text of Iter; converted where the run first needs it
+    Text password;    // the text of the password field
+    Text passphrase;  // the text of the passphrase field
+    Text pim;         // the text of the PIM field; converted where the run first needs it
     std::array<Text, 6> specialCharacters;  // X1..X6
     /// The selected style; none selected computes as Paranoia.
     std::optional<KeyStyle> style;
 };
 
-/// What the message crypter needs: the key (shown in O), the two salts and
+/// What the message crypter needs: the key (shown in the Key field), the two salts and
 /// the two sub-keys (ASCII hex, equal to each other).
 struct KeyMaterial {
     Text key;
@@ -95,14 +95,14 @@ KeyMaterial deriveKeys(Components& components, const KeyInputs& inputs);
 
 // The steps, in the order deriveKeys runs them.
 
-/// SHA-256 over a key input joined to the PIM text (Prehash1, Prehash2).
+/// SHA-256 over a key input joined to the PIM text (passwordPreHash, passphrasePreHash).
 Text preHash(crypto::TipcHash& hash, const Text& inputAndPim);
 /// One derived salt: PBKDF2 over the input joined to the PIM, salted with its
 /// pre-hash.
 Text saltOf(crypto::TipcPBKDF& kdf, std::int32_t n, const Text& inputAndPim, const Text& preHash,
             std::int32_t bits);
 /// The keyed loop: n HMAC-SHA-512 passes over the running value, keyed with
-/// the passphrase and the second salt (ipcHash1 keeps that key).
+/// the passphrase and the second salt (keyedHash keeps that key).
 Text keyedLoop(crypto::TipcHash& hmac, const Text& start, std::int32_t n, KeyRun& run);
 /// The substitution loop: n passes of a SHA3-256 digest and the six in-loop
 /// substitutions; the sub-keys are the digest of the last pass's text.

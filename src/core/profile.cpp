@@ -14,7 +14,7 @@ namespace {
 
 const Text kLineBreak = u"\r\n";
 
-// One profile key on PBKDFBuddy, in the order every derivation of the window
+// One profile key on profilePbkdf, in the order every derivation of the window
 // uses: setting, iterations, password, salt, length.
 Text deriveProfileKey(crypto::TipcPBKDF& kdf, std::int32_t iterations, const Text& password,
                       const Text& salt, std::int32_t keyLengthBits) {
@@ -97,13 +97,13 @@ std::uint64_t firstKeyWork(std::int32_t pin) {
 
 Text firstProfileKey(Components& c, const Text& buddyListPassword, std::int32_t pin) {
     crypto::OperationScope step(firstKeyWork(pin));
-    return deriveProfileKey(c.PBKDFBuddy, profileIterations(pin), buddyListPassword,
+    return deriveProfileKey(c.profilePbkdf, profileIterations(pin), buddyListPassword,
                             profileSalt(pin), 512);
 }
 
 Text secondProfileKey(Components& c, const Text& firstKey, std::int32_t pin) {
     crypto::OperationScope step(profileKeysWork(pin) - firstKeyWork(pin));
-    return deriveProfileKey(c.PBKDFBuddy, profileIterations(pin), firstKey, profileSalt(pin), 1024);
+    return deriveProfileKey(c.profilePbkdf, profileIterations(pin), firstKey, profileSalt(pin), 1024);
 }
 
 bool couldBeSaved(const std::array<Text, 4>& record) {

@@ -93,7 +93,7 @@ struct ProfileLock {
     std::array<Text, 6> specialCharacters = presetTexts(KeyStyle::Paranoia);
 };
 
-/// The two profile keys on PBKDFBuddy: the first from the buddy-list
+/// The two profile keys on profilePbkdf: the first from the buddy-list
 /// password (512 bits), the second from the first (1024 bits).
 struct ProfileKeys {
     Text first, second;

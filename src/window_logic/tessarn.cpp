@@ -113,7 +113,7 @@ TTessarn::TTessarn(FrontEnd& window, Unit1& unit, core::Components* components)
     : m_window(window),
       m_unit(unit),
       m_components(ownOr(components, m_ownComponents)),
-      ipcEzRand(m_components.ipcEzRand) {
+      ipcEzRand(m_components.wipeRandom) {
     m_window.attach(this);
     m_window.refreshBuddyList();
     FormCreate();

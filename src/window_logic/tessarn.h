@@ -111,9 +111,9 @@ private:
     bool confirmLostCharacters();
     /// Whether load and wipe take the name (a list item or a typed name).
     bool takesName(const Text& name) const;
-    /// The parts of "Add/Update Buddy" (contacts/add_buddy.cpp), of loading
-    /// a buddy (contacts/load_buddy.cpp) and of "Wipe Buddy"
-    /// (contacts/buddylist.cpp).
+    /// The parts of "Add/Update Buddy" (contact_add.cpp), of loading
+    /// a buddy (contact_load.cpp) and of "Wipe Buddy"
+    /// (contact_list.cpp).
     std::unique_ptr<HandlerWork> addBuddyWork();
     std::unique_ptr<HandlerWork> loadBuddyWork();
     std::unique_ptr<HandlerWork> wipeProfileWork();
@@ -125,8 +125,8 @@ private:
 /// The key material the window holds: O, the two salts and the sub-keys.
 core::KeyMaterial keyMaterialOf(TTessarn& window);
 
-/// The parts of "Initialize Keys" (keygen/calc.cpp) and of Encrypt or
-/// Decrypt (crypter/crypter.cpp).
+/// The parts of "Initialize Keys" (key_handlers.cpp) and of Encrypt or
+/// Decrypt (message_handlers.cpp).
 std::unique_ptr<HandlerWork> initializeKeysWork(TTessarn& t);
 std::unique_ptr<HandlerWork> messageWork(TTessarn& t, bool encrypt);
 /// Encrypt into age armor, or Decrypt of armor, in the same parts.

@@ -47,7 +47,7 @@ protected:
     WipeFixture() : m_profiles(makeProfilesFolder(m_dir.path())), m_file(m_profiles / "x.bddy") {}
 
     WipeEnd wipe(TestWipeSteps& steps) {
-        return tessarn::core::wipeProfile(m_file, m_components.ipcEzRand, steps);
+        return tessarn::core::wipeProfile(m_file, m_components.wipeRandom, steps);
     }
     std::vector<std::string> names() const {
         std::vector<std::string> found;
@@ -198,7 +198,7 @@ TEST_P(WipeOutOfDescriptors, LeavesTheProfileAndGivesTheReason) {
     writeFile(m_file, kOldProfile);
     const int status = exitOfChild([&] {
         TestWipeSteps steps;
-        tessarn::crypto::TipcEzRand& random = m_components.ipcEzRand;
+        tessarn::crypto::TipcEzRand& random = m_components.wipeRandom;
         const fs::path file = m_file;
         // The sanitizer's check of a virtual call needs descriptors of its
         // own the first time it meets a type: it meets them here.

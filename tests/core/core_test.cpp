@@ -180,9 +180,9 @@ TEST(CoreKeys, APimThatIsNoNumberFailsAfterTheFirstPreHash) {
     EXPECT_THROW(core::deriveKeys(c, inputs(u"12a"), run), core::EConvertError);
     EXPECT_FALSE(run.saltsDerived);
     EXPECT_EQ(run.material.key, u"previous");
-    EXPECT_EQ(c.Prehash1.InputMessage(), u"correct horse battery12a");
-    EXPECT_FALSE(c.Prehash1.HashValue().empty());
-    EXPECT_TRUE(c.Prehash2.HashValue().empty());
+    EXPECT_EQ(c.passwordPreHash.InputMessage(), u"correct horse battery12a");
+    EXPECT_FALSE(c.passwordPreHash.HashValue().empty());
+    EXPECT_TRUE(c.passphrasePreHash.HashValue().empty());
 }
 
 TEST(CoreKeys, StylesGiveTheirLengths) {
@@ -262,7 +262,7 @@ TEST(CoreProfile, PinRulesComeFirst) {
     EXPECT_THROW(core::sealProfile(c, kRecord, {u"buddy list password", u"Pin"}),
                  core::EConvertError);
     EXPECT_THROW(core::sealProfile(c, kRecord, {u"buddy list password", u"0"}), core::EWeakPin);
-    EXPECT_TRUE(c.PBKDFBuddy.Key().empty());
+    EXPECT_TRUE(c.profilePbkdf.Key().empty());
     EXPECT_EQ(core::profileSalt(1290), Text(u"2146691580"));   // 1290^3 + 2 x 1290
     EXPECT_EQ(core::profileSalt(1291), Text(u"-2143279543"));  // wrapped modulo 2^32
 }

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ComponentSetting",
                  [] {
                      core::Components c;
-                     return failureOf([&] { c.ipcEzRand.Config(u"NoSuchSetting=1"); });
+                     return failureOf([&] { c.wipeRandom.Config(u"NoSuchSetting=1"); });
                  },
                  "-1: Unknown config setting.", "-1: Unbekannte Konfigurationseinstellung."},
         TextCase{"TextThatIsNoNumber", [] { return failureOf([] { core::StrToInt(u"12a"); }); },

@@ -36,7 +36,7 @@ std::string wordsHex(tc::IsaacGenerator& g, std::size_t count) {
     return out;
 }
 
-// The seed of the system's ipcEzRand has this shape: 38 characters, letters,
+// The seed of the system's wipe generator has this shape: 38 characters, letters,
 // digits, double quotes, a dollar sign and three characters outside ASCII.
 const Text kSeed = u"k3\"v9$q0z\u00e4m2x7\u00f6w1\"r8t4y6u5i0o\u00df9p3a2s1d";
 

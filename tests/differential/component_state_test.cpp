@@ -32,12 +32,12 @@ using tessarn::app::Unit1;
 // Every property a reader can see, instance by instance.
 std::vector<Text> snapshot(core::Components& c) {
     std::vector<Text> s;
-    for (tc::TipcHash* h : {&c.Prehash1, &c.Prehash2, &c.ipcHash1, &c.ipcHash2, &c.ipcHash3}) {
+    for (tc::TipcHash* h : {&c.passwordPreHash, &c.passphrasePreHash, &c.keyedHash, &c.substitutionHash, &c.subKeyHash}) {
         s.push_back(h->InputMessage());
         s.push_back(h->Key());
         s.push_back(h->HashValue());
     }
-    for (tc::TipcPBKDF* k : {&c.ipcPBKDF, &c.PBKDFBuddy}) {
+    for (tc::TipcPBKDF* k : {&c.keyPbkdf, &c.profilePbkdf}) {
         s.push_back(k->Password());
         s.push_back(k->Salt());
         s.push_back(k->Key());
@@ -86,11 +86,11 @@ TEST(ComponentState, APimThatIsNoNumberLeavesOnlyTheFirstPreHashRun) {
 
     EXPECT_EQ(snapshot(viaWindow), snapshot(viaCore));
     // The first pre-hash ran: SHA-256 over P + N.
-    EXPECT_EQ(viaWindow.Prehash1.InputMessage(), kP + u"12a");
+    EXPECT_EQ(viaWindow.passwordPreHash.InputMessage(), kP + u"12a");
     const tc::Bytes message = tc::textToBytes(kP + u"12a");
     tc::Bytes digest(CryptoPP::SHA256::DIGESTSIZE);
     CryptoPP::SHA256().CalculateDigest(digest.data(), message.data(), message.size());
-    EXPECT_EQ(viaWindow.Prehash1.HashValue(), tc::bytesToText(tc::hexEncode(digest)));
+    EXPECT_EQ(viaWindow.passwordPreHash.HashValue(), tc::bytesToText(tc::hexEncode(digest)));
     // Everything after it is as the window created it.
     std::vector<Text> expected = snapshot(before);
     std::vector<Text> got = snapshot(viaWindow);
