@@ -5,6 +5,7 @@
 #include "age/header.h"
 #include "crypto/codepage.h"
 #include "crypto/text_pieces.h"
+#include "crypto/utf16.h"
 #include "crypto/utf8.h"
 
 #include <algorithm>
@@ -21,15 +22,6 @@ crypto::SecureString passphraseOf(const Text& key) {
 }
 
 namespace {
-
-// One character of a window text: a surrogate pair is one, a lone surrogate
-// stands for U+FFFD (as the window's UTF-8 conversion has it).
-char32_t characterAt(std::u16string_view text, std::size_t& i) {
-    char32_t c = text[i++];
-    if (c >= 0xD800 && c < 0xDC00 && i < text.size() && text[i] >= 0xDC00 && text[i] < 0xE000)
-        return 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
-    return c >= 0xD800 && c < 0xE000 ? 0xFFFD : c;
-}
 
 std::size_t utf8Length(char32_t c) {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
@@ -75,7 +67,7 @@ std::size_t utf8LengthOfText(std::u16string_view text) {
             size += kBlock;
             i += kBlock;
         } else {
-            size += utf8Length(characterAt(text, i));
+            size += utf8Length(crypto::nextUtf16Character(text, i));
         }
     }
     return size;
@@ -100,7 +92,7 @@ std::uint8_t* putUtf8OfText(std::u16string_view text, std::uint8_t* at) {
             at += kBlock;
             i += kBlock;
         } else {
-            at = putUtf8(at, characterAt(text, i));
+            at = putUtf8(at, crypto::nextUtf16Character(text, i));
         }
     }
     return at;

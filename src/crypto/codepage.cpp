@@ -1,5 +1,6 @@
 #include "crypto/codepage.h"
 
+#include "crypto/utf16.h"
 #include "crypto/utf8.h"
 
 #include "i18n/translate.h"
@@ -102,9 +103,7 @@ Bytes iconvEncode(const Text& text, std::size_t end, int codePage) {
     Bytes out;
     out.reserve(end);
     for (std::size_t i = 0; i < end;) {
-        const bool pair = i + 1 < end && text[i] >= 0xD800 && text[i] < 0xDC00 &&
-                          text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
-        const std::size_t count = pair ? 2 : 1;
+        const std::size_t count = pairAt(std::u16string_view(text.data(), end), i) ? 2 : 1;
         if (!encodeOne(cd.get(), text.data() + i, count, out)) out.push_back('?');
         i += count;
     }
@@ -171,9 +170,7 @@ Bytes textToBytes(const Text& text, int codePage) {
         const int b = cp1252Byte(c);
         out[n++] = b < 0 ? '?' : static_cast<std::uint8_t>(b);
         // A surrogate pair is one character, hence one '?'.
-        if (b < 0 && c >= 0xD800 && c < 0xDC00 && i + 1 < end && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000)
-            ++i;
+        if (b < 0 && pairAt(std::u16string_view(text.data(), end), i)) ++i;
     }
     out.resize(n);
     return out;
@@ -186,13 +183,6 @@ namespace {
 bool asciiWithoutNul(std::uint64_t units) {
     constexpr std::uint64_t kOnes = 0x0001000100010001u, kTops = 0x8000800080008000u;
     return (units & 0xFF80FF80FF80FF80u) == 0 && ((units - kOnes) & ~units & kTops) == 0;
-}
-
-bool isHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c < 0xDC00;
-}
-bool isLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c < 0xE000;
 }
 
 }  // namespace
@@ -265,15 +255,8 @@ namespace {
 
 template <class Out>
 void encodeUtf8(const Text& text, Out& out) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = nextUtf16Character(text, i);
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else if (c < 0x800) {

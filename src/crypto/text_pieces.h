@@ -3,6 +3,8 @@
 // as one copy of the whole.
 #pragma once
 
+#include "crypto/utf16.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
@@ -16,13 +18,10 @@ namespace tessarn::crypto {
 /// text.
 template <class Piece>
 void forEachPiece(std::u16string_view text, std::size_t units, Piece&& piece) {
-    const auto high = [](char16_t c) { return c >= 0xD800 && c < 0xDC00; };
-    const auto low = [](char16_t c) { return c >= 0xDC00 && c < 0xE000; };
     units = std::max<std::size_t>(units, 1);
     for (std::size_t at = 0; at < text.size();) {
         std::size_t n = std::min(units, text.size() - at);
-        if (at + n < text.size() && high(text[at + n - 1]) && low(text[at + n]))
-            n = n == 1 ? 2 : n - 1;
+        if (pairAt(text, at + n - 1)) n = n == 1 ? 2 : n - 1;
         piece(text.substr(at, n));
         at += n;
     }
