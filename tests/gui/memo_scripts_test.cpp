@@ -3,6 +3,7 @@
 // and the selection follow what is drawn.
 #include "gui/memo_layout.h"
 #include "gui/memo_view.h"
+#include "memo_pixels.h"
 #include "qstring_printer.h"
 
 #include <QApplication>
@@ -263,16 +264,9 @@ TEST_F(MemoScripts, TheSelectionIsDrawnWhereItsCharactersAre) {
 TEST_F(MemoScripts, AControlOnAShapedRowShowsMarkedAndStaysInTheText) {
     const QString text = QString::fromUtf16(u"\u0633\u0644\u0000\u0627\u0645", 5);
     memo.setPlainText(text);
-    memo.clearFocus();
-    const QImage image = memo.viewport()->grab().toImage();
-    const QRect cell = memo.rectAt(2) & image.rect();
-    ASSERT_GT(cell.width(), 2);
-    const QColor base = memo.palette().color(QPalette::Active, QPalette::Base);
-    int marked = 0;
-    for (int y = cell.top(); y <= cell.bottom(); ++y)
-        for (int x = cell.left(); x <= cell.right(); ++x)
-            if (image.pixelColor(x, y) != base) ++marked;
-    EXPECT_GT(marked, cell.width() * cell.height() / 2);
+    const tessarn::test::CellPixels drawn = tessarn::test::cellPixels(memo, 2);
+    ASSERT_GT(drawn.cell.width(), 2);
+    EXPECT_GT(drawn.marked, drawn.cell.width() * drawn.cell.height() / 2);
     memo.selectAll();
     memo.copy();
     EXPECT_EQ(QApplication::clipboard()->text(), text);

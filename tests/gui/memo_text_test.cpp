@@ -3,6 +3,7 @@
 // characters, input methods, drag and drop, marked controls, the choice of
 // mode and its changes (never the text's), and what assistive technology sees.
 #include "gui/memo_view.h"
+#include "memo_pixels.h"
 #include "qstring_printer.h"
 
 #include <QAccessible>
@@ -347,15 +348,8 @@ TEST_F(MemoText, PastedU0000GoesToTheGridAndShowsMarked) {
     EXPECT_EQ(MemoView::markedSymbol(u'\t'), 0);
     EXPECT_EQ(MemoView::markedSymbol(u'a'), 0);
     // The cell of the U+0000 is drawn on a colour of its own.
-    memo.clearFocus();
-    const QImage image = memo.viewport()->grab().toImage();
-    const QRect cell = memo.rectAt(2) & image.rect();
-    const QColor base = memo.palette().color(QPalette::Active, QPalette::Base);
-    int marked = 0;
-    for (int y = cell.top(); y <= cell.bottom(); ++y)
-        for (int x = cell.left(); x <= cell.right(); ++x)
-            if (image.pixelColor(x, y) != base) ++marked;
-    EXPECT_GT(marked, cell.width() * cell.height() / 2);
+    const tessarn::test::CellPixels drawn = tessarn::test::cellPixels(memo, 2);
+    EXPECT_GT(drawn.marked, drawn.cell.width() * drawn.cell.height() / 2);
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(memo.mode(), Mode::Editor);
 }
