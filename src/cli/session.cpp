@@ -224,12 +224,7 @@ LoadedBuddy loadBuddy(Session& w, const std::string& name, const SecretTexts& s)
         const core::ProfileLock lock{s[Secret::BuddyListPassword], s[Secret::Pin]};
         LoadedBuddy b;
         b.record = core::openProfileText(w.components(), *file, lock);
-        // Key inputs that no add could have saved come from a damaged file
-        // or the wrong profile keys.
-        if (!core::couldBeSaved(
-                {b.record.password, b.record.passphrase, b.record.pim, b.record.keyStyleCode}))
-            throw core::EFailureWithDetail(utf8(core::kDamagedProfileMessage),
-                                           Text(core::kDamagedProfileDetail));
+        core::checkOpenedRecord(b.record);
         b.keyStyleCode = codePageBytes(b.record.keyStyleCode);
         op.setRemainingWork(core::calcWork(core::numberOr(b.record.pim, 0)));
         const core::KeyStyle style = styleOfCode(b.keyStyleCode);

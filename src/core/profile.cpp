@@ -1,6 +1,7 @@
 #include "core/profile.h"
 
 #include "core/convert.h"
+#include "core/errors.h"
 #include "core/message.h"
 #include "core/profile_file.h"
 #include "core/progress_weights.h"
@@ -103,12 +104,20 @@ Text firstProfileKey(Components& c, const Text& buddyListPassword, std::int32_t 
 
 Text secondProfileKey(Components& c, const Text& firstKey, std::int32_t pin) {
     crypto::OperationScope step(profileKeysWork(pin) - firstKeyWork(pin));
-    return deriveProfileKey(c.profilePbkdf, profileIterations(pin), firstKey, profileSalt(pin), 1024);
+    return deriveProfileKey(c.profilePbkdf, profileIterations(pin), firstKey, profileSalt(pin),
+                            1024);
 }
 
 bool couldBeSaved(const std::array<Text, 4>& record) {
     std::int32_t pin = 0;
     return keyInputsLongEnough(record[0], record[1]) && TryStrToInt(record[2], pin);
+}
+
+// Key inputs that no add could have saved come from a damaged file or the
+// wrong profile keys, not from the user's own typing.
+void checkOpenedRecord(const ProfileRecord& r) {
+    if (!couldBeSaved({r.password, r.passphrase, r.pim, r.keyStyleCode}))
+        throw EFailureWithDetail(kDamagedProfileMessage.utf8(), Text(kDamagedProfileDetail));
 }
 
 ProfileKeys deriveProfileKeys(Components& c, const Text& buddyListPassword, std::int32_t pin) {

@@ -82,6 +82,9 @@ inline constexpr crypto::UserText kDamagedProfileMessage{
     TESSARN_TEXT("core", "The buddy profile could not be loaded.")};
 inline constexpr crypto::UserText kDamagedProfileDetail{TESSARN_TEXT(
     "core", "The profile file is damaged, or the buddy-list password or PIN is wrong.")};
+/// An opened record whose key inputs no add can have saved (couldBeSaved)
+/// fails with kDamagedProfileMessage and kDamagedProfileDetail.
+void checkOpenedRecord(const ProfileRecord& record);
 
 /// What protects a profile. The profile keys are derived with the Paranoia
 /// style and these special-character texts: the Paranoia presets, unless

@@ -104,11 +104,7 @@ public:
 private:
     // The opened record's key inputs, with the key style its code selects.
     void readRecord(core::ProfileRecord& r) {
-        // Key inputs that no add could have saved come from a damaged file
-        // or the wrong profile keys, not from the user's own typing.
-        if (!core::couldBeSaved({r.password, r.passphrase, r.pim, r.keyStyleCode}))
-            throw core::EFailureWithDetail(crypto::utf16ToUtf8(Text(core::kDamagedProfileMessage)),
-                                           Text(core::kDamagedProfileDetail));
+        core::checkOpenedRecord(r);
         m_code = unitValue(r.keyStyleCode);
         m_keys.in = {std::move(r.password), std::move(r.passphrase), std::move(r.pim),
                      m_steps.specialCharacters(), core::KeyStyle::Paranoia};
